@@ -1,0 +1,35 @@
+#include "main.h"
+
+#include "platform/provider/provider.h"
+#include "theme/app_fonts.h"
+
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QUrl>
+
+extern void qml_register_types_Korvanta();
+
+namespace kx {
+
+void registerQmlTypes() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qml_register_types_Korvanta();
+}
+
+bool appMain(QQuickView& window) {
+    // The controls are styled by the App itself; the Basic style takes that best.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    applyAppFont();
+    registerQmlTypes();
+
+    static ProviderContainer container;
+    ProviderContainer::setGlobal(&container);
+
+    window.setSource(QUrl(QStringLiteral("qrc:/Korvanta/app/PlaceholderPage.qml")));
+    return window.status() == QQuickView::Ready;
+}
+
+}  // namespace kx

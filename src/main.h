@@ -1,0 +1,15 @@
+// The App's start-up, shared by the exported entry point and the tests.
+#pragma once
+
+class QQuickView;
+
+namespace kx {
+
+// Prepares the toolkit (fonts, control style, QML types) and loads the root view into
+// the host's window. Returns false when the root view could not be loaded.
+bool appMain(QQuickView& window);
+
+// Registers the App's QML types once; safe to call again.
+void registerQmlTypes();
+
+}  // namespace kx

@@ -1,0 +1,49 @@
+#include "qml_view_fixture.h"
+
+#include "test_support.h"
+
+#include <QImage>
+#include <QQmlError>
+
+namespace kxtest {
+
+QmlViewFixture::QmlViewFixture(QSize size) : m_view(std::make_unique<QQuickView>()) {
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(size);
+    m_view->setColor(QColor(0x0A, 0x0F, 0x0C));
+}
+
+QmlViewFixture::~QmlViewFixture() = default;
+
+bool QmlViewFixture::load(const QUrl& source, const QVariantMap& initialProperties) {
+    if (!initialProperties.isEmpty())
+        m_view->setInitialProperties(initialProperties);
+    m_view->setSource(source);
+    if (m_view->status() != QQuickView::Ready) {
+        m_errors.clear();
+        for (const QQmlError& error : m_view->errors())
+            m_errors += error.toString() + QLatin1Char('\n');
+        return false;
+    }
+    m_view->show();
+    runUntil([this] { return m_view->isExposed(); }, 2000);
+    return true;
+}
+
+QQuickItem* QmlViewFixture::find(const QString& objectName) const {
+    QQuickItem* rootItem = root();
+    if (!rootItem)
+        return nullptr;
+    if (rootItem->objectName() == objectName)
+        return rootItem;
+    return rootItem->findChild<QQuickItem*>(objectName);
+}
+
+QString QmlViewFixture::grab(const QString& fileName) {
+    const QImage image = m_view->grabWindow();
+    const QString path = outputPath(fileName);
+    image.save(path);
+    return path;
+}
+
+}  // namespace kxtest
