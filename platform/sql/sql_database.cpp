@@ -1,7 +1,6 @@
 #include "platform/sql/sql_database.h"
 
-#include <QObject>
-#include <QThread>
+#include <pthread.h>
 
 namespace kx {
 
@@ -13,26 +12,35 @@ SqlConnection& SqlDatabase::Worker::current() {
     return *connection;
 }
 
-SqlDatabase::SqlDatabase()
-    : m_thread(new QThread), m_context(new QObject), m_worker(std::make_shared<Worker>()) {
-    m_thread->setObjectName(QStringLiteral("sqlite"));
-    m_context->moveToThread(m_thread);
-    // Deleted on its own thread as the worker ends.
-    QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-    m_thread->start();
-}
+SqlDatabase::SqlDatabase() : m_thread([this] { workerLoop(); }) {}
 
 SqlDatabase::~SqlDatabase() {
     close();
-    // The close job ends the worker's loop once every earlier job has run.
-    m_thread->wait();
-    delete m_thread;
+    m_thread.join();
 }
 
-void SqlDatabase::post(std::function<void(Worker&)> job) {
-    // Queued events to one object run in the order they were posted: jobs keep their order.
-    QMetaObject::invokeMethod(
-        m_context, [worker = m_worker, job = std::move(job)] { job(*worker); }, Qt::QueuedConnection);
+void SqlDatabase::workerLoop() {
+    pthread_setname_np(pthread_self(), "sqlite");
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;  // stopping, and every job asked for has run
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job(m_worker);
+    }
+}
+
+void SqlDatabase::post(Job job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
 }
 
 void SqlDatabase::open(Locator locate, Setup setup) {
@@ -77,8 +85,12 @@ void SqlDatabase::close() {
         worker.connection.reset();
         if (!worker.openError)
             worker.openError = std::make_exception_ptr(SqlError(0, QStringLiteral("database is closed")));
-        QThread::currentThread()->quit();
     });
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
 }
 
 }  // namespace kx

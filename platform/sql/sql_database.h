@@ -16,15 +16,16 @@
 #include <QPromise>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
-
-class QObject;
-class QThread;
 
 namespace kx {
 
@@ -69,7 +70,9 @@ private:
         // The open connection, or the reason there is none.
         SqlConnection& current();
     };
-    void post(std::function<void(Worker&)> job);
+    using Job = std::function<void(Worker&)>;
+    void post(Job job);
+    void workerLoop();
 
     template <typename R>
     static QCoro::Task<R> awaitResult(QFuture<R> future) {
@@ -79,10 +82,15 @@ private:
             co_return co_await future;
     }
 
-    QThread* m_thread = nullptr;
-    QObject* m_context = nullptr;  // lives on the worker; jobs are queued to it
-    std::shared_ptr<Worker> m_worker;
-    bool m_closed = false;
+    // A plain thread with its own queue, so closing works even after the application
+    // object is gone (at exit).
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    Worker m_worker;  // touched by the worker thread only
+    std::thread m_thread;
+    bool m_closed = false;  // UI side
 };
 
 template <typename F>
