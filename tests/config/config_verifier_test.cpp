@@ -253,6 +253,19 @@ TEST(ConfigVerifier, KeepsOnlyKeysOf32Bytes) {
     }
 }
 
+TEST(ConfigVerifier, BuildsItsKeyTableFromStrictHex) {
+    const ConfigTestKey key = ConfigTestKey::generate();
+    const QByteArray hex = key.publicKey.toHex();
+    const QString envelope = kxtest::envelopeText(kxtest::signedEnvelope(key, kxtest::payloadBytes(kxtest::validPayload(kNow))));
+
+    EXPECT_NO_THROW(ConfigVerifier(kx::configKeyTableFromHex(key.keyId, hex.toUpper())).verifySync(envelope, kNow));
+    // Hex that Qt's lenient decoder would still turn into 32 bytes must not give a key.
+    for (const QByteArray& bad : {hex.left(63), hex.left(62) + "zz", hex.left(32) + " " + hex.mid(32), hex + "\n", QByteArray()})
+        EXPECT_TRUE(kx::configKeyTableFromHex(key.keyId, bad).isEmpty()) << bad.toStdString();
+    EXPECT_TRUE(kx::configKeyTableFromHex(QString(), hex).isEmpty());
+    EXPECT_TRUE(ConfigVerifier(kx::configKeyTableFromHex(key.keyId, hex + "00")).keys().isEmpty());
+}
+
 TEST(ConfigVerifier, AsyncVerifyReportsRejectionsAsItsFailure) {
     const ConfigVerifier verifier({});
     EXPECT_THROW(kxtest::await(verifier.verify(QStringLiteral("{}"), kNow)), kx::ConfigRejectedException);

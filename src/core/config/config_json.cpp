@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <cstring>
 
 namespace kx {
 
@@ -15,35 +16,52 @@ bool isNumberChar(char c) {
 }
 
 // Replaces whole-valued numbers written with a fraction or exponent by "0.5". Only
-// tokens outside strings are touched; invalid text stays invalid for the parser.
+// tokens outside strings are touched; invalid text stays invalid for the parser. Text
+// without such numbers comes back unchanged and uncopied.
 QByteArray keepRealsApart(const QByteArray& text) {
     QByteArray out;
-    out.reserve(text.size());
-    qsizetype i = 0;
+    qsizetype copied = 0;
+    const char* data = text.constData();
     const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n) {
-        const char c = text[i];
+        const char c = data[i];
         if (c == '"') {
-            const qsizetype start = i++;
-            while (i < n && text[i] != '"')
-                i += text[i] == '\\' ? 2 : 1;
-            i = std::min(i + 1, n);
-            out.append(text.mid(start, i - start));
+            // To the closing quote: the next one not escaped by an odd run of backslashes.
+            for (;;) {
+                const void* quote = std::memchr(data + i + 1, '"', static_cast<size_t>(n - i - 1));
+                if (!quote) {
+                    i = n;
+                    break;
+                }
+                i = static_cast<const char*>(quote) - data;
+                qsizetype backslashes = 0;
+                while (data[i - 1 - backslashes] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
+            }
+            ++i;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             const qsizetype start = i;
-            while (i < n && isNumberChar(text[i]))
-                ++i;
-            const QByteArray token = text.mid(start, i - start);
+            bool realForm = false;
+            for (; i < n && isNumberChar(data[i]); ++i)
+                realForm = realForm || data[i] == '.' || data[i] == 'e' || data[i] == 'E';
+            if (!realForm)
+                continue;
             bool ok = false;
-            const double value = token.toDouble(&ok);
-            const bool realForm = token.contains('.') || token.contains('e') || token.contains('E');
-            out.append(realForm && ok && std::isfinite(value) && value == std::floor(value) ? QByteArray("0.5") : token);
+            const double value = QByteArrayView(data + start, i - start).toDouble(&ok);
+            if (ok && std::isfinite(value) && value == std::floor(value)) {
+                out.append(data + copied, start - copied).append("0.5");
+                copied = i;
+            }
         } else {
-            out.append(c);
             ++i;
         }
     }
-    return out;
+    if (copied == 0)
+        return text;
+    return out.append(data + copied, n - copied);
 }
 
 }  // namespace

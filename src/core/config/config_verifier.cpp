@@ -59,22 +59,18 @@ bool isValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-// Strict hex: exactly two digits per byte, nothing else.
-QByteArray fromStrictHex(const QByteArray& hex) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("([0-9A-Fa-f]{2})*")));
-    if (!pattern.match(QString::fromLatin1(hex)).hasMatch())
-        return {};
-    return QByteArray::fromHex(hex);
-}
-
 }  // namespace
 
-ConfigKeyTable builtInConfigKeys() {
-    const QString keyId = QString::fromLatin1(kx::build::configKeyId);
-    const QByteArray publicKey = fromStrictHex(QByteArray(kx::build::configPublicKey));
-    if (keyId.isEmpty() || publicKey.isEmpty())
+ConfigKeyTable configKeyTableFromHex(const QString& keyId, const QByteArray& publicKeyHex) {
+    // QByteArray::fromHex skips what is not a hex digit: check the text first.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("(?:[0-9A-Fa-f]{2})+")));
+    if (keyId.isEmpty() || !hex.match(QString::fromLatin1(publicKeyHex)).hasMatch())
         return {};
-    return {{keyId, publicKey}};
+    return {{keyId, QByteArray::fromHex(publicKeyHex)}};
+}
+
+ConfigKeyTable builtInConfigKeys() {
+    return configKeyTableFromHex(QString::fromLatin1(kx::build::configKeyId), QByteArray(kx::build::configPublicKey));
 }
 
 ConfigVerifier::ConfigVerifier(const ConfigKeyTable& keys) {

@@ -24,9 +24,13 @@ namespace kx {
 // Key id to Ed25519 public key (32 bytes).
 using ConfigKeyTable = QMap<QString, QByteArray>;
 
+// A one-key table from a key id and a public key in hex; empty when the id is empty or
+// the key is not hex (two digits per byte, nothing else). The verifier leaves out a key
+// that is not 32 bytes long.
+ConfigKeyTable configKeyTableFromHex(const QString& keyId, const QByteArray& publicKeyHex);
+
 // The key this build carries, from the build settings KORVANTA_CONFIG_KEY_ID and
-// KORVANTA_CONFIG_PUBLIC_KEY (64 hex characters). Empty when either is not set or the
-// key is not valid hex.
+// KORVANTA_CONFIG_PUBLIC_KEY (64 hex characters).
 ConfigKeyTable builtInConfigKeys();
 
 struct ConfigVerifyOptions {
