@@ -9,6 +9,13 @@
 #include <ctime>
 #include <vector>
 
+namespace kx {
+// Failures show the pair's stored form rather than its bytes.
+void PrintTo(const TokenPair& pair, std::ostream* out) {
+    *out << pair.toJson().toStdString();
+}
+}  // namespace kx
+
 namespace {
 
 using kx::SignOutReason;
