@@ -18,7 +18,7 @@ const QRegularExpression generatedIdPattern(QStringLiteral("^[A-Za-z0-9]{32}$"))
 std::shared_ptr<kxtest::ScriptedSecureStore> storeWithId(const std::optional<QString>& id) {
     auto store = std::make_shared<kxtest::ScriptedSecureStore>();
     if (id)
-        store->entries.insert(QStringLiteral("device_id_v1"), *id);
+        store->entries().insert(QStringLiteral("device_id_v1"), *id);
     return store;
 }
 
@@ -26,7 +26,7 @@ TEST(DeviceId, EmptyStoreGetsANewIdThatLaterStartsKeep) {
     auto store = storeWithId(std::nullopt);
     const QString first = kxtest::await(DeviceIdentity::loadOrCreateDeviceId(store));
     EXPECT_TRUE(generatedIdPattern.match(first).hasMatch()) << first.toStdString();
-    EXPECT_EQ(store->entries.value(QStringLiteral("device_id_v1")), first);
+    EXPECT_EQ(store->entries().value(QStringLiteral("device_id_v1")), first);
 
     const QString second = kxtest::await(DeviceIdentity::loadOrCreateDeviceId(store));
     EXPECT_EQ(second, first);
@@ -46,7 +46,7 @@ TEST(DeviceId, InvalidStoredIdsAreReplaced) {
         auto store = storeWithId(stored);
         const QString id = kxtest::await(DeviceIdentity::loadOrCreateDeviceId(store));
         EXPECT_TRUE(generatedIdPattern.match(id).hasMatch()) << stored.toStdString();
-        EXPECT_EQ(store->entries.value(QStringLiteral("device_id_v1")), id) << stored.toStdString();
+        EXPECT_EQ(store->entries().value(QStringLiteral("device_id_v1")), id) << stored.toStdString();
     }
 }
 

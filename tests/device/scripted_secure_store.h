@@ -2,19 +2,16 @@
 // delay before each operation completes, and a count of reads.
 #pragma once
 
-#include "core/storage/secure_store.h"
+#include "core/storage/memory_secure_store.h"
 
 #include <QCoro/QCoroTimer>
-#include <QHash>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace kxtest {
 
-class ScriptedSecureStore : public kx::SecureStore {
+class ScriptedSecureStore : public kx::MemorySecureStore {
 public:
-    QHash<QString, QString> entries;
     bool failReads = false;
     bool failWrites = false;
     bool failRemoves = false;
@@ -26,21 +23,19 @@ public:
         co_await pause();
         if (failReads)
             throw kx::KeychainError(QStringLiteral("read refused"));
-        if (!entries.contains(key))
-            co_return std::nullopt;
-        co_return entries.value(key);
+        co_return co_await MemorySecureStore::read(key);
     }
     QCoro::Task<void> write(QString key, QString value) override {
         co_await pause();
         if (failWrites)
             throw kx::KeychainError(QStringLiteral("write refused"));
-        entries.insert(key, value);
+        co_await MemorySecureStore::write(key, value);
     }
     QCoro::Task<void> remove(QString key) override {
         co_await pause();
         if (failRemoves)
             throw kx::KeychainError(QStringLiteral("delete refused"));
-        entries.remove(key);
+        co_await MemorySecureStore::remove(key);
     }
 
 private:

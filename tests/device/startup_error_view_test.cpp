@@ -68,7 +68,7 @@ TEST(StartupError, AnUnreachableKeyStoreShowsTheErrorViewThenRetrySucceeds) {
     f.store->failReads = false;
     QTest::keyClick(&f.fixture.view(), Qt::Key_Return);
     ASSERT_TRUE(kxtest::runUntil([&] { return f.ready.has_value(); }));
-    EXPECT_EQ(f.ready->deviceId(), f.store->entries.value(QStringLiteral("device_id_v1")));
+    EXPECT_EQ(f.ready->deviceId(), f.store->entries().value(QStringLiteral("device_id_v1")));
     EXPECT_EQ(f.quits, 0);
 }
 

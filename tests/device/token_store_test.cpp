@@ -145,14 +145,14 @@ struct Fixture {
     Fixture() {
         QObject::connect(&tokens, &TokenStore::signedOut, [this](SignOutReason r) { events.push_back(r); });
     }
-    void store(const TokenPair& p) { secure->entries.insert(key, QString::fromUtf8(p.toJson())); }
+    void store(const TokenPair& p) { secure->entries().insert(key, QString::fromUtf8(p.toJson())); }
 };
 
 TEST(TokenStore, LoadReadsTheKeyStoreOnce) {
     Fixture f;
     f.store(pair(QStringLiteral("a1")));
     EXPECT_EQ(kxtest::await(f.tokens.load()), pair(QStringLiteral("a1")));
-    f.secure->entries.clear();
+    f.secure->entries().clear();
     EXPECT_EQ(kxtest::await(f.tokens.load()), pair(QStringLiteral("a1")));
     EXPECT_EQ(f.secure->reads, 1);
 }
@@ -166,10 +166,10 @@ TEST(TokenStore, BadStoredTextsCountAsSignedOutAndStayUntilTheNextWrite) {
     };
     for (const QString& text : bad) {
         Fixture f;
-        f.secure->entries.insert(key, text);
+        f.secure->entries().insert(key, text);
         EXPECT_FALSE(kxtest::await(f.tokens.load())) << text.toStdString();
         EXPECT_TRUE(f.tokens.isLoaded());
-        EXPECT_EQ(f.secure->entries.value(key), text);
+        EXPECT_EQ(f.secure->entries().value(key), text);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(TokenStore, FailedReadLeavesTheStoreNotLoaded) {
 TEST(TokenStore, SaveAndClearWriteThroughAndKeepTheCacheOnFailure) {
     Fixture f;
     kxtest::await(f.tokens.save(pair(QStringLiteral("a1"))));
-    EXPECT_EQ(f.secure->entries.value(key), QString::fromUtf8(pair(QStringLiteral("a1")).toJson()));
+    EXPECT_EQ(f.secure->entries().value(key), QString::fromUtf8(pair(QStringLiteral("a1")).toJson()));
 
     f.secure->failWrites = true;
     EXPECT_THROW(kxtest::await(f.tokens.save(pair(QStringLiteral("a2")))), kx::KeychainError);
@@ -199,7 +199,7 @@ TEST(TokenStore, SaveAndClearWriteThroughAndKeepTheCacheOnFailure) {
 
     f.secure->failRemoves = false;
     kxtest::await(f.tokens.clear());
-    EXPECT_FALSE(f.secure->entries.contains(key));
+    EXPECT_FALSE(f.secure->entries().contains(key));
     EXPECT_TRUE(f.events.empty());  // no reason: a silent clear
 }
 
@@ -208,7 +208,7 @@ TEST(TokenStore, ClearAnnouncesOnlyWhenAPairWasCachedAndAReasonGiven) {
     f.store(pair(QStringLiteral("a1")));
     // Not yet loaded: nothing is cached, so the key is deleted and nothing announced.
     kxtest::await(f.tokens.clear(SignOutReason::revoked));
-    EXPECT_FALSE(f.secure->entries.contains(key));
+    EXPECT_FALSE(f.secure->entries().contains(key));
     EXPECT_TRUE(f.events.empty());
 
     kxtest::await(f.tokens.save(pair(QStringLiteral("a2"))));
@@ -244,7 +244,7 @@ TEST(TokenStore, ClearIfCurrentComparesWithTheCachedPair) {
         Fixture f;
         kxtest::await(f.tokens.save(pair(QStringLiteral("a1"))));
         EXPECT_EQ(kxtest::await(f.tokens.clearIfCurrent(c.args)), c.clears) << c.what;
-        EXPECT_EQ(f.secure->entries.contains(key), !c.clears) << c.what;
+        EXPECT_EQ(f.secure->entries().contains(key), !c.clears) << c.what;
         EXPECT_EQ(f.events.size(), c.clears ? 1u : 0u) << c.what;
     }
 
@@ -301,7 +301,7 @@ TEST(TokenStore, SignOutsReachEveryCurrentListenerAndAreNotReplayed) {
 
 TEST(TokenStoreProvider, UsesTheSuppliedSecureStoreAndClosesOnDispose) {
     auto secure = std::make_shared<kxtest::ScriptedSecureStore>();
-    secure->entries.insert(key, QString::fromUtf8(pair(QStringLiteral("a1")).toJson()));
+    secure->entries().insert(key, QString::fromUtf8(pair(QStringLiteral("a1")).toJson()));
     std::vector<SignOutReason> events;
     std::shared_ptr<TokenStore> tokens;
     {
@@ -315,7 +315,7 @@ TEST(TokenStoreProvider, UsesTheSuppliedSecureStoreAndClosesOnDispose) {
     }
     kxtest::await(tokens->clear(SignOutReason::revoked));
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(secure->entries.contains(key));
+    EXPECT_FALSE(secure->entries().contains(key));
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ public:
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
 
-    // What is held now, read without going through the asynchronous interface.
+    // What is held now, for seeding and inspecting without the asynchronous interface.
+    QHash<QString, QString>& entries() { return m_entries; }
     const QHash<QString, QString>& entries() const { return m_entries; }
 
 private:
