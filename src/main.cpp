@@ -1,10 +1,16 @@
 #include "main.h"
 
+#include "app/identity_startup.h"
+#include "core/device/device_identity.h"
+#include "core/layout/form_factor.h"
+#include "core/storage/secure_store.h"
 #include "platform/provider/provider.h"
 #include "theme/app_fonts.h"
 
+#include <QCoreApplication>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QTextStream>
 #include <QUrl>
 
 extern void qml_register_types_Korvanta();
@@ -25,11 +31,26 @@ bool appMain(QQuickView& window) {
     applyAppFont();
     registerQmlTypes();
 
-    static ProviderContainer container;
-    ProviderContainer::setGlobal(&container);
-
-    window.setSource(QUrl(QStringLiteral("qrc:/Korvanta/app/PlaceholderPage.qml")));
-    return window.status() == QQuickView::Ready;
+    // The container exists once the secure store answered; until then the window is empty,
+    // or shows the start-up error view while the key store cannot be opened.
+    static std::unique_ptr<ProviderContainer> container;
+    static IdentityStartup startup(window, std::make_shared<KeychainSecureStore>(),
+                                   [&window](std::shared_ptr<SecureStore> store, DeviceIdentity identity) {
+                                       container = std::make_unique<ProviderContainer>(std::vector<Override>{
+                                           secureStoreProvider.overrideWithValue(store),
+                                           deviceIdentityProvider.overrideWithValue(identity),
+                                           deviceKindProvider.overrideWithValue(DeviceKind::desktop),
+                                           isTabletProvider.overrideWithValue(false),
+                                       });
+                                       ProviderContainer::setGlobal(container.get());
+                                       window.setSource(QUrl(QStringLiteral("qrc:/Korvanta/app/PlaceholderPage.qml")));
+                                       if (window.status() != QQuickView::Ready) {
+                                           QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
+                                           QCoreApplication::exit(1);
+                                       }
+                                   });
+    startup.start();
+    return true;
 }
 
 }  // namespace kx

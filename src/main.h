@@ -5,8 +5,11 @@ class QQuickView;
 
 namespace kx {
 
-// Prepares the toolkit (fonts, control style, QML types) and loads the root view into
-// the host's window. Returns false when the root view could not be loaded.
+// Prepares the toolkit (fonts, control style, QML types), opens the secure store and
+// loads the device identity, then loads the root view into the host's window. A key
+// store that cannot be opened shows the start-up error view (Retry, Quit); a root view
+// that cannot be loaded ends the event loop with status 1. Returns false only when the
+// start-up could not begin.
 bool appMain(QQuickView& window);
 
 // Registers the App's QML types once; safe to call again.

@@ -1,0 +1,54 @@
+// State of the view shown when start-up cannot open the system key store: what is
+// missing, the system's own error text, and the Retry and Quit actions.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+
+namespace kx {
+
+class StartupErrorState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the start-up")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString message READ message CONSTANT)
+    Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
+    Q_PROPERTY(QString quitLabel READ quitLabel CONSTANT)
+
+public:
+    explicit StartupErrorState(QObject* parent = nullptr);
+
+    QString title() const;
+    QString message() const;
+    QString detail() const { return m_detail; }
+    bool busy() const { return m_busy; }
+    QString retryLabel() const;
+    QString quitLabel() const;
+
+    // Shows why the last attempt failed and ends the busy state.
+    void showFailure(const std::exception_ptr& error);
+
+    // Ignored while an attempt runs.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void quit();
+
+signals:
+    void detailChanged();
+    void busyChanged();
+    void retryRequested();
+    void quitRequested();
+
+private:
+    void setBusy(bool busy);
+
+    QString m_detail;
+    bool m_busy = false;
+};
+
+}  // namespace kx
