@@ -5,6 +5,12 @@
 
 #include <QString>
 
+// Some preprocessors (moc's among them) predefine the legacy macro `linux`, which would
+// turn the enumerator below into a number.
+#ifdef linux
+#undef linux
+#endif
+
 namespace kx {
 
 // Order is relied on: the first value is the phone kind, the second the TV kind.
