@@ -1,8 +1,9 @@
 #include "main.h"
 
 #include "platform/provider/provider.h"
-#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
 
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QUrl>
@@ -19,11 +20,21 @@ void registerQmlTypes() {
     qml_register_types_Korvanta();
 }
 
-bool appMain(QQuickView& window) {
+void prepareQmlEngine(QQmlEngine& engine) {
+    // The module's qmldir is at qrc:/Korvanta/qmldir.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void prepareToolkit() {
     // The controls are styled by the App itself; the Basic style takes that best.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    applyAppFont();
+    applyAppTheme();
     registerQmlTypes();
+}
+
+bool appMain(QQuickView& window) {
+    prepareToolkit();
+    prepareQmlEngine(*window.engine());
 
     static ProviderContainer container;
     ProviderContainer::setGlobal(&container);
