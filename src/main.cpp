@@ -5,9 +5,10 @@
 #include "core/layout/form_factor.h"
 #include "core/storage/secure_store.h"
 #include "platform/provider/provider.h"
-#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTextStream>
@@ -25,11 +26,21 @@ void registerQmlTypes() {
     qml_register_types_Korvanta();
 }
 
-bool appMain(QQuickView& window) {
+void prepareQmlEngine(QQmlEngine& engine) {
+    // The module's qmldir is at qrc:/Korvanta/qmldir.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void prepareToolkit() {
     // The controls are styled by the App itself; the Basic style takes that best.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    applyAppFont();
+    applyAppTheme();
     registerQmlTypes();
+}
+
+bool appMain(QQuickView& window) {
+    prepareToolkit();
+    prepareQmlEngine(*window.engine());
 
     // The container exists once the secure store answered; until then the window is empty,
     // or shows the start-up error view while the key store cannot be opened.

@@ -1,16 +1,23 @@
 #include "qml_view_fixture.h"
 
+#include "main.h"
 #include "test_support.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlError>
 
 namespace kxtest {
 
+QUrl besideTest(const char* testSourceFile, const QString& fileName) {
+    return QUrl::fromLocalFile(QFileInfo(QString::fromUtf8(testSourceFile)).absolutePath() + QLatin1Char('/') + fileName);
+}
+
 QmlViewFixture::QmlViewFixture(QSize size) : m_view(std::make_unique<QQuickView>()) {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(size);
     m_view->setColor(QColor(0x0A, 0x0F, 0x0C));
+    kx::prepareQmlEngine(*m_view->engine());
 }
 
 QmlViewFixture::~QmlViewFixture() = default;
@@ -36,7 +43,17 @@ QQuickItem* QmlViewFixture::find(const QString& objectName) const {
         return nullptr;
     if (rootItem->objectName() == objectName)
         return rootItem;
-    return rootItem->findChild<QQuickItem*>(objectName);
+    if (auto* child = rootItem->findChild<QQuickItem*>(objectName))
+        return child;
+    // Items made by repeaters and loaders are in the visual tree only.
+    QList<QQuickItem*> pending = rootItem->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
 }
 
 QString QmlViewFixture::grab(const QString& fileName) {

@@ -11,6 +11,9 @@
 
 namespace kxtest {
 
+// A QML file kept beside a test source: besideTest(__FILE__, "Sample.qml").
+QUrl besideTest(const char* testSourceFile, const QString& fileName);
+
 class QmlViewFixture {
 public:
     explicit QmlViewFixture(QSize size = QSize(1280, 800));
@@ -22,7 +25,7 @@ public:
 
     QQuickView& view() { return *m_view; }
     QQuickItem* root() const { return m_view->rootObject(); }
-    // The first item below the root whose objectName matches.
+    // The first item below the root whose objectName matches (object tree, then visual tree).
     QQuickItem* find(const QString& objectName) const;
 
     // Renders the window and saves it under the test output folder; returns the path.

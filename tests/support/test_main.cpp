@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    kx::registerQmlTypes();
+    kx::prepareToolkit();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "core/layout/form_factor.h"
 
+#include "build_settings.h"
+
 namespace kx {
 
 QString toString(DeviceKind kind) {
@@ -31,10 +33,68 @@ QString toString(HostOs os) {
     return {};
 }
 
+std::optional<AppLayout> layoutNamed(std::string_view name) {
+    if (name == "phone")
+        return AppLayout::phone;
+    if (name == "tv")
+        return AppLayout::tv;
+    if (name == "desktop")
+        return AppLayout::desktop;
+    return std::nullopt;
+}
+
+std::optional<AppLayout> forcedLayout() {
+    static const std::optional<AppLayout> forced = layoutNamed(build::forcedLayout);
+    return forced;
+}
+
+AppLayout resolveLayout(DeviceKind kind, bool isTablet, double width, std::optional<AppLayout> forced) {
+    if (forced)
+        return *forced;
+    // Comparisons with NaN are false, so a width that is not a number gives the phone layout.
+    switch (kind) {
+    case DeviceKind::tv: return AppLayout::tv;
+    case DeviceKind::phone:
+        return isTablet && width >= tabletDesktopMinWidth ? AppLayout::desktop : AppLayout::phone;
+    case DeviceKind::desktop: return widthOnlyLayout(width);
+    }
+    return AppLayout::phone;
+}
+
+AppLayout resolveLayout(DeviceKind kind, bool isTablet, double width) {
+    return resolveLayout(kind, isTablet, width, forcedLayout());
+}
+
+AppLayout widthOnlyLayout(double width) {
+    return width >= desktopMinWidth ? AppLayout::desktop : AppLayout::phone;
+}
+
+AppLayout currentLayout(Ref& ref, double width) {
+    return resolveLayout(ref.watch(deviceKindProvider), ref.watch(isTabletProvider), width);
+}
+
 const Provider<DeviceKind> deviceKindProvider = Provider<DeviceKind>::mustOverride(QStringLiteral("deviceKindProvider"));
 
 const Provider<bool> isTabletProvider("isTabletProvider", [](Ref&) { return false; });
 
 const Provider<HostOs> hostOsProvider("hostOsProvider", [](Ref&) { return hostOsOf(); });
+
+const Provider<bool> hidesInAppPurchaseProvider("hidesInAppPurchaseProvider", [](Ref& ref) {
+    return ref.watch(hostOsProvider) == HostOs::ios;
+});
+
+const Provider<bool> usesMpvPlayerProvider("usesMpvPlayerProvider", [](Ref& ref) {
+    const DeviceKind kind = ref.watch(deviceKindProvider);
+    const HostOs host = ref.watch(hostOsProvider);
+    return kind == DeviceKind::desktop || host == HostOs::ios;
+});
+
+QString vipUpsellText(const QString& text, const QString& ios) {
+    return isIosNoPurchaseBuild() ? ios : text;
+}
+
+QString vipPaymentsClosedNote(HostOs host) {
+    return host == HostOs::ios ? QStringLiteral("Quản lý VIP trên web") : QStringLiteral("Mua VIP trong app sắp mở");
+}
 
 }  // namespace kx

@@ -1,0 +1,37 @@
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <QSet>
+
+namespace {
+
+// Letters of Vietnamese that a Latin-only font lacks: every tone mark on every vowel
+// family, đ, and the horned ơ and ư.
+const QString vietnameseLetters = QStringLiteral(
+    "ạảãáàấầẩẫậắằẳẵặẹẻẽếềểễệỉịĩọỏốồổỗộớờởỡợụủũứừửữựỳỵỷỹđĐơƠưƯ");
+
+TEST(AppFont, EveryStyleResolvesToTheBundledFamilyWithVietnameseGlyphs) {
+    ASSERT_TRUE(kx::applyAppTheme());
+    QSet<int> weightsChecked;
+    for (const auto& [name, style] : kx::KxTextStyles::all()) {
+        const QFont font = style.font();
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QStringLiteral("Be Vietnam Pro")) << name.toStdString();
+        // The weight comes from its own file, not from synthetic emboldening.
+        EXPECT_EQ(info.weight(), style.weight) << name.toStdString();
+        if (weightsChecked.contains(style.weight))
+            continue;
+        weightsChecked.insert(style.weight);
+        const QRawFont raw = QRawFont::fromFont(font);
+        ASSERT_TRUE(raw.isValid()) << name.toStdString();
+        for (const QChar letter : vietnameseLetters)
+            EXPECT_TRUE(raw.supportsCharacter(letter)) << name.toStdString() << " lacks U+" << std::hex << int(letter.unicode());
+    }
+    EXPECT_EQ(weightsChecked, (QSet<int>{400, 500, 600, 700, 800}));
+}
+
+}  // namespace
