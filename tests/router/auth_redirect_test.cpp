@@ -40,7 +40,7 @@ TEST(AuthRedirect, SignedOutLeavesProtectedPagesForTheSignInPage) {
         EXPECT_EQ(kx::authRedirect(loading, page), std::nullopt) << page.toStdString();
     }
     const Case cases[] = {
-        {"the issue's example", out, "/tai-khoan", "/dang-nhap?from=%2Ftai-khoan"},
+        {"account page", out, "/tai-khoan", "/dang-nhap?from=%2Ftai-khoan"},
         {"query kept", out, "/xem?phim=a+b&tap=e%261", "/dang-nhap?from=%2Fxem%3Fphim%3Da%2Bb%26tap%3De%25261"},
         {"title page", out, "/phim/abc", std::nullopt},
         {"home", out, "/", std::nullopt},
