@@ -37,7 +37,9 @@ protected:
         tls.setCaCertificates(kxtest::testTls().ca);
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
+        // Deleted later: after an abort this coroutine resumes inside the reply's own signal.
+        auto later = [](QNetworkReply* r) { r->deleteLater(); };
+        std::unique_ptr<QNetworkReply, decltype(later)> reply(network.sendCustomRequest(request, method, body), later);
         if (abortAfterMs > 0)
             QTimer::singleShot(abortAfterMs, reply.get(), &QNetworkReply::abort);
         co_await reply.get();

@@ -267,8 +267,8 @@ TEST_F(ApiClientTest, TheProviderBuildsTheClientFromItsInputs) {
     EXPECT_FALSE(fromProvider->passive());
     EXPECT_EQ(fromProvider, container.read(kx::apiClientProvider));
 
-    // Its transport trusts the platform's roots only (the CI build names no development
-    // CA), so the stand-in's certificate is refused as such.
+    // Its transport trusts the platform's roots (and a development build's own CA), not
+    // this run's CA, so the stand-in's certificate is refused as such.
     const ApiException error = errorOf(fromProvider->get("/x", {.auth = false}));
     EXPECT_EQ(error.code(), "NETWORK");
     EXPECT_EQ(error.message(), "Chứng chỉ máy chủ không hợp lệ.");

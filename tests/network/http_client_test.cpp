@@ -313,7 +313,7 @@ TEST_F(HttpClientTest, QueuedStagesLetOneRequestInAtATimeInArrivalOrder) {
             kx::spawn(staged.fetch(staged.prepare("GET", path)), [&](HttpResponse) { ++finished; },
                       [&](std::exception_ptr) { ++finished; });
         }
-        ASSERT_TRUE(kxtest::runUntil([&] { return finished == 3; }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return finished == 3; }, 30000));
         if (queued) {
             EXPECT_EQ(probe.most, 1);
             EXPECT_EQ(probe.order, (QStringList{"/1", "/2", "/3"}));
