@@ -61,8 +61,8 @@ BinaryMessenger* MethodChannel::messenger() const {
     return m_messenger ? m_messenger : defaultBinaryMessenger();
 }
 
-QCoro::Task<std::optional<QByteArray>> sendAndAwaitReply(BinaryMessenger& messenger, const QString& channel,
-                                                         const QByteArray& message) {
+QCoro::Task<std::optional<QByteArray>> sendAndAwaitReply(BinaryMessenger& messenger, QString channel,
+                                                         QByteArray message) {
     auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
     QFuture<std::optional<QByteArray>> future = promise->future();
     promise->start();

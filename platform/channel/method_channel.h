@@ -57,7 +57,7 @@ private:
 };
 
 // Sends one message and awaits its answer (nothing when nobody answered).
-QCoro::Task<std::optional<QByteArray>> sendAndAwaitReply(BinaryMessenger& messenger, const QString& channel,
-                                                         const QByteArray& message);
+QCoro::Task<std::optional<QByteArray>> sendAndAwaitReply(BinaryMessenger& messenger, QString channel,
+                                                         QByteArray message);
 
 }  // namespace kx

@@ -181,6 +181,19 @@ void writeAny(QByteArray& out, const QVariant& value, int depth) {
 
 }  // namespace
 
+std::optional<QVariantMap> stringKeyedEntries(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QVariantMap)
+        return value.toMap();
+    if (value.metaType() != QMetaType::fromType<ChannelMap>())
+        return std::nullopt;
+    QVariantMap map;
+    for (const auto& [key, item] : value.value<ChannelMap>().entries) {
+        if (key.metaType().id() == QMetaType::QString)
+            map.insert(key.toString(), item);
+    }
+    return map;
+}
+
 QByteArray StandardMessageCodec::encode(const QVariant& value) {
     QByteArray out;
     writeAny(out, value, 0);

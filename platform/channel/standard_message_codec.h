@@ -34,7 +34,9 @@
 #include <QList>
 #include <QMetaType>
 #include <QVariant>
+#include <QVariantMap>
 
+#include <optional>
 #include <utility>
 
 namespace kx {
@@ -44,6 +46,10 @@ struct ChannelMap {
     QList<std::pair<QVariant, QVariant>> entries;
     bool operator==(const ChannelMap& other) const { return entries == other.entries; }
 };
+
+// The entries with string keys of a decoded map (of either kind); nothing when the value
+// is not a map.
+std::optional<QVariantMap> stringKeyedEntries(const QVariant& value);
 
 class StandardMessageCodec {
 public:
