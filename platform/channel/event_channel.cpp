@@ -41,15 +41,14 @@ BinaryMessenger* EventChannel::messenger() const {
 
 void EventChannel::setStreamHandler(std::shared_ptr<StreamHandler> handler) const {
     BinaryMessenger* target = messenger();
-    if (!target)
-        return;
-    if (!handler) {
-        target->setMessageHandler(m_name, {});
+    const MethodChannel calls(m_name, target);
+    if (!target || !handler) {
+        calls.setMethodCallHandler({});
         return;
     }
     // The active subscription's flag: cleared on cancel, replaced on a new listen.
     auto current = std::make_shared<std::shared_ptr<bool>>();
-    MethodChannel(m_name, target).setMethodCallHandler(
+    calls.setMethodCallHandler(
         [handler, current, target, name = m_name](const MethodCall& call, const MethodResult& result) {
             auto answer = [&result](const std::optional<PlatformChannelError>& failure) {
                 if (failure)

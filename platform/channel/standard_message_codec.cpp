@@ -76,6 +76,18 @@ void writeBytes(QByteArray& out, Tag tag, const QByteArray& bytes) {
     out.append(bytes);
 }
 
+void writeAny(QByteArray& out, const QVariant& value, int depth);
+
+template <typename Map>
+void writeStringKeyedMap(QByteArray& out, const Map& map, int depth) {
+    out.append(char(tagMap));
+    writeSize(out, map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        writeBytes(out, tagString, it.key().toUtf8());
+        writeAny(out, it.value(), depth + 1);
+    }
+}
+
 void writeAny(QByteArray& out, const QVariant& value, int depth) {
     if (depth > StandardMessageCodec::maxDepth)
         throw MessageCodecError(QStringLiteral("values nested too deep"));
@@ -142,26 +154,12 @@ void writeAny(QByteArray& out, const QVariant& value, int depth) {
             writeAny(out, item, depth + 1);
         return;
     }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        out.append(char(tagMap));
-        writeSize(out, map.size());
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            writeBytes(out, tagString, it.key().toUtf8());
-            writeAny(out, it.value(), depth + 1);
-        }
+    case QMetaType::QVariantMap:
+        writeStringKeyedMap(out, value.toMap(), depth);
         return;
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash map = value.toHash();
-        out.append(char(tagMap));
-        writeSize(out, map.size());
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            writeBytes(out, tagString, it.key().toUtf8());
-            writeAny(out, it.value(), depth + 1);
-        }
+    case QMetaType::QVariantHash:
+        writeStringKeyedMap(out, value.toHash(), depth);
         return;
-    }
     default:
         break;
     }
