@@ -88,7 +88,12 @@ for _ in $(seq 1 25); do
   [ "$WIDTH" = 1000 ] && [ "$HEIGHT" = 700 ] && break
   sleep 0.2
 done
-sleep 1.5
+SAVED="$XDG_CONFIG_HOME/KORVANTA/KORVANTA.conf"
+for _ in $(seq 1 50); do
+  grep -q "1000 700" "$SAVED" 2>/dev/null && break
+  sleep 0.2
+done
+grep -q "1000 700" "$SAVED" 2>/dev/null || fail "the changed frame was not saved"
 stop_host
 
 # Second start: the saved frame, not centred again.
