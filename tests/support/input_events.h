@@ -13,6 +13,12 @@
 
 namespace kxtest {
 
+// Makes the window the active one, as keyboard focus needs; false if it did not become so.
+inline bool activate(QWindow& window) {
+    window.requestActivate();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // One key press (with its release unless it is an auto-repeat of a held key).
 inline void pressKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                      bool autoRepeat = false) {

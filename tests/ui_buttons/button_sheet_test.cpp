@@ -66,8 +66,7 @@ QString saveSheet(QSize size, const QString& fileName) {
         ADD_FAILURE() << fixture.errors().toStdString();
         return {};
     }
-    fixture.view().requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+    EXPECT_TRUE(kxtest::activate(fixture.view()));
     QTest::mouseMove(&fixture.view(), QPoint(size.width() - 2, size.height() - 2));
     kxtest::runFor(300);
     QImage sheet = fixture.view().grabWindow();

@@ -39,8 +39,7 @@ protected:
     void load() {
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("ButtonsSample.qml"))))
             << fixture.errors().toStdString();
-        fixture.view().requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
         QTest::mouseMove(&fixture.view(), QPoint(1, 1));
     }
 

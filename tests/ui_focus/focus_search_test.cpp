@@ -48,8 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("SearchSample.qml"))))
             << fixture.errors().toStdString();
-        fixture.view().requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
     }
     QQuickItem* item(const char* name) { return fixture.find(QString::fromLatin1(name)); }
 

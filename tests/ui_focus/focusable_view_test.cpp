@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -16,8 +17,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("FocusableSample.qml"))))
             << fixture.errors().toStdString();
-        fixture.view().requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
     }
     void TearDown() override { kx::Motion::instance()->setAnimationsOff(false); }
 
@@ -144,11 +144,13 @@ TEST_F(FocusableView, RingLiesGapPlusWidthOutsideTheContentWhileFocused) {
 TEST_F(FocusableView, ScaleAnimatesFor180MsUnlessAnimationsAreOff) {
     QQuickItem* ringed = item("ringed");
     EXPECT_EQ(ringed->property("scaleDuration").toInt(), 180);
+    QElapsedTimer clock;
+    clock.start();
     ringed->forceActiveFocus();
-    kxtest::runFor(60);
-    EXPECT_GT(ringed->scale(), 1.0);
+    kxtest::runFor(20);
     EXPECT_LT(ringed->scale(), 1.06);
-    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.06); }, 1000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.06); }, 2000));
+    EXPECT_GE(clock.elapsed(), 150);  // a 180 ms animation, never a jump
     item("plain")->forceActiveFocus();
     EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.0); }, 1000));
 
@@ -190,8 +192,7 @@ TEST(FocusableAutofocus, TakesFocusWhenShownUnlessItsScopeHasFocusAlready) {
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("AutofocusSample.qml")),
                                  {{QStringLiteral("preFocused"), preFocused}}))
             << fixture.errors().toStdString();
-        fixture.view().requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
         kxtest::runFor(50);
         const QString expected = preFocused ? QStringLiteral("already") : QStringLiteral("eager");
         ASSERT_NE(fixture.view().activeFocusItem(), nullptr) << preFocused;

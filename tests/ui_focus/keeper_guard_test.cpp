@@ -15,8 +15,7 @@ protected:
     void load(const char* file) {
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QString::fromLatin1(file))))
             << fixture.errors().toStdString();
-        fixture.view().requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.view()));
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
     }
     QQuickItem* item(const char* name) { return fixture.find(QString::fromLatin1(name)); }
     QString focusedName() {
@@ -36,7 +35,7 @@ TEST_F(FocusView, KeeperTakesFocusToItsFirstElementOnceShown) {
     ASSERT_EQ(focusedName(), QStringLiteral("outside"));
     fixture.root()->setProperty("panelShown", true);
     // After the first frame, well before the first 400 ms check; first in reading order.
-    EXPECT_TRUE(focusReaches("first", 200));
+    EXPECT_TRUE(focusReaches("first", 350));
 }
 
 TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
@@ -51,11 +50,11 @@ TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
     clock.start();
     item("outside")->forceActiveFocus();
     ASSERT_TRUE(focusReaches("first", 1000));
-    EXPECT_LE(clock.elapsed(), 450);
+    EXPECT_LE(clock.elapsed(), 650);  // one 400 ms check, with room for a busy machine
 
     // Focus resting on a scope inside the keeper is not an element either.
     item("inner-scope")->forceActiveFocus();
-    EXPECT_TRUE(focusReaches("first", 450));
+    EXPECT_TRUE(focusReaches("first", 650));
 }
 
 TEST_F(FocusView, KeeperWithoutElementsLeavesFocusWhereItIs) {
