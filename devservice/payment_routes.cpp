@@ -25,6 +25,12 @@ QJsonObject historyJson(const PaymentOrderRecord& order) {
     return json;
 }
 
+// The plan whose length the body's "months" names; empty when none is on sale.
+QJsonObject requestedPlan(const AccountStore& store, const DevRequest& request) {
+    const std::optional<qint64> months = wholeNumber(request.jsonBody().value(QLatin1String("months")));
+    return months ? store.plan(*months) : QJsonObject();
+}
+
 DevReply invalidMonths() {
     return DevReply::error(400, QStringLiteral("INVALID_MONTHS"), QStringLiteral("Gói VIP không hợp lệ."));
 }
@@ -45,17 +51,17 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
     service.route("POST", QStringLiteral("/api/v1/vip/buy"), [store](const DevRequest& request) {
         if (!hasBearer(request))
             return unauthorized();
-        const std::optional<qint64> months = wholeNumber(request.jsonBody().value(QLatin1String("months")));
-        const QJsonObject plan = months ? store->plan(*months) : QJsonObject();
+        const QJsonObject plan = requestedPlan(*store, request);
         if (plan.isEmpty())
             return invalidMonths();
+        const int months = plan.value(QLatin1String("months")).toInt();
         const qint64 price = plan.value(QLatin1String("linhthachPrice")).toInteger();
         if (store->balance("linhthach") < price)
             return DevReply::error(400, QStringLiteral("INSUFFICIENT_LINHTHACH"), QStringLiteral("Không đủ linh thạch."),
                                    {{QStringLiteral("required"), price}});
         const QDateTime now = QDateTime::currentDateTimeUtc();
         store->addBalance("linhthach", -price);
-        store->extendVip(static_cast<int>(*months), now);
+        store->extendVip(months, now);
         return DevReply::json(QJsonObject{{QStringLiteral("linhthach"), store->balance("linhthach")},
                                           {QStringLiteral("vip"), store->vipJson(now)}});
     });
@@ -63,10 +69,10 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
     service.route("POST", QStringLiteral("/api/v1/payments/create"), [store](const DevRequest& request) {
         if (!hasBearer(request))
             return unauthorized();
-        const std::optional<qint64> months = wholeNumber(request.jsonBody().value(QLatin1String("months")));
-        const QJsonObject plan = months ? store->plan(*months) : QJsonObject();
+        const QJsonObject plan = requestedPlan(*store, request);
         if (plan.isEmpty())
             return invalidMonths();
+        const int months = plan.value(QLatin1String("months")).toInt();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QJsonObject settings = store->account().value(QLatin1String("payment")).toObject();
 
@@ -74,14 +80,14 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         PaymentOrderRecord* order = nullptr;
         for (PaymentOrderRecord& existing : store->orders()) {
             store->advance(existing, now, false);
-            if (existing.status == QLatin1String("pending") && existing.months == *months && existing.source == QLatin1String("app"))
+            if (existing.status == QLatin1String("pending") && existing.months == months && existing.source == QLatin1String("app"))
                 order = &existing;
         }
         const bool reused = order != nullptr;
         if (!order) {
             PaymentOrderRecord fresh;
             fresh.code = QStringLiteral("KV%1%2").arg(now.toString(QStringLiteral("yyMMdd"))).arg(store->orders().size() + 1, 4, 10, QLatin1Char('0'));
-            fresh.months = static_cast<int>(*months);
+            fresh.months = months;
             fresh.amount = plan.value(QLatin1String("amount")).toInteger();
             fresh.source = QStringLiteral("app");
             fresh.createdAt = now;

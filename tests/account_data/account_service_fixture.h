@@ -14,13 +14,6 @@
 
 namespace kxtest {
 
-class StoredToken : public kx::ApiTokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a co_returned lvalue.
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
-};
-
 class AccountServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,7 +21,7 @@ protected:
             devservice::DevServiceOptions{.dataDir = QStringLiteral(KORVANTA_DEVSERVICE_DATA_DIR),
                                           .keysDir = testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
-        tokens = std::make_shared<StoredToken>();
+        tokens = std::make_shared<FixedTokens>();
         tokens->token = QStringLiteral("sample-access-token");
         const QString origin = service->origin();
         client = std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"), tokens,
@@ -60,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<devservice::DevService> service;
-    std::shared_ptr<StoredToken> tokens;
+    std::shared_ptr<FixedTokens> tokens;
     std::shared_ptr<kx::ApiClient> client;
 };
 
