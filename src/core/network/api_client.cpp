@@ -1,5 +1,8 @@
 #include "core/network/api_client.h"
 
+#include "core/device/device_identity.h"
+#include "core/network/token_store.h"
+
 #include "build_settings.h"
 #include "core/network/base_url_interceptor.h"
 #include "core/network/platform_transport.h"
@@ -144,11 +147,31 @@ const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider
     return ApiBaseResolver([] { return resolveApiBase([] { return std::optional<QString>(); }); });
 });
 
-const Provider<ApiClientIdentity> apiClientIdentityProvider =
-    Provider<ApiClientIdentity>::mustOverride(QStringLiteral("apiClientIdentityProvider"));
+const Provider<ApiClientIdentity> apiClientIdentityProvider("apiClientIdentityProvider", [](Ref& ref) {
+    const DeviceIdentity identity = ref.watch(deviceIdentityProvider);
+    return ApiClientIdentity{identity.deviceId(), identity.userAgent()};
+});
 
-const Provider<std::shared_ptr<ApiTokenSource>> apiTokenSourceProvider =
-    Provider<std::shared_ptr<ApiTokenSource>>::mustOverride(QStringLiteral("apiTokenSourceProvider"));
+namespace {
+// The client reads the access token from the app's token store.
+class TokenStoreSource : public ApiTokenSource {
+public:
+    explicit TokenStoreSource(std::shared_ptr<TokenStore> store) : m_store(std::move(store)) {}
+    QCoro::Task<std::optional<QString>> accessToken() override {
+        const std::optional<TokenPair> pair = co_await m_store->load();
+        if (!pair)
+            co_return std::nullopt;
+        co_return pair->accessToken;
+    }
+
+private:
+    std::shared_ptr<TokenStore> m_store;
+};
+}  // namespace
+
+const Provider<std::shared_ptr<ApiTokenSource>> apiTokenSourceProvider("apiTokenSourceProvider", [](Ref& ref) {
+    return std::shared_ptr<ApiTokenSource>(std::make_shared<TokenStoreSource>(ref.watch(tokenStoreProvider)));
+});
 
 const Provider<std::shared_ptr<ApiClient>> apiClientProvider("apiClientProvider", [](Ref& ref) {
     const ApiClientIdentity identity = ref.watch(apiClientIdentityProvider);

@@ -97,9 +97,9 @@ struct ApiClientIdentity {
 
 // The function that gives the base address at the moment of each request.
 extern const Provider<ApiBaseResolver> apiBaseResolverProvider;
-// The device id and User-Agent the client sends; supplied at start-up.
+// The device id and User-Agent the client sends, from the device identity.
 extern const Provider<ApiClientIdentity> apiClientIdentityProvider;
-// The store of the signed-in token pair, as the client sees it; supplied at start-up.
+// The store of the signed-in token pair, as the client sees it (the token store).
 extern const Provider<std::shared_ptr<ApiTokenSource>> apiTokenSourceProvider;
 // The app's service client.
 extern const Provider<std::shared_ptr<ApiClient>> apiClientProvider;
