@@ -1,18 +1,87 @@
 import QtQuick
 import Korvanta
 
-// The frame of every page of the shell group: it gets the router's current location and
-// the shell's own navigator, which shows the routed page.
+// The frame of every page of the shell group: the router gives it the shell's own
+// navigator, which shows the routed page. The page sits under the announcement banner
+// host, inside the phone, TV or desktop shell of the current layout, all under the
+// shared player layer. The page is made once: a change of layout or location changes
+// the shells around it, never the page.
 Item {
     id: shell
     objectName: "app-shell"
 
     property QtObject navigator
     readonly property string location: navigator ? navigator.location : ""
+    readonly property AppShellState shellState: frameState
+    // Filled by the VIP area: the card at the bottom of the desktop sidebar.
+    property Component vipCard: null
+    // Filled by the announcements: the banner above the page.
+    property Component announcementBanner: null
 
-    RouteNavigatorView {
-        objectName: "shell-navigator"
+    AppShellState {
+        id: frameState
+        location: shell.location
+        layout: shell.FormFactor.layout
+        // Desktop windows have no safe area.
+        safeAreaBottom: 0
+    }
+
+    // The shared player layer: the shell, and above it the one shared watch screen once
+    // the player area provides it (inline, full screen or as a mini window kept
+    // `bottomInset` clear of the bottom).
+    Item {
+        id: playerLayer
+        objectName: "shared-player-layer"
         anchors.fill: parent
-        navigator: shell.navigator
+        readonly property string location: shell.location
+        readonly property real bottomInset: frameState.bottomInset
+
+        KxAdaptiveShell {
+            objectName: "app-adaptive-shell"
+            anchors.fill: parent
+            currentId: frameState.currentId
+            body: bannerHost
+            phoneDestinations: frameState.phoneDestinations
+            desktopDestinations: frameState.desktopDestinations
+            tvDestinations: frameState.tvDestinations
+            vipCard: shell.vipCard
+            showBottomBar: frameState.showBottomBar
+            safeAreaBottom: frameState.safeAreaBottom
+            onSelect: (id) => frameState.select(id)
+            onSearch: (text) => frameState.search(text)
+        }
+
+        Item {
+            objectName: "shared-player-overlay"
+            anchors.fill: parent
+        }
+    }
+
+    // The announcement banner host around the page. On phone it is enabled on the four
+    // tab pages only; elsewhere on every shell page.
+    Item {
+        id: bannerHost
+        objectName: "announcement-host"
+        readonly property bool bannerEnabled: frameState.bannerEnabled
+
+        Loader {
+            id: banner
+            objectName: "announcement-banner-slot"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: item ? item.implicitHeight : 0
+            active: bannerHost.bannerEnabled && shell.announcementBanner !== null
+            sourceComponent: shell.announcementBanner
+        }
+
+        RouteNavigatorView {
+            objectName: "shell-navigator"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: banner.bottom
+            anchors.bottom: parent.bottom
+            navigator: shell.navigator
+        }
     }
 }

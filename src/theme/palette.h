@@ -9,7 +9,8 @@
 namespace kx::palette {
 
 inline constexpr QRgb background = 0xFF0A0F0C;      // pages, app bars, canvas
-inline constexpr QRgb surfaceLow = 0xFF0E1510;
+inline constexpr QRgb surfaceLow = 0xFF0E1510;      // sidebars
+inline constexpr QRgb navBar = 0xFF111914;          // the phone bottom bar
 inline constexpr QRgb surface = 0xFF141C17;         // cards, dialogs, sheets, menus, input fill
 inline constexpr QRgb surfaceHigh = 0xFF1E2A22;
 inline constexpr QRgb line = 0xFF2A3A2F;            // lines, highest surface, snack bars, tooltips, tracks

@@ -24,6 +24,7 @@ private:
 
     KX_PALETTE_PROPERTY(background)
     KX_PALETTE_PROPERTY(surfaceLow)
+    KX_PALETTE_PROPERTY(navBar)
     KX_PALETTE_PROPERTY(surface)
     KX_PALETTE_PROPERTY(surfaceHigh)
     KX_PALETTE_PROPERTY(line)

@@ -1,0 +1,15 @@
+// What the shell asks for when Home is chosen while the home page already shows: the
+// home screen reloads its data instead of navigating.
+#pragma once
+
+#include "platform/provider/provider.h"
+
+#include <functional>
+
+namespace kx {
+
+// Called with the app's container; does nothing until the home screen provides it.
+using HomeRefresher = std::function<void(ProviderContainer&)>;
+extern const Provider<HomeRefresher> homeRefresherProvider;
+
+}  // namespace kx

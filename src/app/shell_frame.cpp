@@ -1,0 +1,61 @@
+#include "app/shell_frame.h"
+
+#include "app/routes.h"
+#include "platform/router/uri_encoding.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kx {
+
+namespace {
+
+bool isPhoneTabPage(const QString& path) {
+    static constexpr std::array tabPages{u"/", u"/tim-kiem", u"/da-tai", u"/tai-khoan"};
+    return std::any_of(tabPages.begin(), tabPages.end(), [&](QStringView page) { return path == page; });
+}
+
+}  // namespace
+
+QString pathOf(const QString& location) {
+    for (qsizetype i = 0; i < location.size(); ++i) {
+        if (location[i] == u'?' || location[i] == u'#')
+            return location.left(i);
+    }
+    return location;
+}
+
+ShellFrame shellFrameFor(const QString& location, AppLayout layout, const ShellSwitches& switches,
+                         double safeAreaBottom) {
+    ShellFrame frame;
+    frame.path = pathOf(location);
+    frame.tabPage = layout != AppLayout::phone || isPhoneTabPage(frame.path);
+    frame.showBottomBar = frame.tabPage || Routes::isMovieDetail(frame.path);
+    frame.bottomInset = safeAreaBottom;
+    if (layout == AppLayout::phone && frame.showBottomBar)
+        frame.bottomInset += bottomBarHeight;
+    frame.currentId = Routes::navIdFor(frame.path);
+    frame.phone = filterDestinations(KxNavDestinations::phone(), switches.shop, switches.freeHd);
+    frame.desktop = filterDestinations(KxNavDestinations::desktop(), switches.shop, switches.freeHd);
+    frame.tv = filterDestinations(KxNavDestinations::tv(), switches.shop, switches.freeHd);
+    return frame;
+}
+
+ShellSelection shellSelectionFor(const QString& id, const QString& currentPath) {
+    const auto& paths = Routes::navPaths();
+    const auto it = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.first == id; });
+    if (it == paths.end())
+        return {};
+    if (it->second == currentPath) {
+        if (currentPath == u"/")
+            return {ShellSelection::Action::refreshHome, {}};
+        return {};
+    }
+    return {ShellSelection::Action::go, it->second};
+}
+
+QString searchLocation(const QString& text) {
+    return QStringLiteral("/tim-kiem?q=") + encodeQueryComponent(text);
+}
+
+}  // namespace kx

@@ -1,0 +1,56 @@
+import QtQuick
+import Korvanta
+
+// The desktop frame: the navigation sidebar beside the page, each in its own focus
+// group, so arrow keys move within the sidebar or within the page. Ctrl+K or Command+K
+// moves focus to the sidebar's search field while nothing lies above the shell.
+Rectangle {
+    id: root
+    objectName: "kx-desktop-shell"
+
+    property int selectedIndex: -1
+    property var destinations: []
+    property Item body: null
+    property Component vipCard: null
+    readonly property Item searchField: sidebar.searchField
+
+    signal select(int index)
+    signal search(string text)
+
+    color: Theme.background
+
+    KxDesktopSearchShortcut {
+        shell: root
+        field: sidebar.searchField
+    }
+
+    FocusScope {
+        id: sidebarGroup
+        objectName: "kx-desktop-sidebar-group"
+        width: sidebar.implicitWidth
+        height: parent.height
+
+        KxDesktopSidebar {
+            id: sidebar
+            anchors.fill: parent
+            selectedIndex: root.selectedIndex
+            destinations: root.destinations
+            vipCard: root.vipCard
+            onSelect: (index) => root.select(index)
+            onSearch: (text) => root.search(text)
+        }
+    }
+
+    FocusScope {
+        objectName: "kx-desktop-body-group"
+        x: sidebarGroup.width
+        width: Math.max(0, parent.width - x)
+        height: parent.height
+
+        KxBodySlot {
+            objectName: "kx-desktop-body"
+            anchors.fill: parent
+            content: root.body
+        }
+    }
+}

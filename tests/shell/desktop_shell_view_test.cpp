@@ -1,0 +1,180 @@
+// The desktop shell inside the router's view: the 220-wide sidebar with its entries and
+// search field beside the page, Ctrl+K and Command+K focusing the field, searching, and
+// the entries leading to their pages.
+#include "input_events.h"
+#include "shell_view_fixture.h"
+
+#include <QColor>
+
+namespace {
+
+using shelltest::RoutedShell;
+
+QQuickItem* searchInput(RoutedShell& shell) {
+    return shell.find("kx-sidebar-search");
+}
+
+bool searchFocused(RoutedShell& shell) {
+    return shell.holdsFocus("kx-sidebar-search");
+}
+
+void typeText(QWindow* window, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &press);
+    }
+}
+
+TEST(DesktopShellView, SidebarBesideThePage) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    QQuickItem* sidebar = shell.find("kx-desktop-sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->width(), 220);
+    EXPECT_EQ(sidebar->height(), 800);
+    EXPECT_EQ(kxtest::attached(sidebar, "Accessible.name").toString(), "Menu");
+    QQuickItem* body = shell.find("kx-desktop-body");
+    EXPECT_EQ(body->mapToScene(QPointF(0, 0)).x(), 220);
+    EXPECT_EQ(body->width(), 1060);
+    EXPECT_TRUE(body->isAncestorOf(shell.find("shell-navigator")));
+    EXPECT_TRUE(shell.find("announcement-host")->property("bannerEnabled").toBool());
+    EXPECT_EQ(shell.find("kx-bottom-nav"), nullptr);
+
+    // Every entry, in order, 42 high and 6 apart; Home selected in gold.
+    const QStringList ids{"home", "genres", "schedule", "ranking", "treasure", "freeHd", "stories",
+                          "notifications", "favorites", "history", "downloads", "account"};
+    qreal previousY = -1;
+    for (const QString& id : ids) {
+        QQuickItem* entry = shell.find("kx-sidebar-item-" + id);
+        ASSERT_NE(entry, nullptr) << id.toStdString();
+        EXPECT_EQ(entry->height(), 42);
+        if (previousY >= 0)
+            EXPECT_EQ(entry->y(), previousY + 48) << id.toStdString();
+        previousY = entry->y();
+    }
+    QQuickItem* home = shell.find("kx-sidebar-item-home");
+    EXPECT_TRUE(kxtest::attached(home, "Accessible.selected").toBool());
+    EXPECT_FALSE(kxtest::attached(shell.find("kx-sidebar-item-genres"), "Accessible.selected").toBool());
+    EXPECT_EQ(kxtest::attached(shell.find("kx-sidebar-item-freeHd"), "Accessible.name").toString(), "Velmira HD");
+    EXPECT_EQ(searchInput(shell)->height(), 40);
+    shell.fixture.grab("shell_desktop_home.png");
+
+    // A title page highlights Home; the profile page highlights Account.
+    shell.go("/phim/abc");
+    EXPECT_TRUE(kxtest::attached(home, "Accessible.selected").toBool());
+    shell.go("/ho-so");
+    EXPECT_TRUE(kxtest::attached(shell.find("kx-sidebar-item-account"), "Accessible.selected").toBool());
+    EXPECT_FALSE(kxtest::attached(home, "Accessible.selected").toBool());
+}
+
+TEST(DesktopShellView, EntriesGoToTheirPages) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    QQuickItem* sidebar = shell.find("kx-desktop-sidebar");
+
+    kxtest::clickItem(shell.window(), shell.find("kx-sidebar-item-ranking"));
+    shell.settle();
+    EXPECT_EQ(shell.location(), "/bang-xep-hang");
+    EXPECT_EQ(shell.find("kx-desktop-sidebar"), sidebar) << "the shell stays across shell pages";
+
+    // From the keyboard: focus an entry, move down, activate.
+    shell.find("kx-sidebar-item-treasure")->forceActiveFocus();
+    kxtest::pressKey(shell.window(), Qt::Key_Down);
+    EXPECT_TRUE(shell.holdsFocus("kx-sidebar-item-freeHd"));
+    kxtest::pressKey(shell.window(), Qt::Key_Return);
+    shell.settle();
+    EXPECT_EQ(shell.location(), "/hoat-hinh");
+    EXPECT_TRUE(kxtest::attached(shell.find("kx-sidebar-item-freeHd"), "Accessible.selected").toBool());
+    shell.fixture.grab("shell_desktop_free_hd_focused.png");
+
+    kxtest::clickItem(shell.window(), shell.find("kx-sidebar-item-home"));
+    shell.settle();
+    kxtest::clickItem(shell.window(), shell.find("kx-sidebar-item-home"));
+    shell.settle();
+    EXPECT_EQ(shell.location(), "/");
+    EXPECT_EQ(shell.device.homeRefreshes(), 1);
+}
+
+TEST(DesktopShellView, SearchShortcutFocusesTheField) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(*shell.window()));
+    QWindow* window = shell.window();
+
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        bool autoRepeat;
+        bool focuses;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, Qt::Key_K, false, true},
+        {Qt::MetaModifier, Qt::Key_K, false, true},  // Command on macOS keyboards
+        {Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_K, false, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_K, false, false},
+        {Qt::ControlModifier | Qt::AltModifier, Qt::Key_K, false, false},
+        {Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_K, false, false},
+        {Qt::NoModifier, Qt::Key_K, false, false},
+        {Qt::ControlModifier, Qt::Key_J, false, false},
+        {Qt::ControlModifier, Qt::Key_K, true, false},  // an auto-repeat of a held Ctrl+K
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "modifiers " << int(c.modifiers) << " key " << c.key << " repeat "
+                                        << c.autoRepeat);
+        shell.find("kx-sidebar-item-genres")->forceActiveFocus();
+        ASSERT_FALSE(searchFocused(shell));
+        kxtest::pressKey(window, c.key, c.modifiers, c.autoRepeat);
+        EXPECT_EQ(searchFocused(shell), c.focuses);
+    }
+}
+
+TEST(DesktopShellView, SearchingOpensTheSearchPage) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(*shell.window()));
+    QWindow* window = shell.window();
+
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(searchFocused(shell));
+    kxtest::pressKey(window, Qt::Key_Return);
+    shell.settle();
+    EXPECT_EQ(shell.location(), "/tim-kiem?q=") << "an empty search opens the page with an empty query";
+
+    typeText(window, "hải tặc");
+    kxtest::pressKey(window, Qt::Key_Enter);
+    shell.settle();
+    EXPECT_EQ(shell.location(), "/tim-kiem?q=h%E1%BA%A3i+t%E1%BA%B7c");
+    EXPECT_EQ(searchInput(shell)->property("text").toString(), "hải tặc") << "the field keeps its text";
+    EXPECT_TRUE(kxtest::attached(shell.find("kx-sidebar-item-home"), "Accessible.selected").toBool() == false);
+    shell.fixture.grab("shell_desktop_search.png");
+}
+
+TEST(DesktopShellView, ShortcutLeavesPagesAboveTheShellAlone) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(*shell.window()));
+
+    shell.device.router().push("/xem?phim=abc&tap=e1");  // a full-window page over the shell
+    shell.settle();
+    kxtest::pressKey(shell.window(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(searchFocused(shell));
+
+    shell.device.router().pop();
+    shell.settle();
+    kxtest::pressKey(shell.window(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(searchFocused(shell));
+}
+
+TEST(DesktopShellView, SwitchesOffDropTheirEntries) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800), shelltest::features(false, false));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    EXPECT_EQ(shell.find("kx-sidebar-item-treasure"), nullptr);
+    EXPECT_EQ(shell.find("kx-sidebar-item-freeHd"), nullptr);
+    // Ranking is followed directly by Stories.
+    EXPECT_EQ(shell.find("kx-sidebar-item-stories")->y(), shell.find("kx-sidebar-item-ranking")->y() + 48);
+    shell.go("/lich-su-xem");
+    EXPECT_TRUE(kxtest::attached(shell.find("kx-sidebar-item-history"), "Accessible.selected").toBool());
+    shell.fixture.grab("shell_desktop_switches_off.png");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The search shortcut's rule, and a dialog above the desktop shell keeping Ctrl+K.
+#include "input_events.h"
+#include "kit_stand_ins.h"
+#include "qml_view_fixture.h"
+#include "shell_fixture.h"
+#include "test_support.h"
+#include "ui/nav/desktop_search_shortcut.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+namespace {
+
+TEST(SearchShortcut, OnlyAFirstPressOfKWithControlOrMeta) {
+    struct Case {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool matches;
+    };
+    const Case cases[] = {
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, false, true},
+        {QEvent::KeyPress, Qt::Key_K, Qt::MetaModifier, false, true},
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier, false, true},
+        {QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier, false, false},
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, true, false},
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, false, false},
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, false, false},
+        {QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, false, false},
+        {QEvent::KeyPress, Qt::Key_K, Qt::ShiftModifier, false, false},
+        {QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.key << " " << int(c.modifiers) << " " << c.autoRepeat);
+        EXPECT_EQ(kx::isSearchShortcut(c.type, c.key, c.modifiers, c.autoRepeat), c.matches);
+    }
+}
+
+TEST(SearchShortcut, ADialogAboveTheShellKeepsTheKey) {
+    shelltest::ShellDevice device(kx::DeviceKind::desktop);
+    shelltest::registerKitStandIns();
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml"))) << fixture.errors().toStdString();
+    QQuickWindow* window = &fixture.view();
+    ASSERT_TRUE(kxtest::activate(*window));
+    QQuickItem* field = fixture.find("kx-sidebar-search");
+    auto searchFocused = [&] { return window->activeFocusItem() && field->isAncestorOf(window->activeFocusItem()); };
+
+    fixture.find("sample-page-button")->forceActiveFocus();
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(searchFocused()) << "from the page";
+
+    QObject* dialog = fixture.root()->property("dialog").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(kxtest::runUntil([&] { return dialog->property("opened").toBool(); }));
+    ASSERT_EQ(window->activeFocusItem(), fixture.find("sample-dialog-content"));
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(searchFocused());
+    EXPECT_EQ(fixture.root()->property("shortcutsInDialog").toInt(), 1) << "the dialog's own handler gets it";
+    fixture.grab("shell_desktop_dialog.png");
+
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !dialog->property("visible").toBool(); }));
+    fixture.find("sample-page-button")->forceActiveFocus();
+    kxtest::pressKey(window, Qt::Key_K, Qt::MetaModifier);
+    EXPECT_TRUE(searchFocused());
+
+    // Submitting searches for the text as typed.
+    kxtest::pressKey(window, Qt::Key_Return);
+    EXPECT_EQ(fixture.root()->property("searches").toInt(), 1);
+    EXPECT_EQ(fixture.root()->property("searched").toString(), "");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A device for shell tests: a provider container standing for a phone, desktop or TV,
+// installed as the app's container, with a signed-in session (so the router shows shell
+// pages), the configuration's switches, a counting home refresh and an exit that is
+// recorded instead of performed.
+#pragma once
+
+#include "app/app_router.h"
+#include "app/home_refresh.h"
+#include "core/config/config_features_provider.h"
+#include "device_scope.h"
+#include "features/auth/session_controller.h"
+#include "ui/nav/app_exit.h"
+
+#include <memory>
+#include <optional>
+
+namespace shelltest {
+
+class SignedInSession : public kx::SessionController {
+public:
+    QCoro::Task<kx::SessionState> build(kx::Ref&) override {
+        co_return kx::SignedIn{{QStringLiteral("u1")}, false, false, false};
+    }
+};
+
+struct Counters {
+    int homeRefreshes = 0;
+    int exits = 0;
+};
+
+// Switches as a loaded configuration gives them; none: no configuration yet.
+inline std::optional<kx::ConfigFeatures> features(bool shop, bool hoatHinh) {
+    kx::ConfigFeatures f;
+    f.shop = shop;
+    f.hoatHinh = hoatHinh;
+    return f;
+}
+
+class ShellDevice {
+public:
+    explicit ShellDevice(kx::DeviceKind kind, std::optional<kx::ConfigFeatures> config = features(true, true))
+        : m_counters(std::make_shared<Counters>()),
+          m_scope(kind, false,
+                  {kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInSession>(); }),
+                   kx::configFeaturesProvider.overrideWithValue(config),
+                   kx::homeRefresherProvider.overrideWithValue(
+                       [counters = m_counters](kx::ProviderContainer&) { ++counters->homeRefreshes; }),
+                   kx::appExitProvider.overrideWithValue([counters = m_counters] { ++counters->exits; })}) {}
+
+    kx::ProviderContainer& container() { return m_scope.container(); }
+    kx::Router& router() { return *container().read(kx::routerProvider); }
+    int homeRefreshes() const { return m_counters->homeRefreshes; }
+    int exits() const { return m_counters->exits; }
+
+private:
+    std::shared_ptr<Counters> m_counters;
+    kxtest::DeviceScope m_scope;
+};
+
+}  // namespace shelltest

@@ -1,0 +1,68 @@
+// The router's whole view on a device, as the app shows it: shell pages inside the
+// phone, desktop or TV shell.
+#pragma once
+
+#include "kit_stand_ins.h"
+#include "qml_view_fixture.h"
+#include "shell_fixture.h"
+#include "test_support.h"
+#include "theme/app_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+namespace shelltest {
+
+class RoutedShell {
+public:
+    RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true))
+        : device(kind, config), fixture(size) {
+        registerKitStandIns();
+        kx::applyAppFont();
+        loaded = fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/app/RouterView.qml")));
+        settle();
+    }
+
+    // Waits for the stack views to finish their transitions and the shells to be built.
+    void settle() {
+        kxtest::runUntil([&] {
+            if (!fixture.root())
+                return true;
+            for (QQuickItem* item : fixture.root()->findChildren<QQuickItem*>()) {
+                if (item->property("busy").toBool())
+                    return false;
+            }
+            return true;
+        });
+        kxtest::runFor(30);
+        flushDeletes();
+    }
+
+    // Views that went (an old shell, a bar) are deleted later; finish that so that
+    // lookups see only what is on screen.
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void go(const QString& location) {
+        device.router().go(location);
+        settle();
+    }
+
+    QQuickItem* find(const QString& objectName) const { return fixture.find(objectName); }
+    QQuickWindow* window() { return &fixture.view(); }
+    QQuickItem* focused() { return fixture.view().activeFocusItem(); }
+    QString location() { return device.router().location(); }
+
+    // Whether `item` has focus or holds the focused item.
+    bool holdsFocus(const QString& objectName) {
+        QQuickItem* item = find(objectName);
+        QQuickItem* f = focused();
+        return item && f && (item == f || item->isAncestorOf(f));
+    }
+
+    ShellDevice device;
+    kxtest::QmlViewFixture fixture;
+    bool loaded = false;
+};
+
+}  // namespace shelltest
