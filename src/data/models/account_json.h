@@ -44,6 +44,30 @@ qint64 jInt(const QJsonValue& value, qint64 fallback = 0);
 // else 0.
 double jDouble(const QJsonValue& value);
 
+// The value when it is a JSON boolean, else false (the text "true" and the number 1 too).
+inline bool strictBool(const QJsonValue& value) {
+    return value.isBool() && value.toBool();
+}
+
 using kx::jDate;
 
 }  // namespace kx::account_json
+
+namespace kx {
+
+// The short title reference that history, favourites and notifications carry.
+struct MovieRef {
+    QString id;
+    QString alias;
+    QString title;
+    QString poster;  // image address
+
+    // A value that is not an object gives a reference of empty texts.
+    static MovieRef fromJson(const QJsonValue& value);
+    // None when the value is not an object.
+    static std::optional<MovieRef> tryFromJson(const QJsonValue& value);
+
+    bool operator==(const MovieRef&) const = default;
+};
+
+}  // namespace kx
