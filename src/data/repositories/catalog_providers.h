@@ -1,8 +1,11 @@
-// Paged lists (the state a list screen renders and the notifier that loads it page by
-// page).
+// The catalogue in the provider container: the repository, the home lists, categories,
+// a title's record by alias, the ranking by period, the signed-in user's schedule
+// reminders and the paged title search; and the paged lists every list screen uses (the
+// state a list renders and the notifier that loads it page by page).
 #pragma once
 
 #include "data/models/paged.h"
+#include "data/repositories/catalog_repository.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider.h"
 
@@ -174,5 +177,31 @@ private:
     quint64 m_generation = 0;
     qint64 m_requestedPage = 1;
 };
+
+// The title search of one query text; it reads the current repository at each page.
+class SearchNotifier : public PagedListNotifier<MovieCard> {
+public:
+    explicit SearchNotifier(QString query) : m_query(std::move(query)) {}
+    const QString& query() const { return m_query; }
+
+protected:
+    QCoro::Task<Paged<MovieCard>> fetchPage(qint64 page) override;
+
+private:
+    QString m_query;
+};
+
+// Every provider here keeps its value (and each family every entry) for the life of the
+// container; screens refresh or invalidate them.
+extern const Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider;
+extern const FutureProvider<Cached<HomeData>> homeProvider;
+extern const FutureProvider<Cached<QList<Category>>> categoriesProvider;
+// By title alias.
+extern const ProviderFamily<FutureProvider<MovieDetail>, QString> movieDetailProvider;
+extern const ProviderFamily<FutureProvider<Ranking>, RankingRange> rankingProvider;
+// Requested again whenever the signed-in user changes; fails while nobody is signed in.
+extern const FutureProvider<ScheduleMine> scheduleMineProvider;
+// By query text.
+extern const ProviderFamily<NotifierProvider<SearchNotifier>, QString> searchResultsProvider;
 
 }  // namespace kx
