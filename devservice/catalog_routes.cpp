@@ -1,7 +1,5 @@
 #include "devservice/catalog_routes.h"
 
-#include "devservice/generated_image.h"
-
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -9,10 +7,11 @@
 #include <QSet>
 #include <QSize>
 #include <QUrl>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include "devservice/generated_image.h"
 
 namespace devservice {
 
@@ -101,7 +100,8 @@ QJsonObject pageOf(const QJsonArray& all, const PageArgs& args) {
 class Catalog {
 public:
     explicit Catalog(const DevService& service) : m_origin(service.origin()) {
-        for (const QJsonValue& value : service.data(QStringLiteral("movies")).object().value(QLatin1String("movies")).toArray()) {
+        for (const QJsonValue& value :
+             service.data(QStringLiteral("movies")).object().value(QLatin1String("movies")).toArray()) {
             if (value.isObject())
                 m_titles.append(value.toObject());
         }
@@ -144,10 +144,11 @@ public:
             text = QStringLiteral("Tập %1").arg(out);
         }
         QJsonObject card;
-        for (const char* key : {"id", "alias", "title", "titleEn", "titleCn", "year", "status", "type", "score", "views",
-                                "hot", "schedule", "country", "updatedAt"})
+        for (const char* key : {"id", "alias", "title", "titleEn", "titleCn", "year", "status", "type", "score",
+                                "views", "hot", "schedule", "country", "updatedAt"})
             card.insert(QLatin1String(key), t.value(QLatin1String(key)));
-        card.insert(QStringLiteral("poster"), image(QStringLiteral("posters"), t.value(QLatin1String("alias")).toString()));
+        card.insert(QStringLiteral("poster"),
+                    image(QStringLiteral("posters"), t.value(QLatin1String("alias")).toString()));
         card.insert(QStringLiteral("totalEpisodes"), total);
         card.insert(QStringLiteral("episodeCount"), out > 0 ? QJsonValue(out) : QJsonValue());
         card.insert(QStringLiteral("episodeText"), text);
@@ -211,7 +212,8 @@ public:
         }
         detail.insert(QStringLiteral("genres"), genreTitles.join(QStringLiteral(", ")));
         detail.insert(QStringLiteral("categories"), categories);
-        detail.insert(QStringLiteral("likeCount"), t.value(QLatin1String("likeCount")).toInt() + (liked.value_or(false) ? 1 : 0));
+        detail.insert(QStringLiteral("likeCount"),
+                      t.value(QLatin1String("likeCount")).toInt() + (liked.value_or(false) ? 1 : 0));
         detail.insert(QStringLiteral("commentCount"), t.value(QLatin1String("commentCount")));
         if (liked)
             detail.insert(QStringLiteral("liked"), *liked);
@@ -249,7 +251,8 @@ public:
 
 private:
     static QString originalLanguage(const QJsonObject& t) {
-        static const QHash<QString, QString> languages{{"cn", "zh"}, {"jp", "ja"}, {"kr", "ko"}, {"us", "en"}, {"vn", "vi"}};
+        static const QHash<QString, QString> languages{
+            {"cn", "zh"}, {"jp", "ja"}, {"kr", "ko"}, {"us", "en"}, {"vn", "vi"}};
         return languages.value(t.value(QLatin1String("country")).toString(), QStringLiteral("und"));
     }
 
@@ -268,13 +271,19 @@ private:
     }
 
     static QJsonObject video(const QString& codec, int width, int height, double fps, const QString& range) {
-        return {{QStringLiteral("codec"), codec}, {QStringLiteral("width"), width}, {QStringLiteral("height"), height},
-                {QStringLiteral("fps"), fps},     {QStringLiteral("range"), range}};
+        return {{QStringLiteral("codec"), codec},
+                {QStringLiteral("width"), width},
+                {QStringLiteral("height"), height},
+                {QStringLiteral("fps"), fps},
+                {QStringLiteral("range"), range}};
     }
 
-    static QJsonObject audio(const QString& lang, const QString& codec, int channels, bool atmos, const QString& title) {
-        return {{QStringLiteral("lang"), lang},         {QStringLiteral("codec"), codec},
-                {QStringLiteral("channels"), channels}, {QStringLiteral("atmos"), atmos},
+    static QJsonObject audio(const QString& lang, const QString& codec, int channels, bool atmos,
+                             const QString& title) {
+        return {{QStringLiteral("lang"), lang},
+                {QStringLiteral("codec"), codec},
+                {QStringLiteral("channels"), channels},
+                {QStringLiteral("atmos"), atmos},
                 {QStringLiteral("title"), title}};
     }
 
@@ -283,25 +292,30 @@ private:
         const double duration = episodeDuration(t, n);
         const QString quality = t.value(QLatin1String("quality")).toString();
         const int height = isFilm(t) ? 800 : 1080;
-        const QJsonArray stereo{audio(QStringLiteral("vi"), QStringLiteral("aac"), 2, false, QStringLiteral("Thuyết minh")),
-                                audio(originalLanguage(t), QStringLiteral("aac"), 2, false, QStringLiteral("Tiếng gốc"))};
+        const QJsonArray stereo{
+            audio(QStringLiteral("vi"), QStringLiteral("aac"), 2, false, QStringLiteral("Thuyết minh")),
+            audio(originalLanguage(t), QStringLiteral("aac"), 2, false, QStringLiteral("Tiếng gốc"))};
         QJsonArray list;
         if (quality == QLatin1String("hfr"))
-            list.append(source(id + QStringLiteral("-hls60"), QStringLiteral("hls"), QStringLiteral("1080p60"), 60, duration,
-                               7000, video(QStringLiteral("h264"), 1920, height, 59.94, QStringLiteral("SDR")), stereo));
-        list.append(source(id + QStringLiteral("-hls"), QStringLiteral("hls"), QStringLiteral("1080p"), 24, duration, 4500,
-                           video(QStringLiteral("h264"), 1920, height, 23.976, QStringLiteral("SDR")), stereo));
-        list.append(source(id + QStringLiteral("-mkv"), QStringLiteral("mkv"), QStringLiteral("1080p"), 24, duration, 6000,
-                           video(QStringLiteral("hevc"), 1920, height, 23.976, QStringLiteral("SDR")),
-                           QJsonArray{audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1")),
-                                      audio(originalLanguage(t), QStringLiteral("eac3"), 6, false, QStringLiteral("Tiếng gốc 5.1"))}));
+            list.append(source(id + QStringLiteral("-hls60"), QStringLiteral("hls"), QStringLiteral("1080p60"), 60,
+                               duration, 7000,
+                               video(QStringLiteral("h264"), 1920, height, 59.94, QStringLiteral("SDR")), stereo));
+        list.append(source(id + QStringLiteral("-hls"), QStringLiteral("hls"), QStringLiteral("1080p"), 24, duration,
+                           4500, video(QStringLiteral("h264"), 1920, height, 23.976, QStringLiteral("SDR")), stereo));
+        list.append(source(
+            id + QStringLiteral("-mkv"), QStringLiteral("mkv"), QStringLiteral("1080p"), 24, duration, 6000,
+            video(QStringLiteral("hevc"), 1920, height, 23.976, QStringLiteral("SDR")),
+            QJsonArray{audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1")),
+                       audio(originalLanguage(t), QStringLiteral("eac3"), 6, false, QStringLiteral("Tiếng gốc 5.1"))}));
         if (quality == QLatin1String("uhd")) {
-            QJsonObject uhd = video(QStringLiteral("hevc"), 3840, isFilm(t) ? 1600 : 2160, 23.976, QStringLiteral("DV"));
+            QJsonObject uhd =
+                video(QStringLiteral("hevc"), 3840, isFilm(t) ? 1600 : 2160, 23.976, QStringLiteral("DV"));
             uhd.insert(QStringLiteral("dvProfile"), QStringLiteral("8.1"));
-            list.append(source(id + QStringLiteral("-mkv4k"), QStringLiteral("mkv"), QStringLiteral("2160p"), 24, duration,
-                               18000, uhd,
-                               QJsonArray{audio(originalLanguage(t), QStringLiteral("truehd"), 8, true, QStringLiteral("Tiếng gốc Atmos")),
-                                          audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1"))}));
+            list.append(source(
+                id + QStringLiteral("-mkv4k"), QStringLiteral("mkv"), QStringLiteral("2160p"), 24, duration, 18000, uhd,
+                QJsonArray{
+                    audio(originalLanguage(t), QStringLiteral("truehd"), 8, true, QStringLiteral("Tiếng gốc Atmos")),
+                    audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1"))}));
         }
         return list;
     }
@@ -370,7 +384,7 @@ struct Library {
     QList<Watch> history;
     QList<std::pair<QString, QDateTime>> favorites;
     QSet<QString> likes;
-    QSet<QString> everLiked;  // a title earns points for its first like only
+    QSet<QString> everLiked;            // a title earns points for its first like only
     QHash<QString, Progress> progress;  // by episode id
     bool scheduleEnabled = true;
 
@@ -387,7 +401,8 @@ struct Library {
                 continue;
             Watch watch;
             watch.movieId = o.value(QLatin1String("movieId")).toString();
-            watch.episode = std::clamp(o.value(QLatin1String("episode")).toInt(1), 1, std::max(1, Catalog::episodesOut(*title)));
+            watch.episode =
+                std::clamp(o.value(QLatin1String("episode")).toInt(1), 1, std::max(1, Catalog::episodesOut(*title)));
             watch.positionSec = o.value(QLatin1String("positionSec")).toInteger();
             watch.durationSec = qint64(Catalog::episodeDuration(*title, watch.episode));
             watch.watchedAt = QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
@@ -444,14 +459,14 @@ std::optional<std::pair<QJsonObject, int>> episodeOf(const Catalog& catalog, con
 void addBrowsingRoutes(DevService& service) {
     service.route("GET", api + QStringLiteral("/home"), [&service](const DevRequest&) {
         const Catalog catalog(service);
-        const QList<QJsonObject> shown = where(catalog.titles(), [](const QJsonObject& t) {
-            return t.value(QLatin1String("status")).toInt() != 1;
-        });
+        const QList<QJsonObject> shown =
+            where(catalog.titles(), [](const QJsonObject& t) { return t.value(QLatin1String("status")).toInt() != 1; });
         const auto first = [](QList<QJsonObject> list) { return list.mid(0, 24); };
         return DevReply::json(QJsonObject{
             {QStringLiteral("hot"),
-             catalog.cards(first(sortedBy(where(catalog.titles(), [](const QJsonObject& t) { return t.value(QLatin1String("hot")).toBool(); }),
-                                          QStringLiteral("views"), true)))},
+             catalog.cards(first(sortedBy(
+                 where(catalog.titles(), [](const QJsonObject& t) { return t.value(QLatin1String("hot")).toBool(); }),
+                 QStringLiteral("views"), true)))},
             {QStringLiteral("latest"), catalog.cards(first(newestFirst(shown)))},
             {QStringLiteral("popular"), catalog.cards(first(sortedBy(shown, QStringLiteral("views"), true)))},
             {QStringLiteral("airing"),
@@ -470,18 +485,22 @@ void addBrowsingRoutes(DevService& service) {
         QList<QJsonObject> titles = catalog.titles();
         const QString category = queryValue(request, QStringLiteral("category"));
         if (!category.isEmpty()) {
-            titles = where(titles, [&](const QJsonObject& t) { return t.value(QLatin1String("genres")).toArray().contains(category); });
+            titles = where(titles, [&](const QJsonObject& t) {
+                return t.value(QLatin1String("genres")).toArray().contains(category);
+            });
             filters.insert(QStringLiteral("category"), category);
         }
         bool ok = false;
         const int status = queryValue(request, QStringLiteral("status")).toInt(&ok);
         if (ok) {
-            titles = where(titles, [&](const QJsonObject& t) { return t.value(QLatin1String("status")).toInt() == status; });
+            titles =
+                where(titles, [&](const QJsonObject& t) { return t.value(QLatin1String("status")).toInt() == status; });
             filters.insert(QStringLiteral("status"), status);
         }
         if (request.query.hasQueryItem(QStringLiteral("country"))) {
             const QString country = queryValue(request, QStringLiteral("country"));
-            titles = where(titles, [&](const QJsonObject& t) { return t.value(QLatin1String("country")).toString() == country; });
+            titles = where(
+                titles, [&](const QJsonObject& t) { return t.value(QLatin1String("country")).toString() == country; });
             filters.insert(QStringLiteral("country"), country);
         }
         QString sort = queryValue(request, QStringLiteral("sort"));
@@ -518,7 +537,8 @@ void addBrowsingRoutes(DevService& service) {
         });
         if (request.query.hasQueryItem(QStringLiteral("country"))) {
             const QString country = queryValue(request, QStringLiteral("country"));
-            found = where(found, [&](const QJsonObject& t) { return t.value(QLatin1String("country")).toString() == country; });
+            found = where(
+                found, [&](const QJsonObject& t) { return t.value(QLatin1String("country")).toString() == country; });
             filters.insert(QStringLiteral("country"), country);
         }
         if (request.query.hasQueryItem(QStringLiteral("status"))) {
@@ -557,7 +577,8 @@ void addBrowsingRoutes(DevService& service) {
         QJsonArray items;
         for (qsizetype i = 0; i < ranked.size() && i < 20; ++i) {
             QJsonObject item = catalog.card(ranked[i].second);
-            const quint32 hash = stableHash(ranked[i].second.value(QLatin1String("id")).toString() + range + QStringLiteral("move"));
+            const quint32 hash =
+                stableHash(ranked[i].second.value(QLatin1String("id")).toString() + range + QStringLiteral("move"));
             const bool isNew = hash % 9 == 0;
             item.insert(QStringLiteral("rank"), int(i + 1));
             item.insert(QStringLiteral("viewCount"), ranked[i].first);
@@ -582,28 +603,46 @@ void addBrowsingRoutes(DevService& service) {
         }
         QJsonArray days;
         for (const QString& text : order)
-            days.append(QJsonObject{{QStringLiteral("schedule"), text}, {QStringLiteral("items"), catalog.cards(groups.value(text))}});
+            days.append(QJsonObject{{QStringLiteral("schedule"), text},
+                                    {QStringLiteral("items"), catalog.cards(groups.value(text))}});
         return DevReply::json(QJsonObject{{QStringLiteral("days"), days}});
     });
 
     service.route("GET", QStringLiteral("/media/<kind>/<file>"), [](const DevRequest& request) {
         static QHash<QString, QByteArray> made;  // pictures are the same for every service
         static const QHash<QString, QSize> sizes{{QStringLiteral("posters"), {300, 450}},
-                                                  {QStringLiteral("banners"), {960, 540}},
-                                                  {QStringLiteral("thumbs"), {480, 270}},
-                                                  {QStringLiteral("categories"), {320, 180}}};
+                                                 {QStringLiteral("banners"), {960, 540}},
+                                                 {QStringLiteral("thumbs"), {480, 270}},
+                                                 {QStringLiteral("categories"), {320, 180}}};
         const QString kind = request.params.value(QStringLiteral("kind"));
         const QString file = paramValue(request, QStringLiteral("file"));
         if (!sizes.contains(kind) || !file.endsWith(QLatin1String(".png")) || file.size() > 120)
             return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy."));
         const QString key = kind + QLatin1Char('/') + file;
         if (!made.contains(key)) {
+            if (made.size() > 500)
+                made.clear();  // any name makes a picture: keep the store bounded
             const QSize size = sizes.value(kind);
             made.insert(key, generatedPng(file.chopped(4), size.width(), size.height()));
         }
         DevReply reply = DevReply::raw(200, "image/png", made.value(key));
         reply.headers.append({QByteArray("Cache-Control"), QByteArray("public, max-age=86400")});
         return reply;
+    });
+}
+
+using UserHandler = std::function<DevReply(const DevRequest&, const Catalog&, Library&)>;
+
+// A route of the signed-in user: refused without a bearer token; the user's lists are
+// loaded before the handler runs.
+void userRoute(DevService& service, const std::shared_ptr<Library>& library, const QByteArray& method,
+               const QString& path, UserHandler handler) {
+    service.route(method, path, [&service, library, handler = std::move(handler)](const DevRequest& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const Catalog catalog(service);
+        library->ensureLoaded(service, catalog);
+        return handler(request, catalog, *library);
     });
 }
 
@@ -622,231 +661,213 @@ void addLibraryRoutes(DevService& service, const std::shared_ptr<Library>& libra
         return DevReply::json(catalog.detail(*title, liked));
     });
 
-    service.route("GET", api + QStringLiteral("/history"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        QList<Watch> watches = library->history;
-        std::stable_sort(watches.begin(), watches.end(), [](const Watch& a, const Watch& b) { return a.watchedAt > b.watchedAt; });
-        QJsonArray all;
-        for (const Watch& watch : watches) {
-            const auto title = catalog.byId(watch.movieId);
-            if (!title)
-                continue;
-            const QJsonObject card = catalog.card(*title);
-            QJsonObject movie;
-            for (const char* key : {"id", "alias", "title", "poster"})
-                movie.insert(QLatin1String(key), card.value(QLatin1String(key)));
-            all.append(QJsonObject{{QStringLiteral("movie"), movie},
-                                   {QStringLiteral("episode"), catalog.episodeRef(*title, watch.episode)},
-                                   {QStringLiteral("positionSec"), watch.positionSec},
-                                   {QStringLiteral("durationSec"), watch.durationSec},
-                                   {QStringLiteral("completed"), watch.completed},
-                                   {QStringLiteral("watchedAt"), isoUtc(watch.watchedAt)},
-                                   {QStringLiteral("deviceName"), watch.deviceName},
-                                   {QStringLiteral("deviceType"), watch.deviceType},
-                                   {QStringLiteral("isThisDevice"),
-                                    !watch.userAgent.isEmpty() && watch.userAgent == request.header("user-agent")}});
-        }
-        QJsonObject page = pageOf(all, pageArgs(request, 20));
-        page.remove(QStringLiteral("total"));
-        return DevReply::json(page);
-    });
+    userRoute(service, library, "GET", api + QStringLiteral("/history"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  QList<Watch> watches = library.history;
+                  std::stable_sort(watches.begin(), watches.end(),
+                                   [](const Watch& a, const Watch& b) { return a.watchedAt > b.watchedAt; });
+                  QJsonArray all;
+                  for (const Watch& watch : watches) {
+                      const auto title = catalog.byId(watch.movieId);
+                      if (!title)
+                          continue;
+                      const QJsonObject card = catalog.card(*title);
+                      QJsonObject movie;
+                      for (const char* key : {"id", "alias", "title", "poster"})
+                          movie.insert(QLatin1String(key), card.value(QLatin1String(key)));
+                      all.append(
+                          QJsonObject{{QStringLiteral("movie"), movie},
+                                      {QStringLiteral("episode"), catalog.episodeRef(*title, watch.episode)},
+                                      {QStringLiteral("positionSec"), watch.positionSec},
+                                      {QStringLiteral("durationSec"), watch.durationSec},
+                                      {QStringLiteral("completed"), watch.completed},
+                                      {QStringLiteral("watchedAt"), isoUtc(watch.watchedAt)},
+                                      {QStringLiteral("deviceName"), watch.deviceName},
+                                      {QStringLiteral("deviceType"), watch.deviceType},
+                                      {QStringLiteral("isThisDevice"),
+                                       !watch.userAgent.isEmpty() && watch.userAgent == request.header("user-agent")}});
+                  }
+                  QJsonObject page = pageOf(all, pageArgs(request, 20));
+                  page.remove(QStringLiteral("total"));
+                  return DevReply::json(page);
+              });
 
-    service.route("DELETE", api + QStringLiteral("/history/<movieId>"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        library->ensureLoaded(service, Catalog(service));
-        const QString movieId = paramValue(request, QStringLiteral("movieId"));
-        const qsizetype removed = library->history.removeIf([&](const Watch& w) { return w.movieId == movieId; });
-        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("removed"), removed}});
-    });
+    userRoute(
+        service, library, "DELETE", api + QStringLiteral("/history/<movieId>"),
+        [](const DevRequest& request, const Catalog& catalog, Library& library) {
+            const QString movieId = paramValue(request, QStringLiteral("movieId"));
+            const qsizetype removed = library.history.removeIf([&](const Watch& w) { return w.movieId == movieId; });
+            return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("removed"), removed}});
+        });
 
-    service.route("DELETE", api + QStringLiteral("/history"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        library->ensureLoaded(service, Catalog(service));
-        library->history.clear();
-        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
-    });
+    userRoute(service, library, "DELETE", api + QStringLiteral("/history"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  library.history.clear();
+                  return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+              });
 
-    service.route("GET", api + QStringLiteral("/favorites"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        auto favorites = library->favorites;
-        std::stable_sort(favorites.begin(), favorites.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        QJsonArray items;
-        for (const auto& [movieId, addedAt] : favorites) {
-            const auto title = catalog.byId(movieId);
-            if (!title)
-                continue;
-            const QJsonObject card = catalog.card(*title);
-            QJsonObject item;
-            for (const char* key : {"id", "alias", "title", "poster"})
-                item.insert(QLatin1String(key), card.value(QLatin1String(key)));
-            item.insert(QStringLiteral("addedAt"), isoUtc(addedAt));
-            const Watch* watch = library->lastWatch(movieId);
-            if (title->value(QLatin1String("status")).toInt() == 0) {
-                item.insert(QStringLiteral("newEpisodes"),
-                            watch ? QJsonValue(std::max(0, Catalog::episodesOut(*title) - watch->episode)) : QJsonValue());
-            }
-            if (watch) {
-                QJsonObject watching = catalog.episodeRef(*title, watch->episode);
-                watching.remove(QStringLiteral("thumb"));
-                watching.insert(QStringLiteral("positionSec"), watch->positionSec);
-                watching.insert(QStringLiteral("durationSec"), watch->durationSec);
-                watching.insert(QStringLiteral("completed"), watch->completed);
-                item.insert(QStringLiteral("watchingEpisode"), watching);
-            } else {
-                item.insert(QStringLiteral("watchingEpisode"), QJsonValue());
-            }
-            items.append(item);
-        }
-        return DevReply::json(QJsonObject{{QStringLiteral("items"), items}});
-    });
+    userRoute(service, library, "GET", api + QStringLiteral("/favorites"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  auto favorites = library.favorites;
+                  std::stable_sort(favorites.begin(), favorites.end(),
+                                   [](const auto& a, const auto& b) { return a.second > b.second; });
+                  QJsonArray items;
+                  for (const auto& [movieId, addedAt] : favorites) {
+                      const auto title = catalog.byId(movieId);
+                      if (!title)
+                          continue;
+                      const QJsonObject card = catalog.card(*title);
+                      QJsonObject item;
+                      for (const char* key : {"id", "alias", "title", "poster"})
+                          item.insert(QLatin1String(key), card.value(QLatin1String(key)));
+                      item.insert(QStringLiteral("addedAt"), isoUtc(addedAt));
+                      const Watch* watch = library.lastWatch(movieId);
+                      if (title->value(QLatin1String("status")).toInt() == 0) {
+                          item.insert(QStringLiteral("newEpisodes"),
+                                      watch ? QJsonValue(std::max(0, Catalog::episodesOut(*title) - watch->episode))
+                                            : QJsonValue());
+                      }
+                      if (watch) {
+                          QJsonObject watching = catalog.episodeRef(*title, watch->episode);
+                          watching.remove(QStringLiteral("thumb"));
+                          watching.insert(QStringLiteral("positionSec"), watch->positionSec);
+                          watching.insert(QStringLiteral("durationSec"), watch->durationSec);
+                          watching.insert(QStringLiteral("completed"), watch->completed);
+                          item.insert(QStringLiteral("watchingEpisode"), watching);
+                      } else {
+                          item.insert(QStringLiteral("watchingEpisode"), QJsonValue());
+                      }
+                      items.append(item);
+                  }
+                  return DevReply::json(QJsonObject{{QStringLiteral("items"), items}});
+              });
 
-    service.route("POST", api + QStringLiteral("/favorites"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        const QString movieId = request.jsonBody().value(QLatin1String("movieId")).toString();
-        if (movieId.isEmpty())
-            return invalidInput(QStringLiteral("Thiếu mã phim."));
-        if (!catalog.byId(movieId))
-            return titleNotFound();
-        const bool known = std::any_of(library->favorites.cbegin(), library->favorites.cend(),
-                                       [&](const auto& entry) { return entry.first == movieId; });
-        if (!known)
-            library->favorites.append({movieId, QDateTime::currentDateTimeUtc()});
-        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
-    });
+    userRoute(service, library, "POST", api + QStringLiteral("/favorites"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  const QString movieId = request.jsonBody().value(QLatin1String("movieId")).toString();
+                  if (movieId.isEmpty())
+                      return invalidInput(QStringLiteral("Thiếu mã phim."));
+                  if (!catalog.byId(movieId))
+                      return titleNotFound();
+                  const bool known = std::any_of(library.favorites.cbegin(), library.favorites.cend(),
+                                                 [&](const auto& entry) { return entry.first == movieId; });
+                  if (!known)
+                      library.favorites.append({movieId, QDateTime::currentDateTimeUtc()});
+                  return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+              });
 
-    service.route("DELETE", api + QStringLiteral("/favorites/<movieId>"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        library->ensureLoaded(service, Catalog(service));
-        const QString movieId = paramValue(request, QStringLiteral("movieId"));
-        library->favorites.removeIf([&](const auto& entry) { return entry.first == movieId; });
-        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
-    });
+    userRoute(service, library, "DELETE", api + QStringLiteral("/favorites/<movieId>"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  const QString movieId = paramValue(request, QStringLiteral("movieId"));
+                  library.favorites.removeIf([&](const auto& entry) { return entry.first == movieId; });
+                  return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+              });
 
-    service.route("POST", api + QStringLiteral("/likes"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        const QString movieId = request.jsonBody().value(QLatin1String("movieId")).toString();
-        const auto title = catalog.byId(movieId);
-        if (!title)
-            return titleNotFound();
-        const bool liked = !library->likes.contains(movieId);
-        int gained = 0;
-        if (liked) {
-            library->likes.insert(movieId);
-            if (!library->everLiked.contains(movieId)) {
-                library->everLiked.insert(movieId);
-                gained = 2;
-            }
-        } else {
-            library->likes.remove(movieId);
-        }
-        return DevReply::json(QJsonObject{{QStringLiteral("liked"), liked},
-                                          {QStringLiteral("likeCount"), title->value(QLatin1String("likeCount")).toInt() + (liked ? 1 : 0)},
-                                          {QStringLiteral("tuviGained"), gained}});
-    });
+    userRoute(service, library, "POST", api + QStringLiteral("/likes"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  const QString movieId = request.jsonBody().value(QLatin1String("movieId")).toString();
+                  const auto title = catalog.byId(movieId);
+                  if (!title)
+                      return titleNotFound();
+                  const bool liked = !library.likes.contains(movieId);
+                  int gained = 0;
+                  if (liked) {
+                      library.likes.insert(movieId);
+                      if (!library.everLiked.contains(movieId)) {
+                          library.everLiked.insert(movieId);
+                          gained = 2;
+                      }
+                  } else {
+                      library.likes.remove(movieId);
+                  }
+                  return DevReply::json(QJsonObject{
+                      {QStringLiteral("liked"), liked},
+                      {QStringLiteral("likeCount"), title->value(QLatin1String("likeCount")).toInt() + (liked ? 1 : 0)},
+                      {QStringLiteral("tuviGained"), gained}});
+              });
 
-    service.route("PUT", api + QStringLiteral("/progress"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        const QJsonObject body = request.jsonBody();
-        const QJsonValue position = body.value(QLatin1String("positionSec"));
-        const QJsonValue duration = body.value(QLatin1String("durationSec"));
-        if (!position.isDouble() || !duration.isDouble() || position.toDouble() < 0 || duration.toDouble() < 0 ||
-            position.toDouble() > 86400 || duration.toDouble() > 86400)
-            return invalidInput(QStringLiteral("Vị trí xem không hợp lệ."));
-        const QString episodeId = body.value(QLatin1String("episodeId")).toString();
-        const auto episode = episodeOf(catalog, episodeId);
-        if (!episode)
-            return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy tập phim."));
-        Progress saved{position.toInteger(), duration.toInteger(), false, QDateTime::currentDateTimeUtc()};
-        saved.completed = saved.durationSec > 0 && saved.positionSec * 10 >= saved.durationSec * 9;
-        library->progress.insert(episodeId, saved);
+    userRoute(
+        service, library, "PUT", api + QStringLiteral("/progress"),
+        [](const DevRequest& request, const Catalog& catalog, Library& library) {
+            const QJsonObject body = request.jsonBody();
+            const QJsonValue position = body.value(QLatin1String("positionSec"));
+            const QJsonValue duration = body.value(QLatin1String("durationSec"));
+            if (!position.isDouble() || !duration.isDouble() || position.toDouble() < 0 || duration.toDouble() < 0 ||
+                position.toDouble() > 86400 || duration.toDouble() > 86400)
+                return invalidInput(QStringLiteral("Vị trí xem không hợp lệ."));
+            const QString episodeId = body.value(QLatin1String("episodeId")).toString();
+            const auto episode = episodeOf(catalog, episodeId);
+            if (!episode)
+                return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy tập phim."));
+            Progress saved{position.toInteger(), duration.toInteger(), false, QDateTime::currentDateTimeUtc()};
+            saved.completed = saved.durationSec > 0 && saved.positionSec * 10 >= saved.durationSec * 9;
+            library.progress.insert(episodeId, saved);
 
-        const QString movieId = episode->first.value(QLatin1String("id")).toString();
-        library->history.removeIf([&](const Watch& w) { return w.movieId == movieId; });
-        const QByteArray agent = request.header("user-agent");
-        const QString platform = platformOf(agent);
-        const bool phone = platform.contains(QLatin1String("iOS")) || platform.contains(QLatin1String("Android"));
-        library->history.append(Watch{movieId, episode->second, saved.positionSec, saved.durationSec, saved.completed,
-                                      saved.updatedAt, QStringLiteral("KORVANTA trên ") + platform,
-                                      phone ? QStringLiteral("phone") : QStringLiteral("desktop"), agent});
-        return DevReply::json(QJsonObject{{QStringLiteral("completed"), saved.completed},
-                                          {QStringLiteral("positionSec"), saved.positionSec},
-                                          {QStringLiteral("durationSec"), saved.durationSec}});
-    });
+            const QString movieId = episode->first.value(QLatin1String("id")).toString();
+            library.history.removeIf([&](const Watch& w) { return w.movieId == movieId; });
+            const QByteArray agent = request.header("user-agent");
+            const QString platform = platformOf(agent);
+            const bool phone = platform.contains(QLatin1String("iOS")) || platform.contains(QLatin1String("Android"));
+            library.history.append(Watch{movieId, episode->second, saved.positionSec, saved.durationSec,
+                                         saved.completed, saved.updatedAt, QStringLiteral("KORVANTA trên ") + platform,
+                                         phone ? QStringLiteral("phone") : QStringLiteral("desktop"), agent});
+            return DevReply::json(QJsonObject{{QStringLiteral("completed"), saved.completed},
+                                              {QStringLiteral("positionSec"), saved.positionSec},
+                                              {QStringLiteral("durationSec"), saved.durationSec}});
+        });
 
-    service.route("GET", api + QStringLiteral("/progress"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        QJsonArray items;
-        if (const auto title = catalog.byId(queryValue(request, QStringLiteral("movieId")))) {
-            for (int n = 1; n <= Catalog::episodesOut(*title); ++n) {
-                const QString episodeId = Catalog::episodeId(*title, n);
-                if (!library->progress.contains(episodeId))
-                    continue;
-                const Progress& p = library->progress[episodeId];
-                items.append(QJsonObject{{QStringLiteral("episodeId"), episodeId},
-                                         {QStringLiteral("positionSec"), p.positionSec},
-                                         {QStringLiteral("durationSec"), p.durationSec},
-                                         {QStringLiteral("completed"), p.completed},
-                                         {QStringLiteral("updatedAt"), isoUtc(p.updatedAt)}});
-            }
-        }
-        return DevReply::json(QJsonObject{{QStringLiteral("items"), items}});
-    });
+    userRoute(service, library, "GET", api + QStringLiteral("/progress"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  QJsonArray items;
+                  if (const auto title = catalog.byId(queryValue(request, QStringLiteral("movieId")))) {
+                      for (int n = 1; n <= Catalog::episodesOut(*title); ++n) {
+                          const QString episodeId = Catalog::episodeId(*title, n);
+                          if (!library.progress.contains(episodeId))
+                              continue;
+                          const Progress& p = library.progress[episodeId];
+                          items.append(QJsonObject{{QStringLiteral("episodeId"), episodeId},
+                                                   {QStringLiteral("positionSec"), p.positionSec},
+                                                   {QStringLiteral("durationSec"), p.durationSec},
+                                                   {QStringLiteral("completed"), p.completed},
+                                                   {QStringLiteral("updatedAt"), isoUtc(p.updatedAt)}});
+                      }
+                  }
+                  return DevReply::json(QJsonObject{{QStringLiteral("items"), items}});
+              });
 
-    service.route("GET", api + QStringLiteral("/schedule/mine"), [&service, library](const DevRequest& request) {
-        if (!signedIn(request))
-            return notSignedIn();
-        const Catalog catalog(service);
-        library->ensureLoaded(service, catalog);
-        const QDate today = QDate::currentDate();
-        const QDate tomorrow = today.addDays(1);
-        const auto dayObject = [](const QDate& date, const QString& label) {
-            return QJsonObject{{QStringLiteral("weekday"), vietnameseDay(date)},
-                               {QStringLiteral("date"), date.toString(Qt::ISODate)},
-                               {QStringLiteral("label"), label}};
-        };
-        QJsonArray items;
-        for (const auto& [movieId, addedAt] : library->favorites) {
-            const auto title = catalog.byId(movieId);
-            if (!title || title->value(QLatin1String("status")).toInt() != 0)
-                continue;
-            const QJsonArray days = title->value(QLatin1String("airDays")).toArray();
-            const bool airsToday = days.contains(vietnameseDay(today));
-            const bool airsTomorrow = days.contains(vietnameseDay(tomorrow));
-            QJsonObject item = catalog.card(*title);
-            item.insert(QStringLiteral("days"), days);
-            item.insert(QStringLiteral("airsToday"), airsToday);
-            item.insert(QStringLiteral("airsTomorrow"), airsTomorrow);
-            const QDate airing = airsToday ? today : airsTomorrow ? tomorrow : QDate();
-            item.insert(QStringLiteral("remindKey"),
-                        airing.isValid() ? movieId + QLatin1Char(':') + airing.toString(Qt::ISODate) : QString());
-            items.append(item);
-        }
-        return DevReply::json(QJsonObject{{QStringLiteral("enabled"), library->scheduleEnabled},
-                                          {QStringLiteral("today"), dayObject(today, QStringLiteral("Hôm nay"))},
-                                          {QStringLiteral("tomorrow"), dayObject(tomorrow, QStringLiteral("Ngày mai"))},
-                                          {QStringLiteral("items"), items}});
-    });
+    userRoute(service, library, "GET", api + QStringLiteral("/schedule/mine"),
+              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+                  const QDate today = QDate::currentDate();
+                  const QDate tomorrow = today.addDays(1);
+                  const auto dayObject = [](const QDate& date, const QString& label) {
+                      return QJsonObject{{QStringLiteral("weekday"), vietnameseDay(date)},
+                                         {QStringLiteral("date"), date.toString(Qt::ISODate)},
+                                         {QStringLiteral("label"), label}};
+                  };
+                  QJsonArray items;
+                  for (const auto& [movieId, addedAt] : library.favorites) {
+                      const auto title = catalog.byId(movieId);
+                      if (!title || title->value(QLatin1String("status")).toInt() != 0)
+                          continue;
+                      const QJsonArray days = title->value(QLatin1String("airDays")).toArray();
+                      const bool airsToday = days.contains(vietnameseDay(today));
+                      const bool airsTomorrow = days.contains(vietnameseDay(tomorrow));
+                      QJsonObject item = catalog.card(*title);
+                      item.insert(QStringLiteral("days"), days);
+                      item.insert(QStringLiteral("airsToday"), airsToday);
+                      item.insert(QStringLiteral("airsTomorrow"), airsTomorrow);
+                      const QDate airing = airsToday ? today : airsTomorrow ? tomorrow : QDate();
+                      item.insert(
+                          QStringLiteral("remindKey"),
+                          airing.isValid() ? movieId + QLatin1Char(':') + airing.toString(Qt::ISODate) : QString());
+                      items.append(item);
+                  }
+                  return DevReply::json(
+                      QJsonObject{{QStringLiteral("enabled"), library.scheduleEnabled},
+                                  {QStringLiteral("today"), dayObject(today, QStringLiteral("Hôm nay"))},
+                                  {QStringLiteral("tomorrow"), dayObject(tomorrow, QStringLiteral("Ngày mai"))},
+                                  {QStringLiteral("items"), items}});
+              });
 }
 
 }  // namespace

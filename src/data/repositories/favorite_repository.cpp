@@ -4,16 +4,8 @@
 
 namespace kx {
 
-namespace {
-ApiClient::PostOptions movieIdBody(const QString& movieId) {
-    ApiClient::PostOptions options;
-    options.body = QJsonObject{{QStringLiteral("movieId"), movieId}};
-    return options;
-}
-}  // namespace
-
 QCoro::Task<QList<FavoriteItem>> FavoriteRepository::list() {
-    return getAndRead<QList<FavoriteItem>>(m_api, QStringLiteral("/favorites"), {}, [](const QJsonObject& body) {
+    return readAnswer<QList<FavoriteItem>>(m_api->get(QStringLiteral("/favorites")), [](const QJsonObject& body) {
         QList<FavoriteItem> items;
         for (const QJsonObject& object : account_json::jList(body.value(QLatin1String("items")))) {
             FavoriteItem item = FavoriteItem::fromJson(object);
@@ -25,13 +17,11 @@ QCoro::Task<QList<FavoriteItem>> FavoriteRepository::list() {
 }
 
 QCoro::Task<> FavoriteRepository::add(QString movieId) {
-    std::shared_ptr<ApiClient> api = m_api;
-    co_await api->post(QStringLiteral("/favorites"), movieIdBody(movieId));
+    return ignoreAnswer(m_api->post(QStringLiteral("/favorites"), withBody({{QStringLiteral("movieId"), movieId}})));
 }
 
 QCoro::Task<> FavoriteRepository::remove(QString movieId) {
-    std::shared_ptr<ApiClient> api = m_api;
-    co_await api->del(QStringLiteral("/favorites/") + pathSegment(movieId));
+    return ignoreAnswer(m_api->del(QStringLiteral("/favorites/") + pathSegment(movieId)));
 }
 
 }  // namespace kx

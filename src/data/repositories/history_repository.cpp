@@ -7,18 +7,16 @@ namespace kx {
 QCoro::Task<HistoryPage> HistoryRepository::list(qint64 limit, qint64 page) {
     const QueryItems query{{QStringLiteral("page"), QString::number(page)},
                            {QStringLiteral("limit"), QString::number(limit)}};
-    return getAndRead<HistoryPage>(m_api, withQuery(QStringLiteral("/history"), query), {},
+    return readAnswer<HistoryPage>(m_api->get(withQuery(QStringLiteral("/history"), query)),
                                    [](const QJsonObject& body) { return HistoryPage::fromJson(body); });
 }
 
 QCoro::Task<> HistoryEditRepository::removeMovie(QString movieId) {
-    std::shared_ptr<ApiClient> api = m_api;
-    co_await api->del(QStringLiteral("/history/") + pathSegment(movieId));
+    return ignoreAnswer(m_api->del(QStringLiteral("/history/") + pathSegment(movieId)));
 }
 
 QCoro::Task<> HistoryEditRepository::clear() {
-    std::shared_ptr<ApiClient> api = m_api;
-    co_await api->del(QStringLiteral("/history"));
+    return ignoreAnswer(m_api->del(QStringLiteral("/history")));
 }
 
 }  // namespace kx

@@ -32,4 +32,14 @@ ApiClient::GetOptions withOptionalToken() {
     return options;
 }
 
+QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request) {
+    co_await std::move(request);
+}
+
+ApiClient::PostOptions withBody(QJsonObject body) {
+    ApiClient::PostOptions options;
+    options.body = std::move(body);
+    return options;
+}
+
 }  // namespace kx

@@ -1,5 +1,8 @@
 // What the repositories share in making requests: values put into a path stay one path
-// segment, query keys go out in the order given, and a GET answer is read into a record.
+// segment, query keys go out in the order given, and an answer is read into a record.
+//
+// Repositories build their requests in plain functions and hand the running request to
+// these coroutines, so no braced list stands inside a coroutine (GCC 12 miscompiles some).
 #pragma once
 
 #include "core/network/api_client.h"
@@ -26,12 +29,18 @@ QString withQuery(const QString& path, const QueryItems& items);
 ApiClient::GetOptions withoutToken();
 ApiClient::GetOptions withOptionalToken();
 
-// GET `path` and read the answer object with `read`.
+// Options of a POST that sends `body`.
+ApiClient::PostOptions withBody(QJsonObject body);
+
+// The answer object of a running request, read with `read`.
 template <typename T, typename Reader>
-QCoro::Task<T> getAndRead(std::shared_ptr<ApiClient> api, QString path, ApiClient::GetOptions options, Reader read) {
-    const QJsonObject body = co_await api->get(path, std::move(options));
+QCoro::Task<T> readAnswer(QCoro::Task<QJsonObject> request, Reader read) {
+    const QJsonObject body = co_await std::move(request);
     co_return read(body);
 }
+
+// Completes when the request has; what it answered is not needed.
+QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request);
 
 // A task that is done at once with `value`, for answers given without a request.
 template <typename T>
