@@ -608,27 +608,29 @@ void addBrowsingRoutes(DevService& service) {
         return DevReply::json(QJsonObject{{QStringLiteral("days"), days}});
     });
 
-    service.route("GET", QStringLiteral("/media/<kind>/<file>"), [](const DevRequest& request) {
-        static QHash<QString, QByteArray> made;  // pictures are the same for every service
-        static const QHash<QString, QSize> sizes{{QStringLiteral("posters"), {300, 450}},
-                                                 {QStringLiteral("banners"), {960, 540}},
-                                                 {QStringLiteral("thumbs"), {480, 270}},
-                                                 {QStringLiteral("categories"), {320, 180}}};
-        const QString kind = request.params.value(QStringLiteral("kind"));
-        const QString file = paramValue(request, QStringLiteral("file"));
-        if (!sizes.contains(kind) || !file.endsWith(QLatin1String(".png")) || file.size() > 120)
-            return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy."));
-        const QString key = kind + QLatin1Char('/') + file;
-        if (!made.contains(key)) {
-            if (made.size() > 500)
-                made.clear();  // any name makes a picture: keep the store bounded
-            const QSize size = sizes.value(kind);
-            made.insert(key, generatedPng(file.chopped(4), size.width(), size.height()));
-        }
-        DevReply reply = DevReply::raw(200, "image/png", made.value(key));
-        reply.headers.append({QByteArray("Cache-Control"), QByteArray("public, max-age=86400")});
-        return reply;
-    });
+    // Pictures, made on first request; one route per kind, so other areas keep theirs.
+    const std::pair<QString, QSize> kinds[] = {{QStringLiteral("posters"), {300, 450}},
+                                               {QStringLiteral("banners"), {960, 540}},
+                                               {QStringLiteral("thumbs"), {480, 270}},
+                                               {QStringLiteral("categories"), {320, 180}}};
+    for (const auto& [kind, size] : kinds) {
+        service.route("GET", QStringLiteral("/media/") + kind + QStringLiteral("/<file>"),
+                      [kind, size](const DevRequest& request) {
+                          static QHash<QString, QByteArray> made;  // the same for every service
+                          const QString file = paramValue(request, QStringLiteral("file"));
+                          if (!file.endsWith(QLatin1String(".png")) || file.size() > 120)
+                              return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy."));
+                          const QString key = kind + QLatin1Char('/') + file;
+                          if (!made.contains(key)) {
+                              if (made.size() > 500)
+                                  made.clear();  // any name makes a picture: keep the store bounded
+                              made.insert(key, generatedPng(file.chopped(4), size.width(), size.height()));
+                          }
+                          DevReply reply = DevReply::raw(200, "image/png", made.value(key));
+                          reply.headers.append({QByteArray("Cache-Control"), QByteArray("public, max-age=86400")});
+                          return reply;
+                      });
+    }
 }
 
 using UserHandler = std::function<DevReply(const DevRequest&, const Catalog&, Library&)>;

@@ -44,11 +44,6 @@ qint64 jInt(const QJsonValue& value, qint64 fallback = 0);
 // else 0.
 double jDouble(const QJsonValue& value);
 
-// The value when it is a JSON boolean, else false (the text "true" and the number 1 too).
-inline bool strictBool(const QJsonValue& value) {
-    return value.isBool() && value.toBool();
-}
-
 using kx::jDate;
 
 }  // namespace kx::account_json

@@ -1,6 +1,6 @@
 #include "data/models/favorite.h"
 
-#include "data/models/json_numbers.h"
+#include "data/models/account_json_strict.h"
 
 namespace kx {
 
@@ -10,7 +10,7 @@ std::optional<FavoriteWatching> FavoriteWatching::fromJson(const QJsonValue& val
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
-    return FavoriteWatching{jStr(o.value(QLatin1String("title"))), strictBool(o.value(QLatin1String("completed")))};
+    return FavoriteWatching{jStr(o.value(QLatin1String("title"))), jFlag(o.value(QLatin1String("completed")))};
 }
 
 FavoriteItem FavoriteItem::fromJson(const QJsonValue& value) {
@@ -18,7 +18,7 @@ FavoriteItem FavoriteItem::fromJson(const QJsonValue& value) {
     FavoriteItem item;
     item.movie = MovieRef::fromJson(o);
     item.addedAt = jDate(o.value(QLatin1String("addedAt")));
-    item.newEpisodes = json::truncatedNumber(o.value(QLatin1String("newEpisodes")));
+    item.newEpisodes = jNumInt(o.value(QLatin1String("newEpisodes")));
     item.watchingEpisode = FavoriteWatching::fromJson(o.value(QLatin1String("watchingEpisode")));
     item.hasNewEpisodesKey = o.contains(QLatin1String("newEpisodes"));
     return item;

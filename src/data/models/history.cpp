@@ -1,5 +1,7 @@
 #include "data/models/history.h"
 
+#include "data/models/account_json_strict.h"
+
 #include <algorithm>
 
 namespace kx {
@@ -19,12 +21,12 @@ HistoryItem HistoryItem::fromJson(const QJsonValue& value) {
     item.episode = HistoryEpisode::fromJson(o.value(QLatin1String("episode")));
     item.positionSec = jInt(o.value(QLatin1String("positionSec")));
     item.durationSec = jInt(o.value(QLatin1String("durationSec")));
-    item.completed = strictBool(o.value(QLatin1String("completed")));
+    item.completed = jFlag(o.value(QLatin1String("completed")));
     item.watchedAt = jDate(o.value(QLatin1String("watchedAt")));
     if (const auto name = jStrOrNull(o.value(QLatin1String("deviceName"))))
         item.deviceName = name->trimmed();
     item.deviceType = jStrOrNull(o.value(QLatin1String("deviceType")));
-    item.isThisDevice = strictBool(o.value(QLatin1String("isThisDevice")));
+    item.isThisDevice = jFlag(o.value(QLatin1String("isThisDevice")));
     return item;
 }
 

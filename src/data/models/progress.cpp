@@ -1,5 +1,7 @@
 #include "data/models/progress.h"
 
+#include "data/models/account_json_strict.h"
+
 namespace kx {
 
 using namespace account_json;
@@ -10,7 +12,7 @@ ProgressItem ProgressItem::fromJson(const QJsonValue& value) {
     item.episodeId = jStr(o.value(QLatin1String("episodeId")));
     item.positionSec = jInt(o.value(QLatin1String("positionSec")));
     item.durationSec = jInt(o.value(QLatin1String("durationSec")));
-    item.completed = strictBool(o.value(QLatin1String("completed")));
+    item.completed = jFlag(o.value(QLatin1String("completed")));
     item.updatedAt = jDate(o.value(QLatin1String("updatedAt")));
     return item;
 }

@@ -142,7 +142,7 @@ QCoro::Task<Cached<QList<Category>>> CatalogRepository::categories() {
 }
 
 QCoro::Task<MovieDetail> CatalogRepository::movie(QString alias) {
-    return readAnswer<MovieDetail>(m_api->get(QStringLiteral("/movies/") + pathSegment(alias), withOptionalToken()),
+    return readAnswer(m_api->get(QStringLiteral("/movies/") + pathSegment(alias), withOptionalToken()),
                                    [](const QJsonObject& body) { return MovieDetail::fromJson(body); });
 }
 
@@ -156,7 +156,7 @@ QCoro::Task<FilteredPage> CatalogRepository::moviesFiltered(MovieListQuery query
         items.append({QStringLiteral("status"), QString::number(*query.status)});
     if (query.country)
         items.append({QStringLiteral("country"), *query.country});
-    return readAnswer<FilteredPage>(m_api->get(withQuery(QStringLiteral("/movies"), items), withoutToken()),
+    return readAnswer(m_api->get(withQuery(QStringLiteral("/movies"), items), withoutToken()),
                                     [](const QJsonObject& body) { return filteredPageFrom(body, filteredLimit); });
 }
 
@@ -164,7 +164,7 @@ QCoro::Task<Paged<MovieCard>> CatalogRepository::search(QString query, qint64 pa
     const QString q = query.trimmed();
     if (!searchable(q))
         return readyTask(Paged<MovieCard>{{}, page, searchLimit, 0});
-    return readAnswer<Paged<MovieCard>>(
+    return readAnswer(
         m_api->get(withQuery(QStringLiteral("/search"), searchItems(q, page)), withoutToken()),
         [](const QJsonObject& body) { return Paged<MovieCard>::fromJson(body, MovieCard::fromJson, searchLimit); });
 }
@@ -179,19 +179,19 @@ QCoro::Task<FilteredPage> CatalogRepository::searchFiltered(QString query, qint6
         items.append({QStringLiteral("country"), *country});
     if (status)
         items.append({QStringLiteral("status"), *status});
-    return readAnswer<FilteredPage>(m_api->get(withQuery(QStringLiteral("/search"), items), withoutToken()),
+    return readAnswer(m_api->get(withQuery(QStringLiteral("/search"), items), withoutToken()),
                                     [](const QJsonObject& body) { return filteredPageFrom(body, searchLimit); });
 }
 
 QCoro::Task<Ranking> CatalogRepository::ranking(RankingRange range) {
     const QString path =
         withQuery(QStringLiteral("/ranking"), {{QStringLiteral("range"), rankingRangeServiceValue(range)}});
-    return readAnswer<Ranking>(m_api->get(path, withoutToken()),
+    return readAnswer(m_api->get(path, withoutToken()),
                                [](const QJsonObject& body) { return Ranking::fromJson(body); });
 }
 
 QCoro::Task<ScheduleMine> CatalogRepository::scheduleMine() {
-    return readAnswer<ScheduleMine>(m_api->get(QStringLiteral("/schedule/mine")),
+    return readAnswer(m_api->get(QStringLiteral("/schedule/mine")),
                                     [](const QJsonObject& body) { return ScheduleMine::fromJson(body); });
 }
 

@@ -5,7 +5,7 @@
 namespace kx {
 
 QCoro::Task<QList<FavoriteItem>> FavoriteRepository::list() {
-    return readAnswer<QList<FavoriteItem>>(m_api->get(QStringLiteral("/favorites")), [](const QJsonObject& body) {
+    return readAnswer(m_api->get(QStringLiteral("/favorites")), [](const QJsonObject& body) {
         QList<FavoriteItem> items;
         for (const QJsonObject& object : account_json::jList(body.value(QLatin1String("items")))) {
             FavoriteItem item = FavoriteItem::fromJson(object);

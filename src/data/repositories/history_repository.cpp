@@ -7,7 +7,7 @@ namespace kx {
 QCoro::Task<HistoryPage> HistoryRepository::list(qint64 limit, qint64 page) {
     const QueryItems query{{QStringLiteral("page"), QString::number(page)},
                            {QStringLiteral("limit"), QString::number(limit)}};
-    return readAnswer<HistoryPage>(m_api->get(withQuery(QStringLiteral("/history"), query)),
+    return readAnswer(m_api->get(withQuery(QStringLiteral("/history"), query)),
                                    [](const QJsonObject& body) { return HistoryPage::fromJson(body); });
 }
 

@@ -1,11 +1,13 @@
 // What the repositories share in making requests: values put into a path stay one path
-// segment, query keys go out in the order given, and an answer is read into a record.
+// segment, query keys go out in the order given, and some requests need no answer.
 //
-// Repositories build their requests in plain functions and hand the running request to
-// these coroutines, so no braced list stands inside a coroutine (GCC 12 miscompiles some).
+// Repositories build their requests in plain functions and hand the running request to a
+// coroutine (readAnswer, ignoreAnswer), so no braced list stands inside a coroutine (GCC 12
+// miscompiles some).
 #pragma once
 
 #include "core/network/api_client.h"
+#include "data/repositories/answer_reading.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -31,13 +33,6 @@ ApiClient::GetOptions withOptionalToken();
 
 // Options of a POST that sends `body`.
 ApiClient::PostOptions withBody(QJsonObject body);
-
-// The answer object of a running request, read with `read`.
-template <typename T, typename Reader>
-QCoro::Task<T> readAnswer(QCoro::Task<QJsonObject> request, Reader read) {
-    const QJsonObject body = co_await std::move(request);
-    co_return read(body);
-}
 
 // Completes when the request has; what it answered is not needed.
 QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request);
