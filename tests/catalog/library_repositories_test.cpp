@@ -1,6 +1,7 @@
 // History, favourites, likes and progress against the stand-in service: every call needs
 // a signed-in user, paths and bodies as sent, and answers read strictly.
 #include "catalog_service_fixture.h"
+#include "data/repositories/account_providers.h"
 #include "data/repositories/favorite_repository.h"
 #include "data/repositories/history_repository.h"
 #include "data/repositories/like_repository.h"
@@ -135,6 +136,15 @@ TEST_F(LibraryRepositoriesTest, ProgressIsClampedAndReadBack) {
     ASSERT_EQ(lenient.size(), 1);
     EXPECT_EQ(lenient[0].episodeId, "e9");
     EXPECT_FALSE(lenient[0].completed);
+}
+
+TEST_F(LibraryRepositoriesTest, ProvidersHoldRepositoriesOverTheServiceClient) {
+    signIn();
+    kx::ProviderContainer container({kx::apiClientProvider.overrideWithValue(client)});
+    EXPECT_EQ(kxtest::await(container.read(kx::historyRepositoryProvider)->list(20)).items.size(), 3);
+    EXPECT_FALSE(kxtest::await(container.read(kx::favoriteRepositoryProvider)->list()).isEmpty());
+    EXPECT_TRUE(kxtest::await(container.read(kx::likeRepositoryProvider)->toggle("m09")).liked);
+    EXPECT_TRUE(kxtest::await(container.read(kx::progressRepositoryProvider)->forMovie("m09")).isEmpty());
 }
 
 }  // namespace
