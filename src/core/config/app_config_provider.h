@@ -37,14 +37,15 @@ public:
 
 private:
     QCoro::Task<bool> refreshKeepingData(std::shared_ptr<ConfigRepository> repository, LoadedConfig current);
-    // One fetch at a time: a call while one runs gets that fetch's outcome.
-    QCoro::Task<LoadedConfig> fetchOnce(std::shared_ptr<ConfigRepository> repository,
-                                        std::optional<LoadedConfig> current);
-    void enterError(std::exception_ptr error);
+    // One fetch at a time: a call while one runs gets that fetch's outcome, even when it
+    // was started from another configuration.
+    QCoro::Task<LoadedConfig> fetchOnce(const std::shared_ptr<ConfigRepository>& repository,
+                                        const std::optional<LoadedConfig>& current);
 
-    std::shared_ptr<ConfigRepository> m_repository;
-    // True while the current build is current; false once rebuilt or disposed.
-    std::shared_ptr<bool> m_current;
+    // False once this notifier is gone; coroutines check it after each await.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // True while the latest build is current; false once rebuilt or disposed.
+    std::shared_ptr<bool> m_current = std::make_shared<bool>(false);
     std::shared_ptr<SharedTask<LoadedConfig>> m_inFlight;
 };
 
