@@ -53,6 +53,15 @@ protected:
     bool refresh() { return await(container->notifier(kx::appConfigProvider).refresh(), 30000); }
     QString base() { return container->read(kx::apiBaseResolverProvider)(); }
 
+    // Makes the service's configuration answer arrive late; answers the envelope text.
+    QString slowConfiguration(devservice::DevService& service, int delayMs) {
+        DevReply slow = DevReply::raw(200, "application/json", servedText(service.origin() + "/api/v1/config").toUtf8());
+        slow.delayMs = delayMs;
+        service.clearLog();
+        service.script("GET", "/api/v1/config", slow);
+        return QString::fromUtf8(slow.body);
+    }
+
     void TearDown() override {
         container.reset();
         ConfigSourcesTest::TearDown();
@@ -155,10 +164,7 @@ TEST_F(AppConfigHolderTest, ACacheExpiredTenDaysAgoShowsAtOnceAndSurvivesAFailed
 
 TEST_F(AppConfigHolderTest, ACacheExpiredThirtyOneDaysAgoWaitsForTheFetch) {
     devservice::DevService& service = startService();
-    DevReply slow = DevReply::raw(200, "application/json", servedText(service.origin() + "/api/v1/config").toUtf8());
-    slow.delayMs = 300;
-    service.clearLog();
-    service.script("GET", "/api/v1/config", slow);
+    const QString served = slowConfiguration(service, 300);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     putCache(kxtest::envelopeFor(now.addDays(-40), now.addDays(-31), service.origin()));
     holderOver(repository({service.origin(), {}, {}}));
@@ -169,15 +175,12 @@ TEST_F(AppConfigHolderTest, ACacheExpiredThirtyOneDaysAgoWaitsForTheFetch) {
     ASSERT_TRUE(settle());
     ASSERT_TRUE(state().showsData());
     EXPECT_EQ(state().value().config.issuedAt.daysTo(now), 0);
-    EXPECT_EQ(cachedText(), QString::fromUtf8(slow.body));
+    EXPECT_EQ(cachedText(), served);
 }
 
 TEST_F(AppConfigHolderTest, ARetryDuringTheBackgroundRefreshJoinsIt) {
     devservice::DevService& service = startService();
-    DevReply slow = DevReply::raw(200, "application/json", servedText(service.origin() + "/api/v1/config").toUtf8());
-    slow.delayMs = 400;
-    service.clearLog();
-    service.script("GET", "/api/v1/config", slow);
+    const QString served = slowConfiguration(service, 400);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     putCache(kxtest::envelopeFor(now.addDays(-1), now.addDays(1), service.origin()));
     holderOver(repository({service.origin(), {}, {}}));
@@ -191,17 +194,14 @@ TEST_F(AppConfigHolderTest, ARetryDuringTheBackgroundRefreshJoinsIt) {
     EXPECT_EQ(configGets(), 1);
     // The newer configuration replaced the cached one, in the holder and in the store.
     EXPECT_GT(state().value().config.issuedAt, cachedIssue);
-    EXPECT_EQ(cachedText(), QString::fromUtf8(slow.body));
+    EXPECT_EQ(cachedText(), served);
     kxtest::runFor(200);
     EXPECT_EQ(configGets(), 1);
 }
 
 TEST_F(AppConfigHolderTest, AHolderDisposedDuringTheFetchDropsItsOutcome) {
     devservice::DevService& service = startService();
-    DevReply slow = DevReply::raw(200, "application/json", servedText(service.origin() + "/api/v1/config").toUtf8());
-    slow.delayMs = 200;
-    service.clearLog();
-    service.script("GET", "/api/v1/config", slow);
+    slowConfiguration(service, 200);
     holderOver(repository({service.origin(), {}, {}}));
     EXPECT_TRUE(state().isLoading());
     ASSERT_TRUE(runUntil([&] { return configGets() == 1; }, 30000));
