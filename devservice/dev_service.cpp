@@ -1,5 +1,7 @@
 #include "devservice/dev_service.h"
 
+#include "devservice/account_routes.h"
+
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -142,6 +144,7 @@ DevService::DevService(DevServiceOptions options)
             entries.append(entry.toJson());
         return DevReply::json(entries);
     });
+    addAccountRoutes(*this);
 }
 
 DevService::~DevService() {
