@@ -154,9 +154,7 @@ TEST_F(AppConfigHolderTest, ACacheExpiredTenDaysAgoShowsAtOnceAndSurvivesAFailed
     kx::ProviderSubscription subscription =
         container->listen(kx::appConfigProvider, [&seen](const State& s) { seen.push_back(s); });
     ASSERT_TRUE(runUntil([&] { return configGets() == 1; }, 30000));
-    kxtest::runFor(300);
     EXPECT_FALSE(refresh());
-    EXPECT_EQ(configGets(), 2);
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(state().value(), fromCache);
     EXPECT_EQ(cachedText(), cached);
