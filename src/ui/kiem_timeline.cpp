@@ -3,7 +3,7 @@
 #include "ui/kiem_geometry.h"
 #include "ui/kiem_hilt_label.h"
 #include "ui/nhip_hoat_hinh.h"
-#include "ui/platform_animations.h"
+#include "ui/motion.h"
 
 #include <QPainter>
 #include <QQuickPaintedItem>
@@ -52,8 +52,7 @@ private:
 KiemTimeline::KiemTimeline(QQuickItem* parent)
     : QQuickItem(parent), m_canvas(new KiemCanvas(this)), m_label(new KiemHiltLabel(this)) {
     m_label->setVisible(false);
-    connect(&PlatformAnimations::instance(), &PlatformAnimations::disabledChanged, this,
-            &KiemTimeline::applyRunningRule);
+    connect(Motion::instance(), &Motion::animationsOffChanged, this, &KiemTimeline::applyRunningRule);
 }
 
 KiemTimeline::~KiemTimeline() = default;
@@ -142,7 +141,7 @@ void KiemTimeline::applyRunningRule() {
     // The phase moves only while the sword is on screen, animated, and the platform
     // has not asked for animations to be off.
     const bool shown = window() && isVisible();
-    const bool shouldRun = m_animate && shown && !PlatformAnimations::instance().disabled();
+    const bool shouldRun = m_animate && shown && !Motion::instance()->animationsOff();
     if (shouldRun && !running())
         pacer().chay();
     else if (!shouldRun && running())

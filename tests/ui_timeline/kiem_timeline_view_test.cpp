@@ -4,7 +4,7 @@
 #include "ui/kiem_hilt_label.h"
 #include "ui/kiem_timeline.h"
 #include "ui/nhip_hoat_hinh.h"
-#include "ui/platform_animations.h"
+#include "ui/motion.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ kx::KiemTimeline* timeline(kxtest::QmlViewFixture& fixture, const char* name) {
 
 // Restores the platform's animation setting after a test that changes it.
 struct AnimationsSetting {
-    ~AnimationsSetting() { kx::PlatformAnimations::instance().setDisabled(false); }
+    ~AnimationsSetting() { kx::Motion::instance()->setAnimationsOff(false); }
 };
 
 TEST(KiemTimelineView, ShowsEachStateAndSavesAScreenshot) {
@@ -61,7 +61,7 @@ TEST(KiemTimelineView, RunsOnlyWhileAnimatedShownAndAllowed) {
     ASSERT_TRUE(kxtest::runUntil([&] { return playing->phase() > 0; }, 2000));
 
     // The platform asks for no animations: the pacer stops and the phase stays.
-    kx::PlatformAnimations::instance().setDisabled(true);
+    kx::Motion::instance()->setAnimationsOff(true);
     EXPECT_FALSE(playing->running());
     const qreal frozen = playing->phase();
     kxtest::runFor(150);
@@ -73,7 +73,7 @@ TEST(KiemTimelineView, RunsOnlyWhileAnimatedShownAndAllowed) {
     fixture.root()->setProperty("animated", true);
     EXPECT_FALSE(playing->running());
     // Allowing animations again starts it, from where it was.
-    kx::PlatformAnimations::instance().setDisabled(false);
+    kx::Motion::instance()->setAnimationsOff(false);
     EXPECT_TRUE(playing->running());
     EXPECT_GE(playing->pacer().elapsedMicroseconds(), qint64(frozen * 2'400'000) - 1);
 
