@@ -14,7 +14,8 @@ KxConfirmDialogItem {
     readonly property real textScale: KxTextStyles.textScale
 
     layout: FormFactor.layout
-    implicitWidth: widthIn(parent ? parent.width : 620)
+    availableWidth: parent ? parent.width : 0
+    implicitWidth: preferredWidth
     implicitHeight: content.implicitHeight + form.paddingTop + form.paddingBottom
     clip: form.topCornersOnly
 

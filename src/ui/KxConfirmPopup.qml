@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Korvanta
 
 // How showKxConfirmDialog presents its question: modal, over a shade, as a bottom sheet
@@ -15,6 +15,8 @@ Popup {
     property string cancelLabel: ""
     property bool destructive: false
     property int layout: FormFactor.Desktop
+    // Focus goes back here once the popup has closed.
+    property Item returnFocusTo: null
 
     readonly property bool sheet: layout === FormFactor.Phone
     // How far the sheet is pulled below its resting place (entering, dragged, leaving).
@@ -31,7 +33,7 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: null
-    width: dialog.widthIn(parent ? parent.width : 0)
+    width: dialog.preferredWidth
     height: dialog.implicitHeight
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? (sheet ? parent.height - height + sheetOffset : Math.round((parent.height - height) / 2)) : 0
@@ -59,6 +61,7 @@ Popup {
         cancelLabel: popup.cancelLabel
         destructive: popup.destructive
         layout: popup.layout
+        availableWidth: popup.parent ? popup.parent.width : 0
         onConfirm: if (popup.route) popup.route.answer(true)
         onCancel: if (popup.route) popup.route.answer(false)
 
@@ -90,5 +93,9 @@ Popup {
         target: popup.route
         function onAnsweredChanged() { popup.close() }
     }
-    onClosed: popup.dismiss()
+    onClosed: {
+        popup.dismiss()
+        if (popup.returnFocusTo)
+            popup.returnFocusTo.forceActiveFocus()
+    }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Korvanta
 
 // The kit's labelled single-line input: an optional caption above, a filled box with an
@@ -19,8 +19,8 @@ FocusScope {
     property string errorText: ""
     // Input-method hints for the kind of text (Qt.ImhEmailCharactersOnly, ...).
     property int keyboardHints: Qt.ImhNone
-    // The action key's kind: EnterKey.Done, .Search, .Next, .Go.
-    property int textInputAction: EnterKey.Default
+    // The action key's kind: Qt.EnterKeyDone, Qt.EnterKeySearch, Qt.EnterKeyNext, Qt.EnterKeyGo.
+    property int textInputAction: Qt.EnterKeyDefault
     property bool autofocus: false
     property real minHeight: 48
     property real radius: 12

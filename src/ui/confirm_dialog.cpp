@@ -113,6 +113,11 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
     ConfirmRoute route;
 
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Korvanta/ui/KxConfirmPopup.qml")));
+    // Creating from a component that failed to load crashes this Qt: look first.
+    if (!component.isReady()) {
+        qCWarning(lcConfirm).noquote() << "the question could not be shown:" << component.errorString();
+        co_return false;
+    }
     QPointer<QObject> popup = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())},
          {QStringLiteral("route"), QVariant::fromValue(&route)},
@@ -121,7 +126,8 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
          {QStringLiteral("confirmLabel"), confirmLabel},
          {QStringLiteral("cancelLabel"), options.cancelLabel},
          {QStringLiteral("destructive"), options.destructive},
-         {QStringLiteral("layout"), int(layout)}},
+         {QStringLiteral("layout"), int(layout)},
+         {QStringLiteral("returnFocusTo"), QVariant::fromValue(window->activeFocusItem())}},
         qmlContext(context));
     if (!popup) {
         qCWarning(lcConfirm).noquote() << "the question could not be shown:" << component.errorString();

@@ -29,4 +29,9 @@ void ConfirmDialogItem::setLayout(int layout) {
         emit changed();
 }
 
+void ConfirmDialogItem::setAvailableWidth(qreal width) {
+    if (assignChanged(m_availableWidth, width))
+        emit changed();
+}
+
 }  // namespace kx

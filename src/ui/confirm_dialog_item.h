@@ -20,6 +20,9 @@ class ConfirmDialogItem : public QQuickItem {
     Q_PROPERTY(kx::ConfirmDialogForm form READ form NOTIFY changed)
     Q_PROPERTY(kx::KxButtonColors confirmColors READ confirmColors NOTIFY changed)
     Q_PROPERTY(bool confirmFirst READ confirmFirst NOTIFY changed)
+    // The width of the window (or space) the dialog is shown in, and the dialog's width there.
+    Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY changed)
+    Q_PROPERTY(qreal preferredWidth READ preferredWidth NOTIFY changed)
     // The shade a popup puts over the page behind this form.
     Q_PROPERTY(QColor barrierColor READ barrierColor NOTIFY changed)
 
@@ -43,7 +46,9 @@ public:
     KxButtonColors confirmColors() const { return confirmButtonColors(m_destructive); }
     bool confirmFirst() const { return confirmTakesFirstFocus(m_layout, m_destructive); }
     QColor barrierColor() const { return confirmBarrierColor(m_layout); }
-    Q_INVOKABLE qreal widthIn(qreal windowWidth) const { return confirmDialogWidth(m_layout, windowWidth); }
+    qreal availableWidth() const { return m_availableWidth; }
+    void setAvailableWidth(qreal width);
+    qreal preferredWidth() const { return confirmDialogWidth(m_layout, m_availableWidth); }
 
 signals:
     void changed();
@@ -55,6 +60,7 @@ private:
     QString m_cancelLabel = QStringLiteral("Hủy");
     bool m_destructive = false;
     AppLayout m_layout = AppLayout::desktop;
+    qreal m_availableWidth = 0;
 };
 
 }  // namespace kx

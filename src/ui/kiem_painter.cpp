@@ -92,30 +92,38 @@ QPainterPath bladeOutline(const KiemGeometry& g) {
     return path;
 }
 
-void paintGlow(QPainter& p, const KiemGeometry& g, qreal playedEnd, qreal spill) {
-    const qreal h = g.height;
+void paintGlow(QPainter& p, const KiemGeometry& g, qreal playedEnd) {
     const qreal c = g.centre;
     const qreal d = g.halfAtHilt;
-    const qreal dpr = pixelRatioOf(p);
-    const QRectF area(-spill, -spill, g.width + 2 * spill, h + 2 * spill);
-    QImage shape = layerImage(area, dpr);
+    const qreal sigma = 0.3 * g.height;
+    const QRectF body(QPointF(g.hilt, c - 1.05 * d), QPointF(playedEnd, c + 1.05 * d));
+    const QRectF area = body.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    // So soft a blur loses nothing when made at a few pixels per sigma and scaled up:
+    // far less work than blurring every device pixel.
+    const qreal scale = std::min(pixelRatioOf(p), 4.0 / sigma);
+    QImage shape(qMax(1, int(std::ceil(area.width() * scale))), qMax(1, int(std::ceil(area.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
     {
         QPainter sp(&shape);
         sp.setRenderHint(QPainter::Antialiasing);
-        sp.translate(spill, spill);
+        sp.scale(scale, scale);
+        sp.translate(-area.topLeft());
         QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(QPointF(g.hilt, c - 1.05 * d), QPointF(playedEnd, c + 1.05 * d)), d, d);
+        rounded.addRoundedRect(body, d, d);
         sp.fillPath(rounded, Qt::black);
     }
-    p.drawImage(area.topLeft(), blurredShape(shape, 0.3 * h * dpr, withAlpha(kJade, 0.5)));
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(area, blurredShape(shape, sigma * scale, withAlpha(kJade, 0.5)));
+    p.restore();
 }
 
 // Glow, base, buffered part and played fill: everything under the sheen.
-void paintUnder(QPainter& p, const KiemGeometry& g, const QPainterPath& blade, qreal played, qreal buffered,
-                qreal spill) {
+void paintUnder(QPainter& p, const KiemGeometry& g, const QPainterPath& blade, qreal played, qreal buffered) {
     const qreal playedEnd = g.playedEnd(played);
     if (played > 0)
-        paintGlow(p, g, playedEnd, spill);
+        paintGlow(p, g, playedEnd);
     paintClipped(p, blade, blade.boundingRect(), [&](QPainter& q) {
         q.fillRect(QRectF(g.hilt, 0, g.blade, g.height), QColor::fromRgba(0x33F4F2ED));
         if (buffered > 0)
@@ -285,7 +293,7 @@ void KiemPainter::paint(QPainter& painter, const QSizeF& size, KiemPaintCache* c
     KiemPaintCache& layers = cache ? *cache : scratch;
     const KiemPaintCache::Key underKey{size, dpr, p, b};
     if (layers.m_under.isNull() || !(layers.m_underKey == underKey)) {
-        layers.m_under = layerOf(size, margin, dpr, [&](QPainter& q) { paintUnder(q, g, blade, p, b, margin); });
+        layers.m_under = layerOf(size, margin, dpr, [&](QPainter& q) { paintUnder(q, g, blade, p, b); });
         layers.m_underKey = underKey;
         ++layers.m_layerBuilds;
     }
