@@ -10,82 +10,26 @@ void StateMessageItem::setLayout(int layout) {
         emit layoutChanged();
 }
 
-ErrorStateItem::ErrorStateItem(QQuickItem* parent) : CallbackItem(parent) {}
+StateViewItem::StateViewItem(StateTone tone, QString defaultIcon, QQuickItem* parent)
+    : CallbackItem(parent), m_tone(std::move(tone)), m_defaultIcon(std::move(defaultIcon)) {}
 
-void ErrorStateItem::setTitle(const QString& title) {
-    if (assignChanged(m_title, title))
-        emit changed();
-}
-void ErrorStateItem::setMessage(const QString& message) {
-    if (assignChanged(m_message, message))
-        emit changed();
-}
-void ErrorStateItem::setRetryLabel(const QString& label) {
-    if (assignChanged(m_retryLabel, label))
-        emit changed();
-}
-void ErrorStateItem::setIcon(const QString& icon) {
-    if (assignChanged(m_icon, icon))
-        emit changed();
-}
-void ErrorStateItem::setBusy(bool busy) {
-    if (assignChanged(m_busy, busy))
-        emit changed();
-}
-void ErrorStateItem::setLayout(int layout) {
-    if (assignChanged(m_layout, appLayoutFromInt(layout)))
-        emit changed();
-}
+void StateViewItem::setTitle(const QString& title) { store(m_title, title); }
+void StateViewItem::setMessage(const QString& message) { store(m_message, message); }
+void StateViewItem::setIcon(const QString& icon) { store(m_icon, icon); }
+void StateViewItem::setLayout(int layout) { store(m_layout, appLayoutFromInt(layout)); }
 
-QString ErrorStateItem::resolvedIcon() const {
-    return m_icon.isEmpty() ? KxIcons::alert() : m_icon;
-}
+ErrorStateItem::ErrorStateItem(QQuickItem* parent) : StateViewItem(errorStateTone(), KxIcons::alert(), parent) {}
 
 void ErrorStateItem::requestRetry() {
     if (m_hasRetry && !m_busy)
         emit retry();
 }
 
-void ErrorStateItem::callbacksChanged() {
-    if (assignChanged(m_hasRetry, hasHandler("retry()")))
-        emit changed();
-}
-
-EmptyStateItem::EmptyStateItem(QQuickItem* parent) : CallbackItem(parent) {}
-
-void EmptyStateItem::setTitle(const QString& title) {
-    if (assignChanged(m_title, title))
-        emit changed();
-}
-void EmptyStateItem::setMessage(const QString& message) {
-    if (assignChanged(m_message, message))
-        emit changed();
-}
-void EmptyStateItem::setIcon(const QString& icon) {
-    if (assignChanged(m_icon, icon))
-        emit changed();
-}
-void EmptyStateItem::setActionLabel(const QString& label) {
-    if (assignChanged(m_actionLabel, label))
-        emit changed();
-}
-void EmptyStateItem::setLayout(int layout) {
-    if (assignChanged(m_layout, appLayoutFromInt(layout)))
-        emit changed();
-}
-
-QString EmptyStateItem::resolvedIcon() const {
-    return m_icon.isEmpty() ? KxIcons::inbox() : m_icon;
-}
+EmptyStateItem::EmptyStateItem(QQuickItem* parent) : StateViewItem(emptyStateTone(), KxIcons::inbox(), parent) {}
 
 void EmptyStateItem::requestAction() {
     if (actionButton() != int(StateAction::none))
         emit action();
-}
-
-void EmptyStateItem::callbacksChanged() {
-    if (assignChanged(m_hasAction, hasHandler("action()")))
-        emit changed();
 }
 
 void LoadingStateItem::setVariant(int variant) {

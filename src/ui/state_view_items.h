@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/callback_item.h"
+#include "ui/qml_values.h"
 #include "ui/state_views.h"
 
 #include <QColor>
@@ -32,113 +33,113 @@ private:
     AppLayout m_layout = AppLayout::phone;
 };
 
-class ErrorStateItem : public CallbackItem {
+// What the error and empty states share: the texts, the icon (a default one when none
+// is given), the tone and the layout.
+class StateViewItem : public CallbackItem {
     Q_OBJECT
-    QML_NAMED_ELEMENT(KxErrorStateItem)
+    QML_ANONYMOUS
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
-    Q_PROPERTY(QString retryLabel READ retryLabel WRITE setRetryLabel NOTIFY changed)
-    // SVG text; empty for the alert icon.
+    // SVG text; empty for the view's own icon.
     Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY changed)
-    // A retry is running: it cannot be started again.
-    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY changed)
     Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY changed)
-    // A KxStateAction value: the button that offers the retry, if any.
-    Q_PROPERTY(int retryButton READ retryButton NOTIFY changed)
     Q_PROPERTY(QString resolvedIcon READ resolvedIcon NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor tileColor READ tileColor CONSTANT)
 
 public:
-    explicit ErrorStateItem(QQuickItem* parent = nullptr);
-
     QString title() const { return m_title; }
     void setTitle(const QString& title);
     QString message() const { return m_message; }
     void setMessage(const QString& message);
-    QString retryLabel() const { return m_retryLabel; }
-    void setRetryLabel(const QString& label);
     QString icon() const { return m_icon; }
     void setIcon(const QString& icon);
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
     int layout() const { return int(m_layout); }
     void setLayout(int layout);
 
-    int retryButton() const { return int(stateAction(m_layout, m_hasRetry)); }
-    QString resolvedIcon() const;
-    QColor accent() const { return errorStateTone().accent; }
-    QColor tileColor() const { return errorStateTone().tile; }
+    QString resolvedIcon() const { return m_icon.isEmpty() ? m_defaultIcon : m_icon; }
+    QColor accent() const { return m_tone.accent; }
+    QColor tileColor() const { return m_tone.tile; }
+
+signals:
+    void changed();
+
+protected:
+    StateViewItem(StateTone tone, QString defaultIcon, QQuickItem* parent);
+    AppLayout appLayout() const { return m_layout; }
+    // Stores a value and signals when it changed.
+    template <typename T>
+    void store(T& slot, const T& value) {
+        if (assignChanged(slot, value))
+            emit changed();
+    }
+
+private:
+    const StateTone m_tone;
+    const QString m_defaultIcon;
+    QString m_title;
+    QString m_message;
+    QString m_icon;
+    AppLayout m_layout = AppLayout::phone;
+};
+
+class ErrorStateItem : public StateViewItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KxErrorStateItem)
+    Q_PROPERTY(QString retryLabel READ retryLabel WRITE setRetryLabel NOTIFY changed)
+    // A retry is running: it cannot be started again.
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY changed)
+    // A KxStateAction value: the button that offers the retry, if any.
+    Q_PROPERTY(int retryButton READ retryButton NOTIFY changed)
+
+public:
+    explicit ErrorStateItem(QQuickItem* parent = nullptr);
+
+    QString retryLabel() const { return m_retryLabel; }
+    void setRetryLabel(const QString& label) { store(m_retryLabel, label); }
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { store(m_busy, busy); }
+    int retryButton() const { return int(stateAction(appLayout(), m_hasRetry)); }
 
     // Starts a retry, unless none was given or one is running.
     Q_INVOKABLE void requestRetry();
 
 signals:
     void retry();
-    void changed();
 
 protected:
-    void callbacksChanged() override;
+    void callbacksChanged() override { store(m_hasRetry, hasHandler("retry()")); }
 
 private:
-    QString m_title;
-    QString m_message;
     QString m_retryLabel = QStringLiteral("Thử lại");
-    QString m_icon;
     bool m_busy = false;
-    AppLayout m_layout = AppLayout::phone;
     bool m_hasRetry = false;
 };
 
-class EmptyStateItem : public CallbackItem {
+class EmptyStateItem : public StateViewItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxEmptyStateItem)
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
-    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
-    // SVG text; empty for the inbox icon.
-    Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel WRITE setActionLabel NOTIFY changed)
-    Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY changed)
     // A KxStateAction value: shown only with both a label and an `onAction` handler.
     Q_PROPERTY(int actionButton READ actionButton NOTIFY changed)
-    Q_PROPERTY(QString resolvedIcon READ resolvedIcon NOTIFY changed)
-    Q_PROPERTY(QColor accent READ accent CONSTANT)
-    Q_PROPERTY(QColor tileColor READ tileColor CONSTANT)
 
 public:
     explicit EmptyStateItem(QQuickItem* parent = nullptr);
 
-    QString title() const { return m_title; }
-    void setTitle(const QString& title);
-    QString message() const { return m_message; }
-    void setMessage(const QString& message);
-    QString icon() const { return m_icon; }
-    void setIcon(const QString& icon);
     QString actionLabel() const { return m_actionLabel; }
-    void setActionLabel(const QString& label);
-    int layout() const { return int(m_layout); }
-    void setLayout(int layout);
-
-    int actionButton() const { return int(stateAction(m_layout, m_hasAction && !m_actionLabel.isEmpty())); }
-    QString resolvedIcon() const;
-    QColor accent() const { return emptyStateTone().accent; }
-    QColor tileColor() const { return emptyStateTone().tile; }
+    void setActionLabel(const QString& label) { store(m_actionLabel, label); }
+    int actionButton() const { return int(stateAction(appLayout(), m_hasAction && !m_actionLabel.isEmpty())); }
 
     Q_INVOKABLE void requestAction();
 
 signals:
     void action();
-    void changed();
 
 protected:
-    void callbacksChanged() override;
+    void callbacksChanged() override { store(m_hasAction, hasHandler("action()")); }
 
 private:
-    QString m_title;
-    QString m_message;
-    QString m_icon;
     QString m_actionLabel;
-    AppLayout m_layout = AppLayout::phone;
     bool m_hasAction = false;
 };
 
