@@ -1,27 +1,134 @@
-// The stand-in service: an HTTP server on 127.0.0.1 that later parts fill with the
-// service's routes and sample data.
+// The stand-in service: HTTPS on 127.0.0.1 with the service's JSON routes, registered
+// per feature area, and what tests need of it: answers scripted per route (status,
+// headers, body, delay, stall) and a log of every request, also at GET "/__log".
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
-#include <QHttpServer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
 
 namespace devservice {
 
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+struct DevReply {
+    // How an answer is cut short, for tests of time-outs and broken connections.
+    enum class Cut {
+        none,
+        stallBeforeAnswer,  // never answer; the connection stays open
+        stallMidBody,       // send the status, headers and half the body, then nothing more
+        closeMidBody,       // send the status, headers and half the body, then close
+    };
+
+    int status = 200;
+    HeaderList headers;
+    QByteArray body;
+    int delayMs = 0;
+    Cut cut = Cut::none;
+
+    static DevReply json(const QJsonValue& value, int status = 200);
+    // The service's error shape: {"error": {"code", "message", ...extra}}.
+    static DevReply error(int status, const QString& code, const QString& message, const QJsonObject& extra = {});
+    static DevReply raw(int status, const QByteArray& contentType, const QByteArray& body);
+};
+
+struct DevRequest {
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    HeaderList headers;
+    QByteArray body;
+    // The values of the "<name>" segments of the route that matched.
+    QMap<QString, QString> params;
+
+    // A header's value (names compare without case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+    // The body as a JSON object; empty when it is not one.
+    QJsonObject jsonBody() const;
+    // The log form: method, path, query, headers (names in lower case), body.
+    QJsonObject toJson() const;
+};
+
+struct DevServiceOptions {
+    QString dataDir;  // sample data: one JSON file per name
+    QString keysDir;  // server.pem and server.key; without it the service speaks plain HTTP
+};
+
 class DevService {
 public:
-    DevService();
+    explicit DevService(DevServiceOptions options = {});
     ~DevService();
+    DevService(const DevService&) = delete;
+    DevService& operator=(const DevService&) = delete;
 
-    // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, or 0 on failure.
+    // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, or 0 on failure
+    // (errorString() says why).
     quint16 listen(quint16 port = 0);
     quint16 port() const { return m_port; }
-    QHttpServer& server() { return *m_server; }
+    bool usesTls() const { return m_tls; }
+    // "https://127.0.0.1:<port>" (or http without keys).
+    QString origin() const;
+    QString errorString() const { return m_error; }
+
+    using Handler = std::function<DevReply(const DevRequest&)>;
+    // A route; "<name>" in the pattern matches one path segment, found in params.
+    void route(const QByteArray& method, const QString& pattern, Handler handler);
+
+    // The next `times` requests for method and path (no query) get `reply`, before any
+    // route; a negative count keeps the answer until clearScripts(). Scripts for one
+    // route are used in the order given.
+    void script(const QByteArray& method, const QString& path, DevReply reply, int times = -1);
+    void clearScripts();
+
+    const QList<DevRequest>& requestLog() const { return m_log; }
+    QList<DevRequest> requestsTo(const QString& path) const;
+    void clearLog() { m_log.clear(); }
+
+    // Sample data: the document in "<dataDir>/<name>.json"; null when missing or unreadable.
+    QJsonDocument data(const QString& name) const;
 
 private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        Handler handler;
+    };
+    struct Script {
+        QByteArray method;
+        QString path;
+        DevReply reply;
+        int remaining;
+    };
+
+    void handle(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+    DevReply answer(DevRequest& request);
+    void send(std::shared_ptr<QHttpServerResponder> responder, const DevReply& reply);
+
+    DevServiceOptions m_options;
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
+    bool m_tls = false;
+    QString m_error;
+    std::vector<Route> m_routes;
+    std::vector<Script> m_scripts;
+    QList<DevRequest> m_log;
+    // Answers held back (stalled) until the service stops.
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
 };
 
 }  // namespace devservice

@@ -1,4 +1,5 @@
-// korvanta-devservice [--port N]: runs the stand-in service until stopped.
+// korvanta-devservice [--port N] [--data DIR] [--keys DIR]: runs the stand-in service
+// until stopped and prints its origin once it listens.
 #include "devservice/dev_service.h"
 
 #include <QCommandLineParser>
@@ -12,15 +13,19 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
                                   QStringLiteral("port"), QStringLiteral("18443"));
-    parser.addOption(portOption);
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of the sample data."),
+                                  QStringLiteral("dir"));
+    QCommandLineOption keysOption(QStringLiteral("keys"),
+                                  QStringLiteral("Folder with server.pem and server.key (without it: plain HTTP)."),
+                                  QStringLiteral("dir"));
+    parser.addOptions({portOption, dataOption, keysOption});
     parser.process(app);
 
-    devservice::DevService service;
-    const quint16 port = service.listen(parser.value(portOption).toUShort());
-    if (port == 0) {
-        QTextStream(stderr) << "devservice: cannot listen on 127.0.0.1:" << parser.value(portOption) << "\n";
+    devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
+    if (service.listen(parser.value(portOption).toUShort()) == 0) {
+        QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;
     }
-    QTextStream(stdout) << "devservice: listening on 127.0.0.1:" << port << Qt::endl;
+    QTextStream(stdout) << service.origin() << Qt::endl;
     return app.exec();
 }

@@ -63,13 +63,14 @@ KxButtonItem {
                     x: row.leadWidth
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, row.width - row.leadWidth)
+                    // One line 1.2 times the font size, the glyphs centred in it.
+                    height: Math.ceil(root.fontSize * 1.2)
+                    verticalAlignment: Text.AlignVCenter
                     text: root.label
                     color: root.foreground
                     font.family: Theme.fontFamily
                     font.pixelSize: root.fontSize
                     font.weight: root.fontWeight
-                    lineHeightMode: Text.ProportionalHeight
-                    lineHeight: 1.2
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     textFormat: Text.PlainText

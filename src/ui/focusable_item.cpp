@@ -104,14 +104,14 @@ void FocusableItem::refreshInteraction() {
     }
     const bool focusable = canFocus();
     const bool activatable = canActivate();
+    if (!focusable && hasActiveFocus())
+        setFocus(false);
     setActiveFocusOnTab(focusable);
     setAcceptedMouseButtons(activatable ? Qt::LeftButton : Qt::NoButton);
     if (const auto shape = cursorShape())
         setCursor(*shape);
     else
         unsetCursor();
-    if (!focusable && hasActiveFocus())
-        setFocus(false);
     if (!activatable)
         setDown(false);
     const std::pair applied(focusable, activatable);
@@ -148,6 +148,15 @@ void FocusableItem::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
     switch (change) {
     case ItemActiveFocusHasChanged:
+        if (value.boolValue && !canFocus()) {
+            // Qt lets code focus any item; one that may not take focus gives it back
+            // once the focus change is complete.
+            QMetaObject::invokeMethod(this, [this] {
+                if (hasActiveFocus() && !canFocus())
+                    setFocus(false);
+            }, Qt::QueuedConnection);
+            break;
+        }
         setFocused(value.boolValue);
         break;
     case ItemSceneChange:

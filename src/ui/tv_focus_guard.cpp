@@ -63,9 +63,17 @@ void TvFocusGuard::check() {
     if (m_idleTicks < ticksBeforeRefocus)
         return;
     setIdleTicks(0);
-    QQuickItem* first = firstFocusableIn(innermostScope(win));
-    if (first && canTakeFocus(first))
-        first->forceActiveFocus(Qt::OtherFocusReason);
+    // Loaders and views are focus scopes of their own: when the element that went
+    // away was the last one in such a scope, the first element around it serves.
+    for (QQuickItem* scope = innermostScope(win); scope; scope = enclosingScope(scope)) {
+        QQuickItem* first = firstFocusableIn(scope);
+        if (first && canTakeFocus(first)) {
+            first->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (scope == win->contentItem())
+            return;
+    }
 }
 
 }  // namespace kx

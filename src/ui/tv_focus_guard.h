@@ -1,7 +1,7 @@
 // Puts focus back on an element when it has been lost on a TV: every `checkInterval`
 // ms it looks at the window's focus, and when no element had focus at two checks in a
 // row (0.7 to 1.4 s) it focuses the first element, in reading order, of the innermost
-// focused scope. Wraps the whole app and runs only while `active` (on TV devices);
+// focused scope (or of the nearest scope around it that has one). Wraps the whole app and runs only while `active` (on TV devices);
 // `enabled` belongs to every Qt Quick item (input), so the switch is `active`.
 //
 //   KxTvFocusGuard { anchors.fill: parent; active: FormFactor.deviceKind === FormFactor.Tv; App {} }

@@ -1,29 +1,139 @@
+// The stand-in service itself: TLS with the run's CA, routes, scripted answers, the
+// request log, sample data.
 #include "devservice/dev_service.h"
 #include "test_support.h"
+#include "test_tls.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QCoro/QCoroNetworkReply>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 
 namespace {
 
-QCoro::Task<int> statusOf(QNetworkAccessManager& network, QUrl url) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+using devservice::DevReply;
+using devservice::DevRequest;
+using devservice::DevService;
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+class DevServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(service.listen(0), 0) << service.errorString().toStdString(); }
+
+    QCoro::Task<Answer> call(QByteArray method, QString path, QByteArray body = {}, int abortAfterMs = 0) {
+        QNetworkRequest request(QUrl(service.origin() + path));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(kxtest::testTls().ca);
+        request.setSslConfiguration(tls);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        // Deleted later: after an abort this coroutine resumes inside the reply's own signal.
+        auto later = [](QNetworkReply* r) { r->deleteLater(); };
+        std::unique_ptr<QNetworkReply, decltype(later)> reply(network.sendCustomRequest(request, method, body), later);
+        if (abortAfterMs > 0)
+            QTimer::singleShot(abortAfterMs, reply.get(), &QNetworkReply::abort);
+        co_await reply.get();
+        co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         reply->isOpen() ? reply->readAll() : QByteArray(),
+                         reply->error()};
+    }
+    Answer fetch(const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+        return kxtest::await(call(method, path, body));
+    }
+
+    DevService service{{.keysDir = kxtest::testTls().keysDir}};
+    QNetworkAccessManager network;
+};
+
+TEST_F(DevServiceTest, ServesHttpsUnderTheRunsCaAndAnswersUnknownPathsInTheErrorShape) {
+    EXPECT_TRUE(service.usesTls());
+    EXPECT_EQ(service.origin(), QStringLiteral("https://127.0.0.1:%1").arg(service.port()));
+    const Answer answer = fetch("GET", "/nothing-here");
+    EXPECT_EQ(answer.status, 404);
+    const QJsonObject error = QJsonDocument::fromJson(answer.body).object()["error"].toObject();
+    EXPECT_EQ(error["code"].toString(), "NOT_FOUND");
+    EXPECT_FALSE(error["message"].toString().isEmpty());
 }
 
-TEST(DevService, ListensOnLoopbackAndAnswersUnknownPathsWith404) {
-    devservice::DevService service;
-    const quint16 port = service.listen(0);
-    ASSERT_NE(port, 0);
-    QNetworkAccessManager network;
-    const int status = kxtest::await(
-        statusOf(network, QUrl(QStringLiteral("http://127.0.0.1:%1/nothing-here").arg(port))));
-    EXPECT_EQ(status, 404);
+TEST_F(DevServiceTest, RoutesMatchMethodAndPathWithNamedSegments) {
+    service.route("GET", "/api/v1/movies/<id>/episodes/<n>", [](const DevRequest& request) {
+        return DevReply::json(QJsonObject{{"id", request.params["id"]}, {"n", request.params["n"]}});
+    });
+    const Answer found = fetch("GET", "/api/v1/movies/kiem-lai/episodes/3");
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(found.body).object(), (QJsonObject{{"id", "kiem-lai"}, {"n", "3"}}));
+    EXPECT_EQ(fetch("POST", "/api/v1/movies/kiem-lai/episodes/3").status, 404);
+    EXPECT_EQ(fetch("GET", "/api/v1/movies/kiem-lai").status, 404);
+}
+
+TEST_F(DevServiceTest, ScriptedAnswersComeFirstAndInTheirOrder) {
+    service.route("GET", "/api/v1/x", [](const DevRequest&) { return DevReply::json(QJsonObject{{"from", "route"}}); });
+    service.script("GET", "/api/v1/x", DevReply::error(503, "BUSY", "Bận"), 2);
+    service.script("GET", "/api/v1/x", DevReply::raw(200, "text/plain", "ok"), 1);
+    QList<int> statuses;
+    for (int i = 0; i < 4; ++i)
+        statuses << fetch("GET", "/api/v1/x").status;
+    EXPECT_EQ(statuses, (QList<int>{503, 503, 200, 200}));
+    EXPECT_EQ(fetch("GET", "/api/v1/x").body, R"({"from":"route"})");
+}
+
+TEST_F(DevServiceTest, LogsEveryRequestForTheTestAndAtTheLogRoute) {
+    service.script("POST", "/api/v1/auth/login", DevReply::json(QJsonObject{}));
+    fetch("POST", "/api/v1/auth/login?next=%2Fhome", R"({"email":"a@b.vn"})");
+    ASSERT_EQ(service.requestLog().size(), 1);
+    const DevRequest& logged = service.requestLog().first();
+    EXPECT_EQ(logged.method, "POST");
+    EXPECT_EQ(logged.path, "/api/v1/auth/login");
+    EXPECT_EQ(logged.query.queryItemValue("next", QUrl::FullyDecoded), "/home");
+    EXPECT_EQ(logged.header("CONTENT-TYPE"), "application/json");
+    EXPECT_EQ(logged.jsonBody()["email"].toString(), "a@b.vn");
+
+    const QJsonArray log = QJsonDocument::fromJson(fetch("GET", "/__log").body).array();
+    ASSERT_EQ(log.size(), 1);  // the log route itself is not logged
+    const QJsonObject entry = log.first().toObject();
+    EXPECT_EQ(entry["path"].toString(), "/api/v1/auth/login");
+    EXPECT_EQ(entry["query"].toObject()["next"].toString(), "/home");
+    EXPECT_EQ(entry["headers"].toObject()["content-type"].toString(), "application/json");
+    EXPECT_EQ(entry["body"].toString(), R"({"email":"a@b.vn"})");
+}
+
+TEST_F(DevServiceTest, ADelayedAnswerToAClientThatLeftIsDropped) {
+    DevReply late = DevReply::json(QJsonObject{});
+    late.delayMs = 200;
+    service.script("GET", "/late", late, 1);
+    const Answer gaveUp = kxtest::await(call("GET", "/late", {}, 50));
+    EXPECT_EQ(gaveUp.error, QNetworkReply::OperationCanceledError);
+    kxtest::runFor(300);
+    EXPECT_EQ(fetch("GET", "/nothing").status, 404);  // still serving
+}
+
+TEST(DevServiceData, ReadsSampleDataByName) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("home.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"sections":[]})");
+    file.close();
+    DevService service({.dataDir = dir.path()});
+    EXPECT_TRUE(service.data("home").object().contains("sections"));
+    EXPECT_TRUE(service.data("missing").isNull());
+    EXPECT_TRUE(service.data("../home").isNull());
+}
+
+TEST(DevServiceKeys, WithoutReadableKeysItDoesNotListen) {
+    QTemporaryDir empty;
+    DevService service({.keysDir = empty.path()});
+    EXPECT_EQ(service.listen(0), 0);
+    EXPECT_FALSE(service.errorString().isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The item behind KxIcon: paints an SVG text tinted in one colour, filling the item.
-// The tint is `color` when set; otherwise the nearest ambient icon colour above the
+// The item behind KxIcon: paints an SVG text tinted in one colour, filling the item,
+// at the resolution it is shown with (a TV design scale stretches it). The tint is `color` when set; otherwise the nearest ambient icon colour above the
 // item, then the nearest ambient text colour (KxAmbient), then the light text colour.
 #pragma once
 
@@ -41,6 +41,8 @@ protected:
 
 private:
     void refreshTint();
+    // Keeps the texture as fine as the scales above the item make it on screen.
+    void syncTextureSize();
 
     QString m_svg;
     QColor m_color;
@@ -48,6 +50,7 @@ private:
     QImage m_image;  // the last rendering, reused while text, size and tint stay
     QString m_imageSvg;
     QColor m_imageTint;
+    QMetaObject::Connection m_frameWatch;
 };
 
 }  // namespace kx

@@ -36,6 +36,8 @@ QImage renderTintedIcon(const QString& svg, QSize pixelSize, const QColor& tint)
         return {};
     QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    if (svg.isEmpty())
+        return image;
     QSvgRenderer* renderer = parsedDocument(svg);
     if (!renderer->isValid())
         return image;

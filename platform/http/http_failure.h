@@ -1,0 +1,52 @@
+// A failed request, as the HTTP client reports it: the kind of failure, the request, the
+// answer when one arrived, and the error an interceptor raised, if that was the cause.
+#pragma once
+
+#include "platform/http/http_response.h"
+#include "platform/http/request_options.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace kx::http {
+
+enum class HttpFailureKind {
+    connectionTimeout,
+    sendTimeout,
+    receiveTimeout,
+    badCertificate,  // the server's certificate was refused
+    badResponse,     // an answer whose status is not a success
+    cancel,
+    connectionError,
+    unknown,
+};
+
+QString toString(HttpFailureKind kind);
+
+class HttpFailure : public std::exception {
+public:
+    HttpFailure(HttpFailureKind kind, RequestOptions request, QString message = {},
+                std::optional<HttpResponse> response = std::nullopt, std::exception_ptr error = nullptr);
+
+    HttpFailureKind kind() const { return m_kind; }
+    const RequestOptions& request() const { return m_request; }
+    const std::optional<HttpResponse>& response() const { return m_response; }
+    // The error that caused the failure (raised by an interceptor), if any.
+    const std::exception_ptr& error() const { return m_error; }
+    const QString& message() const { return m_message; }
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    HttpFailureKind m_kind;
+    RequestOptions m_request;
+    QString m_message;
+    std::optional<HttpResponse> m_response;
+    std::exception_ptr m_error;
+    std::string m_what;
+};
+
+}  // namespace kx::http

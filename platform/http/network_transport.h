@@ -1,0 +1,42 @@
+// The transport over Qt's network access: one connection pool under one TLS trust.
+// Every request goes out with Qt's own redirect handling off (redirects are followed
+// here, as the request's policy says), without cookies, over HTTP/1.1, and only for
+// the http and https schemes.
+#pragma once
+
+#include "platform/http/cancel_token.h"
+#include "platform/http/http_transport.h"
+#include "platform/http/tls_trust.h"
+
+#include <QSslConfiguration>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace kx::http {
+
+class NetworkTransport final : public HttpTransport {
+public:
+    explicit NetworkTransport(TlsTrust trust = TlsTrust::platform());
+    ~NetworkTransport() override;
+
+    QCoro::Task<HttpResponse> send(RequestOptions request, QIODevice* sink) override;
+    void close(bool force) override;
+
+    const TlsTrust& trust() const { return m_trust; }
+
+private:
+    // The pool and the TLS configuration are made on first use.
+    QNetworkAccessManager& manager();
+    const QSslConfiguration& sslConfiguration();
+
+    TlsTrust m_trust;
+    std::optional<QSslConfiguration> m_sslConfiguration;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    // Cancelled by close(true): ends the requests in flight.
+    CancelToken m_closing;
+};
+
+}  // namespace kx::http

@@ -1,0 +1,37 @@
+// Which roots a transport trusts: the platform's own roots, given roots in addition, or
+// given roots alone (the platform's roots left out).
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+
+namespace kx::http {
+
+class TlsTrust {
+public:
+    // The platform's roots.
+    static TlsTrust platform();
+    // The given roots and nothing else.
+    static TlsTrust only(QList<QSslCertificate> roots);
+
+    // The same trust with `roots` trusted as well.
+    TlsTrust withExtraRoots(const QList<QSslCertificate>& roots) const;
+
+    bool usesPlatformRoots() const { return m_platformRoots; }
+    const QList<QSslCertificate>& extraRoots() const { return m_extraRoots; }
+
+    // A TLS configuration for requests under this trust.
+    QSslConfiguration configuration() const;
+
+    // The certificates of a PEM text (several may follow each other); none when unreadable.
+    static QList<QSslCertificate> certificatesFromPem(const QByteArray& pem);
+
+private:
+    bool m_platformRoots = true;
+    QList<QSslCertificate> m_extraRoots;
+};
+
+}  // namespace kx::http

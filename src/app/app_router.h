@@ -1,0 +1,14 @@
+// The app's one router, created on first read and kept for the container's lifetime.
+// A change of the session never rebuilds it: it moves the router's refresh counter,
+// which re-applies the sign-in redirect to the current location and keeps the stack.
+#pragma once
+
+#include "platform/provider/provider.h"
+#include "platform/router/router.h"
+
+namespace kx {
+
+// Owned by the provider: disposed with the container (the router, then its counter).
+extern const Provider<Router*> routerProvider;
+
+}  // namespace kx

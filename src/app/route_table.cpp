@@ -1,0 +1,246 @@
+#include "app/route_table.h"
+
+#include <QVariantList>
+
+namespace kx {
+
+namespace {
+
+const QUrl shellFrame(QStringLiteral("qrc:/Korvanta/app/AppShell.qml"));
+const QUrl placeholderPage(QStringLiteral("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+const QUrl errorPage(QStringLiteral("qrc:/Korvanta/app/RouteErrorPage.qml"));
+
+using Arguments = QList<QPair<QString, QVariant>>;
+
+QString describeValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("không có");
+    case QMetaType::QString:
+        return u'"' + value.toString() + u'"';
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QVariantList: {
+        QStringList items;
+        for (const QVariant& item : value.toList())
+            items << describeValue(item);
+        return u'[' + items.join(QStringLiteral(", ")) + u']';
+    }
+    case QMetaType::QVariantMap: {
+        QStringList items;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            items << it.key() + QStringLiteral(": ") + describeValue(it.value());
+        return u'{' + items.join(QStringLiteral(", ")) + u'}';
+    }
+    default:
+        return value.toString();
+    }
+}
+
+// A screen that later work provides: for now a page naming it and its arguments.
+RoutePage screen(const QString& name, const RouteState& state, const Arguments& arguments = {}) {
+    QVariantMap values;
+    QStringList lines;
+    for (const auto& [key, value] : arguments) {
+        values.insert(key, value);
+        lines << key + QStringLiteral(" = ") + describeValue(value);
+    }
+    return RoutePage{placeholderPage,
+                     {
+                         {QStringLiteral("screen"), name},
+                         {QStringLiteral("location"), state.location},
+                         {QStringLiteral("arguments"), values},
+                         {QStringLiteral("argumentLines"), lines},
+                     }};
+}
+
+Route::PageBuilder constant(const QString& name) {
+    return [name](const RouteState& state) { return screen(name, state); };
+}
+
+Route page(const QString& path, const QString& name, std::vector<Route> routes = {}) {
+    return Route::page(path, constant(name), std::move(routes));
+}
+
+// A query parameter that is absent reaches the screen as none.
+QVariant optionalText(const RouteState& state, const QString& key) {
+    const auto value = state.queryParameter(key);
+    return value ? QVariant(*value) : QVariant();
+}
+
+QString text(const RouteState& state, const QString& key) {
+    return state.queryParameter(key).value_or(QString());
+}
+
+// A screen with one argument: a path parameter of the same name.
+Route::PageBuilder withPathParameter(const QString& name, const QString& parameter) {
+    return [name, parameter](const RouteState& state) {
+        return screen(name, state, {{parameter, state.pathParameter(parameter)}});
+    };
+}
+
+// A screen with one text argument read from a query parameter, empty when absent.
+Route::PageBuilder withQueryText(const QString& name, const QString& argument, const QString& key) {
+    return [name, argument, key](const RouteState& state) { return screen(name, state, {{argument, text(state, key)}}); };
+}
+
+std::vector<Route> shellRoutes() {
+    std::vector<Route> routes;
+    routes.push_back(page(QStringLiteral("/"), QStringLiteral("HomeScreen")));
+    routes.push_back(page(QStringLiteral("/tim-kiem"), QStringLiteral("SearchScreen")));
+    routes.push_back(page(QStringLiteral("/the-loai"), QStringLiteral("GenresScreen")));
+    routes.push_back(page(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen")));
+    routes.push_back(page(QStringLiteral("/bang-xep-hang"), QStringLiteral("RankingScreen")));
+    routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
+    routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
+    routes.push_back(page(QStringLiteral("/yeu-thich"), QStringLiteral("FavoritesScreen")));
+    routes.push_back(page(QStringLiteral("/lich-su-xem"), QStringLiteral("HistoryScreen")));
+    routes.push_back(page(QStringLiteral("/da-tai"), QStringLiteral("DownloadsScreen")));
+    routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
+    routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
+    routes.push_back(page(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen")));
+    routes.push_back(page(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen")));
+    routes.push_back(page(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen")));
+    routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
+    routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
+    routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
+    routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
+        // The variant rates the speed test judges: one, 4K at 26000 kbit/s.
+        const QVariantMap uhd{{QStringLiteral("label"), QStringLiteral("4K")}, {QStringLiteral("kbps"), 26000}};
+        return screen(QStringLiteral("SpeedTestScreen"), s, {{QStringLiteral("variantRates"), QVariantList{uhd}}});
+    }));
+    routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
+    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"),
+                                 withQueryText(QStringLiteral("ApproveTvScreen"), QStringLiteral("code"), QStringLiteral("code"))));
+
+    routes.push_back(Route::page(
+        QStringLiteral("/phim/:alias"), withPathParameter(QStringLiteral("MovieDetailScreen"), QStringLiteral("alias")),
+        {
+            Route::page(QStringLiteral("anh"),
+                        [](const RouteState& s) {
+                            return screen(QStringLiteral("MovieGalleryScreen"), s,
+                                          {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
+                                           {QStringLiteral("initialIndex"), decimalOr(text(s, QStringLiteral("i")), 0)}});
+                        }),
+            Route::page(QStringLiteral("binh-luan"),
+                        [](const RouteState& s) {
+                            return screen(QStringLiteral("CommentsScreen"), s,
+                                          {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
+                                           {QStringLiteral("thread"), optionalText(s, QStringLiteral("luong"))},
+                                           {QStringLiteral("highlight"), optionalText(s, QStringLiteral("bl"))}});
+                        }),
+        }));
+
+    // "cua-toi" comes before ":slug": /truyen/cua-toi is the library, never a story.
+    routes.push_back(Route::page(
+        QStringLiteral("/truyen"),
+        withQueryText(QStringLiteral("StoryListScreen"), QStringLiteral("author"), QStringLiteral("tacgia")),
+        {
+            Route::page(QStringLiteral("cua-toi"),
+                        [](const RouteState& s) {
+                            const bool favorites = s.queryParameter(QStringLiteral("tab")) == QStringLiteral("yeu-thich");
+                            return screen(QStringLiteral("StoryLibraryScreen"), s, {{QStringLiteral("favoritesTab"), favorites}});
+                        }),
+            Route::page(QStringLiteral(":slug"), withPathParameter(QStringLiteral("StoryDetailScreen"), QStringLiteral("slug")),
+                        {
+                            Route::page(QStringLiteral(":n"),
+                                        [](const RouteState& s) {
+                                            return screen(QStringLiteral("StoryReaderScreen"), s,
+                                                          {{QStringLiteral("slug"), s.pathParameter(QStringLiteral("slug"))},
+                                                           {QStringLiteral("chapter"), decimalOr(s.pathParameter(QStringLiteral("n")), 1)},
+                                                           {QStringLiteral("autoplay"), s.queryParameter(QStringLiteral("nghe")) == QStringLiteral("1")}});
+                                        }),
+                        }),
+        }));
+
+    routes.push_back(Route::page(
+        QStringLiteral("/hoat-hinh"), constant(QStringLiteral("FreeHdListScreen")),
+        {
+            Route::page(QStringLiteral(":slug"), withPathParameter(QStringLiteral("FreeHdDetailScreen"), QStringLiteral("slug")),
+                        {
+                            Route::page(QStringLiteral("xem"),
+                                        withPathParameter(QStringLiteral("FreeHdWatchScreen"), QStringLiteral("slug"))),
+                        }),
+        }));
+    return routes;
+}
+
+std::vector<Route> windowRoutes() {
+    std::vector<Route> routes;
+    routes.push_back(page(QStringLiteral("/dang-nhap"), QStringLiteral("LoginScreen")));
+    routes.push_back(page(QStringLiteral("/dang-ky"), QStringLiteral("RegisterScreen")));
+    routes.push_back(page(QStringLiteral("/quen-mat-khau"), QStringLiteral("ForgotPasswordScreen")));
+    routes.push_back(page(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
+    routes.push_back(page(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
+    routes.push_back(page(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
+    routes.push_back(page(QStringLiteral("/dang-nhap-tv"), QStringLiteral("TvLoginScreen")));
+    routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
+                                 withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
+    routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
+        // From the route the watch screen runs on its own page, not in the shared player.
+        return screen(QStringLiteral("WatchScreen"), s,
+                      {{QStringLiteral("episodeId"), text(s, QStringLiteral("tap"))},
+                       {QStringLiteral("movieAlias"), text(s, QStringLiteral("phim"))},
+                       {QStringLiteral("hosted"), false},
+                       {QStringLiteral("fullScreen"), false},
+                       {QStringLiteral("hostGeneration"), 0}});
+    }));
+    routes.push_back(page(QStringLiteral("/dang-xem-may-khac"), QStringLiteral("OtherDeviceScreen")));
+    return routes;
+}
+
+}  // namespace
+
+int decimalOr(const QString& text, int fallback) {
+    const qsizetype digitsFrom = (text.startsWith(u'-') || text.startsWith(u'+')) ? 1 : 0;
+    if (text.size() == digitsFrom)
+        return fallback;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return fallback;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+std::vector<Route> appRoutes() {
+    std::vector<Route> routes;
+    routes.push_back(Route::shell(RoutePage{shellFrame, {}}, shellRoutes()));
+    for (Route& route : windowRoutes())
+        routes.push_back(std::move(route));
+    return routes;
+}
+
+RoutePage routeErrorPage(const RouteError& error) {
+    QString kind;
+    QString title = QStringLiteral("Lỗi điều hướng");
+    QString message;
+    switch (error.kind) {
+    case RouteError::Kind::notFound:
+        kind = QStringLiteral("notFound");
+        title = QStringLiteral("Không tìm thấy trang");
+        message = QStringLiteral("Địa chỉ này không có trong ứng dụng.");
+        break;
+    case RouteError::Kind::tooManyRedirects:
+        kind = QStringLiteral("tooManyRedirects");
+        message = QStringLiteral("Trang này chuyển hướng quá nhiều lần.");
+        break;
+    case RouteError::Kind::failed:
+        kind = QStringLiteral("failed");
+        message = QStringLiteral("Không mở được trang này.");
+        break;
+    }
+    return RoutePage{errorPage,
+                     {
+                         {QStringLiteral("kind"), kind},
+                         {QStringLiteral("title"), title},
+                         {QStringLiteral("message"), message},
+                         {QStringLiteral("location"), error.location},
+                         {QStringLiteral("homeLabel"), QStringLiteral("Về trang chủ")},
+                         {QStringLiteral("homeLocation"), QStringLiteral("/")},
+                     }};
+}
+
+}  // namespace kx

@@ -1,0 +1,32 @@
+#include "app/router_view_state.h"
+
+#include "app/app_router.h"
+
+#include <QLoggingCategory>
+
+namespace kx {
+
+RouterViewState::RouterViewState(QObject* parent) : QObject(parent) {
+    attach(ProviderContainer::global());
+}
+
+RouterViewState::RouterViewState(ProviderContainer& container, QObject* parent) : QObject(parent) {
+    attach(&container);
+}
+
+void RouterViewState::attach(ProviderContainer* container) {
+    if (!container)
+        return;
+    try {
+        m_router = container->read(routerProvider);
+    } catch (const std::exception& e) {
+        qWarning() << "router unavailable:" << e.what();
+    }
+}
+
+void RouterViewState::go(const QString& location) {
+    if (m_router)
+        m_router->go(location);
+}
+
+}  // namespace kx

@@ -1,0 +1,36 @@
+#include "core/network/platform_transport.h"
+
+#include "build_settings.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+namespace kx {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTrust, "kx.network.trust")
+
+QList<QSslCertificate> developmentRoots() {
+    const QString path = QString::fromUtf8(build::devExtraCa);
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    QList<QSslCertificate> roots;
+    if (file.open(QIODevice::ReadOnly))
+        roots = http::TlsTrust::certificatesFromPem(file.readAll());
+    if (roots.isEmpty())
+        qCWarning(lcTrust) << "the development CA" << path << "could not be read; it is not trusted";
+    return roots;
+}
+}  // namespace
+
+http::TlsTrust platformTrust() {
+    static const QList<QSslCertificate> extra = developmentRoots();
+    return http::TlsTrust::platform().withExtraRoots(extra);
+}
+
+std::shared_ptr<http::HttpTransport> makePlatformTransport() {
+    return std::make_shared<http::NetworkTransport>(platformTrust());
+}
+
+}  // namespace kx

@@ -1,0 +1,24 @@
+// The providers of the account repositories: profile, VIP, payments, donations, the shop
+// and the reminder record. Each lives as long as the container and is rebuilt when the
+// service client or the database it watches changes.
+#pragma once
+
+#include "data/repositories/donate_repository.h"
+#include "data/repositories/me_repository.h"
+#include "data/repositories/payment_repository.h"
+#include "data/repositories/shop_repository.h"
+#include "data/repositories/vip_repository.h"
+#include "platform/provider/provider.h"
+
+#include <memory>
+
+namespace kx {
+
+extern const Provider<std::shared_ptr<MeRepository>> meRepositoryProvider;
+extern const Provider<std::shared_ptr<VipRepository>> vipRepositoryProvider;
+extern const Provider<std::shared_ptr<VipReminderStore>> vipReminderStoreProvider;
+extern const Provider<std::shared_ptr<PaymentRepository>> paymentRepositoryProvider;
+extern const Provider<std::shared_ptr<DonateRepository>> donateRepositoryProvider;
+extern const Provider<std::shared_ptr<ShopRepository>> shopRepositoryProvider;
+
+}  // namespace kx

@@ -1,0 +1,184 @@
+// The app's route table: every location builds its screen with its arguments, inside
+// the shell or over the whole window.
+#include "app/app_router.h"
+#include "app/route_table.h"
+#include "session_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Shown {
+    QString screen;
+    QVariantMap arguments;
+    bool inShell = false;
+    QStringList stack;  // the screens of the stack the page is on
+};
+
+Shown shownBy(kx::Router& router) {
+    Shown shown;
+    const kx::RouteNavigator* navigator = router.rootNavigator();
+    while (navigator->entries().back().nested) {
+        shown.inShell = true;
+        navigator = navigator->entries().back().nested;
+    }
+    for (const kx::RouteEntry& entry : navigator->entries())
+        shown.stack << entry.page.properties.value("screen").toString();
+    const QVariantMap& properties = router.currentEntry()->page.properties;
+    shown.screen = properties.value("screen").toString();
+    shown.arguments = properties.value("arguments").toMap();
+    return shown;
+}
+
+class RouteTable : public ::testing::Test {
+protected:
+    kx::ProviderContainer container{{routertest::sessionStartingAs(routertest::signedInUser())}};
+    kx::Router& router = *container.read(kx::routerProvider);
+};
+
+TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
+    const QVariant none;
+    const QVariantMap uhd{{"label", "4K"}, {"kbps", 26000}};
+    struct Case {
+        QString location;
+        QString screen;
+        bool inShell;
+        QVariantMap arguments;
+    };
+    const Case cases[] = {
+        {"/", "HomeScreen", true, {}},
+        {"/tim-kiem?q=phim+hay", "SearchScreen", true, {}},
+        {"/the-loai?the-loai=hanh-dong&sap-xep=moi", "GenresScreen", true, {}},
+        {"/lich-chieu", "ScheduleScreen", true, {}},
+        {"/bang-xep-hang", "RankingScreen", true, {}},
+        {"/tu-bao-cac", "ShopScreen", true, {}},
+        {"/thong-bao", "NotificationsScreen", true, {}},
+        {"/yeu-thich", "FavoritesScreen", true, {}},
+        {"/lich-su-xem", "HistoryScreen", true, {}},
+        {"/da-tai", "DownloadsScreen", true, {}},
+        {"/tai-khoan", "AccountScreen", true, {}},
+        {"/ho-so", "ProfileScreen", true, {}},
+        {"/cai-dat", "SettingsScreen", true, {}},
+        {"/bao-mat", "SecurityScreen", true, {}},
+        {"/thiet-bi", "DevicesScreen", true, {}},
+        {"/donate", "DonateScreen", true, {}},
+        {"/mua-vip", "BuyVipScreen", true, {}},
+        {"/lich-su-thanh-toan", "PaymentHistoryScreen", true, {}},
+        {"/do-toc-do", "SpeedTestScreen", true, {{"variantRates", QVariantList{uhd}}}},
+        {"/cap-nhat", "AppUpdateScreen", true, {}},
+        {"/xac-nhan-tv?code=AB12CD", "ApproveTvScreen", true, {{"code", "AB12CD"}}},
+        {"/xac-nhan-tv", "ApproveTvScreen", true, {{"code", ""}}},
+        {"/phim/a%20b", "MovieDetailScreen", true, {{"alias", "a b"}}},
+        {"/phim/abc/", "MovieDetailScreen", true, {{"alias", "abc"}}},
+        {"/phim/", "MovieDetailScreen", true, {{"alias", ""}}},
+        {"/phim/abc/anh", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
+        {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 7}}},
+        {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
+        {"/phim/abc/anh?i=3x", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
+        {"/phim/abc/anh?i=99999999999", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
+        {"/phim/abc/binh-luan", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", none}}},
+        {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
+        {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,
+         {{"alias", "abc"}, {"thread", "t 1"}, {"highlight", ""}}},
+        {"/truyen", "StoryListScreen", true, {{"author", ""}}},
+        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, {{"author", "nam cao"}}},
+        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, {{"favoritesTab", true}}},
+        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
+        {"/truyen/cua-toi", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
+        {"/truyen/abc", "StoryDetailScreen", true, {{"slug", "abc"}}},
+        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", true}}},
+        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", false}}},
+        {"/truyen/abc/mot", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 1}, {"autoplay", false}}},
+        {"/truyen/cua-toi/2", "StoryReaderScreen", true, {{"slug", "cua-toi"}, {"chapter", 2}, {"autoplay", false}}},
+        {"/hoat-hinh", "FreeHdListScreen", true, {}},
+        {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
+        {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
+        {"/dang-nhap-tv", "TvLoginScreen", false, {}},
+        {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
+        {"/thanh-toan", "PaymentScreen", false, {{"orderCode", ""}}},
+        {"/xem?phim=a+b&tap=e%261", "WatchScreen", false,
+         {{"episodeId", "e&1"}, {"movieAlias", "a b"}, {"hosted", false}, {"fullScreen", false}, {"hostGeneration", 0}}},
+        {"/dang-xem-may-khac", "OtherDeviceScreen", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        router.go(c.location);
+        EXPECT_EQ(router.location(), c.location);
+        const Shown shown = shownBy(router);
+        EXPECT_EQ(shown.screen, c.screen);
+        EXPECT_EQ(shown.inShell, c.inShell);
+        EXPECT_EQ(shown.arguments, c.arguments);
+    }
+}
+
+TEST(RouteTableSignedOut, SignInPagesAreFullWindowPages) {
+    kx::ProviderContainer container{{routertest::sessionStartingAs(kx::SignedOut{})}};
+    kx::Router& router = *container.read(kx::routerProvider);
+    const std::pair<QString, QString> cases[] = {
+        {"/dang-nhap?from=%2Fda-tai", "LoginScreen"},
+        {"/dang-ky", "RegisterScreen"},
+        {"/quen-mat-khau", "ForgotPasswordScreen"},
+        {"/gioi-han-thiet-bi", "DeviceLimitScreen"},
+    };
+    for (const auto& [location, screen] : cases) {
+        router.go(location);
+        EXPECT_EQ(router.location(), location);
+        EXPECT_EQ(shownBy(router).screen, screen);
+        EXPECT_FALSE(shownBy(router).inShell);
+    }
+    // The gate pages are seen only by those who must pass them.
+    kx::ProviderContainer gated{{routertest::sessionStartingAs(routertest::signedInUser(true, true))}};
+    kx::Router& gatedRouter = *gated.read(kx::routerProvider);
+    gatedRouter.go("/doi-mat-khau");
+    EXPECT_EQ(shownBy(gatedRouter).screen, "ForcePasswordChangeScreen");
+    routertest::setSession(gated, routertest::signedInUser(false, true));
+    gatedRouter.go("/cau-hoi-bi-mat");
+    EXPECT_EQ(shownBy(gatedRouter).screen, "SecurityQuestionScreen");
+}
+
+TEST_F(RouteTable, NestedRoutesStackOnTheirParents) {
+    router.go("/phim/abc/binh-luan?bl=c1");
+    EXPECT_EQ(shownBy(router).stack, QStringList({"MovieDetailScreen", "CommentsScreen"}));
+    router.go("/truyen/abc/3");
+    EXPECT_EQ(shownBy(router).stack, QStringList({"StoryListScreen", "StoryDetailScreen", "StoryReaderScreen"}));
+    router.go("/hoat-hinh/abc/xem");
+    EXPECT_EQ(shownBy(router).stack, QStringList({"FreeHdListScreen", "FreeHdDetailScreen", "FreeHdWatchScreen"}));
+    // A query belongs to the page navigated to, not to the pages below it.
+    router.go("/truyen/abc?tacgia=x");
+    EXPECT_EQ(router.rootNavigator()->entries().back().nested->entries().front().page.properties.value("arguments"),
+              QVariantMap({{"author", ""}}));
+}
+
+TEST_F(RouteTable, UnknownLocationsShowTheNotFoundPage) {
+    for (const QString location : {"/khong-co", "/phim", "/truyen/abc/12/x", "/Tai-Khoan", "/hoat-hinh/a/b", "xem"}) {
+        SCOPED_TRACE(location.toStdString());
+        router.go(location);
+        const kx::RouteEntry* page = router.currentEntry();
+        EXPECT_EQ(page->route, nullptr);
+        EXPECT_EQ(page->page.properties.value("kind"), "notFound");
+        EXPECT_EQ(page->page.properties.value("title"), "Không tìm thấy trang");
+        EXPECT_EQ(page->page.properties.value("location"), location);
+        EXPECT_FALSE(shownBy(router).inShell);
+    }
+}
+
+TEST(RouteErrorPage, NamesWhatWentWrong) {
+    const kx::RoutePage limit = kx::routeErrorPage({kx::RouteError::Kind::tooManyRedirects, "/a", "detail"});
+    EXPECT_EQ(limit.properties.value("kind"), "tooManyRedirects");
+    EXPECT_EQ(limit.properties.value("title"), "Lỗi điều hướng");
+    EXPECT_EQ(limit.properties.value("message"), "Trang này chuyển hướng quá nhiều lần.");
+    const kx::RoutePage failed = kx::routeErrorPage({kx::RouteError::Kind::failed, "/b", "detail"});
+    EXPECT_EQ(failed.properties.value("message"), "Không mở được trang này.");
+    EXPECT_EQ(failed.properties.value("homeLocation"), "/");
+}
+
+TEST(DecimalArguments, ReadOnlyDecimalIntegers) {
+    const std::pair<QString, int> cases[] = {
+        {"12", 12}, {"0", 0}, {"-3", -3}, {"+4", 4}, {"007", 7}, {"", -1}, {"-", -1}, {"1.5", -1},
+        {" 1", -1}, {"0x10", -1}, {"١٢", -1}, {"2147483647", 2147483647}, {"2147483648", -1},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(kx::decimalOr(text, -1), expected) << text.toStdString();
+}
+
+}  // namespace
