@@ -107,12 +107,12 @@ public:
                                           QStringLiteral("Bình luận của bạn sẽ bị ẩn khỏi phim này."),
                                           QStringLiteral("Xóa"), std::move(options)),
                   [this](bool answer) { m_answer = answer; }, [](std::exception_ptr) {});
-        const bool shown = kxtest::runUntil([this] {
+        return kxtest::runUntil([this] {
+            // The dialog's popup item belongs to the popup, open once its entry has played.
             QQuickItem* d = dialog();
-            return d && d->isVisible() && d->width() > 0 && d->height() > 0;
+            QObject* popup = d && d->parentItem() ? d->parentItem()->parent() : nullptr;
+            return popup && popup->property("opened").toBool();
         });
-        kxtest::runFor(300);  // the entry transition
-        return shown;
     }
 
     bool waitForAnswer() {
@@ -233,6 +233,32 @@ TEST(ConfirmDialogView, DismissingAnswersFalseAndGivesFocusBack) {
         EXPECT_TRUE(page.waitUntilGone()) << int(way);
         EXPECT_TRUE(page.fixture().find(QStringLiteral("asker"))->hasActiveFocus()) << int(way);
     }
+}
+
+TEST(ConfirmDialogView, SheetDraggedDownGoesAwayAndAShortPullSnapsBack) {
+    Asking page(DeviceKind::desktop, QSize(400, 720));
+    ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+    // Drags from the handle down by `distance`, in small steps as a hand would.
+    const auto drag = [&](int distance) {
+        QQuickItem* handle = page.inWindow("kx-confirm-handle");
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, 2)).toPoint();
+        QWindow* window = &page.fixture().view();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int dy = 8; dy <= distance; dy += 8)
+            QTest::mouseMove(window, start + QPoint(0, dy), 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, distance), 10);
+    };
+
+    ASSERT_TRUE(page.ask());
+    const qreal restingTop = page.dialog()->mapToScene(QPointF(0, 0)).y();
+    drag(40);
+    kxtest::runFor(100);
+    EXPECT_FALSE(page.answer().has_value());
+    EXPECT_NEAR(page.dialog()->mapToScene(QPointF(0, 0)).y(), restingTop, 0.5);
+
+    drag(int(page.dialog()->height() * 0.6));
+    ASSERT_TRUE(page.waitForAnswer());
+    EXPECT_EQ(page.answer(), false);
 }
 
 TEST(ConfirmDialogView, TvFocusStartsOnCancelForDestructiveQuestions) {
