@@ -31,6 +31,15 @@ Item {
             onActivate: {}
             Rectangle { color: Theme.surface; radius: 10 }
         }
+        KxTvFocusable {
+            objectName: "sample-page-button-2"
+            x: 240
+            y: 40
+            width: 160
+            height: 44
+            onActivate: {}
+            Rectangle { color: Theme.surface; radius: 10 }
+        }
     }
 
     Popup {

@@ -3,12 +3,14 @@
 // switches and the device.
 #include "app/app_shell_state.h"
 #include "app/shell_switches.h"
+#include "core/config/app_config_provider.h"
 #include "features/free_hd/free_hd_enabled.h"
 #include "shell_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 
 namespace {
@@ -135,6 +137,45 @@ TEST(AppShellState, ListsChangeWhenASwitchDoes) {
     EXPECT_EQ(idsOf(state.desktopDestinations()),
               (QStringList{"home", "genres", "schedule", "ranking", "stories", "notifications", "favorites", "history",
                            "downloads", "account"}));
+}
+
+// A configuration holder that loads the given switches when asked to.
+class HeldConfig : public kx::AppConfigNotifier {
+public:
+    explicit HeldConfig(std::shared_ptr<bool> release, kx::ConfigFeatures features)
+        : m_release(std::move(release)), m_features(features) {}
+    QCoro::Task<kx::LoadedConfig> build(kx::Ref&) override {
+        while (!*m_release)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        kx::LoadedConfig loaded;
+        loaded.config.features = m_features;
+        co_return loaded;
+    }
+
+private:
+    std::shared_ptr<bool> m_release;
+    kx::ConfigFeatures m_features;
+};
+
+TEST(ShellSwitches, FromTheLoadedConfiguration) {
+    auto release = std::make_shared<bool>(false);
+    kx::ConfigFeatures features;
+    features.shop = true;
+    features.hoatHinh = false;
+    kx::ProviderContainer container({
+        kx::deviceKindProvider.overrideWithValue(DeviceKind::desktop),
+        kx::appConfigProvider.overrideWith([=] { return std::make_unique<HeldConfig>(release, features); }),
+    });
+    std::vector<kx::ShellSwitches> seen;
+    auto subscription = container.listen(kx::shellSwitchesProvider, [&](const kx::ShellSwitches& s) { seen.push_back(s); }, true);
+
+    // While the configuration loads: no shop, free HD on.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back(), (kx::ShellSwitches{false, true}));
+
+    *release = true;
+    ASSERT_TRUE(kxtest::runUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.back(), (kx::ShellSwitches{true, false}));
 }
 
 }  // namespace

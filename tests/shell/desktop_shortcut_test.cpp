@@ -74,4 +74,38 @@ TEST(SearchShortcut, ADialogAboveTheShellKeepsTheKey) {
     EXPECT_EQ(fixture.root()->property("searched").toString(), "");
 }
 
+TEST(DesktopFocusGroups, TabStaysInTheSidebarOrInThePage) {
+    shelltest::ShellDevice device(kx::DeviceKind::desktop);
+    shelltest::registerKitStandIns();
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml"))) << fixture.errors().toStdString();
+    QQuickWindow* window = &fixture.view();
+    ASSERT_TRUE(kxtest::activate(*window));
+    auto focusIn = [&](const char* name) {
+        QQuickItem* item = fixture.find(name);
+        QQuickItem* f = window->activeFocusItem();
+        return item && f && (item == f || item->isAncestorOf(f));
+    };
+
+    // From the last entry Tab wraps to the search field, the sidebar's first element.
+    fixture.find("kx-sidebar-item-account")->forceActiveFocus();
+    kxtest::pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(focusIn("kx-sidebar-search"));
+    kxtest::pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-home"));
+    kxtest::pressKey(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    kxtest::pressKey(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-account"));
+
+    // In the page: round its two elements, never into the sidebar.
+    fixture.find("sample-page-button")->forceActiveFocus();
+    kxtest::pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+    kxtest::pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(focusIn("sample-page-button"));
+    // Arrows stay in the page as well.
+    kxtest::pressKey(window, Qt::Key_Left);
+    EXPECT_TRUE(focusIn("sample-page-button"));
+}
+
 }  // namespace

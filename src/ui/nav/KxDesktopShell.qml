@@ -2,8 +2,9 @@ import QtQuick
 import Korvanta
 
 // The desktop frame: the navigation sidebar beside the page, each in its own focus
-// group, so arrow keys move within the sidebar or within the page. Ctrl+K or Command+K
-// moves focus to the sidebar's search field while nothing lies above the shell.
+// group, so Tab and the arrow keys move within the sidebar or within the page. Ctrl+K
+// or Command+K moves focus to the sidebar's search field while nothing lies above the
+// shell.
 Rectangle {
     id: root
     objectName: "kx-desktop-shell"
@@ -30,14 +31,18 @@ Rectangle {
         width: sidebar.implicitWidth
         height: parent.height
 
-        KxDesktopSidebar {
-            id: sidebar
+        KxFocusGroup {
             anchors.fill: parent
-            selectedIndex: root.selectedIndex
-            destinations: root.destinations
-            vipCard: root.vipCard
-            onSelect: (index) => root.select(index)
-            onSearch: (text) => root.search(text)
+
+            KxDesktopSidebar {
+                id: sidebar
+                anchors.fill: parent
+                selectedIndex: root.selectedIndex
+                destinations: root.destinations
+                vipCard: root.vipCard
+                onSelect: (index) => root.select(index)
+                onSearch: (text) => root.search(text)
+            }
         }
     }
 
@@ -47,10 +52,14 @@ Rectangle {
         width: Math.max(0, parent.width - x)
         height: parent.height
 
-        KxBodySlot {
-            objectName: "kx-desktop-body"
+        KxFocusGroup {
             anchors.fill: parent
-            content: root.body
+
+            KxBodySlot {
+                objectName: "kx-desktop-body"
+                anchors.fill: parent
+                content: root.body
+            }
         }
     }
 }

@@ -30,13 +30,19 @@ FocusScope {
         color: Theme.background
     }
 
-    KxTvSidebar {
-        id: sidebar
-        width: implicitWidth
+    // Tab stays among the entries; the arrows may leave for the page.
+    KxFocusGroup {
+        width: sidebar.width
         height: parent.height
-        selectedIndex: root.selectedIndex
-        destinations: root.destinations
-        onSelect: (index) => root.select(index)
+
+        KxTvSidebar {
+            id: sidebar
+            width: implicitWidth
+            height: parent.height
+            selectedIndex: root.selectedIndex
+            destinations: root.destinations
+            onSelect: (index) => root.select(index)
+        }
     }
 
     // Keys the page leaves unused come here.
@@ -53,9 +59,13 @@ FocusScope {
             anchors.fill: parent
             onActiveFocusChanged: tvState.setContentFocused(activeFocus)
 
-            KxBodySlot {
+            KxFocusGroup {
                 anchors.fill: parent
-                content: root.body
+
+                KxBodySlot {
+                    anchors.fill: parent
+                    content: root.body
+                }
             }
         }
     }
