@@ -38,15 +38,30 @@ TEST(SearchShortcut, OnlyAFirstPressOfKWithControlOrMeta) {
     }
 }
 
-TEST(SearchShortcut, ADialogAboveTheShellKeepsTheKey) {
-    shelltest::ShellDevice device(kx::DeviceKind::desktop);
-    shelltest::registerKitStandIns();
-    kxtest::QmlViewFixture fixture(QSize(1280, 800));
-    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml"))) << fixture.errors().toStdString();
-    QQuickWindow* window = &fixture.view();
-    ASSERT_TRUE(kxtest::activate(*window));
-    QQuickItem* field = fixture.find("kx-sidebar-search");
-    auto searchFocused = [&] { return window->activeFocusItem() && field->isAncestorOf(window->activeFocusItem()); };
+// The desktop shell with a page of two elements and a dialog that can open above it.
+class DesktopSample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shelltest::registerKitStandIns();
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml")))
+            << fixture.errors().toStdString();
+        window = &fixture.view();
+        ASSERT_TRUE(kxtest::activate(*window));
+    }
+
+    bool focusIn(const char* name) {
+        QQuickItem* item = fixture.find(name);
+        QQuickItem* f = window->activeFocusItem();
+        return item && f && (item == f || item->isAncestorOf(f));
+    }
+
+    shelltest::ShellDevice device{kx::DeviceKind::desktop};
+    kxtest::QmlViewFixture fixture{QSize(1280, 800)};
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(DesktopSample, ADialogAboveTheShellKeepsTheSearchShortcut) {
+    auto searchFocused = [&] { return focusIn("kx-sidebar-search"); };
 
     fixture.find("sample-page-button")->forceActiveFocus();
     kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
@@ -74,18 +89,7 @@ TEST(SearchShortcut, ADialogAboveTheShellKeepsTheKey) {
     EXPECT_EQ(fixture.root()->property("searched").toString(), "");
 }
 
-TEST(DesktopFocusGroups, TabStaysInTheSidebarOrInThePage) {
-    shelltest::ShellDevice device(kx::DeviceKind::desktop);
-    shelltest::registerKitStandIns();
-    kxtest::QmlViewFixture fixture(QSize(1280, 800));
-    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml"))) << fixture.errors().toStdString();
-    QQuickWindow* window = &fixture.view();
-    ASSERT_TRUE(kxtest::activate(*window));
-    auto focusIn = [&](const char* name) {
-        QQuickItem* item = fixture.find(name);
-        QQuickItem* f = window->activeFocusItem();
-        return item && f && (item == f || item->isAncestorOf(f));
-    };
+TEST_F(DesktopSample, TabStaysInTheSidebarOrInThePage) {
 
     // From the last entry Tab wraps to the search field, the sidebar's first element.
     fixture.find("kx-sidebar-item-account")->forceActiveFocus();

@@ -1,5 +1,5 @@
 // Kit views the shells are built on that are not in the App's module yet (the logo and
-// the text field): simple stand-ins from this folder take their place in these tests
+// its mark): simple stand-ins from this folder take their place in these tests
 // until the real ones arrive, after which the real ones are used.
 #pragma once
 

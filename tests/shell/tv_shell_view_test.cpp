@@ -30,7 +30,11 @@ protected:
         ASSERT_NE(state, nullptr);
     }
 
-    QQuickItem* entry(const QString& id) { return fixture.find("kx-tv-nav-item-" + id); }
+    // The sidebar entry of a destination of the sample's list.
+    QQuickItem* entry(const QString& id) {
+        const auto list = kx::fromVariantList(fixture.root()->property("destinations").toList());
+        return fixture.find("kx-tv-sidebar-" + QString::number(kx::indexOfId(list, id)));
+    }
     QQuickItem* hint() {
         // A hint that went is deleted later.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -187,6 +191,26 @@ TEST_F(TvShell, WithoutAHomeEntryEveryPageCountsAsHome) {
     EXPECT_EQ(device.exits(), 1);
 }
 
+TEST_F(TvShell, SystemBackClosesOnlyFromTheArmedHome) {
+    ASSERT_TRUE(kx::TvSidebarState::focusSelected());
+    EXPECT_FALSE(state->systemBack());  // refused: arms the exit
+    EXPECT_TRUE(state->exitArmed());
+    EXPECT_TRUE(state->systemBack());
+    EXPECT_EQ(device.exits(), 1);
+
+    // With focus in the page a refused back moves focus to the sidebar.
+    pageButton()->forceActiveFocus();
+    EXPECT_FALSE(state->systemBack());
+    EXPECT_TRUE(focusOn(entry("home")));
+    EXPECT_FALSE(state->exitArmed());
+
+    // Away from home it goes Home.
+    fixture.root()->setProperty("selectedIndex", 6);
+    EXPECT_FALSE(state->systemBack());
+    EXPECT_EQ(selectedIndex(), 1);
+    EXPECT_EQ(device.exits(), 1);
+}
+
 TEST(TvSidebarFocus, TheNewestSidebarThatCanTakeFocusWins) {
     ShellDevice device(kx::DeviceKind::tv);
     shelltest::registerKitStandIns();
@@ -222,20 +246,21 @@ TEST(TvShellRouted, BackGoesHomeThenArmsThenCloses) {
     ASSERT_NE(sidebar, nullptr);
     EXPECT_EQ(sidebar->width(), 118);
     EXPECT_EQ(kxtest::attached(sidebar, "Accessible.name").toString(), "Menu TV");
-    // Never free HD on TV: eight entries.
-    EXPECT_EQ(shell.find("kx-tv-nav-item-freeHd"), nullptr);
-    EXPECT_NE(shell.find("kx-tv-nav-item-treasure"), nullptr);
+    // Never free HD on TV: eight entries, the shop fifth.
+    EXPECT_NE(shell.find("kx-tv-sidebar-7"), nullptr);
+    EXPECT_EQ(shell.find("kx-tv-sidebar-8"), nullptr);
+    EXPECT_EQ(kxtest::attached(shell.find("kx-tv-sidebar-4"), "Accessible.name").toString(), "Tụ Bảo Các");
     EXPECT_TRUE(shell.find("kx-tv-page")->isAncestorOf(shell.find("shell-navigator")));
 
     shell.go("/the-loai?the-loai=kiem-hiep");
     ASSERT_TRUE(kx::TvSidebarState::focusSelected());
-    EXPECT_TRUE(shell.holdsFocus("kx-tv-nav-item-genres"));
+    EXPECT_TRUE(shell.holdsFocus("kx-tv-sidebar-2"));  // genres
     shell.fixture.grab("shell_tv_genres.png");
 
     kxtest::pressKey(shell.window(), Qt::Key_Escape);
     shell.settle();
     EXPECT_EQ(shell.location(), "/");
-    EXPECT_TRUE(shell.holdsFocus("kx-tv-nav-item-home"));
+    EXPECT_TRUE(shell.holdsFocus("kx-tv-sidebar-1"));  // home
 
     kxtest::pressKey(shell.window(), Qt::Key_Escape);
     EXPECT_NE(shell.find("kx-tv-exit-hint"), nullptr);

@@ -8,8 +8,9 @@ KxTvFocusable {
 
     property var destination: ({})
     property bool selected: false
+    property int index: -1
 
-    objectName: "kx-tv-nav-item-" + (destination.id || "")
+    objectName: "kx-tv-sidebar-" + index
     implicitWidth: 86
     implicitHeight: 60
     autofocus: false

@@ -74,6 +74,7 @@ Rectangle {
                         id: entry
                         anchors.horizontalCenter: parent.horizontalCenter
                         destination: slot.modelData
+                        index: slot.index
                         selected: slot.index === root.selectedIndex
                         onActivate: root.select(slot.index)
                         onFocusedChanged: if (focused) entries.reveal(slot)

@@ -3,6 +3,7 @@
 #include "ui/focus_search.h"
 
 #include <QKeyEvent>
+#include <QQuickWindow>
 
 namespace kx {
 
@@ -23,25 +24,10 @@ std::optional<bool> tabDirection(const QKeyEvent& event) {
 
 FocusGroup::FocusGroup(QQuickItem* parent) : QQuickItem(parent) {}
 
-FocusGroup::~FocusGroup() {
-    if (m_window)
-        m_window->removeEventFilter(this);
-}
-
 void FocusGroup::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange)
-        watchWindow(value.window);
-}
-
-void FocusGroup::watchWindow(QQuickWindow* window) {
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (window)
-        window->installEventFilter(this);
+        m_keys.watch(value.window);
 }
 
 QQuickItem* FocusGroup::nextWithin(QQuickItem* from, bool forward) const {
@@ -58,9 +44,9 @@ QQuickItem* FocusGroup::nextWithin(QQuickItem* from, bool forward) const {
 }
 
 bool FocusGroup::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || watched != m_window || !isVisible())
+    if (event->type() != QEvent::KeyPress || watched != m_keys.window() || !isVisible())
         return false;
-    QQuickItem* focused = m_window->activeFocusItem();
+    QQuickItem* focused = m_keys.window()->activeFocusItem();
     if (!focused || !isAncestorOf(focused))
         return false;
     const auto forward = tabDirection(*static_cast<QKeyEvent*>(event));

@@ -4,9 +4,9 @@
 // (a FocusScope around the group keeps them in as well).
 #pragma once
 
-#include <QPointer>
+#include "ui/nav/window_key_watch.h"
+
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 namespace kx {
@@ -17,7 +17,6 @@ class FocusGroup : public QQuickItem {
 
 public:
     explicit FocusGroup(QQuickItem* parent = nullptr);
-    ~FocusGroup() override;
 
     // The element Tab (forward) or Shift+Tab moves to from `from`, within the group;
     // null when the group holds no other element.
@@ -28,9 +27,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watchWindow(QQuickWindow* window);
-
-    QPointer<QQuickWindow> m_window;
+    WindowKeyWatch m_keys{this};
 };
 
 }  // namespace kx

@@ -24,19 +24,14 @@ TvShellState::TvShellState(QObject* parent) : QObject(parent) {
     connect(&m_holdTimer, &QTimer::timeout, this, &TvShellState::stopHold);
 }
 
-TvShellState::~TvShellState() {
-    if (m_window)
-        m_window->removeEventFilter(this);
-}
-
 void TvShellState::setView(QQuickItem* view) {
     if (view == m_view)
         return;
     disconnect(m_windowWatch);
     m_view = view;
     if (view)
-        m_windowWatch = connect(view, &QQuickItem::windowChanged, this, &TvShellState::watchWindow);
-    watchWindow(view ? view->window() : nullptr);
+        m_windowWatch = connect(view, &QQuickItem::windowChanged, this, [this](QQuickWindow* w) { m_keys.watch(w); });
+    m_keys.watch(view ? view->window() : nullptr);
     emit viewChanged();
 }
 
@@ -47,18 +42,8 @@ void TvShellState::setSidebar(QQuickItem* sidebar) {
     emit sidebarChanged();
 }
 
-void TvShellState::watchWindow(QQuickWindow* window) {
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (window)
-        window->installEventFilter(this);
-}
-
 bool TvShellState::focusInSidebar() const {
-    QQuickItem* focused = m_window ? m_window->activeFocusItem() : nullptr;
+    QQuickItem* focused = m_keys.window() ? m_keys.window()->activeFocusItem() : nullptr;
     return focused && m_sidebar && (focused == m_sidebar || m_sidebar->isAncestorOf(focused));
 }
 
@@ -66,7 +51,7 @@ bool TvShellState::eventFilter(QObject* watched, QEvent* event) {
     // The window sees each key first; the entries would use arrows before a listener
     // around them could end the hold.
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (!isKey || watched != m_window || !focusInSidebar())
+    if (!isKey || watched != m_keys.window() || !focusInSidebar())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     return sidebarKey(key->key(), event->type() == QEvent::KeyPress, key->isAutoRepeat());

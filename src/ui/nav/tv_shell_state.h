@@ -8,6 +8,8 @@
 // through `selectRequested`, and moves focus through the sidebar's helpers.
 #pragma once
 
+#include "ui/nav/window_key_watch.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -43,7 +45,6 @@ public:
     static constexpr int holdMs = 800;
 
     explicit TvShellState(QObject* parent = nullptr);
-    ~TvShellState() override;
 
     QQuickItem* view() const { return m_view; }
     void setView(QQuickItem* view);
@@ -93,7 +94,6 @@ protected:
 
 private:
     bool mounted() const;
-    void watchWindow(QQuickWindow* window);
     bool focusInSidebar() const;
     void disarmExit();
     void stopHold();
@@ -104,7 +104,7 @@ private:
 
     QPointer<QQuickItem> m_view;
     QPointer<QQuickItem> m_sidebar;
-    QPointer<QQuickWindow> m_window;
+    WindowKeyWatch m_keys{this};
     QMetaObject::Connection m_windowWatch;
     int m_selectedIndex = -1;
     QVariantList m_destinations;
