@@ -48,11 +48,12 @@ struct DevReply {
 
 struct DevRequest {
     QByteArray method;
-    QString path;
+    QString path;         // percent-decoded
+    QString encodedPath;  // as sent: an encoded "/" stays inside its segment
     QUrlQuery query;
     HeaderList headers;
     QByteArray body;
-    // The values of the "<name>" segments of the route that matched.
+    // The values of the "<name>" segments of the route that matched, percent-decoded.
     QMap<QString, QString> params;
 
     // A header's value (names compare without case); empty when absent.
