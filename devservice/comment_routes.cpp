@@ -171,7 +171,7 @@ void addCommentRoutes(DevService& service) {
     });
 
     service.route("POST", QStringLiteral("/api/v1/comments/<id>/report"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         const QString id = request.params.value(QStringLiteral("id"));

@@ -1,5 +1,12 @@
 #include "devservice/dev_service.h"
 
+#include "devservice/account_routes.h"
+#include "devservice/comment_routes.h"
+#include "devservice/notification_routes.h"
+#include "devservice/release_routes.h"
+#include "devservice/story_routes.h"
+#include "devservice/tv_routes.h"
+
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -151,6 +158,12 @@ DevService::DevService(DevServiceOptions options)
             entries.append(entry.toJson());
         return DevReply::json(entries);
     });
+    addAccountRoutes(*this);
+    addStoryRoutes(*this);
+    addNotificationRoutes(*this);
+    addCommentRoutes(*this);
+    addReleaseRoutes(*this);
+    addTvRoutes(*this);
 }
 
 DevService::~DevService() {

@@ -1,7 +1,6 @@
 // korvanta-devservice [--port N] [--data DIR] [--keys DIR]: runs the stand-in service
 // until stopped and prints its origin once it listens.
 #include "devservice/dev_service.h"
-#include "devservice/service_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,7 +22,6 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
-    devservice::addServiceRoutes(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

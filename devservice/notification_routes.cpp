@@ -51,7 +51,7 @@ void addNotificationRoutes(DevService& service) {
     auto state = std::make_shared<NotificationState>();
 
     service.route("GET", QStringLiteral("/api/v1/notifications"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         const PageRequest page = pageRequest(request, 20);
@@ -62,7 +62,7 @@ void addNotificationRoutes(DevService& service) {
     });
 
     service.route("POST", QStringLiteral("/api/v1/notifications"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         state->markRead(request.jsonBody().value(QLatin1String("ids")));
@@ -70,7 +70,7 @@ void addNotificationRoutes(DevService& service) {
     });
 
     service.route("GET", QStringLiteral("/api/v1/notifications/poll"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         std::optional<QDateTime> since;
@@ -94,14 +94,14 @@ void addNotificationRoutes(DevService& service) {
     });
 
     service.route("GET", QStringLiteral("/api/v1/me/notification-prefs"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         return DevReply::json(QJsonObject{{QStringLiteral("prefs"), state->prefs}});
     });
 
     service.route("PATCH", QStringLiteral("/api/v1/me/notification-prefs"), [s, state](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         const QJsonObject body = request.jsonBody();

@@ -65,7 +65,7 @@ void addReleaseRoutes(DevService& service) {
     });
 
     service.route("GET", QStringLiteral("/api/v1/speedtest"), [s](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         return DevReply::json(QJsonObject{
             {QStringLiteral("url"), s->origin() + QStringLiteral("/api/v1/speedtest/file")},

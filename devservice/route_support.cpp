@@ -1,20 +1,13 @@
 #include "devservice/route_support.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 
 namespace devservice {
 
 std::optional<QString> bearerToken(const DevRequest& request) {
-    const QByteArray header = request.header("authorization");
-    if (!header.startsWith("Bearer ") || header.size() <= 7)
+    if (!hasBearer(request))
         return std::nullopt;
-    return QString::fromUtf8(header.mid(7));
-}
-
-DevReply unauthorized() {
-    return DevReply::error(401, QStringLiteral("UNAUTHORIZED"), QStringLiteral("Bạn cần đăng nhập."));
+    return QString::fromUtf8(request.header("authorization").mid(7).trimmed());
 }
 
 qint64 queryInt(const DevRequest& request, const QString& key, qint64 fallback) {
@@ -36,10 +29,6 @@ QJsonArray PageRequest::slice(const QJsonArray& all) const {
 PageRequest pageRequest(const DevRequest& request, qint64 defaultLimit) {
     return {std::clamp<qint64>(queryInt(request, QStringLiteral("page"), 1), 1, 1 << 20),
             std::clamp<qint64>(queryInt(request, QStringLiteral("limit"), defaultLimit), 1, 200)};
-}
-
-QString nowText() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
 }  // namespace devservice

@@ -1,7 +1,9 @@
-// Small pieces the feature routes share: the signed-in check, whole numbers from the
-// query, pages of a list, and the current time in the service's form.
+// Small pieces the feature routes share: who asks, whole numbers from the query, pages
+// of a list, and the current time in the service's form. The signed-in check and the 401
+// answer are those of the account area (account_store.h).
 #pragma once
 
+#include "devservice/account_store.h"
 #include "devservice/dev_service.h"
 
 #include <QJsonArray>
@@ -11,11 +13,9 @@
 
 namespace devservice {
 
-// The bearer token of the request; none without one. The stand-in takes any token as a
-// signed-in user named by it.
+// The bearer token of the request; none without one. Where a route tells users apart
+// (likes, one's own comments), the token names the user.
 std::optional<QString> bearerToken(const DevRequest& request);
-// 401 "UNAUTHORIZED", as the service answers a request without a token.
-DevReply unauthorized();
 
 // A whole number from the query, `fallback` when absent or not one.
 qint64 queryInt(const DevRequest& request, const QString& key, qint64 fallback);
@@ -28,7 +28,9 @@ struct PageRequest {
 };
 PageRequest pageRequest(const DevRequest& request, qint64 defaultLimit);
 
-// Now as the service writes times: UTC, ISO-8601 with milliseconds and "Z".
-QString nowText();
+// Now as the service writes times.
+inline QString nowText() {
+    return isoUtc(QDateTime::currentDateTimeUtc());
+}
 
 }  // namespace devservice

@@ -9,7 +9,7 @@ namespace devservice {
 void addTvRoutes(DevService& service) {
     DevService* s = &service;
     service.route("POST", QStringLiteral("/api/v1/tv/approve"), [s](const DevRequest& request) {
-        if (!bearerToken(request))
+        if (!hasBearer(request))
             return unauthorized();
         const QJsonObject body = request.jsonBody();
         const QString code = body.value(QLatin1String("code")).toString();

@@ -20,12 +20,7 @@ using kx::ApiException;
 const QString kUserAgent = QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)");
 const QString kInvalid = QStringLiteral("Phản hồi không hợp lệ.");
 
-class FixedTokens : public kx::ApiTokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the member.
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
-};
+using kxtest::FixedTokens;
 
 class ApiClientTest : public ::testing::Test {
 protected:

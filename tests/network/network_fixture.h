@@ -3,6 +3,7 @@
 // answer (for connect and send time-outs).
 #pragma once
 
+#include "core/network/api_token_source.h"
 #include "devservice/dev_service.h"
 #include "platform/http/network_transport.h"
 #include "test_tls.h"
@@ -12,8 +13,17 @@
 #include <QTcpServer>
 
 #include <memory>
+#include <optional>
 
 namespace kxtest {
+
+// A token store that holds what the test puts in it.
+class FixedTokens : public kx::ApiTokenSource {
+public:
+    std::optional<QString> token;
+    // A copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the member.
+    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
+};
 
 inline std::shared_ptr<kx::http::NetworkTransport> testTransport() {
     return std::make_shared<kx::http::NetworkTransport>(kx::http::TlsTrust::platform().withExtraRoots(testTls().ca));

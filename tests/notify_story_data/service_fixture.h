@@ -1,10 +1,9 @@
-// The stand-in service with its sample data and feature routes over TLS, and a service
+// The stand-in service with its sample data over TLS, and a service
 // client that trusts this run's CA and carries a token the test sets or clears.
 #pragma once
 
 #include "../network/network_fixture.h"
 #include "core/network/api_client.h"
-#include "devservice/service_routes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +13,12 @@
 
 namespace kxtest {
 
-class FixedTokens : public kx::ApiTokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the member.
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
-};
-
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service = std::make_unique<devservice::DevService>(
-            devservice::DevServiceOptions{.dataDir = devservice::sourceDataDir(), .keysDir = testTls().keysDir});
-        devservice::addServiceRoutes(*service);
+            devservice::DevServiceOptions{.dataDir = QStringLiteral(KORVANTA_DEVSERVICE_DATA_DIR),
+                                          .keysDir = testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         base = service->origin();
         tokens = std::make_shared<FixedTokens>();

@@ -1,10 +1,9 @@
 #include "data/models/comment.h"
 
 #include "data/models/account_json.h"
-#include "data/models/json_numbers.h"
+#include "data/models/account_json_strict.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kx {
 
@@ -18,26 +17,16 @@ QJsonValue at(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key));
 }
 
-bool flag(const QJsonValue& value) {
-    return value.isBool() && value.toBool();
-}
-
 qint64 clampLikes(qint64 count) {
     return std::clamp<qint64>(count, 0, maxLikes);
 }
 
-// Only a JSON number counts; an infinite one lands on the nearer bound.
+// Only a JSON number counts.
 std::optional<qint64> likeCountOf(const QJsonValue& value) {
-    const auto number = json::numberOf(value);
-    if (!number)
+    const std::optional<qint64> count = jNumInt(value);
+    if (!count)
         return std::nullopt;
-    if (number->isInteger)
-        return clampLikes(number->integer);
-    if (std::isnan(number->real))
-        return std::nullopt;
-    if (std::isinf(number->real))
-        return number->real > 0 ? maxLikes : 0;
-    return clampLikes(json::truncateToInt64(number->real));
+    return clampLikes(*count);
 }
 
 }  // namespace
@@ -89,7 +78,7 @@ CommentItem CommentItem::fromJson(const QJsonObject& o) {
     item.user = CommentUser::fromJson(at(o, "user"));
     item.replyCount = jInt(at(o, "replyCount"));
     item.likeCount = likeCountOf(at(o, "likeCount"));
-    item.likedByMe = flag(at(o, "likedByMe"));
+    item.likedByMe = jFlag(at(o, "likedByMe"));
     return item;
 }
 
@@ -107,7 +96,7 @@ CommentPage CommentPage::fromJson(const QJsonObject& o) {
 }
 
 CommentLikeResult CommentLikeResult::fromJson(const QJsonObject& o) {
-    return {flag(at(o, "liked")), clampLikes(jInt(at(o, "likeCount")))};
+    return {jFlag(at(o, "liked")), clampLikes(jInt(at(o, "likeCount")))};
 }
 
 CommentPostResult CommentPostResult::fromJson(const QJsonObject& o) {

@@ -1,9 +1,7 @@
 #include "data/models/release.h"
 
 #include "data/models/account_json.h"
-#include "data/models/json_numbers.h"
-
-#include <cmath>
+#include "data/models/account_json_strict.h"
 
 namespace kx {
 
@@ -13,22 +11,6 @@ namespace {
 
 QJsonValue at(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key));
-}
-
-bool flag(const QJsonValue& value) {
-    return value.isBool() && value.toBool();
-}
-
-// A JSON number cut toward zero; anything else (numeric texts too) none.
-std::optional<qint64> numberInt(const QJsonValue& value) {
-    const auto number = json::numberOf(value);
-    if (!number)
-        return std::nullopt;
-    if (number->isInteger)
-        return number->integer;
-    if (!std::isfinite(number->real))
-        return std::nullopt;
-    return json::truncateToInt64(number->real);
 }
 
 }  // namespace
@@ -54,8 +36,8 @@ ReleaseInfo ReleaseInfo::fromJson(const QJsonObject& o) {
     info.sha256 = jStr(at(o, "sha256"));
     info.sizeBytes = jInt(at(o, "sizeBytes"));
     info.notes = jStr(at(o, "notes"));
-    info.updateAvailable = flag(at(o, "updateAvailable"));
-    info.mandatory = flag(at(o, "mandatory"));
+    info.updateAvailable = jFlag(at(o, "updateAvailable"));
+    info.mandatory = jFlag(at(o, "mandatory"));
     return info;
 }
 
@@ -67,7 +49,7 @@ std::optional<QString> SpeedtestTicket::rangeHeader() const {
 
 SpeedtestTicket SpeedtestTicket::fromJson(const QJsonObject& o) {
     return {jStr(at(o, "url")), jInt(at(o, "durationSec"), 10), jInt(at(o, "rangeStart")),
-            numberInt(at(o, "rangeEnd"))};
+            jNumInt(at(o, "rangeEnd"))};
 }
 
 }  // namespace kx

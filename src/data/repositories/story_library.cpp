@@ -1,7 +1,7 @@
 #include "data/repositories/story_library.h"
 
 #include "data/db/kv_keys.h"
-#include "data/models/json_numbers.h"
+#include "data/models/account_json_strict.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace kx {
@@ -30,12 +29,7 @@ QString textOr(const QJsonValue& value) {
 
 // A JSON number cut toward zero; anything else 0.
 qint64 truncatedOr0(const QJsonValue& value) {
-    const auto number = json::numberOf(value);
-    if (!number)
-        return 0;
-    if (number->isInteger)
-        return number->integer;
-    return std::isfinite(number->real) ? json::truncateToInt64(number->real) : 0;
+    return account_json::jNumInt(value).value_or(0);
 }
 
 // Runs `change` on the stored list of `key` and writes the result, holding the key.
