@@ -1,6 +1,7 @@
 #include "data/repositories/comment_repository.h"
 
 #include "data/repositories/answer_reading.h"
+#include "platform/text/utf16_cut.h"
 
 #include <QUrl>
 
@@ -9,15 +10,6 @@ namespace kx {
 namespace {
 
 const QString commentsPath = QStringLiteral("/comments");
-
-// The first `length` UTF-16 units, without leaving half of a surrogate pair at the end.
-QString cutUtf16(const QString& text, qsizetype length) {
-    if (text.size() <= length)
-        return text;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
-}
 
 void ignoreAnswer(const QJsonObject&) {}
 
