@@ -39,14 +39,6 @@ QByteArray methodName(QHttpServerRequest::Method method) {
 
 QStringList segmentsOf(const QString& path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
 
-// Split before decoding, so an encoded "/" inside a segment does not make a new one.
-QStringList decodedSegmentsOf(const QString& encodedPath) {
-    QStringList segments = segmentsOf(encodedPath);
-    for (QString& segment : segments)
-        segment = QUrl::fromPercentEncoding(segment.toUtf8());
-    return segments;
-}
-
 bool matches(const QStringList& pattern, const QStringList& path, QMap<QString, QString>& params) {
     if (pattern.size() != path.size())
         return false;
@@ -141,7 +133,6 @@ QJsonObject DevRequest::toJson() const {
         queryObject.insert(key, value);
     return {{QStringLiteral("method"), QString::fromLatin1(method)},
             {QStringLiteral("path"), path},
-            {QStringLiteral("encodedPath"), encodedPath},
             {QStringLiteral("query"), queryObject},
             {QStringLiteral("headers"), headerObject},
             {QStringLiteral("body"), QString::fromUtf8(body)}};
@@ -228,7 +219,10 @@ DevReply DevService::answer(DevRequest& request) {
             m_scripts.erase(it);
         return reply;
     }
-    const QStringList segments = decodedSegmentsOf(request.encodedPath);
+    // Segments are split before decoding, so an encoded "/" stays inside its segment.
+    QStringList segments = segmentsOf(request.rawPath.isEmpty() ? request.path : request.rawPath);
+    for (QString& segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toUtf8());
     for (const Route& route : m_routes) {
         if (route.method != request.method || !matches(route.segments, segments, request.params))
             continue;
@@ -248,7 +242,7 @@ void DevService::handle(const QHttpServerRequest& request, QHttpServerResponder&
     DevRequest entry;
     entry.method = methodName(request.method());
     entry.path = request.url().path();
-    entry.encodedPath = request.url().path(QUrl::FullyEncoded);
+    entry.rawPath = request.url().path(QUrl::FullyEncoded);
     entry.query = request.query();
     entry.headers = request.headers();
     entry.body = request.body();

@@ -48,12 +48,12 @@ struct DevReply {
 
 struct DevRequest {
     QByteArray method;
-    QString path;         // percent-decoded
-    QString encodedPath;  // as sent: an encoded "/" stays inside its segment
+    QString path;     // decoded
+    QString rawPath;  // as sent, percent-encoded: "%2F" inside a segment stays there
     QUrlQuery query;
     HeaderList headers;
     QByteArray body;
-    // The values of the "<name>" segments of the route that matched, percent-decoded.
+    // The values of the "<name>" segments of the route that matched.
     QMap<QString, QString> params;
 
     // A header's value (names compare without case); empty when absent.

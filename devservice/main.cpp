@@ -1,6 +1,8 @@
 // korvanta-devservice [--port N] [--data DIR] [--keys DIR]: runs the stand-in service
 // until stopped and prints its origin once it listens.
+#include "devservice/catalog_routes.h"
 #include "devservice/dev_service.h"
+#include "devservice/sample_data.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,8 +15,9 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
                                   QStringLiteral("port"), QStringLiteral("18443"));
-    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of the sample data."),
-                                  QStringLiteral("dir"));
+    QCommandLineOption dataOption(QStringLiteral("data"),
+                                  QStringLiteral("Folder of the sample data (default: the source tree's)."),
+                                  QStringLiteral("dir"), devservice::sampleDataDir());
     QCommandLineOption keysOption(QStringLiteral("keys"),
                                   QStringLiteral("Folder with server.pem and server.key (without it: plain HTTP)."),
                                   QStringLiteral("dir"));
@@ -22,6 +25,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
+    devservice::addCatalogRoutes(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

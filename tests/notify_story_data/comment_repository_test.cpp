@@ -110,7 +110,7 @@ TEST_F(CommentRepositoryTest, CommentIdsTravelAsOnePathSegment) {
     const CommentLikeResult liked = await(comments->like("x/1?y"));
     EXPECT_TRUE(liked.liked);
     const DevRequest sent = service->requestLog().last();
-    EXPECT_EQ(sent.encodedPath, "/api/v1/comments/x%2F1%3Fy/like");
+    EXPECT_EQ(sent.rawPath, "/api/v1/comments/x%2F1%3Fy/like");
     EXPECT_TRUE(sent.query.isEmpty());
     await(comments->report("x/1?y", "spam"));  // the service finds the comment by its whole id
 }

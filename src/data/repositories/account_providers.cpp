@@ -25,6 +25,14 @@ const Provider<std::shared_ptr<DonateRepository>> donateRepositoryProvider =
     overApiClient<DonateRepository>("donateRepositoryProvider");
 const Provider<std::shared_ptr<ShopRepository>> shopRepositoryProvider =
     overApiClient<ShopRepository>("shopRepositoryProvider");
+const Provider<std::shared_ptr<HistoryRepository>> historyRepositoryProvider =
+    overApiClient<HistoryRepository>("historyRepositoryProvider");
+const Provider<std::shared_ptr<FavoriteRepository>> favoriteRepositoryProvider =
+    overApiClient<FavoriteRepository>("favoriteRepositoryProvider");
+const Provider<std::shared_ptr<LikeRepository>> likeRepositoryProvider =
+    overApiClient<LikeRepository>("likeRepositoryProvider");
+const Provider<std::shared_ptr<ProgressRepository>> progressRepositoryProvider =
+    overApiClient<ProgressRepository>("progressRepositoryProvider");
 const Provider<std::shared_ptr<ReleaseRepository>> releaseRepositoryProvider =
     overApiClient<ReleaseRepository>("releaseRepositoryProvider");
 const Provider<std::shared_ptr<TvRepository>> tvRepositoryProvider = overApiClient<TvRepository>("tvRepositoryProvider");
