@@ -33,6 +33,8 @@ const Provider<std::shared_ptr<LikeRepository>> likeRepositoryProvider =
     overApiClient<LikeRepository>("likeRepositoryProvider");
 const Provider<std::shared_ptr<ProgressRepository>> progressRepositoryProvider =
     overApiClient<ProgressRepository>("progressRepositoryProvider");
+const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider =
+    overApiClient<NotificationRepository>("notificationRepositoryProvider");
 const Provider<std::shared_ptr<ReleaseRepository>> releaseRepositoryProvider =
     overApiClient<ReleaseRepository>("releaseRepositoryProvider");
 const Provider<std::shared_ptr<TvRepository>> tvRepositoryProvider = overApiClient<TvRepository>("tvRepositoryProvider");

@@ -10,6 +10,7 @@
 #include "data/repositories/history_repository.h"
 #include "data/repositories/like_repository.h"
 #include "data/repositories/me_repository.h"
+#include "data/repositories/notification_repository.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/progress_repository.h"
 #include "data/repositories/release_repository.h"
@@ -33,6 +34,7 @@ extern const Provider<std::shared_ptr<HistoryRepository>> historyRepositoryProvi
 extern const Provider<std::shared_ptr<FavoriteRepository>> favoriteRepositoryProvider;
 extern const Provider<std::shared_ptr<LikeRepository>> likeRepositoryProvider;
 extern const Provider<std::shared_ptr<ProgressRepository>> progressRepositoryProvider;
+extern const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider;
 extern const Provider<std::shared_ptr<ReleaseRepository>> releaseRepositoryProvider;
 extern const Provider<std::shared_ptr<TvRepository>> tvRepositoryProvider;
 extern const Provider<std::shared_ptr<CommentRepository>> commentRepositoryProvider;

@@ -1,13 +1,143 @@
 #include "data/repositories/story_providers.h"
 
 #include "data/db/kv_keys.h"
+#include "data/models/catalog_json.h"
 #include "data/models/json_numbers.h"
+#include "data/repositories/answer_reading.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 
 namespace kx {
+
+// ---------------------------------------------------------------- service
+
+namespace {
+
+const QString storiesPath = QStringLiteral("/stories");
+
+QString storyPath(const QString& slug) {
+    return storiesPath + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(slug));
+}
+
+template <typename T>
+QList<T> listOf(const QJsonObject& answer, const char* key) {
+    QList<T> records;
+    for (const QJsonObject& map : catalog_json::jMapList(answer.value(QLatin1String(key))))
+        records.append(T::fromJson(map));
+    return records;
+}
+
+// A list that shows nothing rather than an error.
+template <typename T>
+QCoro::Task<QList<T>> emptyOnError(std::function<QCoro::Task<QList<T>>()> start) {
+    try {
+        QCoro::Task<QList<T>> loading = start();
+        co_return co_await std::move(loading);
+    } catch (...) {
+        co_return QList<T>();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<Paged<Story>> ApiStoryRepository::list(QString q, QString author, qint64 page, qint64 limit) {
+    QVariantMap query;
+    if (const QString text = q.trimmed(); !text.isEmpty())
+        query.insert(QStringLiteral("q"), text);
+    if (!author.isEmpty())
+        query.insert(QStringLiteral("author"), author);
+    query.insert(QStringLiteral("page"), QString::number(page));
+    query.insert(QStringLiteral("limit"), QString::number(limit));
+    return readAnswer(m_client->get(storiesPath, {.query = query, .auth = false}),
+                      [limit](const QJsonObject& answer) { return Paged<Story>::fromJson(answer, Story::fromJson, limit); });
+}
+
+QCoro::Task<Story> ApiStoryRepository::detail(QString slug) {
+    return readAnswer(m_client->get(storyPath(slug), {.auth = false}), Story::fromJson);
+}
+
+QCoro::Task<StoryChaptersPage> ApiStoryRepository::chapters(QString slug, qint64 from, qint64 limit) {
+    const QVariantMap query{{QStringLiteral("from"), QString::number(from)},
+                            {QStringLiteral("limit"), QString::number(limit)}};
+    return readAnswer(m_client->get(storyPath(slug) + QStringLiteral("/chapters"), {.query = query, .auth = false}),
+                      StoryChaptersPage::fromJson);
+}
+
+QCoro::Task<ChapterContent> ApiStoryRepository::chapter(QString slug, qint64 n) {
+    return readAnswer(m_client->get(storyPath(slug) + QStringLiteral("/chapters/") + QString::number(n), {.auth = false}),
+                      [resolveBase = m_resolveBase](const QJsonObject& answer) {
+                          // Once, after the answer: a base switched meanwhile is the one used.
+                          const QString base = resolveBase();
+                          return ChapterContent::fromJson(
+                              answer, [base](const QString& link) { return resolveStoryUrl(base, link); });
+                      });
+}
+
+QCoro::Task<QList<StoryAuthor>> ApiStoryRepository::authors() {
+    return readAnswer(m_client->get(storiesPath + QStringLiteral("/authors"), {.auth = false}),
+                      [](const QJsonObject& answer) { return listOf<StoryAuthor>(answer, "authors"); });
+}
+
+QCoro::Task<QList<StoryVoice>> ApiStoryRepository::voices() {
+    return readAnswer(m_client->get(storiesPath + QStringLiteral("/voices"), {.auth = false}),
+                      [](const QJsonObject& answer) { return listOf<StoryVoice>(answer, "voices"); });
+}
+
+StoryListNotifier::State StoryListNotifier::build(Ref& ref) {
+    m_repository = ref.watch(storyRepositoryProvider);
+    return PagedListNotifier<Story>::build(ref);
+}
+
+QCoro::Task<Paged<Story>> StoryListNotifier::fetchPage(qint64 page) {
+    return m_repository->list(m_q, m_author, page, pageSize);
+}
+
+const Provider<std::shared_ptr<StoryRepository>> storyRepositoryProvider("storyRepositoryProvider", [](Ref& ref) {
+    return std::shared_ptr<StoryRepository>(
+        std::make_shared<ApiStoryRepository>(ref.watch(apiClientProvider), ref.watch(apiBaseResolverProvider)));
+});
+
+const ProviderFamily<NotifierProvider<StoryListNotifier>, StoryListNotifier::Key> storyListProvider =
+    notifierProviderFamily<StoryListNotifier, StoryListNotifier::Key>("storyListProvider",
+                                                                      ProviderLifetime::autoDispose);
+
+const ProviderFamily<FutureProvider<Story>, QString> storyDetailProvider = futureProviderFamily<Story, QString>(
+    "storyDetailProvider", [](Ref& ref, const QString& slug) { return ref.watch(storyRepositoryProvider)->detail(slug); },
+    ProviderLifetime::autoDispose);
+
+const ProviderFamily<FutureProvider<StoryChaptersPage>, std::pair<qint64, QString>> storyChapterPageProvider =
+    futureProviderFamily<StoryChaptersPage, std::pair<qint64, QString>>(
+        "storyChapterPageProvider",
+        [](Ref& ref, const std::pair<qint64, QString>& key) {
+            return ref.watch(storyRepositoryProvider)->chapters(key.second, key.first, 50);
+        },
+        ProviderLifetime::autoDispose);
+
+const ProviderFamily<FutureProvider<ChapterContent>, std::pair<qint64, QString>> storyChapterProvider =
+    futureProviderFamily<ChapterContent, std::pair<qint64, QString>>(
+        "storyChapterProvider",
+        [](Ref& ref, const std::pair<qint64, QString>& key) {
+            return ref.watch(storyRepositoryProvider)->chapter(key.second, key.first);
+        },
+        ProviderLifetime::autoDispose);
+
+const FutureProvider<QList<StoryAuthor>> storyAuthorsProvider(
+    "storyAuthorsProvider",
+    [](Ref& ref) {
+        return emptyOnError<StoryAuthor>([&ref] { return ref.watch(storyRepositoryProvider)->authors(); });
+    },
+    ProviderLifetime::autoDispose);
+
+const FutureProvider<QList<StoryVoice>> storyVoicesProvider(
+    "storyVoicesProvider",
+    [](Ref& ref) {
+        return emptyOnError<StoryVoice>([&ref] { return ref.watch(storyRepositoryProvider)->voices(); });
+    },
+    ProviderLifetime::autoDispose);
 
 // ---------------------------------------------------------------- preferences
 

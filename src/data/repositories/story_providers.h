@@ -4,7 +4,10 @@
 // providers.
 #pragma once
 
+#include "core/network/api_client.h"
 #include "data/db/app_database.h"
+#include "data/repositories/catalog_providers.h"
+#include "data/repositories/story_repository.h"
 #include "platform/async/keyed_mutex.h"
 #include "platform/provider/provider.h"
 
@@ -13,8 +16,61 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kx {
+
+// ---------------------------------------------------------------- service
+
+// The story service over the service client. No request carries a token: stories read
+// the same signed in or out.
+class ApiStoryRepository : public StoryRepository {
+public:
+    ApiStoryRepository(std::shared_ptr<ApiClient> client, ApiBaseResolver resolveBase)
+        : m_client(std::move(client)), m_resolveBase(std::move(resolveBase)) {}
+
+    QCoro::Task<Paged<Story>> list(QString q, QString author = {}, qint64 page = 1, qint64 limit = 20) override;
+    QCoro::Task<Story> detail(QString slug) override;
+    QCoro::Task<StoryChaptersPage> chapters(QString slug, qint64 from, qint64 limit) override;
+    // Audio links are made absolute against the base current when the answer arrives.
+    QCoro::Task<ChapterContent> chapter(QString slug, qint64 n) override;
+    QCoro::Task<QList<StoryAuthor>> authors() override;
+    QCoro::Task<QList<StoryVoice>> voices() override;
+
+private:
+    std::shared_ptr<ApiClient> m_client;
+    ApiBaseResolver m_resolveBase;
+};
+
+// The story list of one (author, search text) pair, 20 stories a page.
+class StoryListNotifier : public PagedListNotifier<Story> {
+public:
+    using Key = std::pair<QString, QString>;  // author, search text
+    static constexpr qint64 pageSize = 20;
+
+    explicit StoryListNotifier(Key key) : m_author(std::move(key.first)), m_q(std::move(key.second)) {}
+    State build(Ref& ref) override;
+
+protected:
+    QCoro::Task<Paged<Story>> fetchPage(qint64 page) override;
+
+private:
+    QString m_author;
+    QString m_q;
+    std::shared_ptr<StoryRepository> m_repository;
+};
+
+extern const Provider<std::shared_ptr<StoryRepository>> storyRepositoryProvider;
+// Each family entry is dropped once no screen watches it.
+extern const ProviderFamily<NotifierProvider<StoryListNotifier>, StoryListNotifier::Key> storyListProvider;
+extern const ProviderFamily<FutureProvider<Story>, QString> storyDetailProvider;
+// Chapters of a story from a number on, 50 a page; keyed by (from, slug).
+extern const ProviderFamily<FutureProvider<StoryChaptersPage>, std::pair<qint64, QString>> storyChapterPageProvider;
+// One chapter; keyed by (n, slug).
+extern const ProviderFamily<FutureProvider<ChapterContent>, std::pair<qint64, QString>> storyChapterProvider;
+// Empty lists on any error: the author filter and the voice choices then show nothing.
+extern const FutureProvider<QList<StoryAuthor>> storyAuthorsProvider;
+extern const FutureProvider<QList<StoryVoice>> storyVoicesProvider;
 
 // ---------------------------------------------------------------- preferences
 
