@@ -35,7 +35,7 @@ TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
     EXPECT_EQ(query(first, "page"), "1");
     EXPECT_EQ(query(first, "limit"), "20");
     EXPECT_FALSE(first.query.hasQueryItem("sort"));
-    EXPECT_EQ(first.header("authorization"), "Bearer demo");
+    EXPECT_EQ(first.header("authorization"), "Bearer token-1");
     ASSERT_EQ(newest.items.size(), 3);
     EXPECT_EQ(newest.items[0].id, "c4");
 
@@ -61,7 +61,7 @@ TEST_F(CommentRepositoryTest, ReadingWorksSignedOutWithoutAToken) {
 
     // Changes need a signed-in user and are refused before anything is sent.
     service->clearLog();
-    EXPECT_EQ(errorOf(comments->like("c1")).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(comments->like("c1")).code(), "UNAUTHORIZED");
     EXPECT_TRUE(service->requestLog().isEmpty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(CommentRepositoryTest, LikesAndUnlikes) {
     EXPECT_EQ(onlyRequestTo("/api/v1/comments/c4/like").jsonBody(), QJsonObject());
     EXPECT_EQ(await(comments->unlike("c4")), (CommentLikeResult{false, 30}));
     EXPECT_EQ(service->requestLog().last().method, "DELETE");
-    EXPECT_EQ(errorOf(comments->like("missing")).code(), "COMMENT_NOT_FOUND");
+    EXPECT_EQ(apiErrorOf(comments->like("missing")).code(), "COMMENT_NOT_FOUND");
 }
 
 TEST_F(CommentRepositoryTest, ReportReasonIsTrimmedCutAndLeftOutWhenBlank) {
@@ -121,11 +121,11 @@ TEST_F(CommentRepositoryTest, TvApprovalSendsTheWrittenCode) {
     EXPECT_EQ(onlyRequestTo("/api/v1/tv/approve").jsonBody(),
               (QJsonObject{{"code", "ABCD-EFGH"}, {"replaceDevice", false}}));
 
-    EXPECT_EQ(errorOf(tv.approve("WXYZ2345", false)).code(), "DEVICE_LIMIT");
+    EXPECT_EQ(apiErrorOf(tv.approve("WXYZ2345", false)).code(), "DEVICE_LIMIT");
     EXPECT_EQ(await(tv.approve("WXYZ2345", true)).name, "Tivi phòng ngủ");
 
     service->clearLog();
-    const ApiException refused = errorOf(tv.approve("ABCD-EFGO", false));  // O is not in the alphabet
+    const ApiException refused = apiErrorOf(tv.approve("ABCD-EFGO", false));  // O is not in the alphabet
     EXPECT_EQ(refused.code(), "CODE_NOT_FOUND");
     EXPECT_EQ(refused.message(), "Mã không đúng hoặc đã hết hạn");
     EXPECT_EQ(refused.statusCode(), 404);
@@ -145,7 +145,7 @@ TEST_F(CommentRepositoryTest, LatestReleaseGoesWithoutAToken) {
     EXPECT_TRUE(info.updateAvailable);
     EXPECT_EQ(info.sha256.size(), 64);
 
-    EXPECT_EQ(errorOf(releases.latest(ReleasePlatform::linux, 1)).code(), "NO_RELEASE");
+    EXPECT_EQ(apiErrorOf(releases.latest(ReleasePlatform::linux, 1)).code(), "NO_RELEASE");
 }
 
 TEST_F(CommentRepositoryTest, SpeedtestTicketNamesARangeOfTheServedFile) {
@@ -165,7 +165,7 @@ TEST_F(CommentRepositoryTest, SpeedtestTicketNamesARangeOfTheServedFile) {
     EXPECT_EQ(bytes->size(), 1024 * 1024);
 
     tokens->token.reset();
-    EXPECT_EQ(errorOf(speedtest.ticket()).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(speedtest.ticket()).code(), "UNAUTHORIZED");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(NotificationRepositoryTest, ListsPagesWithTheUnreadCount) {
 
     tokens->token.reset();
     service->clearLog();
-    EXPECT_EQ(errorOf(notifications->list()).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(notifications->list()).code(), "UNAUTHORIZED");
     EXPECT_TRUE(service->requestLog().isEmpty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(NotificationRepositoryTest, PollSendsSinceOnlyWhenThereIsOne) {
     const NotificationPoll next = await(notifications->poll(first.serverTime));
     EXPECT_EQ(service->requestLog().last().query.queryItemValue("since", QUrl::FullyDecoded), first.serverTime);
     EXPECT_TRUE(next.items.isEmpty());
-    EXPECT_EQ(errorOf(notifications->poll(QStringLiteral("hôm qua"))).code(), "INVALID_SINCE");
+    EXPECT_EQ(apiErrorOf(notifications->poll(QStringLiteral("hôm qua"))).code(), "INVALID_SINCE");
 }
 
 TEST_F(NotificationRepositoryTest, RepositoryProvidersAreKeptAndFollowTheServiceClient) {

@@ -6,8 +6,6 @@
 #include "qt_printers.h"
 #include "service_fixture.h"
 
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace kx;
 using devservice::DevReply;
@@ -79,7 +77,7 @@ TEST_F(StoryRepositoryTest, SlugsTravelAsOnePathSegment) {
     EXPECT_EQ(story.title, "Tuyển Tập Truyện Ngắn");
     const StoryChaptersPage page = await(stories->chapters("truyen ngan/tuyen tap", 1, 50));
     EXPECT_EQ(page.items.size(), 1);
-    EXPECT_EQ(errorOf(stories->detail("khong-co")).code(), "STORY_NOT_FOUND");
+    EXPECT_EQ(apiErrorOf(stories->detail("khong-co")).code(), "STORY_NOT_FOUND");
 }
 
 TEST_F(StoryRepositoryTest, ChapterPagesAndChapters) {
@@ -149,8 +147,6 @@ class StoryProvidersTest : public kxtest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        db = AppDatabase::open({tmp.filePath("support"), {}});
         container = std::make_unique<ProviderContainer>(std::vector<Override>{
             apiClientProvider.overrideWithValue(client),
             apiBaseResolverProvider.overrideWithValue(ApiBaseResolver([this] { return base; })),
@@ -164,8 +160,6 @@ protected:
         return container->read(provider);
     }
 
-    QTemporaryDir tmp;
-    std::shared_ptr<AppDatabase> db;
     std::unique_ptr<ProviderContainer> container;
 };
 

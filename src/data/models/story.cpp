@@ -75,8 +75,8 @@ Story Story::fromJson(const QJsonValue& value) {
     story.series = jStr(at(o, "series"));
     story.chapterCount = jInt(at(o, "chapterCount"));
     story.audioChapterCount = jInt(at(o, "audioChapterCount"));
-    story.parts = readMaps<StoryPart>(at(o, "parts"), StoryPart::fromJson);
-    for (StoryVoice& voice : readMaps<StoryVoice>(at(o, "voices"), StoryVoice::fromJson)) {
+    story.parts = jMapListOf<StoryPart>(at(o, "parts"));
+    for (StoryVoice& voice : jMapListOf<StoryVoice>(at(o, "voices"))) {
         if (!voice.key.isEmpty())
             story.voices.append(std::move(voice));
     }
@@ -94,7 +94,7 @@ StoryChapter StoryChapter::fromJson(const QJsonValue& value) {
 StoryChaptersPage StoryChaptersPage::fromJson(const QJsonValue& value) {
     const QJsonObject o = jMap(value);
     StoryChaptersPage page;
-    for (StoryChapter& chapter : readMaps<StoryChapter>(at(o, "items"), StoryChapter::fromJson)) {
+    for (StoryChapter& chapter : jMapListOf<StoryChapter>(at(o, "items"))) {
         if (chapter.n > 0)
             page.items.append(std::move(chapter));
     }

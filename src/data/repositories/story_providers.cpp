@@ -23,14 +23,6 @@ QString storyPath(const QString& slug) {
     return storiesPath + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(slug));
 }
 
-template <typename T>
-QList<T> listOf(const QJsonObject& answer, const char* key) {
-    QList<T> records;
-    for (const QJsonObject& map : catalog_json::jMapList(answer.value(QLatin1String(key))))
-        records.append(T::fromJson(map));
-    return records;
-}
-
 // A list that shows nothing rather than an error.
 template <typename T>
 QCoro::Task<QList<T>> emptyOnError(std::function<QCoro::Task<QList<T>>()> start) {
@@ -79,12 +71,12 @@ QCoro::Task<ChapterContent> ApiStoryRepository::chapter(QString slug, qint64 n) 
 
 QCoro::Task<QList<StoryAuthor>> ApiStoryRepository::authors() {
     return readAnswer(m_client->get(storiesPath + QStringLiteral("/authors"), {.auth = false}),
-                      [](const QJsonObject& answer) { return listOf<StoryAuthor>(answer, "authors"); });
+                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryAuthor>(answer.value(QLatin1String("authors"))); });
 }
 
 QCoro::Task<QList<StoryVoice>> ApiStoryRepository::voices() {
     return readAnswer(m_client->get(storiesPath + QStringLiteral("/voices"), {.auth = false}),
-                      [](const QJsonObject& answer) { return listOf<StoryVoice>(answer, "voices"); });
+                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryVoice>(answer.value(QLatin1String("voices"))); });
 }
 
 StoryListNotifier::State StoryListNotifier::build(Ref& ref) {
