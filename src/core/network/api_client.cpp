@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 
+#include "core/config/app_config_provider.h"
 #include "core/device/device_identity.h"
 #include "core/network/token_store.h"
 
@@ -142,9 +143,22 @@ QString resolveApiBase(const std::function<std::optional<QString>()>& loadedApiB
     return builtInServiceOrigin();
 }
 
-// No configuration holder feeds the resolver yet: every request goes to the built-in origin.
-const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref&) {
-    return ApiBaseResolver([] { return resolveApiBase([] { return std::optional<QString>(); }); });
+// Reads the configuration holder at each call, without subscribing: the client is never
+// rebuilt for a new configuration, its next request simply goes to the new base.
+const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    auto alive = std::make_shared<bool>(true);
+    ref.onDispose([alive] { *alive = false; });
+    return ApiBaseResolver([container, alive] {
+        return resolveApiBase([container, alive]() -> std::optional<QString> {
+            if (!*alive)
+                return std::nullopt;  // the container is gone
+            const AsyncValue<LoadedConfig> state = container->read(appConfigProvider);
+            if (!state.hasValue())
+                return std::nullopt;
+            return state.value().config.apiBase;
+        });
+    });
 });
 
 const Provider<ApiClientIdentity> apiClientIdentityProvider("apiClientIdentityProvider", [](Ref& ref) {

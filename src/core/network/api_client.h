@@ -95,7 +95,8 @@ struct ApiClientIdentity {
     friend bool operator==(const ApiClientIdentity&, const ApiClientIdentity&) = default;
 };
 
-// The function that gives the base address at the moment of each request.
+// The function that gives the base address at the moment of each request: the loaded
+// configuration's apiBase (appConfigProvider), else the built-in origin.
 extern const Provider<ApiBaseResolver> apiBaseResolverProvider;
 // The device id and User-Agent the client sends, from the device identity.
 extern const Provider<ApiClientIdentity> apiClientIdentityProvider;
