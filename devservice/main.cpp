@@ -1,5 +1,6 @@
 // korvanta-devservice [--port N] [--data DIR] [--keys DIR]: runs the stand-in service
 // until stopped and prints its origin once it listens.
+#include "devservice/auth_routes.h"
 #include "devservice/dev_service.h"
 
 #include <QCommandLineParser>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
+    devservice::DevAuth auth(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

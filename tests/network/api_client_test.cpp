@@ -1,6 +1,7 @@
 // The service client against the stand-in service over TLS: results and errors of the
 // verbs, headers and bodies, the base address of each request, and where the token goes.
 #include "core/network/api_client.h"
+#include "core/storage/memory_secure_store.h"
 #include "network_fixture.h"
 #include "test_support.h"
 
@@ -20,19 +21,17 @@ using kx::ApiException;
 const QString kUserAgent = QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)");
 const QString kInvalid = QStringLiteral("Phản hồi không hợp lệ.");
 
-class FixedTokens : public kx::ApiTokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the member.
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
-};
+// Stores a pair whose access token is `access` and that never expires ahead of time.
+void storeToken(kx::TokenStore& tokens, const QString& access) {
+    kxtest::await(tokens.save({access, QStringLiteral("refresh-of-") + access, std::nullopt, std::nullopt}));
+}
 
 class ApiClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service = kxtest::startService();
         base = service->origin();
-        tokens = std::make_shared<FixedTokens>();
+        tokens = std::make_shared<kx::TokenStore>(std::make_shared<kx::MemorySecureStore>());
         client = std::make_unique<ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens, kUserAgent,
                                              kxtest::testTransport());
     }
@@ -53,13 +52,13 @@ protected:
 
     std::unique_ptr<devservice::DevService> service;
     QString base;
-    std::shared_ptr<FixedTokens> tokens;
+    std::shared_ptr<kx::TokenStore> tokens;
     std::unique_ptr<ApiClient> client;
 };
 
 TEST_F(ApiClientTest, GivesTheAnswersJsonObjectFromUnderTheServicePrefix) {
     service->script("GET", "/api/v1/me", DevReply::json(QJsonObject{{"id", 7}}));
-    tokens->token = "t";
+    storeToken(*tokens, "t");
     EXPECT_EQ(kxtest::await(client->get("/me")), (QJsonObject{{"id", 7}}));
 
     const devservice::DevRequest sent = service->requestsTo("/api/v1/me").first();
@@ -176,7 +175,7 @@ TEST_F(ApiClientTest, TheBaseAddressIsTakenAtEachRequest) {
 TEST_F(ApiClientTest, VerbsSendTheirMethodsBodiesAndQueries) {
     for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
         service->script(method, "/api/v1/thing", DevReply::json(QJsonObject{}));
-    tokens->token = "t";
+    storeToken(*tokens, "t");
 
     kxtest::await(client->post("/thing"));
     kxtest::await(client->put("/thing", {{"name", "Kiếm"}}));
@@ -220,7 +219,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
     // Optional: goes without; with a token stored, carries it even though auth is off.
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_FALSE(service->requestLog().last().hasHeader("authorization"));
-    tokens->token = "t";
+    storeToken(*tokens, "t");
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_EQ(service->requestLog().last().header("authorization"), "Bearer t");
     kxtest::await(client->get("/x", {.auth = false}));
@@ -228,7 +227,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
 }
 
 TEST_F(ApiClientTest, TheTokenNeverLeavesForAForeignOrPlainHost) {
-    tokens->token = "secret";
+    storeToken(*tokens, "secret");
     auto foreign = kxtest::startService();
     auto plain = kxtest::startService(false);
     for (auto* s : {foreign.get(), plain.get()})
@@ -259,7 +258,7 @@ TEST_F(ApiClientTest, TheProviderBuildsTheClientFromItsInputs) {
     const QString origin = service->origin();
     kx::ProviderContainer container({
         kx::apiClientIdentityProvider.overrideWithValue({QStringLiteral("device-9"), kUserAgent}),
-        kx::apiTokenSourceProvider.overrideWithValue(std::shared_ptr<kx::ApiTokenSource>(tokens)),
+        kx::tokenStoreProvider.overrideWithValue(tokens),
         kx::apiBaseResolverProvider.overrideWithValue([origin] { return origin; }),
     });
     const std::shared_ptr<ApiClient> fromProvider = container.read(kx::apiClientProvider);
@@ -267,8 +266,8 @@ TEST_F(ApiClientTest, TheProviderBuildsTheClientFromItsInputs) {
     EXPECT_FALSE(fromProvider->passive());
     EXPECT_EQ(fromProvider, container.read(kx::apiClientProvider));
 
-    // Its transport trusts the platform's roots (and a development build's own CA), not
-    // this run's CA, so the stand-in's certificate is refused as such.
+    // Its transport is pinned to the built-in roots (no configuration is loaded), not this
+    // run's CA, so the stand-in's certificate is refused as such.
     const ApiException error = errorOf(fromProvider->get("/x", {.auth = false}));
     EXPECT_EQ(error.code(), "NETWORK");
     EXPECT_EQ(error.message(), "Chứng chỉ máy chủ không hợp lệ.");
