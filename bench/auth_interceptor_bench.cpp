@@ -5,11 +5,11 @@
 // Prints a table.
 #include "core/network/api_client.h"
 #include "core/storage/memory_secure_store.h"
+#include "timing_summary.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -38,20 +38,8 @@ public:
     void close(bool) override {}
 };
 
-struct Summary {
-    double median;
-    double p95;
-    double mean;
-};
-
-Summary summarise(std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    double total = 0;
-    for (double m : micros)
-        total += m;
-    const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
-    return {at(0.5), at(0.95), total / micros.size()};
-}
+using kxbench::Summary;
+using kxbench::summarise;
 
 void report(const char* what, const Summary& s) {
     std::printf("%-40s median %8.1f us  p95 %8.1f us  mean %8.1f us\n", what, s.median, s.p95, s.mean);
