@@ -3,7 +3,6 @@
 // Prints a table; uses a temporary folder only.
 #include "data/db/app_database.h"
 #include "features/account/settings/app_settings.h"
-#include "timing_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,8 +17,20 @@ using namespace kx;
 
 namespace {
 
-using kxbench::Summary;
-using kxbench::summarise;
+struct Summary {
+    double median;
+    double p95;
+    double mean;
+};
+
+Summary summarise(std::vector<double> micros) {
+    std::sort(micros.begin(), micros.end());
+    double total = 0;
+    for (double m : micros)
+        total += m;
+    const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+    return {at(0.5), at(0.95), total / micros.size()};
+}
 
 void report(const char* what, int runs, const Summary& s) {
     std::printf("%-46s %6d runs  median %9.1f us  p95 %9.1f us  mean %9.1f us\n", what, runs, s.median, s.p95,
