@@ -5,7 +5,8 @@
 // Prints a table.
 #include "core/network/api_client.h"
 #include "core/storage/memory_secure_store.h"
-#include "timing_summary.h"
+
+#include "bench_timing.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -40,10 +41,6 @@ public:
 
 using kxbench::Summary;
 using kxbench::summarise;
-
-void report(const char* what, const Summary& s) {
-    std::printf("%-40s median %8.1f us  p95 %8.1f us  mean %8.1f us\n", what, s.median, s.p95, s.mean);
-}
 
 QCoro::Task<void> timed(QCoro::Task<http::HttpResponse> request, Steady::time_point started,
                         std::vector<double>& latencies, int& pending) {
@@ -93,9 +90,9 @@ int main(int argc, char** argv) {
     const Summary without = summarise(measure(bare, origin + QStringLiteral("/api/v1/x")));
     const Summary with = summarise(measure(client.main(), QStringLiteral("/api/v1/x")));
     std::printf("%d requests in flight, %d rounds\n", inFlight, rounds);
-    report("bare HTTP client", without);
-    report("service client's main client", with);
-    std::printf("%-40s median %8.1f us  mean %8.1f us\n", "added by the request stages", with.median - without.median,
-                with.mean - without.mean);
+    kxbench::report("bare HTTP client", inFlight * rounds, without);
+    kxbench::report("service client's main client", inFlight * rounds, with);
+    std::printf("%-52s        median %9.1f us                 mean %9.1f us\n", "added by the request stages",
+                with.median - without.median, with.mean - without.mean);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "devservice/dev_service.h"
 
+#include "devservice/account_routes.h"
+
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -142,6 +144,7 @@ DevService::DevService(DevServiceOptions options)
             entries.append(entry.toJson());
         return DevReply::json(entries);
     });
+    addAccountRoutes(*this);
 }
 
 DevService::~DevService() {
@@ -206,7 +209,10 @@ DevReply DevService::answer(DevRequest& request) {
             m_scripts.erase(it);
         return reply;
     }
-    const QStringList segments = segmentsOf(request.path);
+    // Segments are split before decoding, so an encoded "/" stays inside its segment.
+    QStringList segments = segmentsOf(request.rawPath.isEmpty() ? request.path : request.rawPath);
+    for (QString& segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toUtf8());
     for (const Route& route : m_routes) {
         if (route.method != request.method || !matches(route.segments, segments, request.params))
             continue;
@@ -226,6 +232,7 @@ void DevService::handle(const QHttpServerRequest& request, QHttpServerResponder&
     DevRequest entry;
     entry.method = methodName(request.method());
     entry.path = request.url().path();
+    entry.rawPath = request.url().path(QUrl::FullyEncoded);
     entry.query = request.query();
     entry.headers = request.headers();
     entry.body = request.body();

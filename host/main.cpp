@@ -1,12 +1,21 @@
-// KORVANTA: creates the application object and the main window, then starts the App.
-#include "korvanta_app.h"
+// KORVANTA: creates the application object and the main window, registers the
+// plug-ins, opens the two platform channels, then loads the App and starts it.
+#include "app_library.h"
+#include "kx_apple_path.h"
+#include "kx_apple_storage.h"
+#include "linux_path_source.h"
 #include "main_window.h"
+#include "platform/channel/messenger_link.h"
+#include "plugin_registrant.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
+#include <QSettings>
 #include <QTextStream>
 
 #include <clocale>
+
+using namespace korvanta_host;
 
 int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("KORVANTA"));
@@ -15,11 +24,25 @@ int main(int argc, char* argv[]) {
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    QSettings settings;
     QQuickView window;
-    korvanta_host::setUpMainWindow(window);
+    setUpMainWindow(window, settings);
 
-    KorvantaHostContext context{&window, nullptr};
-    if (korvanta_app_main(&context) != 0) {
+    // The messenger and the channel objects live until the program ends.
+    auto* messenger = new kx::MessengerLink;
+    PluginRegistry registry(messenger->hostEnd(), window);
+    registerPlugins(registry);
+    KxAppleStorage::registerOn(messenger->hostEnd());
+    KxApplePath::registerOn(messenger->hostEnd(), std::make_unique<LinuxPathSource>());
+
+    const AppLibrary library = loadAppLibrary();
+    if (!library.entry) {
+        QTextStream(stderr) << "KORVANTA: không tải được thư viện ứng dụng " << appLibraryFileName << ": "
+                            << library.error << "\n";
+        return 2;
+    }
+    KorvantaHostContext context{&window, static_cast<kx::BinaryMessenger*>(&messenger->appEnd())};
+    if (library.entry(&context) != 0) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         return 1;
     }

@@ -1,14 +1,82 @@
 #include "main_window.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
 namespace korvanta_host {
 
-void setUpMainWindow(QQuickView& window) {
+namespace {
+
+const QString frameKey = QStringLiteral("%1/frame").arg(QLatin1String(frameAutosaveName));
+
+// Saves the window's frame a moment after it stops changing, and at quit.
+class FrameAutosave : public QObject {
+public:
+    FrameAutosave(QQuickView& window, QSettings& settings) : QObject(&window), m_window(window), m_settings(settings) {
+        m_pending.setSingleShot(true);
+        m_pending.setInterval(300);
+        connect(&m_pending, &QTimer::timeout, this, &FrameAutosave::save);
+        for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+            connect(&window, signal, &m_pending, qOverload<>(&QTimer::start));
+        connect(qGuiApp, &QGuiApplication::aboutToQuit, this, [this] {
+            if (m_pending.isActive())
+                save();
+        });
+    }
+
+private:
+    void save() {
+        m_pending.stop();
+        if (!m_window.isVisible() || m_window.windowStates() != Qt::WindowNoState)
+            return;
+        m_settings.setValue(frameKey, m_window.geometry());
+        m_settings.sync();
+    }
+
+    QQuickView& m_window;
+    QSettings& m_settings;
+    QTimer m_pending;
+};
+
+}  // namespace
+
+QRect initialFrame(const std::optional<QRect>& saved, const QRect& screenArea, const QList<QRect>& allScreenAreas) {
+    QRect frame(QPoint(), firstStartSize);
+    if (saved && saved->isValid()) {
+        frame = *saved;
+        frame.setSize(frame.size().expandedTo(minimumWindowSize));
+        for (const QRect& area : allScreenAreas) {
+            if (area.intersects(frame))
+                return frame;
+        }
+    }
+    frame.moveCenter(screenArea.center());
+    return frame;
+}
+
+std::optional<QRect> savedFrame(const QSettings& settings) {
+    const QVariant value = settings.value(frameKey);
+    if (value.metaType().id() != QMetaType::QRect)
+        return std::nullopt;
+    return value.toRect();
+}
+
+void setUpMainWindow(QQuickView& window, QSettings& settings) {
     window.setTitle(QStringLiteral("KORVANTA"));
     window.setColor(QColor(0x0A, 0x0F, 0x0C));
+    window.setMinimumSize(minimumWindowSize);
     window.setResizeMode(QQuickView::SizeRootObjectToView);
-    window.resize(mainWindowWidth, mainWindowHeight);
+
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), firstStartSize);
+    window.setGeometry(initialFrame(savedFrame(settings), area, areas));
+
+    new FrameAutosave(window, settings);
 }
 
 }  // namespace korvanta_host

@@ -9,8 +9,8 @@ extern "C" {
 struct KorvantaHostContext {
     // The host's main window (a QQuickView), into which the App loads its root view.
     void* window;
-    // The messenger the two deliverables exchange channel messages on (null until
-    // the host opens its channels).
+    // The App's end of the messenger the two deliverables exchange channel messages on:
+    // a kx::BinaryMessenger* (platform/channel/binary_messenger.h); null without a host.
     void* messenger;
 };
 

@@ -2,7 +2,9 @@
 // per-request switch, and handshakes against the stand-in service's own CA.
 #include "auth_fixture.h"
 
+#include "core/config/app_config_provider.h"
 #include "core/network/cert_pinning.h"
+#include "platform/async/completion.h"
 
 #include <QCryptographicHash>
 #include <QSslCertificate>
@@ -66,6 +68,51 @@ TEST(PinningSwitch, IsOnUnlessALoadedConfigurationTurnsItOff) {
     EXPECT_TRUE(kx::tlsPinningEnabled([] { return std::optional<bool>(true); }));
     EXPECT_FALSE(kx::tlsPinningEnabled([] { return std::optional<bool>(false); }));
     EXPECT_TRUE(kx::tlsPinningEnabled([]() -> std::optional<bool> { throw std::runtime_error("đang tải"); }));
+}
+
+// A configuration holder that loads `config` once `gate` completes.
+class GatedConfig : public kx::AppConfigNotifier {
+public:
+    GatedConfig(std::shared_ptr<kx::Completion> gate, kx::LoadedConfig config)
+        : m_gate(std::move(gate)), m_config(std::move(config)) {}
+    QCoro::Task<kx::LoadedConfig> build(kx::Ref&) override {
+        const std::shared_ptr<kx::Completion> gate = m_gate;
+        const kx::LoadedConfig config = m_config;
+        co_await *gate;
+        co_return config;
+    }
+
+private:
+    std::shared_ptr<kx::Completion> m_gate;
+    kx::LoadedConfig m_config;
+};
+
+TEST(PinningSwitch, FollowsTheLoadedConfigurationsFlagFromTheNextRequestOn) {
+    struct Case {
+        const char* name;
+        QJsonObject features;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {"flag off", {{"tlsPinning", false}}, false},
+        {"flag on", {{"tlsPinning", true}}, true},
+        {"flag not named", {{"shop", true}}, true},
+        {"flag not a boolean", {{"tlsPinning", "false"}}, true},
+        {"flag as a number", {{"tlsPinning", 0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kx::LoadedConfig loaded;
+        loaded.config.features = kx::ConfigFeatures::fromJson(c.features, false);
+        auto gate = kx::Completion::make();
+        kx::ProviderContainer container({kx::appConfigProvider.overrideWith(
+            [gate, loaded] { return std::make_unique<GatedConfig>(gate, loaded); })});
+        const kx::PinningSwitch pinning = container.read(kx::tlsPinningEnabledProvider);
+        EXPECT_TRUE(pinning());  // on while the configuration loads
+        gate->complete();
+        ASSERT_TRUE(kxtest::runUntil([&] { return container.read(kx::appConfigProvider).hasValue(); }));
+        EXPECT_EQ(pinning(), c.pinned);  // the same switch, asked again
+    }
 }
 
 // Records which way requests went, and answers nothing.

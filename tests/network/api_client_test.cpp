@@ -1,7 +1,6 @@
 // The service client against the stand-in service over TLS: results and errors of the
 // verbs, headers and bodies, the base address of each request, and where the token goes.
 #include "core/network/api_client.h"
-#include "core/storage/memory_secure_store.h"
 #include "network_fixture.h"
 #include "test_support.h"
 
@@ -21,17 +20,13 @@ using kx::ApiException;
 const QString kUserAgent = QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)");
 const QString kInvalid = QStringLiteral("Phản hồi không hợp lệ.");
 
-// Stores a pair whose access token is `access` and that never expires ahead of time.
-void storeToken(kx::TokenStore& tokens, const QString& access) {
-    kxtest::await(tokens.save({access, QStringLiteral("refresh-of-") + access, std::nullopt, std::nullopt}));
-}
 
 class ApiClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service = kxtest::startService();
         base = service->origin();
-        tokens = std::make_shared<kx::TokenStore>(std::make_shared<kx::MemorySecureStore>());
+        tokens = kxtest::memoryTokenStore();
         client = std::make_unique<ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens, kUserAgent,
                                              kxtest::testTransport());
     }
@@ -58,7 +53,7 @@ protected:
 
 TEST_F(ApiClientTest, GivesTheAnswersJsonObjectFromUnderTheServicePrefix) {
     service->script("GET", "/api/v1/me", DevReply::json(QJsonObject{{"id", 7}}));
-    storeToken(*tokens, "t");
+    kxtest::storeAccessToken(*tokens, "t");
     EXPECT_EQ(kxtest::await(client->get("/me")), (QJsonObject{{"id", 7}}));
 
     const devservice::DevRequest sent = service->requestsTo("/api/v1/me").first();
@@ -175,7 +170,7 @@ TEST_F(ApiClientTest, TheBaseAddressIsTakenAtEachRequest) {
 TEST_F(ApiClientTest, VerbsSendTheirMethodsBodiesAndQueries) {
     for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
         service->script(method, "/api/v1/thing", DevReply::json(QJsonObject{}));
-    storeToken(*tokens, "t");
+    kxtest::storeAccessToken(*tokens, "t");
 
     kxtest::await(client->post("/thing"));
     kxtest::await(client->put("/thing", {{"name", "Kiếm"}}));
@@ -219,7 +214,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
     // Optional: goes without; with a token stored, carries it even though auth is off.
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_FALSE(service->requestLog().last().hasHeader("authorization"));
-    storeToken(*tokens, "t");
+    kxtest::storeAccessToken(*tokens, "t");
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_EQ(service->requestLog().last().header("authorization"), "Bearer t");
     kxtest::await(client->get("/x", {.auth = false}));
@@ -227,7 +222,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
 }
 
 TEST_F(ApiClientTest, TheTokenNeverLeavesForAForeignOrPlainHost) {
-    storeToken(*tokens, "secret");
+    kxtest::storeAccessToken(*tokens, "secret");
     auto foreign = kxtest::startService();
     auto plain = kxtest::startService(false);
     for (auto* s : {foreign.get(), plain.get()})

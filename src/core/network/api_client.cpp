@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 
+#include "core/config/app_config_provider.h"
 #include "core/device/device_identity.h"
 
 #include "build_settings.h"
@@ -227,9 +228,34 @@ QString resolveApiBase(const std::function<std::optional<QString>()>& loadedApiB
     return builtInServiceOrigin();
 }
 
-// No configuration holder feeds the resolver yet: every request goes to the built-in origin.
-const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref&) {
-    return ApiBaseResolver([] { return resolveApiBase([] { return std::optional<QString>(); }); });
+// Reads the configuration holder at each call, without subscribing: the client is never
+// rebuilt for a new configuration, its next request simply goes to the new base.
+namespace {
+// Reads the configuration holder at each call, without subscribing: what depends on it is
+// never rebuilt for a new configuration, its next request simply sees it. None while no
+// configuration is loaded, and once the container is gone.
+std::function<std::optional<LoadedConfig>()> loadedConfigReader(Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    auto alive = std::make_shared<bool>(true);
+    ref.onDispose([alive] { *alive = false; });
+    return [container, alive]() -> std::optional<LoadedConfig> {
+        if (!*alive)
+            return std::nullopt;
+        const AsyncValue<LoadedConfig> state = container->read(appConfigProvider);
+        if (!state.hasValue())
+            return std::nullopt;
+        return state.value();
+    };
+}
+}  // namespace
+
+const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref& ref) {
+    return ApiBaseResolver([loaded = loadedConfigReader(ref)] {
+        return resolveApiBase([&loaded]() -> std::optional<QString> {
+            const std::optional<LoadedConfig> config = loaded();
+            return config ? config->config.apiBase : std::nullopt;
+        });
+    });
 });
 
 const Provider<ApiClientIdentity> apiClientIdentityProvider("apiClientIdentityProvider", [](Ref& ref) {
@@ -247,8 +273,16 @@ bool tlsPinningEnabled(const std::function<std::optional<bool>()>& loadedFlag) {
     return true;
 }
 
-const Provider<PinningSwitch> tlsPinningEnabledProvider("tlsPinningEnabledProvider", [](Ref&) {
-    return PinningSwitch([] { return tlsPinningEnabled([] { return std::optional<bool>(); }); });
+// The raw feature flag: a configuration that does not name it, or names it with a value
+// that is not a boolean, keeps pinning on.
+const Provider<PinningSwitch> tlsPinningEnabledProvider("tlsPinningEnabledProvider", [](Ref& ref) {
+    return PinningSwitch([loaded = loadedConfigReader(ref)] {
+        return tlsPinningEnabled([&loaded]() -> std::optional<bool> {
+            const std::optional<LoadedConfig> config = loaded();
+            return config ? std::optional<bool>(config->config.features.flag(QStringLiteral("tlsPinning")))
+                          : std::nullopt;
+        });
+    });
 });
 
 const Provider<std::shared_ptr<ApiClient>> apiClientProvider("apiClientProvider", [](Ref& ref) {

@@ -153,7 +153,8 @@ struct ApiClientIdentity {
 // gives one; on while no configuration is loaded and when reading it fails.
 bool tlsPinningEnabled(const std::function<std::optional<bool>()>& loadedFlag);
 
-// The function that gives the base address at the moment of each request.
+// The function that gives the base address at the moment of each request: the loaded
+// configuration's apiBase (appConfigProvider), else the built-in origin.
 extern const Provider<ApiBaseResolver> apiBaseResolverProvider;
 // The device id and User-Agent the client sends, from the device identity.
 extern const Provider<ApiClientIdentity> apiClientIdentityProvider;

@@ -1,0 +1,116 @@
+// The stand-in's signed-in sample user and everything that changes as they use the
+// service: balances, VIP membership, payment and donation orders, the shop inventory.
+// Loaded from the sample data (account.json, donate.json, shop.json) at first use and
+// then kept in memory for the life of the service.
+#pragma once
+
+#include "devservice/dev_service.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace devservice {
+
+// The stand-in knows one user: any bearer token stands for them. Sign-in and token
+// checks belong to the authentication routes.
+bool hasBearer(const DevRequest& request);
+DevReply unauthorized();
+
+// A JSON number of the request body as a whole number; none for anything else.
+std::optional<qint64> wholeNumber(const QJsonValue& value);
+
+// A VietQR-style payload (EMV tag-length-value with its CRC) for a bank transfer.
+QString transferPayload(const QString& bankBin, const QString& account, qint64 amount, const QString& note);
+
+// ISO-8601 in UTC with milliseconds and "Z".
+QString isoUtc(const QDateTime& time);
+
+struct PaymentOrderRecord {
+    QString code;
+    int months = 0;
+    qint64 amount = 0;
+    QString source;  // "app" or "web"
+    QDateTime createdAt;
+    QDateTime expiresAt;           // when an unpaid order lapses
+    QString status;                // "pending", "processing", "paid", "expired", "cancelled"
+    int polls = 0;                 // status requests seen while pending
+    qint64 linhthach = 0;          // stones given once paid
+    std::optional<QDateTime> vipUntilAfter;
+};
+
+struct DonationRecord {
+    QString code;
+    qint64 amount = 0;
+    QString goal;  // empty for the fund as a whole
+    qint64 linhthach = 0;
+    QDateTime expiresAt;
+    QString status;  // "PENDING", "PAID", "EXPIRED"
+    int polls = 0;
+};
+
+struct InventoryRecord {
+    QString id;
+    bool equipped = false;
+    int count = 1;
+};
+
+class AccountStore {
+public:
+    explicit AccountStore(const DevService& service) : m_service(service) {}
+
+    // Sample data, read afresh each time.
+    QJsonObject account() const { return m_service.data(QStringLiteral("account")).object(); }
+    QJsonObject donateData() const { return m_service.data(QStringLiteral("donate")).object(); }
+    QJsonObject shopData() const { return m_service.data(QStringLiteral("shop")).object(); }
+    QString origin() const { return m_service.origin(); }
+
+    // The state, loaded on first use.
+    QJsonObject& user();
+    QList<PaymentOrderRecord>& orders();
+    QList<DonationRecord>& donations();
+    QList<InventoryRecord>& inventory();
+    // Raised money added by paid donations, by goal key ("" for the fund as a whole).
+    QMap<QString, qint64>& donatedByGoal();
+    // Donors added by paid donations: name and amount.
+    QList<std::pair<QString, qint64>>& newDonors();
+
+    qint64 balance(const char* key) { return user().value(QLatin1String(key)).toInteger(); }
+    void addBalance(const char* key, qint64 delta) { user()[QLatin1String(key)] = balance(key) + delta; }
+
+    // The membership as the service sends it at `now`.
+    QJsonObject vipJson(const QDateTime& now);
+    // The plans on sale, each with the expiry it would give.
+    QJsonArray plansJson(const QDateTime& now);
+    // The plan of that length from the sample data; empty when none.
+    QJsonObject plan(qint64 months) const;
+    // Adds the months to the membership (from now when it has lapsed).
+    void extendVip(int months, const QDateTime& now);
+
+    // Moves a pending order on: expired once its time is up; when `poll` (a status
+    // request), paid once it was asked for often enough.
+    void advance(PaymentOrderRecord& order, const QDateTime& now, bool poll);
+    PaymentOrderRecord* findOrder(const QString& code);
+
+private:
+    void load();
+
+    const DevService& m_service;
+    bool m_loaded = false;
+    QJsonObject m_user;
+    std::optional<QDateTime> m_vipExpiresAt;
+    std::optional<int> m_lastPlanMonths;
+    bool m_superadmin = false;
+    QList<PaymentOrderRecord> m_orders;
+    QList<DonationRecord> m_donations;
+    QList<InventoryRecord> m_inventory;
+    QMap<QString, qint64> m_donatedByGoal;
+    QList<std::pair<QString, qint64>> m_newDonors;
+};
+
+}  // namespace devservice

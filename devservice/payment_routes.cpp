@@ -1,0 +1,155 @@
+// GET /vip/status, POST /vip/buy (with stones) and the VIP payment orders: create, status
+// (a pending order turns paid after a few status requests) and history.
+#include "devservice/account_routes.h"
+
+namespace devservice {
+
+namespace {
+
+QString upperStatus(const PaymentOrderRecord& order) {
+    return order.status.toUpper();
+}
+
+QJsonObject historyJson(const PaymentOrderRecord& order) {
+    QJsonObject json{{QStringLiteral("orderId"), order.code},
+                     {QStringLiteral("months"), order.months},
+                     {QStringLiteral("amount"), order.amount},
+                     {QStringLiteral("source"), order.source},
+                     {QStringLiteral("createdAt"), isoUtc(order.createdAt)},
+                     {QStringLiteral("status"), order.status}};
+    if (order.status == QLatin1String("paid")) {
+        json.insert(QStringLiteral("linhthach"), order.linhthach);
+        if (order.vipUntilAfter)
+            json.insert(QStringLiteral("vipUntilAfter"), isoUtc(*order.vipUntilAfter));
+    }
+    return json;
+}
+
+// The plan whose length the body's "months" names; empty when none is on sale.
+QJsonObject requestedPlan(const AccountStore& store, const DevRequest& request) {
+    const std::optional<qint64> months = wholeNumber(request.jsonBody().value(QLatin1String("months")));
+    return months ? store.plan(*months) : QJsonObject();
+}
+
+DevReply invalidMonths() {
+    return DevReply::error(400, QStringLiteral("INVALID_MONTHS"), QStringLiteral("Gói VIP không hợp lệ."));
+}
+
+}  // namespace
+
+void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& store) {
+    service.route("GET", QStringLiteral("/api/v1/vip/status"), [store](const DevRequest& request) {
+        if (!hasBearer(request))
+            return unauthorized();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QJsonObject answer = store->vipJson(now);
+        answer.insert(QStringLiteral("now"), isoUtc(now));
+        answer.insert(QStringLiteral("plans"), store->plansJson(now));
+        return DevReply::json(answer);
+    });
+
+    service.route("POST", QStringLiteral("/api/v1/vip/buy"), [store](const DevRequest& request) {
+        if (!hasBearer(request))
+            return unauthorized();
+        const QJsonObject plan = requestedPlan(*store, request);
+        if (plan.isEmpty())
+            return invalidMonths();
+        const int months = plan.value(QLatin1String("months")).toInt();
+        const qint64 price = plan.value(QLatin1String("linhthachPrice")).toInteger();
+        if (store->balance("linhthach") < price)
+            return DevReply::error(400, QStringLiteral("INSUFFICIENT_LINHTHACH"), QStringLiteral("Không đủ linh thạch."),
+                                   {{QStringLiteral("required"), price}});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        store->addBalance("linhthach", -price);
+        store->extendVip(months, now);
+        return DevReply::json(QJsonObject{{QStringLiteral("linhthach"), store->balance("linhthach")},
+                                          {QStringLiteral("vip"), store->vipJson(now)}});
+    });
+
+    service.route("POST", QStringLiteral("/api/v1/payments/create"), [store](const DevRequest& request) {
+        if (!hasBearer(request))
+            return unauthorized();
+        const QJsonObject plan = requestedPlan(*store, request);
+        if (plan.isEmpty())
+            return invalidMonths();
+        const int months = plan.value(QLatin1String("months")).toInt();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QJsonObject settings = store->account().value(QLatin1String("payment")).toObject();
+
+        // A pending order for the same plan is handed out again instead of a second one.
+        PaymentOrderRecord* order = nullptr;
+        for (PaymentOrderRecord& existing : store->orders()) {
+            store->advance(existing, now, false);
+            if (existing.status == QLatin1String("pending") && existing.months == months && existing.source == QLatin1String("app"))
+                order = &existing;
+        }
+        const bool reused = order != nullptr;
+        if (!order) {
+            PaymentOrderRecord fresh;
+            fresh.code = QStringLiteral("KV%1%2").arg(now.toString(QStringLiteral("yyMMdd"))).arg(store->orders().size() + 1, 4, 10, QLatin1Char('0'));
+            fresh.months = months;
+            fresh.amount = plan.value(QLatin1String("amount")).toInteger();
+            fresh.source = QStringLiteral("app");
+            fresh.createdAt = now;
+            fresh.expiresAt = now.addSecs(settings.value(QLatin1String("orderMinutes")).toInt(15) * 60);
+            fresh.status = QStringLiteral("pending");
+            fresh.linhthach = plan.value(QLatin1String("linhthach")).toInteger();
+            store->orders().append(fresh);
+            order = &store->orders().last();
+        }
+        return DevReply::json(QJsonObject{
+            {QStringLiteral("paid"), false},
+            {QStringLiteral("reused"), reused},
+            {QStringLiteral("orderCode"), order->code},
+            {QStringLiteral("checkoutUrl"), QJsonValue::Null},
+            {QStringLiteral("qrCode"), transferPayload(settings.value(QLatin1String("bankBin")).toString(),
+                                                       settings.value(QLatin1String("bankAccount")).toString(),
+                                                       order->amount, order->code)},
+            {QStringLiteral("amount"), order->amount},
+            {QStringLiteral("months"), order->months},
+            {QStringLiteral("expiresAt"), order->expiresAt.toSecsSinceEpoch()},
+        });
+    });
+
+    service.route("GET", QStringLiteral("/api/v1/payments/status"), [store](const DevRequest& request) {
+        if (!hasBearer(request))
+            return unauthorized();
+        PaymentOrderRecord* order = store->findOrder(request.query.queryItemValue(QStringLiteral("orderCode"), QUrl::FullyDecoded));
+        if (!order)
+            return DevReply::error(404, QStringLiteral("ORDER_NOT_FOUND"), QStringLiteral("Không tìm thấy đơn hàng."));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        store->advance(*order, now, true);
+        QJsonObject answer{{QStringLiteral("orderCode"), order->code},
+                           {QStringLiteral("status"), upperStatus(*order)},
+                           {QStringLiteral("paid"), order->status == QLatin1String("paid")},
+                           {QStringLiteral("amount"), order->amount},
+                           {QStringLiteral("months"), order->months}};
+        if (order->status == QLatin1String("paid"))
+            answer.insert(QStringLiteral("vip"), store->vipJson(now));
+        return DevReply::json(answer);
+    });
+
+    service.route("GET", QStringLiteral("/api/v1/payments/history"), [store](const DevRequest& request) {
+        if (!hasBearer(request))
+            return unauthorized();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QJsonArray orders;
+        qint64 linhthachTotal = 0;
+        // Newest first.
+        for (auto it = store->orders().rbegin(); it != store->orders().rend(); ++it) {
+            store->advance(*it, now, false);
+            orders.append(historyJson(*it));
+            if (it->status == QLatin1String("paid"))
+                linhthachTotal += it->linhthach;
+        }
+        QJsonObject answer{{QStringLiteral("orders"), orders}};
+        if (request.query.queryItemValue(QStringLiteral("include")) == QLatin1String("all")) {
+            answer.insert(QStringLiteral("summary"),
+                          QJsonObject{{QStringLiteral("linhthachTotal"), linhthachTotal},
+                                      {QStringLiteral("vipExpiresAt"), store->vipJson(now).value(QLatin1String("expiresAt"))}});
+        }
+        return DevReply::json(answer);
+    });
+}
+
+}  // namespace devservice

@@ -1,0 +1,56 @@
+// The network-path monitor on Linux: the kernel's routing and link changes, heard on
+// an rtnetlink socket, and NetworkManager's metered flag over the system bus when
+// NetworkManager runs. Everything happens on the UI thread's loop.
+#pragma once
+
+#include "linux_net_reader.h"
+#include "net_path.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+class QDBusPendingCallWatcher;
+class QSocketNotifier;
+
+namespace korvanta_host {
+
+class LinuxPathSource : public QObject, public PathSource {
+    Q_OBJECT
+public:
+    explicit LinuxPathSource(NetRoots roots = {}, QObject* parent = nullptr);
+    ~LinuxPathSource() override;
+
+    NetPath currentPath() override;
+    // A delivery after start, then one per burst of kernel changes (a burst of netlink
+    // messages within a fraction of a second counts as one change) and one per change
+    // of NetworkManager's metered flag. Without rtnetlink the tables are polled and a
+    // delivery made only when the path differs.
+    void start(std::function<void(const NetPath&)> onPath) override;
+
+private slots:
+    void networkManagerPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                         const QStringList& invalidated);
+
+private:
+    bool openNetlink();
+    void readNetlink();
+    void watchNetworkManager();
+    void meteredReply(QDBusPendingCallWatcher* call);
+    void deliver();
+    void poll();
+
+    NetRoots m_roots;
+    std::function<void(const NetPath&)> m_onPath;
+    std::optional<NmMetered> m_metered;
+    int m_netlink = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_burst;
+    QTimer m_poll;
+    std::optional<NetPath> m_lastDelivered;
+};
+
+}  // namespace korvanta_host

@@ -1,0 +1,72 @@
+#include "ui/focus_keeper.h"
+
+#include "ui/focus_search.h"
+
+#include <QQuickWindow>
+
+namespace kx {
+
+FocusKeeper::FocusKeeper(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemIsFocusScope);
+    m_timer.setInterval(400);
+    connect(&m_timer, &QTimer::timeout, this, &FocusKeeper::ensure);
+}
+
+void FocusKeeper::setRecheckInterval(int milliseconds) {
+    if (milliseconds == m_timer.interval())
+        return;
+    m_timer.setInterval(milliseconds);
+    emit recheckIntervalChanged();
+}
+
+void FocusKeeper::componentComplete() {
+    QQuickItem::componentComplete();
+    // A scope shown with autofocus takes focus if nothing in its own scope has it.
+    if (QQuickItem* outer = enclosingScope(this); outer && !outer->scopedFocusItem())
+        setFocus(true);
+    m_timer.start();
+    watchWindow(window());
+    ensureSoon();
+}
+
+void FocusKeeper::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && isComponentComplete())
+        watchWindow(value.window);
+}
+
+void FocusKeeper::watchWindow(QQuickWindow* window) {
+    if (window == m_window)
+        return;
+    disconnect(m_focusWatch);
+    disconnect(m_afterFrame);
+    m_window = window;
+    if (window)
+        m_focusWatch = connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::ensureSoon);
+}
+
+void FocusKeeper::ensureSoon() {
+    if (!m_window || m_afterFrame)
+        return;
+    // The frame may be drawn on the render thread: the call comes back to this one.
+    m_afterFrame = connect(m_window, &QQuickWindow::frameSwapped, this, [this] {
+        disconnect(m_afterFrame);
+        ensure();
+    }, Qt::QueuedConnection);
+}
+
+void FocusKeeper::ensure() {
+    // A tick or a frame may come after the keeper has left the screen.
+    if (!window() || !isVisible())
+        return;
+    if (hasActiveFocus()) {
+        QQuickItem* remembered = scopedFocusItem();
+        if (remembered && !kx::isFocusScope(remembered))
+            return;
+    }
+    QQuickItem* first = firstFocusableIn(this);
+    if (first && canTakeFocus(first))
+        first->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace kx

@@ -1,0 +1,43 @@
+// Finding focus targets among Qt Quick items. An element is an item that traversal may
+// focus (visible, enabled, in the Tab chain); a scope is a FocusScope (or the window's
+// root item). A scope remembers one item that has focus within it: its
+// `scopedFocusItem()`, which is itself an element or a scope.
+#pragma once
+
+#include <QList>
+#include <QRectF>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kx {
+
+bool isFocusScope(const QQuickItem* item);
+// Whether `item` is an element that traversal may focus now.
+bool canTakeFocus(const QQuickItem* item);
+// The nearest scope around `item` (the window's root item at the top); null when the
+// item is in no window.
+QQuickItem* enclosingScope(const QQuickItem* item);
+
+// Rectangles in reading order, as indexes: the topmost rectangle's band (every
+// rectangle that overlaps it vertically) gives its leftmost member first; repeat with
+// the rest. Rows of slightly uneven items therefore read left to right.
+QList<int> readingOrder(const QList<QRectF>& rects);
+
+// The first element within `scope` in reading order, searching from the start and
+// ignoring what the scope remembers; null when there is none.
+QQuickItem* firstFocusableIn(QQuickItem* scope);
+
+// From the window's root scope down through each remembered scope, the last scope.
+QQuickItem* innermostScope(QQuickWindow* window);
+
+// Whether the window's focus rests on an element (not on a scope, not nowhere).
+bool focusIsOnElement(QQuickWindow* window);
+
+enum class FocusDirection { left, right, up, down };
+// The element of `from`'s scope that an arrow key in `direction` moves to: among the
+// elements wholly beyond `from` on that side, those that share a band with it win,
+// then the nearest; null when nothing lies that way.
+QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction);
+
+}  // namespace kx

@@ -1,0 +1,139 @@
+// VIP status and VIP payments against the stand-in service: the plans, the month check,
+// an order that turns paid while it is polled, and the history.
+#include "account_service_fixture.h"
+#include "data/repositories/invalid_argument_error.h"
+#include "data/repositories/payment_repository.h"
+#include "data/repositories/vip_repository.h"
+
+namespace {
+
+using namespace kx;
+using devservice::DevReply;
+using kxtest::await;
+
+class PaymentRepositoryTest : public kxtest::AccountServiceTest {
+protected:
+    void SetUp() override {
+        AccountServiceTest::SetUp();
+        vip = std::make_unique<VipRepository>(client);
+        payments = std::make_unique<PaymentRepository>(client);
+        history = std::make_unique<PaymentHistoryRepository>(client);
+    }
+    std::unique_ptr<VipRepository> vip;
+    std::unique_ptr<PaymentRepository> payments;
+    std::unique_ptr<PaymentHistoryRepository> history;
+};
+
+TEST_F(PaymentRepositoryTest, VipStatusWithItsPlans) {
+    const VipSnapshot snapshot = await(vip->status());
+    EXPECT_EQ(lastTo("/vip/status").header("authorization"), "Bearer sample-access-token");
+    EXPECT_TRUE(snapshot.status.isVip);
+    EXPECT_EQ(snapshot.status.daysLeft, 5);
+    EXPECT_EQ(snapshot.status.lastPlanMonths, 6);
+    ASSERT_TRUE(snapshot.status.expiresAt);
+    EXPECT_EQ(snapshot.status.reminder.stage, VipReminderStage::d7);
+    EXPECT_TRUE(snapshot.status.reminder.showBanner);
+    ASSERT_TRUE(snapshot.status.reminder.key);
+    ASSERT_EQ(snapshot.plans.size(), 3);
+    EXPECT_EQ(snapshot.plans[1].months, 6);
+    EXPECT_EQ(snapshot.plans[1].amount, 299000);
+    EXPECT_TRUE(snapshot.plans[1].selected);
+    EXPECT_FALSE(snapshot.plans[0].selected);
+    EXPECT_EQ(snapshot.plans[2].linhthachPrice, 6000);
+    EXPECT_EQ(snapshot.plans[0].newExpiresAt, snapshot.status.expiresAt->addMonths(1));
+}
+
+TEST_F(PaymentRepositoryTest, OnlyOfferedMonthCountsAreSent) {
+    for (const int months : {3, 0, -1, 24}) {
+        try {
+            await(payments->create(months));
+            ADD_FAILURE() << months << " months was accepted";
+        } catch (const InvalidArgumentError& error) {
+            EXPECT_EQ(error.name(), "months");
+            EXPECT_EQ(error.value(), QVariant(months));
+            EXPECT_EQ(error.message(), "Chỉ nhận 1, 6 hoặc 12 tháng");
+            EXPECT_EQ(error.userMessage(), "Chỉ nhận 1, 6 hoặc 12 tháng");
+        }
+    }
+    EXPECT_TRUE(service->requestLog().isEmpty());
+
+    const PaymentCreateResult order = await(payments->create(12));
+    EXPECT_EQ(lastTo("/payments/create").jsonBody(), (QJsonObject{{"months", 12}}));
+    EXPECT_FALSE(order.paid);
+    EXPECT_FALSE(order.orderCode.isEmpty());
+    EXPECT_EQ(order.amount, 539000);
+    EXPECT_EQ(order.months, 12);
+    ASSERT_TRUE(order.qrCode);
+    EXPECT_TRUE(order.qrCode->startsWith("000201010212"));
+    EXPECT_TRUE(order.qrCode->contains(order.orderCode));
+    ASSERT_TRUE(order.expiresAt);
+    const qint64 minutesLeft = QDateTime::currentDateTimeUtc().secsTo(*order.expiresAt) / 60;
+    EXPECT_GE(minutesLeft, 13);
+    EXPECT_LE(minutesLeft, 15);
+}
+
+TEST_F(PaymentRepositoryTest, AnOrderTurnsPaidWhilePolled) {
+    const VipStatus before = await(vip->status()).status;
+    const PaymentCreateResult order = await(payments->create(1));
+
+    const PaymentStatusResult first = await(payments->status(order.orderCode));
+    EXPECT_EQ(lastTo("/payments/status").query.queryItemValue("orderCode"), order.orderCode);
+    EXPECT_EQ(first.status, PaymentStatus::pending);
+    EXPECT_FALSE(first.paid);
+    EXPECT_FALSE(first.vip);
+    EXPECT_EQ(await(payments->status(order.orderCode)).status, PaymentStatus::pending);
+
+    const PaymentStatusResult paid = await(payments->status(order.orderCode));
+    EXPECT_EQ(paid.status, PaymentStatus::paid);
+    EXPECT_TRUE(paid.paid);
+    EXPECT_EQ(paid.amount, 59000);
+    EXPECT_EQ(paid.months, 1);
+    ASSERT_TRUE(paid.vip);
+    const VipStatus after = VipStatus::fromJson(*paid.vip);
+    EXPECT_EQ(after.lastPlanMonths, 1);
+    EXPECT_EQ(after.expiresAt, before.expiresAt->addMonths(1));
+
+    // The history lists it first, paid, with the stones it gave.
+    const QList<PaymentOrder> orders = await(payments->history());
+    EXPECT_TRUE(lastTo("/payments/history").query.isEmpty());
+    ASSERT_EQ(orders.size(), 5);
+    EXPECT_EQ(orders[0].orderId, order.orderCode);
+    EXPECT_EQ(orders[0].status, PaymentOrderStatus::paid);
+    EXPECT_EQ(orders[0].linhthach, 20);
+    EXPECT_EQ(orders[0].vipUntilAfter, after.expiresAt);
+    EXPECT_EQ(orders[2].status, PaymentOrderStatus::cancelled);
+    EXPECT_EQ(orders[3].status, PaymentOrderStatus::expired);
+    EXPECT_FALSE(orders[3].linhthach);
+
+    // An order the service does not know is its error, unchanged.
+    const ApiException unknown = apiErrorOf(payments->status(QStringLiteral("KV-none")));
+    EXPECT_EQ(unknown.code(), "ORDER_NOT_FOUND");
+    EXPECT_EQ(unknown.statusCode(), 404);
+}
+
+TEST_F(PaymentRepositoryTest, FullHistoryCarriesTheSummary) {
+    const PaymentHistory full = await(history->history());
+    EXPECT_EQ(lastTo("/payments/history").query.queryItemValue("include"), "all");
+    EXPECT_EQ(full.orders.size(), 4);
+    EXPECT_EQ(full.linhthachTotal, 170);
+    EXPECT_EQ(full.vipExpiresAt, await(vip->status()).status.expiresAt);
+
+    // The short history reads only the orders.
+    service->script("GET", "/api/v1/payments/history",
+                    DevReply::json(QJsonObject{{"orders", QJsonArray{QJsonObject{{"orderId", "A"}}, 7}}}), 1);
+    const QList<PaymentOrder> orders = await(payments->history());
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].orderId, "A");
+}
+
+TEST_F(PaymentRepositoryTest, SignedOutCallsFailBeforeSending) {
+    signOut();
+    EXPECT_EQ(apiErrorOf(vip->status()).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(payments->create(6)).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(payments->status(QStringLiteral("X"))).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(payments->history()).code(), "UNAUTHORIZED");
+    EXPECT_EQ(apiErrorOf(history->history()).code(), "UNAUTHORIZED");
+    EXPECT_TRUE(service->requestLog().isEmpty());
+}
+
+}  // namespace

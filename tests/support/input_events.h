@@ -1,0 +1,46 @@
+// Keyboard and pointer input for view tests, sent the way the window system delivers
+// it (through the application, so app-wide event filters see it too).
+#pragma once
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+namespace kxtest {
+
+// Makes the window the active one, as keyboard focus needs; false if it did not become so.
+inline bool activate(QWindow& window) {
+    window.requestActivate();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// One key press (with its release unless it is an auto-repeat of a held key).
+inline void pressKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QCoreApplication::sendEvent(window, &press);
+    if (!autoRepeat) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), false);
+        QCoreApplication::sendEvent(window, &release);
+    }
+}
+
+inline QPoint centreOf(const QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+inline void clickItem(QWindow* window, const QQuickItem* item) {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+}
+
+// An attached property of an item, such as "Accessible.name".
+inline QVariant attached(QQuickItem* item, const char* name) {
+    return QQmlProperty(item, QString::fromLatin1(name), qmlContext(item)).read();
+}
+
+}  // namespace kxtest

@@ -1,0 +1,137 @@
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "ui/tv_focus_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QtTest/QTest>
+
+namespace {
+
+class FocusView : public ::testing::Test {
+protected:
+    void load(const char* file) {
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QString::fromLatin1(file))))
+            << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+    }
+    QQuickItem* item(const char* name) { return fixture.find(QString::fromLatin1(name)); }
+    QString focusedName() {
+        QQuickItem* focused = fixture.view().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+    bool focusReaches(const char* name, int withinMs) {
+        return kxtest::runUntil([&] { return focusedName() == QLatin1String(name); }, withinMs);
+    }
+
+    kxtest::QmlViewFixture fixture{QSize(700, 400)};
+};
+
+TEST_F(FocusView, KeeperTakesFocusToItsFirstElementOnceShown) {
+    load("KeeperSample.qml");
+    item("outside")->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("outside"));
+    fixture.root()->setProperty("panelShown", true);
+    // After the first frame, well before the first 400 ms check; first in reading order.
+    EXPECT_TRUE(focusReaches("first", 350));
+}
+
+TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
+    load("KeeperSample.qml");
+    fixture.root()->setProperty("panelShown", true);
+    ASSERT_TRUE(focusReaches("first", 1000));
+    item("second")->forceActiveFocus();
+    kxtest::runFor(450);
+    EXPECT_EQ(focusedName(), QStringLiteral("second"));  // an element inside: left alone
+
+    QElapsedTimer clock;
+    clock.start();
+    item("outside")->forceActiveFocus();
+    ASSERT_TRUE(focusReaches("first", 1000));
+    EXPECT_LE(clock.elapsed(), 650);  // one 400 ms check, with room for a busy machine
+
+    // Focus resting on a scope inside the keeper is not an element either.
+    item("inner-scope")->forceActiveFocus();
+    EXPECT_TRUE(focusReaches("first", 650));
+}
+
+TEST_F(FocusView, KeeperWithoutElementsLeavesFocusWhereItIs) {
+    load("KeeperSample.qml");
+    item("outside")->forceActiveFocus();
+    fixture.root()->setProperty("emptyShown", true);
+    ASSERT_NE(item("empty-keeper"), nullptr);
+    kxtest::runFor(900);
+    EXPECT_EQ(focusedName(), QStringLiteral("outside"));
+}
+
+class GuardView : public FocusView {
+protected:
+    void SetUp() override {
+        load("GuardSample.qml");
+        guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
+        ASSERT_NE(guard, nullptr);
+    }
+    // Removes the focused second element; focus falls back to the scope that held it,
+    // the Loader, which has no element left.
+    void loseFocus() {
+        fixture.root()->setProperty("secondShown", true);
+        ASSERT_TRUE(kxtest::runUntil([&] { return item("b") != nullptr; }));
+        item("b")->forceActiveFocus();
+        ASSERT_EQ(focusedName(), QStringLiteral("b"));
+        fixture.root()->setProperty("secondShown", false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(focusedName(), QStringLiteral("b-loader"));
+    }
+
+    kx::TvFocusGuard* guard = nullptr;
+};
+
+TEST_F(GuardView, RefocusesAtTheSecondCheckWithoutFocusNotTheFirst) {
+    guard->setCheckInterval(600000);  // the checks below are the only ones
+    loseFocus();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("b-loader"));
+    EXPECT_EQ(guard->idleTicks(), 1);
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("a"));
+    EXPECT_EQ(guard->idleTicks(), 0);
+}
+
+TEST_F(GuardView, FocusBetweenChecksStartsTheCountAgain) {
+    guard->setCheckInterval(600000);
+    loseFocus();
+    guard->check();
+    EXPECT_EQ(guard->idleTicks(), 1);
+    item("a")->forceActiveFocus();
+    guard->check();
+    EXPECT_EQ(guard->idleTicks(), 0);
+    loseFocus();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("b-loader"));
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("a"));
+}
+
+TEST_F(GuardView, InactiveGuardNeverRefocusesAndActivationStartsAfresh) {
+    fixture.root()->setProperty("guardActive", false);
+    EXPECT_FALSE(guard->timerRunning());
+    loseFocus();
+    for (int i = 0; i < 3; ++i)
+        guard->check();
+    kxtest::runFor(1600);
+    EXPECT_EQ(focusedName(), QStringLiteral("b-loader"));
+    EXPECT_EQ(guard->idleTicks(), 0);
+
+    fixture.root()->setProperty("guardActive", true);
+    EXPECT_TRUE(guard->timerRunning());
+    EXPECT_EQ(guard->idleTicks(), 0);
+    // Its own timer: at least two 700 ms ticks.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(focusReaches("a", 3000));
+    EXPECT_GE(clock.elapsed(), 1300);
+}
+
+}  // namespace
