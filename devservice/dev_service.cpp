@@ -1,6 +1,11 @@
 #include "devservice/dev_service.h"
 
 #include "devservice/account_routes.h"
+#include "devservice/comment_routes.h"
+#include "devservice/notification_routes.h"
+#include "devservice/release_routes.h"
+#include "devservice/story_routes.h"
+#include "devservice/tv_routes.h"
 
 #include <QFile>
 #include <QHttpServer>
@@ -145,6 +150,11 @@ DevService::DevService(DevServiceOptions options)
         return DevReply::json(entries);
     });
     addAccountRoutes(*this);
+    addStoryRoutes(*this);
+    addNotificationRoutes(*this);
+    addCommentRoutes(*this);
+    addReleaseRoutes(*this);
+    addTvRoutes(*this);
 }
 
 DevService::~DevService() {

@@ -1,6 +1,7 @@
 // korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE]: runs
 // the stand-in service until stopped and prints its origin once it listens.
 #include "devservice/account_routes.h"
+#include "devservice/auth_routes.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/config_routes.h"
 #include "devservice/dev_service.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
         configKey = devservice::makeConfigSigningKey();
     }
     devservice::addConfigRoutes(service, *configKey);
+    devservice::DevAuth auth(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

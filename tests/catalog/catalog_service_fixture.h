@@ -29,14 +29,14 @@ protected:
         devservice::addCatalogRoutes(*service);
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         base = service->origin();
-        tokens = std::make_shared<FixedTokens>();
+        tokens = kxtest::memoryTokenStore();
         client = std::make_shared<kx::ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens,
                                                  QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), testTransport());
         ASSERT_TRUE(tmp.isValid());
         db = kx::AppDatabase::open(kx::DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
     }
 
-    void signIn() { tokens->token = QStringLiteral("token-1"); }
+    void signIn() { kxtest::storeAccessToken(*tokens, QStringLiteral("token-1")); }
 
     // Requests now fail as if the network were down.
     void goOffline() { base = QStringLiteral("https://127.0.0.1:%1").arg(closedPort()); }
@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<devservice::DevService> service;
     QString base;
-    std::shared_ptr<FixedTokens> tokens;
+    std::shared_ptr<kx::TokenStore> tokens;
     std::shared_ptr<kx::ApiClient> client;
     QTemporaryDir tmp;
     std::shared_ptr<kx::AppDatabase> db;

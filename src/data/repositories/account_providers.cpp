@@ -33,5 +33,14 @@ const Provider<std::shared_ptr<LikeRepository>> likeRepositoryProvider =
     overApiClient<LikeRepository>("likeRepositoryProvider");
 const Provider<std::shared_ptr<ProgressRepository>> progressRepositoryProvider =
     overApiClient<ProgressRepository>("progressRepositoryProvider");
+const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider =
+    overApiClient<NotificationRepository>("notificationRepositoryProvider");
+const Provider<std::shared_ptr<ReleaseRepository>> releaseRepositoryProvider =
+    overApiClient<ReleaseRepository>("releaseRepositoryProvider");
+const Provider<std::shared_ptr<TvRepository>> tvRepositoryProvider = overApiClient<TvRepository>("tvRepositoryProvider");
+const Provider<std::shared_ptr<CommentRepository>> commentRepositoryProvider =
+    overApiClient<CommentRepository>("commentRepositoryProvider");
+const Provider<std::shared_ptr<SpeedtestRepository>> speedtestRepositoryProvider =
+    overApiClient<SpeedtestRepository>("speedtestRepositoryProvider");
 
 }  // namespace kx
