@@ -49,7 +49,7 @@ TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
 }
 
 TEST_F(CommentRepositoryTest, ReadingWorksSignedOutWithoutAToken) {
-    tokens->token.reset();
+    kxtest::await(tokens->clear());
     const CommentPage replies = await(comments->replies("m101", "c1", 1));
     const DevRequest sent = service->requestLog().last();
     EXPECT_FALSE(sent.hasHeader("authorization"));
@@ -164,7 +164,7 @@ TEST_F(CommentRepositoryTest, SpeedtestTicketNamesARangeOfTheServedFile) {
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->size(), 1024 * 1024);
 
-    tokens->token.reset();
+    kxtest::await(tokens->clear());
     EXPECT_EQ(apiErrorOf(speedtest.ticket()).code(), "UNAUTHORIZED");
 }
 

@@ -99,7 +99,7 @@ TEST_F(NotificationRepositoryTest, ListsPagesWithTheUnreadCount) {
     EXPECT_EQ(page.items[1].parentId, QStringLiteral("c1"));
     EXPECT_EQ(page.items[6].type, NotificationType::unknown);
 
-    tokens->token.reset();
+    kxtest::await(tokens->clear());
     service->clearLog();
     EXPECT_EQ(apiErrorOf(notifications->list()).code(), "UNAUTHORIZED");
     EXPECT_TRUE(service->requestLog().isEmpty());
