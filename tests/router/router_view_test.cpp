@@ -1,6 +1,8 @@
 // The router's view: each navigator shown by a stack view that follows it, the shell
 // pages inside the shell's frame, full-window pages above it.
 #include "app/app_router.h"
+#include "core/config/config_features_provider.h"
+#include "core/layout/form_factor.h"
 #include "qml_view_fixture.h"
 #include "session_fixture.h"
 #include "test_support.h"
@@ -51,7 +53,11 @@ protected:
         return top ? top->property("screen").toString() : QString();
     }
 
-    kx::ProviderContainer container{{routertest::sessionStartingAs(routertest::signedInUser())}};
+    // The shell around the pages reads the device and the configuration's switches.
+    kx::ProviderContainer container{{routertest::sessionStartingAs(routertest::signedInUser()),
+                                     kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+                                     kx::isTabletProvider.overrideWithValue(false),
+                                     kx::configFeaturesProvider.overrideWithValue(std::nullopt)}};
     kx::Router* router = nullptr;
     kxtest::QmlViewFixture fixture;
     QQuickItem* rootStack = nullptr;
