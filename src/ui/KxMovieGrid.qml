@@ -5,7 +5,7 @@ import Korvanta
 // `columns` when above 0), `gap` between columns and `rowSpacing` between rows, every
 // cell exactly one height: the image at `aspect` over the column width plus
 // `extraHeight` scaled by the user's text size and rounded up. `delegate` builds cell
-// `index` (its root declares `property int index`) and is sized to the cell; while
+// `index` (its root declares `required property int index`) sized to the cell; while
 // `loading`, `skeletonCount` poster placeholders stand in. With `shrinkWrap` the grid is
 // as tall as its content. Dragging it hides the on-screen keyboard; the focused card is
 // kept in view.
@@ -52,32 +52,22 @@ Item {
         topMargin: root.topPadding
         bottomMargin: root.bottomPadding - root.rowSpacing
         interactive: root.interactive
+        // Arrow keys move focus between cards (the focus layer), not a current item.
+        keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         cellWidth: root.metrics.itemWidth + root.gap
         cellHeight: root.metrics.itemHeight + root.rowSpacing
         model: root.count
-        delegate: Item {
-            id: cell
-            required property int index
+        delegate: KxViewCell {
             width: root.metrics.itemWidth
             height: root.metrics.itemHeight
-
-            Loader {
-                id: loader
-                anchors.fill: parent
-                sourceComponent: root.loading ? placeholder : root.delegate
-                onLoaded: if (!root.loading && "index" in item) item.index = cell.index
-            }
-            Connections {
-                target: loader.item
-                ignoreUnknownSignals: true
-                function onActiveFocusChanged() {
-                    if (loader.item.activeFocus)
-                        grid.positionViewAtIndex(cell.index, GridView.Contain)
-                }
-            }
+            component: root.loading ? placeholder : root.delegate
+            passIndex: !root.loading
+            fill: true
+            view: grid
         }
+        reuseItems: true
         onMovementStarted: Qt.inputMethod.hide()
     }
 

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Korvanta
 
 // A titled horizontal row of cards. `delegate` builds card `index` (its root declares
-// `property int index`); while `loading`, 4 poster placeholders `skeletonWidth` wide
+// `required property int index`); while `loading`, 4 poster placeholders `skeletonWidth` wide
 // stand in. The heading is a KxSectionHeader with `title` and `badge`, and offers
 // `actionLabel` only when the row has an `onAction` handler. Spacing follows `layout`.
 // On desktop the row scrolls with arrows that appear while the mouse is over it, where
@@ -61,6 +61,8 @@ KxMovieRowItem {
                 width: parent.width
                 height: list.contentItem.childrenRect.height + topMargin + bottomMargin
                 orientation: ListView.Horizontal
+                // Arrow keys move focus between cards (the focus layer), not a current item.
+                keyNavigationEnabled: false
                 clip: true
                 spacing: root.metrics.cardGap
                 leftMargin: root.metrics.sidePadding
@@ -69,26 +71,14 @@ KxMovieRowItem {
                 bottomMargin: root.metrics.verticalPadding
                 boundsBehavior: Flickable.StopAtBounds
                 cacheBuffer: 400
+                reuseItems: true
                 model: root.count
-                delegate: Item {
-                    id: cell
-                    required property int index
-                    width: loader.item ? loader.item.width : 0
-                    height: loader.item ? loader.item.height : 0
-
-                    Loader {
-                        id: loader
-                        sourceComponent: root.loading ? placeholder : root.delegate
-                        onLoaded: if (!root.loading && "index" in item) item.index = cell.index
-                    }
-                    Connections {
-                        target: loader.item
-                        ignoreUnknownSignals: true
-                        function onActiveFocusChanged() {
-                            if (loader.item.activeFocus)
-                                list.positionViewAtIndex(cell.index, ListView.Contain)
-                        }
-                    }
+                delegate: KxViewCell {
+                    width: card ? card.width : 0
+                    height: card ? card.height : 0
+                    component: root.loading ? placeholder : root.delegate
+                    passIndex: !root.loading
+                    view: list
                 }
 
                 ScrollBar.horizontal: ScrollBar {

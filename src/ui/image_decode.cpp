@@ -17,6 +17,14 @@ std::optional<int> imageDecodeWidth(qreal width, qreal devicePixelRatio) {
     return pixels > 1e6 ? 1000000 : int(pixels);
 }
 
+int imageItemDecodeWidth(qreal drawnWidth, qreal devicePixelRatio) {
+    if (!std::isfinite(drawnWidth))
+        return 0;
+    if (drawnWidth <= 0)
+        return -1;
+    return imageDecodeWidth(drawnWidth, devicePixelRatio).value_or(0);
+}
+
 QImage decodePicture(const QByteArray& bytes, std::optional<int> decodeWidth) {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -22,7 +22,13 @@ std::optional<int> imageDecodeWidth(qreal width, qreal devicePixelRatio);
 // A picture is never enlarged. A null image when the bytes are not a picture.
 QImage decodePicture(const QByteArray& bytes, std::optional<int> decodeWidth);
 
-// QML: `KxImageDecode.width(drawnWidth, devicePixelRatio)`, 0 for none.
+// The decode width a network image asks for, as its item takes it: the pixels for a
+// drawn width, 0 when no width is given (not a number, or infinite: decode at the
+// picture's own size), and -1 while the drawn width is 0 or less (not laid out yet:
+// nothing is fetched until it is).
+int imageItemDecodeWidth(qreal drawnWidth, qreal devicePixelRatio);
+
+// QML: `KxImageDecode.width(drawnWidth, devicePixelRatio)`, as imageItemDecodeWidth.
 class ImageDecodeRules : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxImageDecode)
@@ -31,7 +37,7 @@ class ImageDecodeRules : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE int width(qreal drawnWidth, qreal devicePixelRatio) const {
-        return imageDecodeWidth(drawnWidth, devicePixelRatio).value_or(0);
+        return imageItemDecodeWidth(drawnWidth, devicePixelRatio);
     }
 };
 

@@ -12,7 +12,7 @@
 namespace kx {
 
 namespace {
-Q_LOGGING_CATEGORY(lcImage, "kx.ui.image")
+Q_LOGGING_CATEGORY(lcImage, "kx.ui.image", QtWarningMsg)
 
 std::shared_ptr<ImageLoader> appLoader() {
     ProviderContainer* container = ProviderContainer::global();
@@ -36,33 +36,34 @@ void NetworkImageItem::setUrl(const QString& url) {
         return;
     m_url = url;
     emit urlChanged();
-    scheduleLoad();
+    reload();
 }
 
 void NetworkImageItem::setDecodeWidth(int width) {
-    const int value = std::max(0, width);
+    const int value = std::max(-1, width);
     if (value == m_decodeWidth)
         return;
     m_decodeWidth = value;
     emit decodeWidthChanged();
-    scheduleLoad();
+    reload();
 }
 
+// The first load waits for the end of this turn: sizes settle while a view is built
+// (a card made at one width and then stretched), and only the final width is decoded.
 void NetworkImageItem::componentComplete() {
     RoundedImageItem::componentComplete();
-    m_complete = true;
-    load();
-}
-
-// Address and width often change together: one load for both, on the next turn.
-void NetworkImageItem::scheduleLoad() {
-    if (!m_complete || m_scheduled)
-        return;
-    m_scheduled = true;
     QMetaObject::invokeMethod(this, [this] {
-        m_scheduled = false;
+        m_complete = true;
         load();
     }, Qt::QueuedConnection);
+}
+
+// Later changes load at once, so that a picture in memory replaces the old one in the
+// same frame (a recycled card never shows its previous picture). When address and
+// width change together the first load is dropped; the download itself is shared.
+void NetworkImageItem::reload() {
+    if (m_complete)
+        load();
 }
 
 void NetworkImageItem::load() {
@@ -70,6 +71,12 @@ void NetworkImageItem::load() {
     if (m_url.trimmed().isEmpty()) {
         setImage(QImage());
         setStatus(Null);
+        return;
+    }
+    if (m_decodeWidth < 0) {
+        // Not laid out yet: the load starts once the width is known.
+        setImage(QImage());
+        setStatus(Loading);
         return;
     }
     const std::optional<int> width = m_decodeWidth > 0 ? std::optional<int>(m_decodeWidth) : std::nullopt;

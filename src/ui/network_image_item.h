@@ -1,5 +1,6 @@
 // The state behind KxNetworkImage: loads the picture at `url` through the app's image
-// loader, decoded `decodeWidth` pixels wide (0 or less: at its own size), and draws it.
+// loader, decoded `decodeWidth` pixels wide (0: at its own size; below 0: not known
+// yet, so nothing is fetched until it is), and draws it.
 // `status` tells the view what to show: nothing asked for (no address), loading, the
 // picture, or a failure. A picture already in memory shows at once.
 #pragma once
@@ -38,7 +39,7 @@ protected:
     void componentComplete() override;
 
 private:
-    void scheduleLoad();
+    void reload();
     void load();
     void setStatus(Status status);
 
@@ -46,7 +47,6 @@ private:
     int m_decodeWidth = 0;
     Status m_status = Null;
     bool m_complete = false;
-    bool m_scheduled = false;
     quint64 m_generation = 0;  // only the latest load may land
 };
 

@@ -168,7 +168,7 @@ Rectangle {
                 onAction: {}
                 itemCount: 12
                 delegate: KxPosterCard {
-                    property int index
+                    required property int index
                     size: KxPosterSize.Desktop
                     title: ["Kiếm Lai", "Già Thiên", "Tiên Nghịch", "Thần Mộ"][index % 4] + " " + (index + 1)
                     image: sheet.img("row-" + index)

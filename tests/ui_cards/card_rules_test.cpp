@@ -138,6 +138,14 @@ TEST(ImageDecode, WidthTimesPixelRatioRoundedHalfAway) {
     EXPECT_EQ(kx::imageDecodeWidth(nan, 2), std::nullopt);
     EXPECT_EQ(kx::imageDecodeWidth(inf, 2), std::nullopt);
     EXPECT_EQ(kx::imageDecodeWidth(0, 2), std::nullopt);
+
+    // As the image item takes it: no width given decodes at the picture's own size; a
+    // drawn width not laid out yet fetches nothing until it is.
+    EXPECT_EQ(kx::imageItemDecodeWidth(nan, 2), 0);
+    EXPECT_EQ(kx::imageItemDecodeWidth(inf, 2), 0);
+    EXPECT_EQ(kx::imageItemDecodeWidth(0, 2), -1);
+    EXPECT_EQ(kx::imageItemDecodeWidth(-3, 2), -1);
+    EXPECT_EQ(kx::imageItemDecodeWidth(112.6, 2.5), 282);
 }
 
 QByteArray encoded(const QImage& image, const char* format) {

@@ -94,4 +94,27 @@ TEST(NetworkImageView, LoadedPictureIsDecodedAtTheDrawnWidth) {
     view.grab(QStringLiteral("ui_cards_network_image.png"));
 }
 
+TEST(NetworkImageView, OnlyTheSettledWidthIsDecoded) {
+    kxtest::ImageService images;
+    auto loader = images.makeLoader();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false, {kx::imageLoaderProvider.overrideWithValue(loader)});
+    // Made at one width, stretched while the view is built, as a grid cell does; and one
+    // not laid out yet (0 wide) that must wait.
+    Snippet view(QStringLiteral("Row {\n"
+                                " KxNetworkImage { id: a; objectName: 'a'; width: 100; height: 150; drawnWidth: width;"
+                                "   url: '%1'; Component.onCompleted: width = 150 }\n"
+                                " KxNetworkImage { objectName: 'b'; width: 0; height: 150; drawnWidth: width; url: '%2' }\n"
+                                "}")
+                     .arg(images.url(QStringLiteral("/img/a.png")), images.url(QStringLiteral("/img/b.png"))));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* a = view.find(QStringLiteral("a"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return a->property("status").toInt() == 2; }, 5000));
+    const int pixels = qRound(150 * view.window().effectiveDevicePixelRatio());
+    EXPECT_EQ(a->property("decodedSize").toSize().width(), pixels);
+    EXPECT_EQ(loader->memoryBytes(), qint64(pixels) * qRound(pixels * 1.5) * 4);
+    kxtest::runFor(200);
+    EXPECT_EQ(images.requestsTo(QStringLiteral("/img/b.png")), 0);
+    EXPECT_EQ(view.find(QStringLiteral("b"))->property("status").toInt(), 1);  // waiting, placeholder shown
+}
+
 }  // namespace

@@ -12,6 +12,14 @@ namespace {
 
 using kxtest::Snippet;
 
+// Items the view shows (recycled cells wait hidden in a pool).
+int shown(Snippet& view, const QString& name) {
+    int count = 0;
+    for (QQuickItem* item : view.all(name))
+        count += item->isVisible() ? 1 : 0;
+    return count;
+}
+
 QQuickItem* within(Snippet& view, const QString& owner, const QString& name) {
     for (QQuickItem* item : view.all(name)) {
         for (QQuickItem* up = item; up; up = up->parentItem()) {
@@ -101,7 +109,7 @@ TEST(PosterCardView, FocusShowsTheRingAroundTheImageAndGrowsTheTvPoster) {
 }
 
 const QString kDesktopCards = QStringLiteral(
-    "delegate: KxPosterCard { property int index; objectName: 'card-' + index; size: KxPosterSize.Desktop;"
+    "delegate: KxPosterCard { required property int index; objectName: 'card-' + index; size: KxPosterSize.Desktop;"
     " title: 'Phim số ' + index }");
 
 TEST(MovieGridView, ColumnsCellsAndTextScale) {
@@ -131,17 +139,36 @@ TEST(MovieGridView, ColumnsCellsAndTextScale) {
     EXPECT_NEAR(view.find(QStringLiteral("card-0"))->width(), 189.333, 1e-3);
 }
 
+TEST(MovieGridView, RecycledCellsShowTheirOwnCards) {
+    Snippet view(QStringLiteral("KxMovieGrid { objectName: 'grid'; width: 600; height: 500; gap: 16;"
+                                " extraHeight: 43; itemCount: 120; %1 }")
+                     .arg(kDesktopCards),
+                 QSize(640, 520));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    auto* grid = view.find(QStringLiteral("grid"))->property("view").value<QQuickItem*>();
+    ASSERT_NE(grid, nullptr);
+    const qreal rowHeight = 284 + 43 + 16;
+    grid->setProperty("contentY", 20 * rowHeight);  // row 20: cards 60 to 62
+    kxtest::runFor(50);
+    for (int index : {60, 61, 62}) {
+        QQuickItem* card = view.find(QStringLiteral("card-%1").arg(index));
+        ASSERT_NE(card, nullptr) << index;
+        EXPECT_EQ(card->property("title").toString(), QStringLiteral("Phim số %1").arg(index));
+        EXPECT_NEAR(card->mapToItem(grid, QPointF(0, 0)).y(), 0, 1e-6) << index;
+    }
+}
+
 TEST(MovieGridView, LoadingShowsItsPlaceholdersWhateverTheItemCount) {
     Snippet view(QStringLiteral("KxMovieGrid { objectName: 'grid'; width: 700; shrinkWrap: true; loading: true;"
                                 " skeletonCount: 12; itemCount: 40; extraHeight: 43; %1 }")
                      .arg(kDesktopCards),
                  QSize(720, 1400));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
-    EXPECT_EQ(view.all(QStringLiteral("kx-poster-skeleton")).size(), 12);
+    EXPECT_EQ(shown(view, QStringLiteral("kx-poster-skeleton")), 12);
     EXPECT_EQ(view.find(QStringLiteral("card-0")), nullptr);
     view.find(QStringLiteral("grid"))->setProperty("skeletonCount", 5);
     kxtest::runFor(50);
-    EXPECT_EQ(view.all(QStringLiteral("kx-poster-skeleton")).size(), 5);
+    EXPECT_EQ(shown(view, QStringLiteral("kx-poster-skeleton")), 5);
 }
 
 struct RowView {
@@ -231,6 +258,43 @@ TEST(MovieRowView, NoArrowsWhenTheCardsFitOrOffDesktop) {
     // Phone spacing: heading inset 16, cards 12 apart, 16 side padding.
     EXPECT_EQ(phone.list()->property("leftMargin").toReal(), 16);
     EXPECT_EQ(phone.list()->property("spacing").toReal(), 12);
+}
+
+TEST(MovieRowView, ArrowKeysWalkTheCardsKeepTheFocusedOneInViewAndCrossRows) {
+    kxtest::DeviceScope tv(kx::DeviceKind::tv);
+    const QString card = QStringLiteral(
+        "delegate: KxPosterCard { required property int index; objectName: '%1-' + index; size: KxPosterSize.Tv;"
+        " title: 'Phim ' + index }");
+    Snippet view(QStringLiteral("Column { width: 1000\n"
+                                " KxMovieRow { objectName: 'a'; width: 1000; title: 'Đề cử'; layout: FormFactor.Tv;"
+                                "   itemCount: 12; %1 }\n"
+                                " KxMovieRow { objectName: 'b'; width: 1000; title: 'Mới'; layout: FormFactor.Tv;"
+                                "   itemCount: 12; %2 }\n"
+                                "}")
+                     .arg(card.arg(QStringLiteral("a")), card.arg(QStringLiteral("b"))),
+                 QSize(1000, 760));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(view.window()));
+    view.find(QStringLiteral("a-0"))->forceActiveFocus();
+    for (int i = 0; i < 6; ++i) {
+        kxtest::pressKey(&view.window(), Qt::Key_Right);
+        kxtest::runFor(30);
+    }
+    QQuickItem* focused = view.window().activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("a-6"));
+    // 180-wide cards 22 apart: the seventh lies beyond 1000 unless the row scrolled.
+    QQuickItem* rowView = within(view, QStringLiteral("a"), QStringLiteral("kx-row-view"));
+    EXPECT_GT(rowView->property("contentX").toReal(), 0);
+    const QRectF seen = focused->mapRectToItem(rowView, QRectF(0, 0, focused->width(), focused->height()));
+    EXPECT_GE(seen.left(), 0);
+    EXPECT_LE(seen.right(), rowView->width() + 1e-6);
+
+    kxtest::pressKey(&view.window(), Qt::Key_Down);
+    kxtest::runFor(30);
+    ASSERT_NE(view.window().activeFocusItem(), nullptr);
+    EXPECT_TRUE(view.window().activeFocusItem()->objectName().startsWith(QStringLiteral("b-")))
+        << view.window().activeFocusItem()->objectName().toStdString();
 }
 
 TEST(MovieRowView, LoadingShowsFourPlaceholdersAndTheActionNeedsAHandler) {
