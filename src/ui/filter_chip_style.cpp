@@ -7,40 +7,22 @@ namespace kx {
 
 FilterChipLook filterChipLook(AppLayout layout, bool selected) {
     using palette::color;
+    // Height, corner radius, font size, side padding, focus ring width and gap.
     FilterChipLook look;
     switch (layout) {
-    case AppLayout::phone:
-        look.height = 36;
-        look.radius = 18;
-        look.fontSize = 13;
-        look.sidePadding = 14;
-        look.ringWidth = 2;
-        look.ringGap = 1;
+    case AppLayout::phone: look = {36, 18, 13, 14, 2, 1}; break;
+    case AppLayout::tv: look = {44, 12, 15, 18, 4, 3}; break;
+    case AppLayout::desktop: look = {34, 17, 13, 14, 2, 1}; break;
+    }
+    if (layout == AppLayout::phone) {
         // On phone the chip keeps a border in both states.
         look.fill = color(selected ? palette::gold : palette::surface);
         look.text = color(selected ? palette::inkOnGold : palette::textLight);
         look.border = color(selected ? palette::gold : palette::line);
-        return look;
-    case AppLayout::tv:
-        look.height = 44;
-        look.radius = 12;
-        look.fontSize = 15;
-        look.sidePadding = 18;
-        look.ringWidth = 4;
-        look.ringGap = 3;
-        break;
-    case AppLayout::desktop:
-        look.height = 34;
-        look.radius = 17;
-        look.fontSize = 13;
-        look.sidePadding = 14;
-        look.ringWidth = 2;
-        look.ringGap = 1;
-        break;
+    } else {
+        look.fill = color(selected ? palette::cream : palette::surfaceHigh);
+        look.text = color(selected ? palette::background : palette::textLight);
     }
-    look.fill = color(selected ? palette::cream : palette::surfaceHigh);
-    look.text = color(selected ? palette::background : palette::textLight);
-    look.border = QColor();
     return look;
 }
 

@@ -5,6 +5,7 @@
 #include "image_fixture.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "snippet.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,10 @@
 
 namespace {
 
-QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> found;
-    QList<QQuickItem*> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == name)
-            found << item;
-        pending += item->childItems();
-    }
-    return found;
-}
+using kxtest::itemsNamed;
 
 bool picturesSettled(QQuickItem* root) {
-    for (QQuickItem* picture : named(root, QStringLiteral("kx-network-image-picture"))) {
+    for (QQuickItem* picture : itemsNamed(root, QStringLiteral("kx-network-image-picture"))) {
         if (picture->property("status").toInt() == 1)  // still loading
             return false;
     }
@@ -55,7 +46,7 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
     kxtest::runFor(300);
     QImage sheet = fixture.view().grabWindow();
 
-    const QList<QQuickItem*> cells = named(fixture.root(), QStringLiteral("focus-cell"));
+    const QList<QQuickItem*> cells = itemsNamed(fixture.root(), QStringLiteral("focus-cell"));
     EXPECT_EQ(cells.size(), 7);
     for (QQuickItem* cell : cells) {
         auto* target = cell->property("target").value<QQuickItem*>();
@@ -77,7 +68,7 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
     copyArea(fixture.view(), sheet, hoverCell);
 
     // Every picture arrived and none was fetched twice.
-    for (QQuickItem* picture : named(fixture.root(), QStringLiteral("kx-network-image-picture"))) {
+    for (QQuickItem* picture : itemsNamed(fixture.root(), QStringLiteral("kx-network-image-picture"))) {
         if (!picture->property("url").toString().isEmpty())
             EXPECT_EQ(picture->property("status").toInt(), 2) << picture->property("url").toString().toStdString();
     }

@@ -128,15 +128,7 @@ TEST(FilterChipView, BordersOnPhoneOnlyAndSizesByLayout) {
         " KxFilterChip { objectName: 'desktop-off'; label: 'Hành động'; layout: FormFactor.Desktop }\n"
         "}"));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
-    auto box = [&](const char* chip) {
-        for (QQuickItem* item : view.all(QStringLiteral("kx-filter-chip-box"))) {
-            for (QQuickItem* up = item; up; up = up->parentItem()) {
-                if (up->objectName() == QLatin1String(chip))
-                    return item;
-            }
-        }
-        return static_cast<QQuickItem*>(nullptr);
-    };
+    auto box = [&](const char* chip) { return view.within(QString::fromLatin1(chip), QStringLiteral("kx-filter-chip-box")); };
     EXPECT_EQ(kxtest::attached(box("phone-on"), "border.width").toReal(), 1);
     EXPECT_EQ(kxtest::attached(box("phone-off"), "border.width").toReal(), 1);
     EXPECT_EQ(kxtest::attached(box("tv-on"), "border.width").toReal(), 0);
@@ -163,13 +155,7 @@ TEST(SectionHeaderView, TrailingWinsOverTheActionAndTheLineIsCutAtItsEnd) {
         "}"));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     auto inside = [&](const char* header, const char* name) {
-        for (QQuickItem* item : view.all(QString::fromLatin1(name))) {
-            for (QQuickItem* up = item; up; up = up->parentItem()) {
-                if (up->objectName() == QLatin1String(header))
-                    return item;
-            }
-        }
-        return static_cast<QQuickItem*>(nullptr);
+        return view.within(QString::fromLatin1(header), QString::fromLatin1(name));
     };
     EXPECT_FALSE(inside("both", "kx-section-action")->isVisible());
     ASSERT_NE(inside("both", "mine"), nullptr);

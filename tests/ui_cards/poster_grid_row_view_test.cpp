@@ -20,16 +20,6 @@ int shown(Snippet& view, const QString& name) {
     return count;
 }
 
-QQuickItem* within(Snippet& view, const QString& owner, const QString& name) {
-    for (QQuickItem* item : view.all(name)) {
-        for (QQuickItem* up = item; up; up = up->parentItem()) {
-            if (up->objectName() == owner)
-                return item;
-        }
-    }
-    return nullptr;
-}
-
 const char* const kLongTitle = "Đấu Phá Thương Khung: Hẹn Ước Ba Năm – Phần Đặc Biệt Kỷ Niệm";
 
 TEST(PosterCardView, TitleLinesBadgesAndFallback) {
@@ -44,10 +34,10 @@ TEST(PosterCardView, TitleLinesBadgesAndFallback) {
                  QSize(700, 420));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
 
-    QQuickItem* miniTitle = within(view, QStringLiteral("mini"), QStringLiteral("kx-poster-title"));
+    QQuickItem* miniTitle = view.within(QStringLiteral("mini"), QStringLiteral("kx-poster-title"));
     EXPECT_EQ(miniTitle->property("lineCount").toInt(), 1);
     EXPECT_TRUE(miniTitle->property("truncated").toBool());
-    QQuickItem* phoneTitle = within(view, QStringLiteral("phone"), QStringLiteral("kx-poster-title"));
+    QQuickItem* phoneTitle = view.within(QStringLiteral("phone"), QStringLiteral("kx-poster-title"));
     EXPECT_EQ(phoneTitle->property("lineCount").toInt(), 2);
     EXPECT_TRUE(phoneTitle->property("truncated").toBool());
     EXPECT_NEAR(phoneTitle->height(), 2 * 13 * 1.3, 0.5);
@@ -55,14 +45,14 @@ TEST(PosterCardView, TitleLinesBadgesAndFallback) {
     // Widths from the sizes; the image at the size's aspect.
     EXPECT_EQ(view.find(QStringLiteral("mini"))->width(), 96);
     EXPECT_EQ(view.find(QStringLiteral("tv"))->width(), 180);
-    QQuickItem* block = within(view, QStringLiteral("phone"), QStringLiteral("kx-poster-image-block"));
+    QQuickItem* block = view.within(QStringLiteral("phone"), QStringLiteral("kx-poster-image-block"));
     EXPECT_EQ(block->size(), QSizeF(112, 168));
-    EXPECT_EQ(within(view, QStringLiteral("mini"), QStringLiteral("kx-poster-image-block"))->height(), 128);
+    EXPECT_EQ(view.within(QStringLiteral("mini"), QStringLiteral("kx-poster-image-block"))->height(), 128);
 
     // All three badges at the size's inset, over the image fallback (no image address).
-    QQuickItem* badge = within(view, QStringLiteral("phone"), QStringLiteral("kx-poster-badge"));
-    QQuickItem* badge2 = within(view, QStringLiteral("phone"), QStringLiteral("kx-poster-badge2"));
-    QQuickItem* corner = within(view, QStringLiteral("phone"), QStringLiteral("kx-poster-corner-label"));
+    QQuickItem* badge = view.within(QStringLiteral("phone"), QStringLiteral("kx-poster-badge"));
+    QQuickItem* badge2 = view.within(QStringLiteral("phone"), QStringLiteral("kx-poster-badge2"));
+    QQuickItem* corner = view.within(QStringLiteral("phone"), QStringLiteral("kx-poster-corner-label"));
     const QPointF b = badge->mapToItem(block, QPointF(0, 0));
     EXPECT_EQ(b, QPointF(8, 8));
     const QPointF b2 = badge2->mapToItem(block, QPointF(badge2->width(), 0));
@@ -71,8 +61,8 @@ TEST(PosterCardView, TitleLinesBadgesAndFallback) {
     EXPECT_EQ(c, QPointF(8, 168 - 8));
     for (QQuickItem* item : {badge, badge2, corner})
         EXPECT_TRUE(item->isVisible());
-    EXPECT_TRUE(within(view, QStringLiteral("phone"), QStringLiteral("kx-image-fallback"))->isVisible());
-    EXPECT_FALSE(within(view, QStringLiteral("tv"), QStringLiteral("kx-poster-badge"))->isVisible());
+    EXPECT_TRUE(view.within(QStringLiteral("phone"), QStringLiteral("kx-image-fallback"))->isVisible());
+    EXPECT_FALSE(view.within(QStringLiteral("tv"), QStringLiteral("kx-poster-badge"))->isVisible());
     // The card's text fits the height the grid gives it.
     QQuickItem* phone = view.find(QStringLiteral("phone"));
     EXPECT_LE(phone->implicitHeight(), 168 + 62);
@@ -87,12 +77,12 @@ TEST(PosterCardView, FocusShowsTheRingAroundTheImageAndGrowsTheTvPoster) {
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     ASSERT_TRUE(kxtest::activate(view.window()));
     QQuickItem* card = view.find(QStringLiteral("tv"));
-    QQuickItem* block = within(view, QStringLiteral("tv"), QStringLiteral("kx-poster-image-block"));
+    QQuickItem* block = view.within(QStringLiteral("tv"), QStringLiteral("kx-poster-image-block"));
     card->forceActiveFocus();
     kxtest::runFor(300);
     EXPECT_NEAR(block->scale(), 1.04, 1e-9);
     EXPECT_EQ(card->scale(), 1);  // the card itself keeps its size
-    QQuickItem* ring = within(view, QStringLiteral("tv"), QStringLiteral("kx-focus-ring"));
+    QQuickItem* ring = view.within(QStringLiteral("tv"), QStringLiteral("kx-focus-ring"));
     QQuickItem* blockRing = nullptr;
     for (QQuickItem* item : view.all(QStringLiteral("kx-focus-ring"))) {
         if (item->parentItem() == block)
@@ -284,7 +274,7 @@ TEST(MovieRowView, ArrowKeysWalkTheCardsKeepTheFocusedOneInViewAndCrossRows) {
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName(), QStringLiteral("a-6"));
     // 180-wide cards 22 apart: the seventh lies beyond 1000 unless the row scrolled.
-    QQuickItem* rowView = within(view, QStringLiteral("a"), QStringLiteral("kx-row-view"));
+    QQuickItem* rowView = view.within(QStringLiteral("a"), QStringLiteral("kx-row-view"));
     EXPECT_GT(rowView->property("contentX").toReal(), 0);
     const QRectF seen = focused->mapRectToItem(rowView, QRectF(0, 0, focused->width(), focused->height()));
     EXPECT_GE(seen.left(), 0);
@@ -315,8 +305,8 @@ TEST(MovieRowView, LoadingShowsFourPlaceholdersAndTheActionNeedsAHandler) {
     EXPECT_NEAR(placeholders[1]->mapToScene(QPointF(0, 0)).x() - placeholders[0]->mapToScene(QPointF(0, 0)).x(), 202, 1e-9);
     EXPECT_NEAR(placeholders[0]->mapToScene(QPointF(0, 0)).x(), 8, 1e-9);
 
-    EXPECT_FALSE(within(view, QStringLiteral("loading"), QStringLiteral("kx-section-action"))->isVisible());
-    QQuickItem* action = within(view, QStringLiteral("acting"), QStringLiteral("kx-section-action"));
+    EXPECT_FALSE(view.within(QStringLiteral("loading"), QStringLiteral("kx-section-action"))->isVisible());
+    QQuickItem* action = view.within(QStringLiteral("acting"), QStringLiteral("kx-section-action"));
     ASSERT_TRUE(action->isVisible());
     kxtest::clickItem(&view.window(), action);
     EXPECT_EQ(view.find(QStringLiteral("acting"))->property("acted").toInt(), 1);

@@ -11,6 +11,19 @@
 
 namespace kxtest {
 
+// Every item below `root` (itself included) named `name`, in tree order.
+inline QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name)
+            found << item;
+        pending += item->childItems();
+    }
+    return found;
+}
+
 class Snippet {
 public:
     explicit Snippet(const QString& qml, QSize size = QSize(800, 600)) : m_fixture(size) {
@@ -27,16 +40,16 @@ public:
     QQuickItem* content() const { return m_fixture.root()->property("content").value<QQuickItem*>(); }
     QQuickItem* find(const QString& name) const { return m_fixture.find(name); }
     // Every item named `name`, in tree order.
-    QList<QQuickItem*> all(const QString& name) const {
-        QList<QQuickItem*> found;
-        QList<QQuickItem*> pending{m_fixture.root()};
-        while (!pending.isEmpty()) {
-            QQuickItem* item = pending.takeFirst();
-            if (item->objectName() == name)
-                found << item;
-            pending += item->childItems();
+    QList<QQuickItem*> all(const QString& name) const { return itemsNamed(m_fixture.root(), name); }
+    // The first item named `name` that lies inside the item named `owner`.
+    QQuickItem* within(const QString& owner, const QString& name) const {
+        for (QQuickItem* item : all(name)) {
+            for (QQuickItem* up = item; up; up = up->parentItem()) {
+                if (up->objectName() == owner)
+                    return item;
+            }
         }
-        return found;
+        return nullptr;
     }
     QQuickWindow& window() { return m_fixture.view(); }
     QString grab(const QString& file) { return m_fixture.grab(file); }
