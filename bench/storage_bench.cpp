@@ -4,40 +4,17 @@
 #include "data/db/app_database.h"
 #include "features/account/settings/app_settings.h"
 
+#include "bench_timing.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace kx;
-
-namespace {
-
-struct Summary {
-    double median;
-    double p95;
-    double mean;
-};
-
-Summary summarise(std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    double total = 0;
-    for (double m : micros)
-        total += m;
-    const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
-    return {at(0.5), at(0.95), total / micros.size()};
-}
-
-void report(const char* what, int runs, const Summary& s) {
-    std::printf("%-46s %6d runs  median %9.1f us  p95 %9.1f us  mean %9.1f us\n", what, runs, s.median, s.p95,
-                s.mean);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -65,7 +42,7 @@ int main(int argc, char** argv) {
         if (!(settings == AppSettings()))
             return 1;
     }
-    report("cold open + load of the twenty settings", openRuns, summarise(coldOpen));
+    kxbench::report("cold open + load of the twenty settings", openRuns, kxbench::summarise(coldOpen));
 
     auto db = AppDatabase::open(folders);
     QCoro::waitFor(db->opened());
@@ -87,8 +64,8 @@ int main(int argc, char** argv) {
                                   [i](const auto&) { return std::optional<QString>(QString::number(i)); }));
         updates.push_back(timer.nsecsElapsed() / 1000.0);
     }
-    report("getValue (one awaited round trip)", runs, summarise(gets));
-    report("setValue (one awaited upsert)", runs, summarise(sets));
-    report("update (read + write under the key lock)", runs, summarise(updates));
+    kxbench::report("getValue (one awaited round trip)", runs, kxbench::summarise(gets));
+    kxbench::report("setValue (one awaited upsert)", runs, kxbench::summarise(sets));
+    kxbench::report("update (read + write under the key lock)", runs, kxbench::summarise(updates));
     return 0;
 }

@@ -1,6 +1,11 @@
 #include "devservice/dev_service.h"
 
 #include "devservice/account_routes.h"
+#include "devservice/comment_routes.h"
+#include "devservice/notification_routes.h"
+#include "devservice/release_routes.h"
+#include "devservice/story_routes.h"
+#include "devservice/tv_routes.h"
 
 #include <QFile>
 #include <QHttpServer>
@@ -145,6 +150,11 @@ DevService::DevService(DevServiceOptions options)
         return DevReply::json(entries);
     });
     addAccountRoutes(*this);
+    addStoryRoutes(*this);
+    addNotificationRoutes(*this);
+    addCommentRoutes(*this);
+    addReleaseRoutes(*this);
+    addTvRoutes(*this);
 }
 
 DevService::~DevService() {
@@ -209,7 +219,10 @@ DevReply DevService::answer(DevRequest& request) {
             m_scripts.erase(it);
         return reply;
     }
-    const QStringList segments = segmentsOf(request.path);
+    // Segments are split before decoding, so an encoded "/" stays inside its segment.
+    QStringList segments = segmentsOf(request.rawPath.isEmpty() ? request.path : request.rawPath);
+    for (QString& segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toUtf8());
     for (const Route& route : m_routes) {
         if (route.method != request.method || !matches(route.segments, segments, request.params))
             continue;
@@ -229,6 +242,7 @@ void DevService::handle(const QHttpServerRequest& request, QHttpServerResponder&
     DevRequest entry;
     entry.method = methodName(request.method());
     entry.path = request.url().path();
+    entry.rawPath = request.url().path(QUrl::FullyEncoded);
     entry.query = request.query();
     entry.headers = request.headers();
     entry.body = request.body();

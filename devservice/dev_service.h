@@ -48,7 +48,8 @@ struct DevReply {
 
 struct DevRequest {
     QByteArray method;
-    QString path;
+    QString path;     // decoded
+    QString rawPath;  // as sent, percent-encoded: "%2F" inside a segment stays there
     QUrlQuery query;
     HeaderList headers;
     QByteArray body;

@@ -1,6 +1,11 @@
-// korvanta-devservice [--port N] [--data DIR] [--keys DIR]: runs the stand-in service
-// until stopped and prints its origin once it listens.
+// korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE]: runs
+// the stand-in service until stopped and prints its origin once it listens.
+#include "devservice/account_routes.h"
+#include "devservice/auth_routes.h"
+#include "devservice/catalog_routes.h"
+#include "devservice/config_routes.h"
 #include "devservice/dev_service.h"
+#include "devservice/sample_data.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,15 +18,36 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
                                   QStringLiteral("port"), QStringLiteral("18443"));
-    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of the sample data."),
-                                  QStringLiteral("dir"));
+    QCommandLineOption dataOption(QStringLiteral("data"),
+                                  QStringLiteral("Folder of the sample data (default: the source tree's)."),
+                                  QStringLiteral("dir"), devservice::sampleDataDir());
     QCommandLineOption keysOption(QStringLiteral("keys"),
                                   QStringLiteral("Folder with server.pem and server.key (without it: plain HTTP)."),
                                   QStringLiteral("dir"));
-    parser.addOptions({portOption, dataOption, keysOption});
+    QCommandLineOption configKeyOption(
+        QStringLiteral("config-key"),
+        QStringLiteral("Seed file of the configuration signing key (default: config_signing.seed.hex in the keys folder)."),
+        QStringLiteral("file"));
+    parser.addOptions({portOption, dataOption, keysOption, configKeyOption});
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
+    devservice::addCatalogRoutes(service);
+    devservice::addAccountRoutes(service);
+    QString seedFile = parser.value(configKeyOption);
+    if (seedFile.isEmpty() && parser.isSet(keysOption))
+        seedFile = parser.value(keysOption) + QStringLiteral("/config_signing.seed.hex");
+    QString keyError = QStringLiteral("no key given");
+    std::optional<devservice::ConfigSigningKey> configKey =
+        seedFile.isEmpty() ? std::nullopt : devservice::readConfigSigningKey(seedFile, &keyError);
+    if (!configKey) {
+        // The app refuses a configuration signed with a key it does not carry.
+        QTextStream(stderr) << "devservice: configuration key: " << keyError
+                            << "; signing with a throwaway key the app will not accept\n";
+        configKey = devservice::makeConfigSigningKey();
+    }
+    devservice::addConfigRoutes(service, *configKey);
+    devservice::DevAuth auth(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

@@ -21,14 +21,14 @@ protected:
             devservice::DevServiceOptions{.dataDir = QStringLiteral(KORVANTA_DEVSERVICE_DATA_DIR),
                                           .keysDir = testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
-        tokens = std::make_shared<FixedTokens>();
-        tokens->token = QStringLiteral("sample-access-token");
+        tokens = kxtest::memoryTokenStore();
+        kxtest::storeAccessToken(*tokens, QStringLiteral("sample-access-token"));
         const QString origin = service->origin();
         client = std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"), tokens,
                                                  QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), testTransport());
     }
 
-    void signOut() { tokens->token.reset(); }
+    void signOut() { kxtest::await(tokens->clear()); }
 
     // The ApiException a call fails with.
     template <typename T>
@@ -53,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<devservice::DevService> service;
-    std::shared_ptr<FixedTokens> tokens;
+    std::shared_ptr<kx::TokenStore> tokens;
     std::shared_ptr<kx::ApiClient> client;
 };
 

@@ -20,14 +20,13 @@ using kx::ApiException;
 const QString kUserAgent = QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)");
 const QString kInvalid = QStringLiteral("Phản hồi không hợp lệ.");
 
-using kxtest::FixedTokens;
 
 class ApiClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service = kxtest::startService();
         base = service->origin();
-        tokens = std::make_shared<FixedTokens>();
+        tokens = kxtest::memoryTokenStore();
         client = std::make_unique<ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens, kUserAgent,
                                              kxtest::testTransport());
     }
@@ -48,13 +47,13 @@ protected:
 
     std::unique_ptr<devservice::DevService> service;
     QString base;
-    std::shared_ptr<FixedTokens> tokens;
+    std::shared_ptr<kx::TokenStore> tokens;
     std::unique_ptr<ApiClient> client;
 };
 
 TEST_F(ApiClientTest, GivesTheAnswersJsonObjectFromUnderTheServicePrefix) {
     service->script("GET", "/api/v1/me", DevReply::json(QJsonObject{{"id", 7}}));
-    tokens->token = "t";
+    kxtest::storeAccessToken(*tokens, "t");
     EXPECT_EQ(kxtest::await(client->get("/me")), (QJsonObject{{"id", 7}}));
 
     const devservice::DevRequest sent = service->requestsTo("/api/v1/me").first();
@@ -171,7 +170,7 @@ TEST_F(ApiClientTest, TheBaseAddressIsTakenAtEachRequest) {
 TEST_F(ApiClientTest, VerbsSendTheirMethodsBodiesAndQueries) {
     for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
         service->script(method, "/api/v1/thing", DevReply::json(QJsonObject{}));
-    tokens->token = "t";
+    kxtest::storeAccessToken(*tokens, "t");
 
     kxtest::await(client->post("/thing"));
     kxtest::await(client->put("/thing", {{"name", "Kiếm"}}));
@@ -215,7 +214,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
     // Optional: goes without; with a token stored, carries it even though auth is off.
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_FALSE(service->requestLog().last().hasHeader("authorization"));
-    tokens->token = "t";
+    kxtest::storeAccessToken(*tokens, "t");
     kxtest::await(client->get("/x", {.auth = false, .optionalAuth = true}));
     EXPECT_EQ(service->requestLog().last().header("authorization"), "Bearer t");
     kxtest::await(client->get("/x", {.auth = false}));
@@ -223,7 +222,7 @@ TEST_F(ApiClientTest, TokensGoOnlyWhereTheyAreWanted) {
 }
 
 TEST_F(ApiClientTest, TheTokenNeverLeavesForAForeignOrPlainHost) {
-    tokens->token = "secret";
+    kxtest::storeAccessToken(*tokens, "secret");
     auto foreign = kxtest::startService();
     auto plain = kxtest::startService(false);
     for (auto* s : {foreign.get(), plain.get()})
@@ -254,7 +253,7 @@ TEST_F(ApiClientTest, TheProviderBuildsTheClientFromItsInputs) {
     const QString origin = service->origin();
     kx::ProviderContainer container({
         kx::apiClientIdentityProvider.overrideWithValue({QStringLiteral("device-9"), kUserAgent}),
-        kx::apiTokenSourceProvider.overrideWithValue(std::shared_ptr<kx::ApiTokenSource>(tokens)),
+        kx::tokenStoreProvider.overrideWithValue(tokens),
         kx::apiBaseResolverProvider.overrideWithValue([origin] { return origin; }),
     });
     const std::shared_ptr<ApiClient> fromProvider = container.read(kx::apiClientProvider);
@@ -262,8 +261,8 @@ TEST_F(ApiClientTest, TheProviderBuildsTheClientFromItsInputs) {
     EXPECT_FALSE(fromProvider->passive());
     EXPECT_EQ(fromProvider, container.read(kx::apiClientProvider));
 
-    // Its transport trusts the platform's roots (and a development build's own CA), not
-    // this run's CA, so the stand-in's certificate is refused as such.
+    // Its transport is pinned to the built-in roots (no configuration is loaded), not this
+    // run's CA, so the stand-in's certificate is refused as such.
     const ApiException error = errorOf(fromProvider->get("/x", {.auth = false}));
     EXPECT_EQ(error.code(), "NETWORK");
     EXPECT_EQ(error.message(), "Chứng chỉ máy chủ không hợp lệ.");

@@ -1,11 +1,13 @@
 // Shared pieces of the network tests: the stand-in service over TLS with this run's CA,
-// a transport that trusts that CA, and listeners that accept connections but never
+// a transport that trusts that CA, a token store in memory, and listeners that accept connections but never
 // answer (for connect and send time-outs).
 #pragma once
 
-#include "core/network/api_token_source.h"
+#include "core/network/token_store.h"
+#include "core/storage/memory_secure_store.h"
 #include "devservice/dev_service.h"
 #include "platform/http/network_transport.h"
+#include "test_support.h"
 #include "test_tls.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +19,16 @@
 
 namespace kxtest {
 
-// A token store that holds what the test puts in it.
-class FixedTokens : public kx::ApiTokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the member.
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::optional<QString>(token); }
-};
+// A token store over an in-memory key store, nobody signed in.
+inline std::shared_ptr<kx::TokenStore> memoryTokenStore() {
+    return std::make_shared<kx::TokenStore>(std::make_shared<kx::MemorySecureStore>());
+}
+
+// Stores a pair with the access token `access` and no expiry, so it is sent as it is
+// until the service says it expired.
+inline void storeAccessToken(kx::TokenStore& tokens, const QString& access) {
+    await(tokens.save({access, QStringLiteral("refresh-of-") + access, std::nullopt, std::nullopt}));
+}
 
 inline std::shared_ptr<kx::http::NetworkTransport> testTransport() {
     return std::make_shared<kx::http::NetworkTransport>(kx::http::TlsTrust::platform().withExtraRoots(testTls().ca));

@@ -3,6 +3,7 @@
 #include "core/config/config_json.h"
 #include "core/config/config_rejected_exception.h"
 #include "core/config/https_address.h"
+#include "platform/text/utf16_cut.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -25,15 +26,6 @@ std::optional<QString> textMatching(const QJsonValue& value, const QRegularExpre
     if (!value.isString() || !pattern.match(value.toString()).hasMatch())
         return std::nullopt;
     return value.toString();
-}
-
-// The first `length` UTF-16 units, without leaving half of a surrogate pair at the end.
-QString cut(const QString& text, qsizetype length) {
-    if (text.size() <= length)
-        return text;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
 }
 
 // A trimmed text that is not blank, or none.
@@ -148,8 +140,8 @@ std::optional<ConfigAnnouncement> ConfigAnnouncement::fromJson(const QJsonValue&
     announcement.level = object.value(QLatin1String("level")) == QJsonValue(QStringLiteral("warning"))
                              ? AnnouncementLevel::warning
                              : AnnouncementLevel::info;
-    announcement.title = cut(*title, kMaxTitleLength);
-    announcement.message = cut(*message, kMaxMessageLength);
+    announcement.title = cutUtf16(*title, kMaxTitleLength);
+    announcement.message = cutUtf16(*message, kMaxMessageLength);
     announcement.url = cleanExternalHttpsUrl(object.value(QLatin1String("url")));
     announcement.dismissible = object.value(QLatin1String("dismissible")) != QJsonValue(false);
     return announcement;

@@ -1,6 +1,7 @@
 #include "core/device/device_identity.h"
 
 #include "platform/host_info/host_info.h"
+#include "platform/text/utf16_cut.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -93,14 +94,7 @@ QString DeviceIdentity::cleanName(const QString& name) {
         if (c.unicode() > 0x1F && c.unicode() != 0x7F)
             kept += c;
     }
-    kept = kept.trimmed();
-    if (kept.size() <= maxNameLength)
-        return kept;
-    // A cut between the halves of a surrogate pair would leave half a character.
-    int length = maxNameLength;
-    if (kept.at(length - 1).isHighSurrogate())
-        --length;
-    return kept.left(length);
+    return cutUtf16(kept.trimmed(), maxNameLength);
 }
 
 int DeviceIdentity::parseBuildNumber(const QString& text) {

@@ -1,14 +1,13 @@
 #include "core/network/api_client.h"
 
+#include "core/config/app_config_provider.h"
 #include "core/device/device_identity.h"
-#include "core/network/token_store.h"
 
 #include "build_settings.h"
 #include "core/network/base_url_interceptor.h"
 #include "core/network/platform_transport.h"
 #include "core/network/request_flags.h"
 #include "core/network/service_origin_guard.h"
-#include "core/network/stored_token_interceptor.h"
 
 #include <QVariantList>
 
@@ -35,7 +34,100 @@ QList<std::pair<QString, QString>> queryItems(const QVariantMap& query) {
     return items;
 }
 
+// The answer's JSON object; any other answer fails with "BAD_RESPONSE", and failures of
+// the HTTP client become ApiException.
+QCoro::Task<QJsonObject> objectOf(QCoro::Task<http::HttpResponse> running) {
+    std::optional<http::HttpResponse> response;
+    std::optional<http::HttpFailure> failure;
+    try {
+        response = co_await std::move(running);
+    } catch (const http::HttpFailure& caught) {
+        failure = caught;
+    }
+    if (failure)
+        ApiException::throwFromHttpFailure(*failure);
+    const QJsonValue* json = response->json();
+    if (!json || !json->isObject())
+        throw ApiException::invalidResponse();
+    co_return json->toObject();
+}
+
+// The code the session acts on, when the service gave it with a 401 or 403.
+std::optional<QString> sessionCodeOf(const ApiException& error) {
+    if (error.statusCode() != 401 && error.statusCode() != 403)
+        return std::nullopt;
+    return error.code();
+}
+
 }  // namespace
+
+struct ExclusivePoster::Context {
+    std::shared_ptr<TokenStore> store;
+    std::shared_ptr<TokenRefresher> refresher;
+    std::shared_ptr<http::HttpClient> raw;
+    bool passive = false;
+    Clock clock;
+};
+
+namespace {
+
+QCoro::Task<QJsonObject> postWithToken(std::shared_ptr<http::HttpClient> raw, QString path, QJsonObject body,
+                                       QString accessToken) {
+    http::RequestOptions request = raw->prepare("POST", ApiClient::servicePath(path));
+    request.body = body;
+    request.extra.insert(QLatin1String(request_flags::auth), false);
+    request.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + accessToken);
+    co_return co_await objectOf(raw->fetch(std::move(request)));
+}
+
+// Inside a section: refreshes as the section's owner, so it never waits for itself.
+QCoro::Task<QJsonObject> postInSection(std::shared_ptr<const ExclusivePoster::Context> context, QString path,
+                                       QJsonObject body) {
+    std::optional<TokenPair> pair = co_await context->store->load();
+    if (!pair)
+        throw ApiException::unauthorized();
+    if (!context->passive && pair->accessExpiringSoon(context->clock())) {
+        try {
+            pair = co_await context->refresher->refresh(true);
+        } catch (const ApiException& error) {
+            if (!error.isNetwork())
+                throw;
+        }
+    }
+    QString sent = pair->accessToken;
+    std::optional<ApiException> failed;
+    try {
+        co_return co_await postWithToken(context->raw, path, body, sent);
+    } catch (const ApiException& error) {
+        if (context->passive)
+            throw;
+        failed = error;
+    }
+    if (sessionCodeOf(*failed) == QLatin1String("TOKEN_EXPIRED")) {
+        std::optional<QString> resent;
+        try {
+            std::optional<TokenPair> fresh = context->store->cached();
+            if (!fresh || fresh->accessToken == sent)
+                fresh = co_await context->refresher->refresh(true);
+            resent = fresh->accessToken;
+            co_return co_await postWithToken(context->raw, path, body, *resent);
+        } catch (const ApiException& error) {
+            failed = error;
+        }
+        // The token of the send that failed: the new one once it went out.
+        if (resent)
+            sent = *resent;
+    }
+    if (const std::optional<QString> code = sessionCodeOf(*failed))
+        co_await forgetForCode(context->store, *code, sent);
+    throw *failed;
+}
+
+}  // namespace
+
+QCoro::Task<QJsonObject> ExclusivePoster::postExclusive(const QString& path, const QJsonObject& body) const {
+    return postInSection(m_context, path, body);
+}
 
 http::BaseOptions ApiClient::clientOptions(const QString& userAgent) {
     http::BaseOptions options;
@@ -54,22 +146,28 @@ QString ApiClient::servicePath(const QString& path) {
     return probe.isAbsolutePath() ? path : servicePrefix + path;
 }
 
-ApiClient::ApiClient(ApiBaseResolver resolver, QString deviceId, std::shared_ptr<ApiTokenSource> tokens,
-                     QString userAgent, std::shared_ptr<http::HttpTransport> adapter, bool passive)
-    : m_deviceId(std::move(deviceId)), m_tokens(std::move(tokens)), m_passive(passive),
-      m_raw(clientOptions(userAgent), adapter ? adapter : makePlatformTransport()),
-      m_main(clientOptions(userAgent), m_raw.transport()) {
-    m_raw.addInterceptor(std::make_shared<BaseUrlInterceptor>(resolver));
-    m_raw.addInterceptor(std::make_shared<ServiceOriginGuard>(resolver));
-    m_main.addInterceptor(std::make_shared<BaseUrlInterceptor>(resolver));
-    m_main.addInterceptor(std::make_shared<StoredTokenInterceptor>(m_tokens));
+ApiClient::ApiClient(ApiBaseResolver resolver, QString deviceId, std::shared_ptr<TokenStore> tokenStore,
+                     QString userAgent, std::shared_ptr<http::HttpTransport> adapter, bool passive, Clock clock)
+    : m_deviceId(std::move(deviceId)), m_tokenStore(std::move(tokenStore)), m_passive(passive),
+      m_raw(std::make_shared<http::HttpClient>(clientOptions(userAgent), adapter ? adapter : makePlatformTransport())),
+      m_main(std::make_shared<http::HttpClient>(clientOptions(userAgent), m_raw->transport())),
+      m_refresher(std::make_shared<TokenRefresher>(m_tokenStore, m_deviceId, m_raw)), m_poster(nullptr) {
+    if (!clock)
+        clock = [] { return QDateTime::currentDateTimeUtc(); };
+    m_poster = ExclusivePoster(std::make_shared<const ExclusivePoster::Context>(
+        ExclusivePoster::Context{m_tokenStore, m_refresher, m_raw, m_passive, clock}));
+
+    m_raw->addInterceptor(std::make_shared<BaseUrlInterceptor>(resolver));
+    m_raw->addInterceptor(std::make_shared<ServiceOriginGuard>(resolver));
+    m_main->addInterceptor(std::make_shared<BaseUrlInterceptor>(resolver));
+    m_main->addInterceptor(std::make_shared<AuthInterceptor>(m_tokenStore, m_refresher, m_raw, m_passive, clock));
     // Stays last, so no earlier step can send a token off the service's origin.
-    m_main.addInterceptor(std::make_shared<ServiceOriginGuard>(resolver));
+    m_main->addInterceptor(std::make_shared<ServiceOriginGuard>(resolver));
 }
 
 http::RequestOptions ApiClient::prepare(const QByteArray& method, const QString& path,
                                         const http::HttpHeaders& headers, bool auth, bool optionalAuth) const {
-    http::RequestOptions request = m_main.prepare(method, servicePath(path));
+    http::RequestOptions request = m_main->prepare(method, servicePath(path));
     request.headers.setAll(headers);
     request.extra.insert(QLatin1String(request_flags::auth), auth);
     request.extra.insert(QLatin1String(request_flags::authOptional), optionalAuth);
@@ -109,25 +207,13 @@ QCoro::Task<QJsonObject> ApiClient::del(const QString& path, DeleteOptions optio
 }
 
 QCoro::Task<QJsonObject> ApiClient::postExclusive(const QString& path, const QJsonObject& body) {
-    return post(path, {.body = body});
+    return exclusive<QJsonObject>(
+        [path, body](ExclusivePoster poster) { return poster.postExclusive(path, body); });
 }
 
 // Touches no member after the request starts: a verb may outlive the client.
 QCoro::Task<QJsonObject> ApiClient::send(http::RequestOptions request) {
-    QCoro::Task<http::HttpResponse> running = m_main.fetch(std::move(request));
-    std::optional<http::HttpResponse> response;
-    std::optional<http::HttpFailure> failure;
-    try {
-        response = co_await std::move(running);
-    } catch (const http::HttpFailure& caught) {
-        failure = caught;
-    }
-    if (failure)
-        ApiException::throwFromHttpFailure(*failure);
-    const QJsonValue* json = response->json();
-    if (!json || !json->isObject())
-        throw ApiException::invalidResponse();
-    co_return json->toObject();
+    return objectOf(m_main->fetch(std::move(request)));
 }
 
 QString builtInServiceOrigin() { return QString::fromUtf8(build::serviceOrigin); }
@@ -142,9 +228,34 @@ QString resolveApiBase(const std::function<std::optional<QString>()>& loadedApiB
     return builtInServiceOrigin();
 }
 
-// No configuration holder feeds the resolver yet: every request goes to the built-in origin.
-const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref&) {
-    return ApiBaseResolver([] { return resolveApiBase([] { return std::optional<QString>(); }); });
+// Reads the configuration holder at each call, without subscribing: the client is never
+// rebuilt for a new configuration, its next request simply goes to the new base.
+namespace {
+// Reads the configuration holder at each call, without subscribing: what depends on it is
+// never rebuilt for a new configuration, its next request simply sees it. None while no
+// configuration is loaded, and once the container is gone.
+std::function<std::optional<LoadedConfig>()> loadedConfigReader(Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    auto alive = std::make_shared<bool>(true);
+    ref.onDispose([alive] { *alive = false; });
+    return [container, alive]() -> std::optional<LoadedConfig> {
+        if (!*alive)
+            return std::nullopt;
+        const AsyncValue<LoadedConfig> state = container->read(appConfigProvider);
+        if (!state.hasValue())
+            return std::nullopt;
+        return state.value();
+    };
+}
+}  // namespace
+
+const Provider<ApiBaseResolver> apiBaseResolverProvider("apiBaseResolverProvider", [](Ref& ref) {
+    return ApiBaseResolver([loaded = loadedConfigReader(ref)] {
+        return resolveApiBase([&loaded]() -> std::optional<QString> {
+            const std::optional<LoadedConfig> config = loaded();
+            return config ? config->config.apiBase : std::nullopt;
+        });
+    });
 });
 
 const Provider<ApiClientIdentity> apiClientIdentityProvider("apiClientIdentityProvider", [](Ref& ref) {
@@ -152,31 +263,33 @@ const Provider<ApiClientIdentity> apiClientIdentityProvider("apiClientIdentityPr
     return ApiClientIdentity{identity.deviceId(), identity.userAgent()};
 });
 
-namespace {
-// The client reads the access token from the app's token store.
-class TokenStoreSource : public ApiTokenSource {
-public:
-    explicit TokenStoreSource(std::shared_ptr<TokenStore> store) : m_store(std::move(store)) {}
-    QCoro::Task<std::optional<QString>> accessToken() override {
-        const std::optional<TokenPair> pair = co_await m_store->load();
-        if (!pair)
-            co_return std::nullopt;
-        co_return pair->accessToken;
+bool tlsPinningEnabled(const std::function<std::optional<bool>()>& loadedFlag) {
+    try {
+        if (const std::optional<bool> flag = loadedFlag())
+            return *flag;
+    } catch (...) {
+        // A configuration that cannot be read keeps pinning on.
     }
+    return true;
+}
 
-private:
-    std::shared_ptr<TokenStore> m_store;
-};
-}  // namespace
-
-const Provider<std::shared_ptr<ApiTokenSource>> apiTokenSourceProvider("apiTokenSourceProvider", [](Ref& ref) {
-    return std::shared_ptr<ApiTokenSource>(std::make_shared<TokenStoreSource>(ref.watch(tokenStoreProvider)));
+// The raw feature flag: a configuration that does not name it, or names it with a value
+// that is not a boolean, keeps pinning on.
+const Provider<PinningSwitch> tlsPinningEnabledProvider("tlsPinningEnabledProvider", [](Ref& ref) {
+    return PinningSwitch([loaded = loadedConfigReader(ref)] {
+        return tlsPinningEnabled([&loaded]() -> std::optional<bool> {
+            const std::optional<LoadedConfig> config = loaded();
+            return config ? std::optional<bool>(config->config.features.flag(QStringLiteral("tlsPinning")))
+                          : std::nullopt;
+        });
+    });
 });
 
 const Provider<std::shared_ptr<ApiClient>> apiClientProvider("apiClientProvider", [](Ref& ref) {
     const ApiClientIdentity identity = ref.watch(apiClientIdentityProvider);
+    auto adapter = std::make_shared<PinningSwitchAdapter>(ref.watch(tlsPinningEnabledProvider));
     return std::make_shared<ApiClient>(ref.watch(apiBaseResolverProvider), identity.deviceId,
-                                       ref.watch(apiTokenSourceProvider), identity.userAgent);
+                                       ref.watch(tokenStoreProvider), identity.userAgent, adapter);
 });
 
 }  // namespace kx

@@ -1,10 +1,13 @@
 // The app's one door to the service's JSON interface: verbs under "/api/v1" that give
 // the answer's JSON object or fail with ApiException. Two HTTP clients with the same
-// settings: the main one (the verbs) carries the token step; `raw` does not.
+// settings: the main one (the verbs) carries the authentication step; `raw` does not, and
+// sends the token refresh, the resends after an expired token and the exclusive posts.
 #pragma once
 
 #include "core/network/api_exception.h"
-#include "core/network/api_token_source.h"
+#include "core/network/auth_interceptor.h"
+#include "core/network/cert_pinning.h"
+#include "core/network/token_store.h"
 #include "platform/http/http_client.h"
 #include "platform/provider/provider.h"
 
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace kx {
 
@@ -39,6 +43,25 @@ struct ApiDeleteOptions {
     bool auth = true;
 };
 
+class ApiClient;
+
+// What an exclusive section's body may send: posts that wait for no other request (the
+// main client would wait for the section to end, which cannot happen while it runs).
+class ExclusivePoster {
+public:
+    // POST to "/api/v1" + `path` with the stored token, refreshed first (by the section
+    // itself) when it is about to expire, and sent once more after a token-expired answer.
+    QCoro::Task<QJsonObject> postExclusive(const QString& path, const QJsonObject& body) const;
+
+    // What the posts need; made by the client.
+    struct Context;
+
+private:
+    friend class ApiClient;
+    explicit ExclusivePoster(std::shared_ptr<const Context> context) : m_context(std::move(context)) {}
+    std::shared_ptr<const Context> m_context;
+};
+
 class ApiClient {
 public:
     using GetOptions = ApiGetOptions;
@@ -46,9 +69,11 @@ public:
     using DeleteOptions = ApiDeleteOptions;
 
     // `adapter`: the transport of both clients; the platform's ordinary trust when none.
-    // `passive`: the variant for background work, which never refreshes or forgets tokens.
-    ApiClient(ApiBaseResolver resolver, QString deviceId, std::shared_ptr<ApiTokenSource> tokens, QString userAgent,
-              std::shared_ptr<http::HttpTransport> adapter = nullptr, bool passive = false);
+    // `passive`: the variant for background work, which sends the stored token as it is
+    // and never refreshes or forgets tokens. `clock`: the current time (UTC); the system's
+    // when none.
+    ApiClient(ApiBaseResolver resolver, QString deviceId, std::shared_ptr<TokenStore> tokenStore, QString userAgent,
+              std::shared_ptr<http::HttpTransport> adapter = nullptr, bool passive = false, Clock clock = {});
 
     QCoro::Task<QJsonObject> get(const QString& path, GetOptions options = {});
     QCoro::Task<QJsonObject> post(const QString& path, PostOptions options = {});
@@ -56,13 +81,19 @@ public:
     QCoro::Task<QJsonObject> patch(const QString& path, const QJsonObject& body);
     // The DELETE verb ("delete" is taken by the language).
     QCoro::Task<QJsonObject> del(const QString& path, DeleteOptions options = {});
-    // A post for sensitive changes (password, account deletion).
+    // A post for sensitive changes (password, account deletion), alone in an exclusive
+    // section that starts once no refresh runs.
     QCoro::Task<QJsonObject> postExclusive(const QString& path, const QJsonObject& body);
+    // Runs `body` in an exclusive section that starts once no refresh runs; the body sends
+    // through the poster it is given (and may, say, save the pair an answer carries).
+    template <typename T>
+    QCoro::Task<T> exclusive(std::function<QCoro::Task<T>(ExclusivePoster)> body);
 
-    http::HttpClient& main() { return m_main; }
-    http::HttpClient& raw() { return m_raw; }
+    http::HttpClient& main() { return *m_main; }
+    http::HttpClient& raw() { return *m_raw; }
+    TokenRefresher& refresher() { return *m_refresher; }
     const QString& deviceId() const { return m_deviceId; }
-    const std::shared_ptr<ApiTokenSource>& tokens() const { return m_tokens; }
+    const std::shared_ptr<TokenStore>& tokenStore() const { return m_tokenStore; }
     bool passive() const { return m_passive; }
 
     // Settings of both clients.
@@ -74,13 +105,36 @@ private:
     QCoro::Task<QJsonObject> send(http::RequestOptions request);
     http::RequestOptions prepare(const QByteArray& method, const QString& path, const http::HttpHeaders& headers,
                                  bool auth, bool optionalAuth) const;
+    template <typename T>
+    static QCoro::Task<T> runExclusive(std::shared_ptr<TokenRefresher> refresher, ExclusivePoster poster,
+                                       std::function<QCoro::Task<T>(ExclusivePoster)> body);
 
     QString m_deviceId;
-    std::shared_ptr<ApiTokenSource> m_tokens;
+    std::shared_ptr<TokenStore> m_tokenStore;
     bool m_passive;
-    http::HttpClient m_raw;
-    http::HttpClient m_main;
+    std::shared_ptr<http::HttpClient> m_raw;
+    std::shared_ptr<http::HttpClient> m_main;
+    std::shared_ptr<TokenRefresher> m_refresher;
+    ExclusivePoster m_poster;
 };
+
+template <typename T>
+QCoro::Task<T> ApiClient::exclusive(std::function<QCoro::Task<T>(ExclusivePoster)> body) {
+    return runExclusive<T>(m_refresher, m_poster, std::move(body));
+}
+
+// Holds its own references, so the section finishes even if the client goes meanwhile.
+template <typename T>
+QCoro::Task<T> ApiClient::runExclusive(std::shared_ptr<TokenRefresher> refresher, ExclusivePoster poster,
+                                       std::function<QCoro::Task<T>(ExclusivePoster)> body) {
+    co_await refresher->waitIdle();
+    std::function<QCoro::Task<T>()> bound = [poster, body] { return body(poster); };
+    if constexpr (std::is_void_v<T>) {
+        co_await refresher->exclusive<T>(std::move(bound));
+    } else {
+        co_return co_await refresher->exclusive<T>(std::move(bound));
+    }
+}
 
 // The built-in service origin of this build ("https://host[:port]"; empty when unset).
 QString builtInServiceOrigin();
@@ -95,13 +149,19 @@ struct ApiClientIdentity {
     friend bool operator==(const ApiClientIdentity&, const ApiClientIdentity&) = default;
 };
 
-// The function that gives the base address at the moment of each request.
+// Whether pinning is on: the loaded configuration's "tlsPinning" flag when `loadedFlag`
+// gives one; on while no configuration is loaded and when reading it fails.
+bool tlsPinningEnabled(const std::function<std::optional<bool>()>& loadedFlag);
+
+// The function that gives the base address at the moment of each request: the loaded
+// configuration's apiBase (appConfigProvider), else the built-in origin.
 extern const Provider<ApiBaseResolver> apiBaseResolverProvider;
 // The device id and User-Agent the client sends, from the device identity.
 extern const Provider<ApiClientIdentity> apiClientIdentityProvider;
-// The store of the signed-in token pair, as the client sees it (the token store).
-extern const Provider<std::shared_ptr<ApiTokenSource>> apiTokenSourceProvider;
-// The app's service client.
+// The pinning switch, asked at every request of the app's service client.
+extern const Provider<PinningSwitch> tlsPinningEnabledProvider;
+// The app's service client over tokenStoreProvider (token_store.h), pinned as the
+// switch says.
 extern const Provider<std::shared_ptr<ApiClient>> apiClientProvider;
 
 }  // namespace kx

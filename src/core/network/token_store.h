@@ -78,6 +78,8 @@ public:
     QCoro::Task<bool> clearIfCurrent(ClearIfCurrentArgs args = {});
 
     bool isLoaded() const { return m_loaded; }
+    // The pair as held in memory, without reading the secure store.
+    std::optional<TokenPair> cached() const { return m_cached; }
 
     // Ends the sign-out stream: nothing is emitted afterwards.
     void dispose();

@@ -59,3 +59,20 @@ double jDouble(const QJsonValue& value) {
 }
 
 }  // namespace kx::account_json
+
+namespace kx {
+
+MovieRef MovieRef::fromJson(const QJsonValue& value) {
+    const QJsonObject o = account_json::jMap(value);
+    return MovieRef{account_json::jStr(o.value(QLatin1String("id"))), account_json::jStr(o.value(QLatin1String("alias"))),
+                    account_json::jStr(o.value(QLatin1String("title"))),
+                    account_json::jStr(o.value(QLatin1String("poster")))};
+}
+
+std::optional<MovieRef> MovieRef::tryFromJson(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    return fromJson(value);
+}
+
+}  // namespace kx

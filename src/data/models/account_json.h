@@ -47,3 +47,22 @@ double jDouble(const QJsonValue& value);
 using kx::jDate;
 
 }  // namespace kx::account_json
+
+namespace kx {
+
+// The short title reference that history, favourites and notifications carry.
+struct MovieRef {
+    QString id;
+    QString alias;
+    QString title;
+    QString poster;  // image address
+
+    // A value that is not an object gives a reference of empty texts.
+    static MovieRef fromJson(const QJsonValue& value);
+    // None when the value is not an object.
+    static std::optional<MovieRef> tryFromJson(const QJsonValue& value);
+
+    bool operator==(const MovieRef&) const = default;
+};
+
+}  // namespace kx

@@ -2,8 +2,6 @@
 
 #include "data/models/json_numbers.h"
 
-#include <cmath>
-
 namespace kx::account_json {
 
 bool jFlag(const QJsonValue& value) {
@@ -17,14 +15,7 @@ std::optional<bool> jFlagOrNull(const QJsonValue& value) {
 }
 
 std::optional<qint64> jNumInt(const QJsonValue& value) {
-    const auto number = json::numberOf(value);
-    if (!number)
-        return std::nullopt;
-    if (number->isInteger)
-        return number->integer;
-    if (!std::isfinite(number->real))
-        return std::nullopt;
-    return json::truncateToInt64(number->real);
+    return json::truncatedNumber(value);
 }
 
 }  // namespace kx::account_json

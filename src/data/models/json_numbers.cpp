@@ -94,6 +94,17 @@ qint64 truncateToInt64(double value) {
     return static_cast<qint64>(value);
 }
 
+std::optional<qint64> truncatedNumber(const QJsonValue& value) {
+    const auto number = numberOf(value);
+    if (!number)
+        return std::nullopt;
+    if (number->isInteger)
+        return number->integer;
+    if (!std::isfinite(number->real))
+        return std::nullopt;
+    return truncateToInt64(number->real);
+}
+
 std::optional<qint64> parseIntegerText(const QString& text) {
     const QString t = text.trimmed();
     qsizetype i = 0;

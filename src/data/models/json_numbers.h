@@ -35,6 +35,10 @@ QString numberText(const JsonNumber& number);
 // Only for finite values.
 qint64 truncateToInt64(double value);
 
+// A JSON number cut toward zero; none for a non-finite number and for anything that is
+// not a number (texts holding numbers included).
+std::optional<qint64> truncatedNumber(const QJsonValue& value);
+
 // Surrounding white space ignored; an optional sign and decimal digits. None when the
 // text is anything else or its value does not fit in 64 bits.
 std::optional<qint64> parseIntegerText(const QString& text);

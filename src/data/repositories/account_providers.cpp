@@ -25,5 +25,22 @@ const Provider<std::shared_ptr<DonateRepository>> donateRepositoryProvider =
     overApiClient<DonateRepository>("donateRepositoryProvider");
 const Provider<std::shared_ptr<ShopRepository>> shopRepositoryProvider =
     overApiClient<ShopRepository>("shopRepositoryProvider");
+const Provider<std::shared_ptr<HistoryRepository>> historyRepositoryProvider =
+    overApiClient<HistoryRepository>("historyRepositoryProvider");
+const Provider<std::shared_ptr<FavoriteRepository>> favoriteRepositoryProvider =
+    overApiClient<FavoriteRepository>("favoriteRepositoryProvider");
+const Provider<std::shared_ptr<LikeRepository>> likeRepositoryProvider =
+    overApiClient<LikeRepository>("likeRepositoryProvider");
+const Provider<std::shared_ptr<ProgressRepository>> progressRepositoryProvider =
+    overApiClient<ProgressRepository>("progressRepositoryProvider");
+const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider =
+    overApiClient<NotificationRepository>("notificationRepositoryProvider");
+const Provider<std::shared_ptr<ReleaseRepository>> releaseRepositoryProvider =
+    overApiClient<ReleaseRepository>("releaseRepositoryProvider");
+const Provider<std::shared_ptr<TvRepository>> tvRepositoryProvider = overApiClient<TvRepository>("tvRepositoryProvider");
+const Provider<std::shared_ptr<CommentRepository>> commentRepositoryProvider =
+    overApiClient<CommentRepository>("commentRepositoryProvider");
+const Provider<std::shared_ptr<SpeedtestRepository>> speedtestRepositoryProvider =
+    overApiClient<SpeedtestRepository>("speedtestRepositoryProvider");
 
 }  // namespace kx

@@ -1,0 +1,16 @@
+// The catalogue of the stand-in service: home lists, categories, titles with episodes and
+// sources, filtered lists, search, ranking and schedule, the pictures they point to, and
+// the signed-in user's history, favourites, likes, progress and schedule reminders.
+//
+// Titles come from movies.json, categories from categories.json and the user's starting
+// lists from library.json. There is one sample user: any bearer token counts as signed
+// in, and changes last while the service runs.
+#pragma once
+
+#include "devservice/dev_service.h"
+
+namespace devservice {
+
+void addCatalogRoutes(DevService& service);
+
+}  // namespace devservice

@@ -1,0 +1,31 @@
+// The build-time lists the configuration fetch starts from. Both are empty in a shipped
+// build; a development or test build may set them (KORVANTA_FALLBACK_API_BASES and
+// KORVANTA_STATIC_CONFIG_URLS). Elements are separated by "," (or ";", the separator
+// of CMake lists).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kx {
+
+struct AppEnv {
+    // Each element trimmed; only those that begin with "https://" remain.
+    static QStringList parseBootstrapFallbackApiBases(const QString& raw);
+    // From this build's setting.
+    static QStringList bootstrapFallbackApiBases();
+};
+
+struct ConfigSources {
+    // Each element trimmed, empty ones dropped; `builtIn` when nothing is left.
+    static QStringList parseStaticConfigUrls(const QString& raw, const QStringList& builtIn = builtInStaticConfigUrls());
+    // The two addresses of the published signed envelope, in this order: a raw file in the
+    // project's configuration repository on a public code host, and a path on the
+    // service's own web host (build settings KORVANTA_CONFIG_MIRROR_URL and
+    // KORVANTA_CONFIG_WEB_URL); unset ones are left out.
+    static QStringList builtInStaticConfigUrls();
+    // From this build's settings.
+    static QStringList staticConfigUrls();
+};
+
+}  // namespace kx

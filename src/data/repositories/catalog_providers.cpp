@@ -1,0 +1,74 @@
+#include "data/repositories/catalog_providers.h"
+
+// The schedule reminders belong to the signed-in user: the session says who that is.
+#include "features/auth/session_controller.h"
+
+#include <variant>
+
+namespace kx {
+
+namespace {
+
+// The signed-in user's id, none when signed out or while the session is unknown. Only a
+// change of the id moves it, so its dependants rerun exactly when the user changes.
+const Provider<std::optional<QString>> signedInUserIdProvider("signedInUserIdProvider", [](Ref& ref) {
+    const AsyncValue<SessionState> session = ref.watch(sessionControllerProvider);
+    if (!session.showsData())
+        return std::optional<QString>();
+    if (const auto* signedIn = std::get_if<SignedIn>(&session.value()))
+        return std::optional<QString>(signedIn->user.id);
+    return std::optional<QString>();
+});
+
+}  // namespace
+
+QCoro::Task<Paged<MovieCard>> SearchNotifier::fetchPage(qint64 page) {
+    // A one-time read: the list does not start over when the repository changes.
+    std::shared_ptr<CatalogRepository> repository = ref().read(catalogRepositoryProvider);
+    co_return co_await repository->search(m_query, page);
+}
+
+const Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
+    "catalogRepositoryProvider", [](Ref& ref) {
+        return std::make_shared<CatalogRepository>(ref.watch(apiClientProvider), ref.watch(appDatabaseProvider));
+    });
+
+const FutureProvider<Cached<HomeData>> homeProvider("homeProvider", [](Ref& ref) -> QCoro::Task<Cached<HomeData>> {
+    std::shared_ptr<CatalogRepository> repository = ref.watch(catalogRepositoryProvider);
+    co_return co_await repository->home();
+});
+
+const FutureProvider<Cached<QList<Category>>> categoriesProvider(
+    "categoriesProvider", [](Ref& ref) -> QCoro::Task<Cached<QList<Category>>> {
+        std::shared_ptr<CatalogRepository> repository = ref.watch(catalogRepositoryProvider);
+        co_return co_await repository->categories();
+    });
+
+const ProviderFamily<FutureProvider<MovieDetail>, QString> movieDetailProvider =
+    futureProviderFamily<MovieDetail, QString>("movieDetailProvider",
+                                               [](Ref& ref, const QString& alias) -> QCoro::Task<MovieDetail> {
+                                                   std::shared_ptr<CatalogRepository> repository =
+                                                       ref.watch(catalogRepositoryProvider);
+                                                   co_return co_await repository->movie(alias);
+                                               });
+
+const ProviderFamily<FutureProvider<Ranking>, RankingRange> rankingProvider =
+    futureProviderFamily<Ranking, RankingRange>("rankingProvider",
+                                                [](Ref& ref, const RankingRange& range) -> QCoro::Task<Ranking> {
+                                                    std::shared_ptr<CatalogRepository> repository =
+                                                        ref.watch(catalogRepositoryProvider);
+                                                    co_return co_await repository->ranking(range);
+                                                });
+
+const FutureProvider<ScheduleMine> scheduleMineProvider("scheduleMineProvider",
+                                                        [](Ref& ref) -> QCoro::Task<ScheduleMine> {
+                                                            ref.watch(signedInUserIdProvider);
+                                                            std::shared_ptr<CatalogRepository> repository =
+                                                                ref.watch(catalogRepositoryProvider);
+                                                            co_return co_await repository->scheduleMine();
+                                                        });
+
+const ProviderFamily<NotifierProvider<SearchNotifier>, QString> searchResultsProvider =
+    notifierProviderFamily<SearchNotifier, QString>("searchResultsProvider");
+
+}  // namespace kx

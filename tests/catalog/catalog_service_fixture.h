@@ -1,0 +1,74 @@
+// The stand-in service with its sample catalogue over TLS, a service client that trusts
+// this run's CA and holds a token only when a test gives one, and a database in a
+// temporary folder.
+#pragma once
+
+#include "../network/network_fixture.h"
+#include "core/network/api_client.h"
+#include "data/db/app_database.h"
+#include "devservice/catalog_routes.h"
+#include "devservice/sample_data.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace kxtest {
+
+class CatalogServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        service = std::make_unique<devservice::DevService>(
+            devservice::DevServiceOptions{devservice::sampleDataDir(), testTls().keysDir});
+        devservice::addCatalogRoutes(*service);
+        ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
+        base = service->origin();
+        tokens = kxtest::memoryTokenStore();
+        client = std::make_shared<kx::ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens,
+                                                 QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), testTransport());
+        ASSERT_TRUE(tmp.isValid());
+        db = kx::AppDatabase::open(kx::DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
+    }
+
+    void signIn() { kxtest::storeAccessToken(*tokens, QStringLiteral("token-1")); }
+
+    // Requests now fail as if the network were down.
+    void goOffline() { base = QStringLiteral("https://127.0.0.1:%1").arg(closedPort()); }
+
+    // The query keys of the requests to a path, in the order sent.
+    QList<QStringList> queryKeysTo(const QString& path) const {
+        QList<QStringList> all;
+        for (const devservice::DevRequest& request : service->requestsTo(path)) {
+            QStringList keys;
+            for (const auto& [key, value] : request.query.queryItems())
+                keys.append(key);
+            all.append(keys);
+        }
+        return all;
+    }
+
+    template <typename T>
+    kx::ApiException apiErrorOf(QCoro::Task<T> task) {
+        try {
+            kxtest::await(std::move(task));
+        } catch (const kx::ApiException& error) {
+            return error;
+        }
+        throw std::runtime_error("the call did not fail with an ApiException");
+    }
+
+    std::unique_ptr<devservice::DevService> service;
+    QString base;
+    std::shared_ptr<kx::TokenStore> tokens;
+    std::shared_ptr<kx::ApiClient> client;
+    QTemporaryDir tmp;
+    std::shared_ptr<kx::AppDatabase> db;
+};
+
+}  // namespace kxtest

@@ -1,0 +1,23 @@
+import QtQuick
+import Korvanta
+
+// A page behind the confirm dialog: a few lines of content and a focused button that
+// stands for the control that asked.
+Rectangle {
+    color: Theme.background
+
+    Column {
+        x: 24
+        y: 24
+        spacing: 12
+        KxText { style: KxTextStyles.pageHeading; text: "Bình luận" }
+        KxText { style: KxTextStyles.body; text: "Phim hay quá, mong phần tiếp theo!" }
+        KxOutlineButton {
+            objectName: "asker"
+            label: "Xóa bình luận"
+            size: KxButtonSize.Medium
+            focus: true
+            onPressed: {}
+        }
+    }
+}

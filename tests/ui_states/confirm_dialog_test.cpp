@@ -1,0 +1,306 @@
+#include "device_scope.h"
+#include "platform/async/spawn.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "ui/confirm_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QPointer>
+#include <QtTest/QTest>
+
+#include <optional>
+
+namespace {
+
+using kx::AppLayout;
+using kx::ConfirmDialogForm;
+using kx::DeviceKind;
+
+TEST(ConfirmDialog, FormsByLayout) {
+    const ConfirmDialogForm sheet = kx::confirmDialogForm(AppLayout::phone);
+    EXPECT_EQ(sheet.kind, ConfirmDialogForm::Sheet);
+    EXPECT_EQ(sheet.radius, 24);
+    EXPECT_TRUE(sheet.topCornersOnly);
+    EXPECT_TRUE(sheet.dragHandle);
+    EXPECT_EQ(std::tuple(sheet.paddingLeft, sheet.paddingTop, sheet.paddingRight, sheet.paddingBottom),
+              std::tuple(20.0, 10.0, 20.0, 28.0));
+    EXPECT_EQ(std::tuple(sheet.titleSize, sheet.messageGap, sheet.messageSize, sheet.buttonsGap),
+              std::tuple(19.0, 6.0, 14.0, 14.0));
+    EXPECT_EQ(sheet.messageColor, QColor(0xA4, 0xAE, 0xA7));
+
+    const ConfirmDialogForm tv = kx::confirmDialogForm(AppLayout::tv);
+    EXPECT_EQ(tv.kind, ConfirmDialogForm::Tv);
+    EXPECT_EQ(tv.radius, 24);
+    EXPECT_FALSE(tv.topCornersOnly);
+    EXPECT_EQ(std::tuple(tv.paddingLeft, tv.paddingTop, tv.paddingRight, tv.paddingBottom),
+              std::tuple(40.0, 36.0, 40.0, 36.0));
+    EXPECT_EQ(std::tuple(tv.titleSize, tv.messageGap, tv.messageSize, tv.buttonsGap),
+              std::tuple(28.0, 20.0, 17.0, 20.0));
+    EXPECT_EQ(tv.messageColor, QColor(0xC8, 0xD0, 0xCA));
+    EXPECT_FALSE(tv.stretch);
+
+    const ConfirmDialogForm desktop = kx::confirmDialogForm(AppLayout::desktop);
+    EXPECT_EQ(desktop.kind, ConfirmDialogForm::Desktop);
+    EXPECT_EQ(desktop.radius, 20);
+    EXPECT_EQ(std::tuple(desktop.paddingLeft, desktop.paddingTop, desktop.paddingRight, desktop.paddingBottom),
+              std::tuple(32.0, 28.0, 32.0, 28.0));
+    EXPECT_EQ(std::tuple(desktop.titleSize, desktop.messageGap, desktop.messageSize, desktop.buttonsGap),
+              std::tuple(22.0, 18.0, 15.0, 18.0));
+    EXPECT_EQ(desktop.messageColor, QColor(0xC8, 0xD0, 0xCA));
+    EXPECT_TRUE(desktop.stretch);
+}
+
+TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
+    struct Case {
+        AppLayout layout;
+        qreal window, width;
+    };
+    for (const Case& c : {Case{AppLayout::desktop, 500, 468}, Case{AppLayout::desktop, 1000, 620},
+                          Case{AppLayout::desktop, 652, 620}, Case{AppLayout::desktop, 20, 0},
+                          Case{AppLayout::tv, 1280, 720}, Case{AppLayout::tv, 1920, 720},
+                          Case{AppLayout::phone, 390, 390}})
+        EXPECT_EQ(kx::confirmDialogWidth(c.layout, c.window), c.width) << kx::toString(c.layout).toStdString() << c.window;
+
+    EXPECT_EQ(kx::confirmBarrierColor(AppLayout::phone), QColor::fromRgba(0xB8050806));
+    EXPECT_EQ(kx::confirmBarrierColor(AppLayout::tv), QColor::fromRgba(0xC7050806));
+    EXPECT_EQ(kx::confirmBarrierColor(AppLayout::desktop), QColor::fromRgba(0xBF050806));
+
+    const kx::KxButtonColors coral = kx::confirmButtonColors(true);
+    EXPECT_EQ(coral.background, QColor(0xFF, 0x8A, 0x65));
+    EXPECT_EQ(coral.foreground, QColor(0x1A, 0x14, 0x05));
+    EXPECT_EQ(coral.activeBackground, QColor(0xF2, 0xB5, 0xA3));
+    EXPECT_FALSE(coral.activeForeground.isValid());
+    EXPECT_EQ(coral.disabledBackground, QColor(0x2A, 0x3A, 0x2F));
+    EXPECT_EQ(coral.disabledForeground, QColor(0x7F, 0x8A, 0x82));
+    EXPECT_EQ(kx::confirmButtonColors(false), kx::KxButtonColors::primary());
+
+    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::tv, false));
+    EXPECT_FALSE(kx::confirmTakesFirstFocus(AppLayout::tv, true));
+    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::desktop, true));
+    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::phone, true));
+
+    kx::ConfirmRoute route;
+    route.answer(true);
+    route.dismiss();  // a later dismissal does not change the answer
+    EXPECT_TRUE(route.result());
+    EXPECT_EQ(kx::ConfirmOptions().cancelLabel, QStringLiteral("Hủy"));
+}
+
+// A page on a device, and a question asked over it.
+class Asking {
+public:
+    Asking(DeviceKind device, QSize size) : m_device(device), m_fixture(size) {
+        m_loaded = m_fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("ConfirmSample.qml")));
+        m_fixture.find(QStringLiteral("asker"))->forceActiveFocus();
+    }
+
+    bool loaded() const { return m_loaded; }
+    kxtest::QmlViewFixture& fixture() { return m_fixture; }
+    std::optional<bool> answer() const { return m_answer; }
+
+    // Asks and waits until the question is on screen, its opening finished.
+    bool ask(kx::ConfirmOptions options = {}) {
+        m_answer.reset();
+        kx::spawn(kx::showKxConfirmDialog(m_fixture.find(QStringLiteral("asker")), QStringLiteral("Xóa bình luận?"),
+                                          QStringLiteral("Bình luận của bạn sẽ bị ẩn khỏi phim này."),
+                                          QStringLiteral("Xóa"), std::move(options)),
+                  [this](bool answer) { m_answer = answer; }, [](std::exception_ptr) {});
+        return kxtest::runUntil([this] {
+            // The dialog's popup item belongs to the popup, open once its entry has played.
+            QQuickItem* d = dialog();
+            QObject* popup = d && d->parentItem() ? d->parentItem()->parent() : nullptr;
+            return popup && popup->property("opened").toBool();
+        });
+    }
+
+    bool waitForAnswer() {
+        return kxtest::runUntil([this] { return m_answer.has_value(); }, 3000);
+    }
+    bool waitUntilGone() {
+        return kxtest::runUntil([this] { return dialog() == nullptr; }, 3000);
+    }
+
+    // Popups live in the window's overlay, outside the page.
+    QQuickItem* inWindow(const char* name) {
+        QList<QQuickItem*> pending{m_fixture.view().contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                return item;
+            pending += item->childItems();
+        }
+        return nullptr;
+    }
+    QQuickItem* dialog() { return inWindow("kx-confirm-dialog"); }
+
+    void clickAt(QPointF scenePoint) {
+        QTest::mouseClick(&m_fixture.view(), Qt::LeftButton, {}, scenePoint.toPoint());
+    }
+    void click(QQuickItem* item) { clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))); }
+
+private:
+    kxtest::DeviceScope m_device;
+    kxtest::QmlViewFixture m_fixture;
+    bool m_loaded = false;
+    std::optional<bool> m_answer;
+};
+
+TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
+    {
+        Asking page(DeviceKind::desktop, QSize(719, 700));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask());
+        QQuickItem* dialog = page.dialog();
+        EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::phone));
+        EXPECT_NE(page.inWindow("kx-confirm-handle"), nullptr);
+        EXPECT_EQ(dialog->width(), 719);
+        // A bottom sheet: its bottom edge is the window's.
+        EXPECT_NEAR(dialog->mapToScene(QPointF(0, dialog->height())).y(), 700, 0.5);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        QQuickItem* cancel = page.inWindow("kx-cancel-button");
+        EXPECT_EQ(confirm->height(), 50);
+        EXPECT_EQ(confirm->width(), cancel->width());
+        EXPECT_EQ(cancel->property("label").toString(), QStringLiteral("Hủy"));
+        EXPECT_TRUE(confirm->hasActiveFocus());
+        page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
+        page.click(confirm);
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), true);
+        EXPECT_TRUE(page.waitUntilGone());
+    }
+    {
+        Asking page(DeviceKind::desktop, QSize(720, 700));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask({.destructive = true}));
+        QQuickItem* dialog = page.dialog();
+        EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::desktop));
+        EXPECT_EQ(page.inWindow("kx-confirm-handle"), nullptr);
+        EXPECT_EQ(dialog->width(), 620);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        EXPECT_EQ(confirm->property("radius").toReal(), 11);
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 15);  // destructive: the size's
+        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
+        page.fixture().grab(QStringLiteral("confirm_desktop_destructive.png"));
+        page.click(page.inWindow("kx-cancel-button"));
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), false);
+    }
+}
+
+TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
+    for (const auto& [window, width] : {std::pair(500, 468), std::pair(1000, 620)}) {
+        Asking page(DeviceKind::desktop, QSize(window, 640));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask({.cancelLabel = QStringLiteral("Để sau"), .layout = AppLayout::desktop}));
+        QQuickItem* dialog = page.dialog();
+        EXPECT_EQ(dialog->width(), width);
+        EXPECT_NEAR(dialog->mapToScene(QPointF(dialog->width() / 2, 0)).x(), window / 2.0, 0.5);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        QQuickItem* cancel = page.inWindow("kx-cancel-button");
+        EXPECT_EQ(cancel->property("label").toString(), QStringLiteral("Để sau"));
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 14);
+        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xE9, 0xC0, 0x4F));
+        EXPECT_TRUE(confirm->hasActiveFocus());
+        // Cancel, then confirm, at the right edge of the content.
+        const qreal contentRight = dialog->mapToScene(QPointF(dialog->width() - 32, 0)).x();
+        EXPECT_NEAR(confirm->mapToScene(QPointF(confirm->width(), 0)).x(), contentRight, 0.5);
+        EXPECT_NEAR(confirm->mapToScene(QPointF(0, 0)).x() - cancel->mapToScene(QPointF(cancel->width(), 0)).x(), 10,
+                    0.5);
+        if (window == 1000)
+            page.fixture().grab(QStringLiteral("confirm_desktop.png"));
+        QTest::keyClick(&page.fixture().view(), Qt::Key_Return);
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), true);
+    }
+}
+
+TEST(ConfirmDialogView, DismissingAnswersFalseAndGivesFocusBack) {
+    enum class Way { outside, escape, back };
+    for (Way way : {Way::outside, Way::escape, Way::back}) {
+        Asking page(DeviceKind::desktop, QSize(1000, 640));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask());
+        EXPECT_NE(page.inWindow("kx-confirm-barrier"), nullptr);
+        switch (way) {
+        case Way::outside: page.clickAt(QPointF(20, 620)); break;
+        case Way::escape: QTest::keyClick(&page.fixture().view(), Qt::Key_Escape); break;
+        case Way::back: QTest::keyClick(&page.fixture().view(), Qt::Key_Back); break;
+        }
+        ASSERT_TRUE(page.waitForAnswer()) << int(way);
+        EXPECT_EQ(page.answer(), false) << int(way);
+        EXPECT_TRUE(page.waitUntilGone()) << int(way);
+        EXPECT_TRUE(page.fixture().find(QStringLiteral("asker"))->hasActiveFocus()) << int(way);
+    }
+}
+
+TEST(ConfirmDialogView, SheetDraggedDownGoesAwayAndAShortPullSnapsBack) {
+    Asking page(DeviceKind::desktop, QSize(400, 720));
+    ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+    // Drags from the handle down by `distance`, in small steps as a hand would.
+    const auto drag = [&](int distance) {
+        QQuickItem* handle = page.inWindow("kx-confirm-handle");
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, 2)).toPoint();
+        QWindow* window = &page.fixture().view();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int dy = 8; dy <= distance; dy += 8)
+            QTest::mouseMove(window, start + QPoint(0, dy), 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, distance), 10);
+    };
+
+    ASSERT_TRUE(page.ask());
+    const qreal restingTop = page.dialog()->mapToScene(QPointF(0, 0)).y();
+    drag(40);
+    kxtest::runFor(100);
+    EXPECT_FALSE(page.answer().has_value());
+    EXPECT_NEAR(page.dialog()->mapToScene(QPointF(0, 0)).y(), restingTop, 0.5);
+
+    drag(int(page.dialog()->height() * 0.6));
+    ASSERT_TRUE(page.waitForAnswer());
+    EXPECT_EQ(page.answer(), false);
+}
+
+TEST(ConfirmDialogView, TvFocusStartsOnCancelForDestructiveQuestions) {
+    for (bool destructive : {true, false}) {
+        Asking page(DeviceKind::tv, QSize(1280, 720));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask({.destructive = destructive}));
+        QQuickItem* dialog = page.dialog();
+        EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::tv));
+        EXPECT_EQ(dialog->width(), 720);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        QQuickItem* cancel = page.inWindow("kx-cancel-button");
+        EXPECT_EQ(confirm->property("horizontalPadding").toReal(), 24);
+        EXPECT_EQ(cancel->hasActiveFocus(), destructive);
+        EXPECT_EQ(confirm->hasActiveFocus(), !destructive);
+        page.fixture().grab(destructive ? QStringLiteral("confirm_tv_destructive.png")
+                                        : QStringLiteral("confirm_tv.png"));
+        // The remote's centre key answers with the focused button.
+        QTest::keyClick(&page.fixture().view(), Qt::Key_Return);
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), !destructive);
+    }
+}
+
+TEST(ConfirmDialogView, NothingToShowItOnAnswersFalse) {
+    EXPECT_FALSE(kxtest::await(kx::showKxConfirmDialog(nullptr, QStringLiteral("?"), {}, QStringLiteral("OK"))));
+    QQuickItem loose;
+    EXPECT_FALSE(kxtest::await(kx::showKxConfirmDialog(&loose, QStringLiteral("?"), {}, QStringLiteral("OK"))));
+}
+
+TEST(ConfirmDialogView, ClosingTheWindowAnswersFalse) {
+    std::optional<bool> answer;
+    {
+        Asking page(DeviceKind::desktop, QSize(800, 600));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        kx::spawn(kx::showKxConfirmDialog(page.fixture().find(QStringLiteral("asker")), QStringLiteral("Đăng xuất?"),
+                                          {}, QStringLiteral("Đăng xuất")),
+                  [&answer](bool value) { answer = value; }, [](std::exception_ptr) {});
+        ASSERT_TRUE(kxtest::runUntil([&] { return page.dialog() != nullptr; }));
+    }
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }, 2000));
+    EXPECT_EQ(answer, false);
+}
+
+}  // namespace
