@@ -108,6 +108,10 @@ bool focusIsOnElement(QQuickWindow* window) {
 
 QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction) {
     QQuickItem* scope = enclosingScope(from);
+    // Scroll views (list and grid views are focus scopes in Qt Quick) do not fence the
+    // arrows in: a card of one row moves on to the row below.
+    while (scope && scope->inherits("QQuickFlickable"))
+        scope = enclosingScope(scope);
     if (!scope)
         return nullptr;
     QList<QQuickItem*> elements;

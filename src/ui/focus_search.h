@@ -37,7 +37,8 @@ bool focusIsOnElement(QQuickWindow* window);
 enum class FocusDirection { left, right, up, down };
 // The element of `from`'s scope that an arrow key in `direction` moves to: among the
 // elements wholly beyond `from` on that side, those that share a band with it win,
-// then the nearest; null when nothing lies that way.
+// then the nearest; null when nothing lies that way. A scroll view around `from` is
+// no limit: the search goes on in the scope around it.
 QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction);
 
 }  // namespace kx

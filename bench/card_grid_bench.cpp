@@ -1,0 +1,192 @@
+// Frame times while scrolling a grid of 500 poster cards in the software renderer, and
+// the memory the decoded pictures take. The pictures (600 × 900 sources, each address
+// its own) come from the stand-in service on this machine; the grid's cards are 150
+// logical pixels wide, so each picture is decoded 150 × ratio pixels wide. Two passes:
+// the first while pictures still arrive, the second over pictures already in memory.
+// Prints a table; uses a temporary folder only.
+#include "core/layout/form_factor.h"
+#include "devservice/dev_service.h"
+#include "main.h"
+#include "platform/http/network_transport.h"
+#include "platform/provider/provider.h"
+#include "ui/image_loader.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kGridQml = R"(
+import QtQuick
+import Korvanta
+
+Rectangle {
+    color: Theme.background
+    property string imageBase: ""
+    KxMovieGrid {
+        objectName: "grid"
+        anchors.fill: parent
+        leftPadding: 24
+        rightPadding: 24
+        gap: 16
+        rowSpacing: 20
+        extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
+        itemCount: 500
+        delegate: KxPosterCard {
+            required property int index
+            size: KxPosterSize.Desktop
+            title: "Phim hoạt hình số " + (index + 1)
+            subtitle: "2024 · " + (index % 40 + 1) + " tập"
+            image: imageBase + "poster-" + index + ".jpg"
+            badge: "Tập " + (index % 24 + 1)
+            badge2: index % 3 === 0 ? "VIP" : ""
+        }
+    }
+}
+)";
+
+QByteArray poster(int variant) {
+    QImage image(600, 900, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 600, 900);
+    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 150, 170));
+    gradient.setColorAt(1, QColor::fromHsv(variant * 71 % 360, 180, 50));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+struct Summary {
+    double median;
+    double p95;
+    double worst;
+    double mean;
+};
+
+Summary summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    double total = 0;
+    for (double m : ms)
+        total += m;
+    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
+    return {at(0.5), at(0.95), ms.back(), total / ms.size()};
+}
+
+// Scrolls the grid from top to bottom in steps, rendering each frame; returns the frame times.
+std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal step) {
+    std::vector<double> frames;
+    const qreal end = gridView->property("contentHeight").toReal() - gridView->height();
+    for (qreal y = 0; y <= end; y += step) {
+        QElapsedTimer timer;
+        timer.start();
+        gridView->setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        const QImage frame = view.grabWindow();  // renders the frame in the software renderer
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+        if (frame.isNull())
+            break;
+    }
+    return frames;
+}
+
+void report(const char* what, const std::vector<double>& frames) {
+    const Summary s = summarise(frames);
+    std::printf("%-44s %5zu frames  median %6.2f ms  p95 %6.2f ms  worst %7.2f ms  mean %6.2f ms\n", what,
+                frames.size(), s.median, s.p95, s.worst, s.mean);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    kx::prepareToolkit();
+
+    std::vector<QByteArray> variants;
+    for (int i = 0; i < 24; ++i)
+        variants.push_back(poster(i));
+    devservice::DevService service;
+    int served = 0;
+    service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {
+        ++served;
+        const QString file = request.params.value(QStringLiteral("file"));
+        return devservice::DevReply::raw(200, "image/jpeg", variants[qHash(file) % variants.size()]);
+    });
+    if (service.listen(0) == 0) {
+        std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    kx::ImageLoaderOptions options;
+    options.cacheDir = folder.path() + QStringLiteral("/images");
+    options.serviceOrigin = service.origin();  // plain http on loopback
+    auto loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
+    kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+                                     kx::imageLoaderProvider.overrideWithValue(loader)});
+    kx::ProviderContainer::setGlobal(&container);
+
+    const QString qmlPath = folder.path() + QStringLiteral("/GridBench.qml");
+    QFile qml(qmlPath);
+    if (!qml.open(QIODevice::WriteOnly) || qml.write(kGridQml) < 0)
+        return 1;
+    qml.close();
+
+    QQuickView view;
+    kx::prepareQmlEngine(*view.engine());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 800);
+    view.setInitialProperties({{QStringLiteral("imageBase"), service.origin() + QStringLiteral("/img/")}});
+    view.setSource(QUrl::fromLocalFile(qmlPath));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    view.show();
+    QQuickItem* grid = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("grid"));
+    auto* gridView = grid ? grid->property("view").value<QQuickItem*>() : nullptr;
+    if (!gridView)
+        return 1;
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        view.grabWindow();
+    }
+
+    std::printf("grid of 500 desktop cards in a 1280 x 800 window, software renderer, pixel ratio %.2f\n",
+                view.effectiveDevicePixelRatio());
+    report("scroll 60 px/frame, pictures arriving", scrollPass(view, gridView, 60));
+    // Let the last downloads land, then scroll again over pictures in memory.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    gridView->setProperty("contentY", 0);
+    report("scroll 60 px/frame, pictures in memory", scrollPass(view, gridView, 60));
+    report("scroll 240 px/frame, pictures in memory", scrollPass(view, gridView, 240));
+
+    const qint64 bytes = loader->memoryBytes();
+    std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB (%.0f KiB per 150-wide poster; "
+                "a 600 x 900 source would take %.0f KiB)\n",
+                served, bytes / 1048576.0, served > 0 ? bytes / 1024.0 / std::max(1, served) : 0.0,
+                600.0 * 900 * 4 / 1024);
+    kx::ProviderContainer::setGlobal(nullptr);
+    return 0;
+}

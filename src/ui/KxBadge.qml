@@ -1,0 +1,49 @@
+import QtQuick
+import Korvanta
+
+// A toned label: `tone` is a KxBadgeTone (colours, weight, border), `size` a
+// KxBadgeSize (font size, padding, corner radius). The text is one line, cut with an
+// ellipsis when the badge is given less width than it needs.
+Rectangle {
+    id: root
+
+    property string text: ""
+    property int tone: KxBadgeTone.Scrim
+    property int size: KxBadgeSize.Poster
+
+    readonly property var look: KxBadgeTone.look(tone)
+    readonly property var spec: KxBadgeSize.spec(size)
+    readonly property real fontSize: spec.fontSize * KxTextStyles.textScale
+    // The border lies inside the box, in addition to the padding.
+    readonly property real padX: spec.sidePadding + look.borderWidth
+    readonly property real padY: spec.verticalPadding + look.borderWidth
+
+    implicitWidth: label.implicitWidth + 2 * padX
+    implicitHeight: Math.ceil(fontSize * 1.25) + 2 * padY
+    radius: spec.radius
+    color: look.background
+    border.color: look.borderWidth > 0 ? look.border : "transparent"
+    border.width: look.borderWidth
+
+    Text {
+        id: label
+        objectName: "kx-badge-text"
+        x: root.padX
+        y: root.padY
+        width: Math.max(0, root.width - 2 * root.padX)
+        height: Math.ceil(root.fontSize * 1.25)
+        verticalAlignment: Text.AlignVCenter
+        text: root.text
+        color: root.look.text
+        font.family: Theme.fontFamily
+        font.weight: root.look.weight
+        font.pixelSize: Math.max(1, root.fontSize)
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+}

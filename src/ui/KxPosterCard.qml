@@ -1,0 +1,152 @@
+import QtQuick
+import Korvanta
+
+// A title as a poster card: the poster (decoded at the card's width), up to three badges
+// on it, the title under it (1 line on `mini`, 2 on the other sizes) and an optional
+// subtitle. `size` is a KxPosterSize; the card is the size's width unless given another.
+// `onTap` runs on a tap or an activation key. While focused, the poster wears the gold
+// ring and grows to the size's focus scale.
+KxTvFocusable {
+    id: root
+
+    signal tap()
+
+    property string title: ""
+    property string image: ""
+    property int size: KxPosterSize.Phone
+    property string subtitle: ""
+    property string badge: ""
+    property int badgeTone: KxBadgeTone.Scrim
+    property string badge2: ""
+    property int badge2Tone: KxBadgeTone.Gold
+    property string cornerLabel: ""
+
+    readonly property var spec: KxPosterSize.spec(size)
+    readonly property real textScale: KxTextStyles.textScale
+
+    actionSignal: "tap"
+    onActivate: tap()
+    enabled: true
+    ringRadius: 14
+    focusScale: 1
+    ringWidth: 4
+    ringGap: 3
+    showRing: false
+    semanticsLabel: title
+
+    implicitWidth: spec.cardWidth
+
+    Column {
+        id: content
+
+        KxFocusRing {
+            id: posterBlock
+            objectName: "kx-poster-image-block"
+            width: content.width
+            height: content.width / root.spec.imageAspect
+            show: root.focused
+            radius: root.spec.radius
+            color: Theme.gold
+            strokeWidth: 4
+            gap: 3
+            scale: root.focused ? root.spec.focusScale : 1
+            Behavior on scale {
+                NumberAnimation {
+                    duration: root.scaleDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+                }
+            }
+
+            Item {
+                KxNetworkImage {
+                    objectName: "kx-poster-image"
+                    anchors.fill: parent
+                    url: root.image
+                    fit: KxBoxFit.Cover
+                    drawnWidth: content.width
+                    radius: root.spec.radius
+                }
+                KxBadge {
+                    objectName: "kx-poster-badge"
+                    visible: root.badge !== ""
+                    x: root.spec.badgeInset
+                    y: root.spec.badgeInset
+                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    text: root.badge
+                    tone: root.badgeTone
+                    size: root.spec.badgeSize
+                }
+                KxBadge {
+                    objectName: "kx-poster-badge2"
+                    visible: root.badge2 !== ""
+                    x: parent.width - root.spec.badgeInset - width
+                    y: root.spec.badgeInset
+                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    text: root.badge2
+                    tone: root.badge2Tone
+                    size: root.spec.badgeSize
+                }
+                KxBadge {
+                    objectName: "kx-poster-corner-label"
+                    visible: root.cornerLabel !== ""
+                    x: root.spec.badgeInset
+                    y: parent.height - root.spec.badgeInset - height
+                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    text: root.cornerLabel
+                    tone: KxBadgeTone.Scrim
+                    size: root.spec.badgeSize
+                }
+            }
+        }
+
+        Item {
+            id: textGap
+            width: 1
+            height: root.spec.extraTopGap + root.spec.textGap
+        }
+
+        Text {
+            id: titleText
+            objectName: "kx-poster-title"
+            width: content.width
+            text: root.title
+            color: Theme.cream
+            font.family: Theme.fontFamily
+            font.weight: 600
+            font.pixelSize: Math.max(1, root.spec.titleFontSize * root.textScale)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.3
+            wrapMode: Text.Wrap
+            maximumLineCount: root.spec.titleLines
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            Accessible.ignored: true
+        }
+
+        Item {
+            id: subtitleGap
+            visible: subtitleText.visible
+            width: 1
+            height: root.spec.textGap
+        }
+
+        Text {
+            id: subtitleText
+            objectName: "kx-poster-subtitle"
+            visible: root.subtitle !== ""
+            width: content.width
+            text: root.subtitle
+            color: Theme.textMuted
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.max(1, root.spec.subtitleFontSize * root.textScale)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.4
+            maximumLineCount: 1
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            Accessible.ignored: true
+        }
+    }
+}
