@@ -1,6 +1,5 @@
 // The search shortcut's rule, and a dialog above the desktop shell keeping Ctrl+K.
 #include "input_events.h"
-#include "kit_stand_ins.h"
 #include "qml_view_fixture.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -42,7 +41,6 @@ TEST(SearchShortcut, OnlyAFirstPressOfKWithControlOrMeta) {
 class DesktopSample : public ::testing::Test {
 protected:
     void SetUp() override {
-        shelltest::registerKitStandIns();
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "DesktopShellSample.qml")))
             << fixture.errors().toStdString();
         window = &fixture.view();

@@ -2,7 +2,6 @@
 // phone, desktop or TV shell.
 #pragma once
 
-#include "kit_stand_ins.h"
 #include "qml_view_fixture.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -18,7 +17,6 @@ class RoutedShell {
 public:
     RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true))
         : device(kind, config), fixture(size) {
-        registerKitStandIns();
         kx::applyAppFont();
         loaded = fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/app/RouterView.qml")));
         settle();

@@ -2,7 +2,6 @@
 // router when it can, the title is cut to one line, and the home header's bell speaks
 // the unread count.
 #include "input_events.h"
-#include "kit_stand_ins.h"
 #include "qml_view_fixture.h"
 #include "shell_fixture.h"
 #include "test_support.h"
@@ -22,7 +21,6 @@ TEST(TopBars, BellLabelFollowsTheUnreadCount) {
 class TopBarsView : public ::testing::Test {
 protected:
     void SetUp() override {
-        shelltest::registerKitStandIns();
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "TopBarsSample.qml"))) << fixture.errors().toStdString();
     }
     QQuickItem* inside(const char* bar, const char* name) {

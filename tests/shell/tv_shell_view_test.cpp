@@ -3,7 +3,6 @@
 // exit with its hint, and a second Back within 2 s closes the app (observed here, not
 // performed).
 #include "input_events.h"
-#include "kit_stand_ins.h"
 #include "qml_view_fixture.h"
 #include "shell_view_fixture.h"
 #include "ui/nav/nav_destination.h"
@@ -22,7 +21,6 @@ using shelltest::ShellDevice;
 class TvShell : public ::testing::Test {
 protected:
     void SetUp() override {
-        shelltest::registerKitStandIns();
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "TvShellSample.qml"))) << fixture.errors().toStdString();
         window = &fixture.view();
         ASSERT_TRUE(kxtest::activate(*window));
@@ -213,7 +211,6 @@ TEST_F(TvShell, SystemBackClosesOnlyFromTheArmedHome) {
 
 TEST(TvSidebarFocus, TheNewestSidebarThatCanTakeFocusWins) {
     ShellDevice device(kx::DeviceKind::tv);
-    shelltest::registerKitStandIns();
     kxtest::QmlViewFixture fixture(QSize(400, 720));
     ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "TwoSidebarsSample.qml"))) << fixture.errors().toStdString();
     QQuickWindow* window = &fixture.view();

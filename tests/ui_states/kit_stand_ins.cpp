@@ -1,15 +1,41 @@
 #include "kit_stand_ins.h"
 
-#include "qml_stand_ins.h"
+#include "main.h"
 
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QtQml/qqml.h>
 
 namespace kxtest {
 
+namespace {
+
+bool moduleHas(QQmlEngine& engine, const QString& type) {
+    QQmlComponent probe(&engine);
+    probe.setData(("import QtQuick\nimport Korvanta\n" + type + " {}\n").toUtf8(), QUrl());
+    return probe.isReady();
+}
+
+}  // namespace
+
 QStringList registerKitStandIns() {
-    static const QStringList missing = registerQmlStandIns(
-        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/kit_stand_ins"),
-        {QStringLiteral("KxSkeleton"), QStringLiteral("KxPosterSkeleton"), QStringLiteral("KxMovieGrid")});
+    static const QStringList missing = [] {
+        QStringList names;
+        QQmlEngine engine;
+        kx::prepareQmlEngine(engine);
+        const QString folder = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/kit_stand_ins/");
+        for (const QString& type : {QStringLiteral("KxSkeleton"), QStringLiteral("KxPosterSkeleton"),
+                                    QStringLiteral("KxMovieGrid")}) {
+            if (moduleHas(engine, type))
+                continue;
+            qmlRegisterType(QUrl::fromLocalFile(folder + type + QStringLiteral(".qml")), "Korvanta", 1, 0,
+                            type.toUtf8().constData());
+            names << type;
+        }
+        return names;
+    }();
     return missing;
 }
 
