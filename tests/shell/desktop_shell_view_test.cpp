@@ -2,7 +2,9 @@
 // search field beside the page, Ctrl+K and Command+K focusing the field, searching, and
 // the entries leading to their pages.
 #include "input_events.h"
+#include "platform/async/spawn.h"
 #include "shell_view_fixture.h"
+#include "ui/confirm_dialog.h"
 
 #include <QColor>
 
@@ -163,6 +165,52 @@ TEST(DesktopShellView, ShortcutLeavesPagesAboveTheShellAlone) {
     shell.settle();
     kxtest::pressKey(shell.window(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(searchFocused(shell));
+}
+
+// The app's confirm dialog open above the shell: Ctrl+K is left to the dialog, and acts
+// again once the dialog has gone.
+TEST(DesktopShellView, ConfirmDialogAboveTheShellKeepsCtrlK) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(*shell.window()));
+    QWindow* window = shell.window();
+    // Popups live in the window's overlay, outside the shell.
+    auto dialog = [&]() -> QQuickItem* {
+        QList<QQuickItem*> pending{shell.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == "kx-confirm-dialog" && item->isVisible())
+                return item;
+            pending += item->childItems();
+        }
+        return nullptr;
+    };
+
+    shell.find("kx-sidebar-item-genres")->forceActiveFocus();
+    std::optional<bool> answer;
+    kx::spawn(kx::showKxConfirmDialog(shell.find("kx-desktop-body"), "Đăng xuất?", "Bạn sẽ cần đăng nhập lại.",
+                                      "Đăng xuất"),
+              [&](bool a) { answer = a; }, [](std::exception_ptr) {});
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* d = dialog();
+        QQuickItem* f = shell.focused();
+        return d && f && (d == f || d->isAncestorOf(f));
+    }));
+
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    kxtest::pressKey(window, Qt::Key_K, Qt::MetaModifier);
+    EXPECT_FALSE(searchFocused(shell));
+    QQuickItem* f = shell.focused();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(f && dialog()->isAncestorOf(f)) << "the dialog keeps the keyboard";
+    shell.fixture.grab("shell_desktop_confirm_dialog.png");
+
+    kxtest::pressKey(window, Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value() && dialog() == nullptr; }, 3000));
+    EXPECT_FALSE(*answer);
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(searchFocused(shell));
+    EXPECT_EQ(shell.location(), "/") << "the shortcut only moves focus";
 }
 
 TEST(DesktopShellView, SwitchesOffDropTheirEntries) {
