@@ -194,7 +194,9 @@ TEST(DesktopShellView, ConfirmDialogAboveTheShellKeepsCtrlK) {
     ASSERT_TRUE(kxtest::runUntil([&] {
         QQuickItem* d = dialog();
         QQuickItem* f = shell.focused();
-        return d && f && (d == f || d->isAncestorOf(f));
+        // The popup that holds the dialog is open once its entry has played.
+        QObject* popup = d && d->parentItem() ? d->parentItem()->parent() : nullptr;
+        return popup && popup->property("opened").toBool() && f && (d == f || d->isAncestorOf(f));
     }));
 
     kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
