@@ -215,6 +215,43 @@ TEST(DesktopShellView, ConfirmDialogAboveTheShellKeepsCtrlK) {
     EXPECT_EQ(shell.location(), "/") << "the shortcut only moves focus";
 }
 
+TEST(DesktopShellView, HoverLightsEntriesButNeverHidesTheSelection) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    auto boxColour = [&](const char* id) {
+        QQuickItem* entry = shell.find(QString("kx-sidebar-item-") + id);
+        for (QQuickItem* child : entry->findChildren<QQuickItem*>()) {
+            if (child->objectName() == "kx-sidebar-item-box")
+                return child->property("color").value<QColor>().rgba();
+        }
+        return QRgb(0x12345678);
+    };
+    constexpr QRgb selected = 0xFF1E2A22;
+    constexpr QRgb hovered = 0xFF141C17;
+    constexpr QRgb none = 0x00000000;
+
+    struct Case {
+        const char* pointerOver;  // an entry, or none: the page
+        QRgb home;                // the selected entry
+        QRgb genres;
+    };
+    const Case cases[] = {
+        {"genres", selected, hovered},
+        {"home", selected, none},  // a hovered selected entry keeps its background
+        {nullptr, selected, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointerOver ? c.pointerOver : "page");
+        const QPoint at = c.pointerOver ? kxtest::centreOf(shell.find(QString("kx-sidebar-item-") + c.pointerOver))
+                                        : QPoint(800, 400);
+        QTest::mouseMove(shell.window(), at);
+        // The background changes over 120 ms.
+        EXPECT_TRUE(kxtest::runUntil([&] { return boxColour("home") == c.home && boxColour("genres") == c.genres; },
+                                     1000))
+            << std::hex << boxColour("home") << " " << boxColour("genres");
+    }
+}
+
 TEST(DesktopShellView, SwitchesOffDropTheirEntries) {
     RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800), shelltest::features(false, false));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();

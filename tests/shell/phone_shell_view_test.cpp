@@ -2,6 +2,7 @@
 // title pages only, the banner host enabled on the tab pages, the current entry in gold,
 // and the bar's items leading to their pages.
 #include "input_events.h"
+#include "qml_view_fixture.h"
 #include "shell_view_fixture.h"
 
 #include <QColor>
@@ -132,6 +133,48 @@ TEST(PhoneShellView, ResizingAcrossTheThresholdSwapsTheShellAndKeepsThePages) {
     EXPECT_TRUE(shell.find("kx-phone-body")->isAncestorOf(pages));
     EXPECT_EQ(shell.find("kx-bottom-nav"), nullptr);
     EXPECT_EQ(pages->height(), 800);
+}
+
+// Items found inside one bar item.
+QQuickItem* inside(QQuickItem* item, const char* name) {
+    for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST(BottomNavBar, NoSelectionMissingIconAndLongLabel) {
+    shelltest::ShellDevice device(kx::DeviceKind::phone);
+    kxtest::QmlViewFixture fixture(QSize(400, 200));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "BottomBarSample.qml"))) << fixture.errors().toStdString();
+    const char* ids[] = {"home", "plain", "long", "account"};
+
+    // Nothing current: every item muted, none marked selected.
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        QQuickItem* item = fixture.find(QString("kx-bottom-nav-item-") + id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->width(), 100) << "equal widths";
+        EXPECT_FALSE(kxtest::attached(item, "Accessible.selected").toBool());
+        EXPECT_EQ(inside(item, "kx-bottom-nav-label")->property("color").value<QColor>().rgba(), muted);
+    }
+
+    // Without an icon: the label alone.
+    QQuickItem* plain = fixture.find("kx-bottom-nav-item-plain");
+    EXPECT_FALSE(inside(plain, "kx-bottom-nav-icon")->isVisible());
+    EXPECT_TRUE(inside(plain, "kx-bottom-nav-label")->isVisible());
+
+    // A long label stays on one line, cut with an ellipsis.
+    QQuickItem* longLabel = inside(fixture.find("kx-bottom-nav-item-long"), "kx-bottom-nav-label");
+    EXPECT_EQ(longLabel->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(longLabel->property("truncated").toBool());
+    EXPECT_LE(longLabel->width(), 100);
+
+    fixture.root()->setProperty("selectedIndex", 2);
+    EXPECT_EQ(longLabel->property("color").value<QColor>().rgba(), gold);
+    EXPECT_TRUE(kxtest::attached(fixture.find("kx-bottom-nav-item-long"), "Accessible.selected").toBool());
+    fixture.grab("shell_bottom_bar_edge_cases.png");
 }
 
 }  // namespace
