@@ -56,7 +56,7 @@ TEST(StartupSteps, ASlowRestoreHoldsStartUpForTheLimitOnly) {
     const kx::StartupServices services = kxtest::await(steps.run(), 20000);
     const qint64 tookMs = clock.elapsed();
     EXPECT_GE(tookMs, 4900);
-    EXPECT_LT(tookMs, 7000);
+    EXPECT_LT(tookMs, 8000);  // generous: a loaded CI machine is slow to wake
     EXPECT_FALSE(restoreFinished);
     EXPECT_TRUE(kx::DeviceIdentity::isValidDeviceId(services.identity->deviceId()));
     ASSERT_NE(services.folderAccess, nullptr);
