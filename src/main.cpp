@@ -1,8 +1,9 @@
 #include "main.h"
 
-#include "app/identity_startup.h"
-#include "core/device/device_identity.h"
-#include "core/layout/form_factor.h"
+#include "app/app_startup.h"
+#include "app/first_page_probe.h"
+#include "app/startup_overrides.h"
+#include "core/offline/folder_hints.h"
 #include "core/storage/secure_store.h"
 #include "platform/provider/provider.h"
 #include "theme/app_theme.h"
@@ -17,6 +18,12 @@
 extern void qml_register_types_Korvanta();
 
 namespace kx {
+
+namespace {
+
+constexpr char rootViewUrl[] = "qrc:/Korvanta/app/KxApp.qml";
+
+}  // namespace
 
 void registerQmlTypes() {
     static bool registered = false;
@@ -39,27 +46,27 @@ void prepareToolkit() {
 }
 
 bool appMain(QQuickView& window) {
+    // Step 1: the toolkit (the channels to the host are bound by the entry point).
     prepareToolkit();
     prepareQmlEngine(*window.engine());
+    window.setTitle(QStringLiteral("KORVANTA"));
 
-    // The container exists once the secure store answered; until then the window is empty,
-    // or shows the start-up error view while the key store cannot be opened.
+    // Steps 2 to 6 run before any view; until they end the window stays empty, or shows
+    // the start-up error view while one of them fails. Steps 7 and 8 follow at once.
     static std::unique_ptr<ProviderContainer> container;
-    static IdentityStartup startup(window, std::make_shared<KeychainSecureStore>(),
-                                   [&window](std::shared_ptr<SecureStore> store, DeviceIdentity identity) {
-                                       container = std::make_unique<ProviderContainer>(std::vector<Override>{
-                                           secureStoreProvider.overrideWithValue(store),
-                                           deviceIdentityProvider.overrideWithValue(identity),
-                                           deviceKindProvider.overrideWithValue(DeviceKind::desktop),
-                                           isTabletProvider.overrideWithValue(false),
-                                       });
-                                       ProviderContainer::setGlobal(container.get());
-                                       window.setSource(QUrl(QStringLiteral("qrc:/Korvanta/app/PlaceholderPage.qml")));
-                                       if (window.status() != QQuickView::Ready) {
-                                           QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
-                                           QCoreApplication::exit(1);
-                                       }
-                                   });
+    StartupSteps steps;
+    steps.secureStore = std::make_shared<KeychainSecureStore>();
+    static AppStartup startup(window, std::move(steps), [&window](StartupServices services) {
+        container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
+        ProviderContainer::setGlobal(container.get());
+        window.setSource(QUrl(QString::fromLatin1(rootViewUrl)));
+        if (window.status() != QQuickView::Ready) {
+            QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
+            QCoreApplication::exit(1);
+            return;
+        }
+        reportFirstPageWhenAsked(window);
+    });
     startup.start();
     return true;
 }

@@ -8,10 +8,16 @@ namespace kx {
 StartupErrorState::StartupErrorState(QObject* parent) : QObject(parent) {}
 
 QString StartupErrorState::title() const {
+    if (!m_keyStore)
+        return QStringLiteral("KORVANTA không khởi động được");
     return QStringLiteral("Không mở được kho khóa bảo mật");
 }
 
 QString StartupErrorState::message() const {
+    if (!m_keyStore)
+        return QStringLiteral(
+            "Một bước chuẩn bị khi mở ứng dụng không thành công. Xem chi tiết bên dưới, "
+            "khắc phục rồi bấm Thử lại.");
     return QStringLiteral(
         "KORVANTA giữ phiên đăng nhập và mã thiết bị trong kho khóa của hệ thống (Secret Service) "
         "nhưng hiện không kết nối được với kho khóa. Hãy khởi động hoặc mở khóa kho khóa "
@@ -28,15 +34,18 @@ QString StartupErrorState::quitLabel() const {
 
 void StartupErrorState::showFailure(const std::exception_ptr& error) {
     QString detail;
+    bool keyStore = false;
     try {
         std::rethrow_exception(error);
     } catch (const KeychainError& e) {
         detail = e.detail();  // the system's text: it names what is missing
+        keyStore = true;
     } catch (...) {
         detail = describeException(std::current_exception());
     }
-    if (detail != m_detail) {
+    if (detail != m_detail || keyStore != m_keyStore) {
         m_detail = detail;
+        m_keyStore = keyStore;
         emit detailChanged();
     }
     setBusy(false);

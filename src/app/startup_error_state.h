@@ -1,5 +1,6 @@
-// State of the view shown when start-up cannot open the system key store: what is
-// missing, the system's own error text, and the Retry and Quit actions.
+// State of the view shown when a start-up step fails (most often: the system key store
+// cannot be opened): what is missing, the system's own error text, and the Retry and
+// Quit actions.
 #pragma once
 
 #include <QObject>
@@ -14,8 +15,8 @@ class StartupErrorState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the start-up")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString message READ message CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY detailChanged)
+    Q_PROPERTY(QString message READ message NOTIFY detailChanged)
     Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
@@ -48,6 +49,7 @@ private:
     void setBusy(bool busy);
 
     QString m_detail;
+    bool m_keyStore = true;  // the failure was the key store's
     bool m_busy = false;
 };
 

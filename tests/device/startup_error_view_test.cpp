@@ -1,4 +1,4 @@
-#include "app/identity_startup.h"
+#include "app/app_startup.h"
 #include "core/device/device_identity.h"
 #include "qml_view_fixture.h"
 #include "scripted_secure_store.h"
@@ -17,9 +17,14 @@ struct StartupFixture {
     std::shared_ptr<kxtest::ScriptedSecureStore> store = std::make_shared<kxtest::ScriptedSecureStore>();
     std::optional<kx::DeviceIdentity> ready;
     int quits = 0;
-    kx::IdentityStartup startup{
-        fixture.view(), store, [this](std::shared_ptr<kx::SecureStore>, kx::DeviceIdentity identity) { ready = identity; },
-        [this] { ++quits; }};
+    kx::AppStartup startup{fixture.view(), steps(store),
+                           [this](kx::StartupServices services) { ready = *services.identity; }, [this] { ++quits; }};
+
+    static kx::StartupSteps steps(std::shared_ptr<kx::SecureStore> store) {
+        kx::StartupSteps steps;
+        steps.secureStore = std::move(store);
+        return steps;
+    }
 
     StartupFixture() {
         kx::applyAppFont();

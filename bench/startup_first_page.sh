@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Start-up timing: how long after its process begins KORVANTA shows its first page when a
+# valid configuration is cached (the service is down during the timed runs), against how
+# long a bare Qt Quick window of the same size takes to show its first frame. Both run in
+# turn on one virtual display; prints each median and their ratio.
+# Usage: bench/startup_first_page.sh [runs]   (default 10)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+RUNS="${1:-10}"
+cd "$ROOT"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/korvanta-ccache}"
+cmake --preset bench >/dev/null
+cmake --build --preset bench --parallel "$(nproc)" --target korvanta korvanta-devservice bare_window_bench >/dev/null
+BUILD="$ROOT/build/bench"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+# The app's database, cache and window place live in this run's folders only.
+export XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
+
+cat >"$WORK/measure.sh" <<'INNER'
+set -euo pipefail
+BUILD="$1"; ROOT="$2"; RUNS="$3"; WORK="$4"
+export KORVANTA_QUIT_AFTER_FIRST_PAGE=1
+ms() { sed -n 's/.* after \([0-9]*\) ms/\1/p' | tail -n1; }
+
+# One run with the service up fills the configuration cache.
+"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$ROOT/devservice/data" \
+  --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
+SERVICE=$!
+for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done
+timeout 60 "$BUILD/host/korvanta" >"$WORK/warm.out" 2>&1 || { cat "$WORK/warm.out" >&2; exit 1; }
+kill "$SERVICE"; wait "$SERVICE" 2>/dev/null || true
+
+for i in $(seq "$RUNS"); do
+  app="$(timeout 60 "$BUILD/host/korvanta" 2>/dev/null | ms)"
+  bare="$(timeout 60 "$BUILD/bench/bare_window_bench" 2>/dev/null | ms)"
+  echo "$app $bare"
+done
+INNER
+
+"$ROOT/scripts/with-keyring" xvfb-run -a -s "-screen 0 1920x1080x24" \
+  bash "$WORK/measure.sh" "$BUILD" "$ROOT" "$RUNS" "$WORK" >"$WORK/pairs.txt"
+
+python3 - "$WORK/pairs.txt" <<'PY'
+import statistics, sys
+pairs = [tuple(map(float, l.split())) for l in open(sys.argv[1]) if len(l.split()) == 2]
+if not pairs:
+    sys.exit("no complete run")
+app = statistics.median(p[0] for p in pairs)
+bare = statistics.median(p[1] for p in pairs)
+ratio = statistics.median(p[0] / p[1] for p in pairs)
+print(f"runs: {len(pairs)}")
+print(f"KORVANTA, process start to first page (cached configuration): median {app:.0f} ms")
+print(f"bare Qt Quick window 1280x800, process start to first frame:   median {bare:.0f} ms")
+print(f"ratio (median of pairwise ratios): {ratio:.2f}")
+PY

@@ -1,0 +1,84 @@
+#include "app/app_startup.h"
+
+#include "core/device/device_identity.h"
+#include "core/player/media_engine.h"
+#include "platform/async/completion.h"
+#include "platform/async/spawn.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QQuickView>
+#include <QTimer>
+
+namespace kx {
+
+Q_LOGGING_CATEGORY(lcStartup, "korvanta.startup")
+
+QCoro::Task<> awaitAtMost(QCoro::Task<QStringList> work, std::chrono::milliseconds limit) {
+    const std::shared_ptr<Completion> done = Completion::make();
+    const auto finish = [done] {
+        if (!done->isCompleted())
+            done->complete();
+    };
+    spawn(std::move(work), [finish](const QStringList&) { finish(); }, [finish](const std::exception_ptr&) { finish(); });
+    if (!done->isCompleted())
+        QTimer::singleShot(limit, Qt::PreciseTimer, finish);
+    co_await *done;
+}
+
+QCoro::Task<StartupServices> StartupSteps::run() const {
+    // Copies: the steps object may go away while this runs.
+    const StartupSteps steps = *this;
+    initMediaEngine();
+    StartupServices services;
+    services.secureStore = steps.secureStore;
+    // Each task is named before it is awaited: temporaries inside an awaited expression
+    // are not safe with this compiler.
+    QCoro::Task<DeviceIdentity> loadingIdentity = DeviceIdentity::load(steps.secureStore);
+    services.identity = std::make_shared<const DeviceIdentity>(co_await std::move(loadingIdentity));
+    QCoro::Task<std::shared_ptr<MacFolderAccess>> makingAccess = steps.makeFolderAccess();
+    services.folderAccess = co_await std::move(makingAccess);
+    const std::shared_ptr<MacFolderAccess> access = services.folderAccess;
+    QCoro::Task<QStringList> restoring = steps.restore ? steps.restore(access) : access->restoreAll();
+    QCoro::Task<> restoringAtMost = awaitAtMost(std::move(restoring), steps.limit);
+    co_await std::move(restoringAtMost);
+    co_return services;
+}
+
+AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, std::function<void()> quit,
+                       QObject* parent)
+    : QObject(parent),
+      m_window(&window),
+      m_steps(std::move(steps)),
+      m_onReady(std::move(onReady)),
+      m_quit(quit ? std::move(quit) : [] { QCoreApplication::quit(); }) {
+    connect(&m_errorState, &StartupErrorState::retryRequested, this, &AppStartup::start);
+    connect(&m_errorState, &StartupErrorState::quitRequested, this, [this] { m_quit(); });
+}
+
+void AppStartup::start() {
+    QPointer<AppStartup> self(this);
+    spawn(
+        m_steps.run(),
+        [self](StartupServices services) {
+            if (self)
+                self->m_onReady(std::move(services));
+        },
+        [self](std::exception_ptr error) {
+            if (self)
+                self->showError(error);
+        });
+}
+
+void AppStartup::showError(const std::exception_ptr& error) {
+    m_errorState.showFailure(error);
+    // The system's text names what is missing; it never holds a stored value.
+    qCWarning(lcStartup).noquote() << "start-up failed:" << m_errorState.detail();
+    if (m_errorShown || !m_window)
+        return;
+    m_errorShown = true;
+    m_window->setInitialProperties({{QStringLiteral("errorState"), QVariant::fromValue(&m_errorState)}});
+    m_window->setSource(QUrl(QString::fromLatin1(errorViewUrl)));
+}
+
+}  // namespace kx
