@@ -42,12 +42,22 @@ Item {
             objectName: "config-error-detail-box"
             visible: switcher.expanded
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(560, column.width)
+            // As wide as the longest line, up to 560.
+            width: Math.min(560, column.width, Math.ceil(lineWidth.implicitWidth))
             height: visible ? Math.min(220, detailText.implicitHeight) : 0
             contentWidth: width
             contentHeight: detailText.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            // The detail unwrapped: its width is that of the longest line.
+            Text {
+                id: lineWidth
+                visible: false
+                text: root.detail
+                textFormat: Text.PlainText
+                font: detailText.font
+            }
 
             TextEdit {
                 id: detailText

@@ -3,8 +3,6 @@
 #include "app/app_router.h"
 #include "theme/text_styles.h"
 
-#include <QLoggingCategory>
-
 namespace kx {
 
 KxAppState::KxAppState(QObject* parent) : QObject(parent) {
@@ -16,13 +14,7 @@ KxAppState::KxAppState(ProviderContainer& container, QObject* parent) : QObject(
 }
 
 void KxAppState::attach(ProviderContainer* container) {
-    if (!container)
-        return;
-    try {
-        m_router = container->read(routerProvider);
-    } catch (const std::exception& e) {
-        qWarning() << "router unavailable:" << e.what();
-    }
+    m_router = appRouterIn(container);
 }
 
 void KxAppState::setSystemTextScale(qreal scale) {

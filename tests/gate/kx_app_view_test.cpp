@@ -154,6 +154,8 @@ TEST_F(KxAppView, PagesSitInTheHostsOfTheirLayout) {
         QQuickItem* guard = view->find("app-tv-focus-guard");
         EXPECT_EQ(guard->property("active").toBool(), c.tv);
         EXPECT_EQ(guard->property("checkInterval").toInt(), 700);
+        if (c.tv)
+            view->grab("gate_tv_pages.png");
 
         if (!c.tv) {
             QQuickItem* host = view->find("vip-reminder-host");
