@@ -4,6 +4,8 @@
 #include "features/auth/auth_redirect.h"
 #include "features/auth/session_controller.h"
 
+#include <QLoggingCategory>
+
 namespace kx {
 
 const Provider<Router*> routerProvider("routerProvider", [](Ref& ref) -> Router* {
@@ -32,5 +34,16 @@ const Provider<Router*> routerProvider("routerProvider", [](Ref& ref) -> Router*
     });
     return router;
 });
+
+Router* appRouterIn(ProviderContainer* container) {
+    if (!container)
+        return nullptr;
+    try {
+        return container->read(routerProvider);
+    } catch (const std::exception& e) {
+        qWarning() << "router unavailable:" << e.what();
+        return nullptr;
+    }
+}
 
 }  // namespace kx

@@ -11,4 +11,8 @@ namespace kx {
 // Owned by the provider: disposed with the container (the router, then its counter).
 extern const Provider<Router*> routerProvider;
 
+// The router of `container` for a view's state; null (with a warning) without a
+// container or when the router cannot be made.
+Router* appRouterIn(ProviderContainer* container);
+
 }  // namespace kx

@@ -2,8 +2,6 @@
 
 #include "app/app_router.h"
 
-#include <QLoggingCategory>
-
 namespace kx {
 
 RouterViewState::RouterViewState(QObject* parent) : QObject(parent) {
@@ -15,13 +13,7 @@ RouterViewState::RouterViewState(ProviderContainer& container, QObject* parent) 
 }
 
 void RouterViewState::attach(ProviderContainer* container) {
-    if (!container)
-        return;
-    try {
-        m_router = container->read(routerProvider);
-    } catch (const std::exception& e) {
-        qWarning() << "router unavailable:" << e.what();
-    }
+    m_router = appRouterIn(container);
 }
 
 void RouterViewState::go(const QString& location) {

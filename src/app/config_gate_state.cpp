@@ -1,0 +1,97 @@
+#include "app/config_gate_state.h"
+
+#include "core/config/app_config_provider.h"
+#include "core/config/config_error_detail.h"
+#include "core/notify/background_poll_bootstrap.h"
+#include "core/notify/system_notify_bootstrap.h"
+#include "core/offline/downloads_bootstrap.h"
+#include "core/realtime/realtime_controller.h"
+#include "features/auth/session_controller.h"
+
+#include <QLoggingCategory>
+
+#include <variant>
+
+namespace kx {
+
+namespace {
+
+bool signedIn(const AsyncValue<SessionState>& session) {
+    return session.hasValue() && std::holds_alternative<SignedIn>(session.value());
+}
+
+// Subscribes while `wanted`, so the provider is made; stopping does not dispose it.
+template <typename P>
+void keepWatching(ProviderContainer& container, ProviderSubscription& subscription, const P& provider, bool wanted) {
+    if (!wanted) {
+        subscription.reset();
+    } else if (!subscription.active()) {
+        subscription = container.listen(provider, [](const auto&) {});
+    }
+}
+
+}  // namespace
+
+ConfigGateState::ConfigGateState(QObject* parent) : QObject(parent) {
+    attach(ProviderContainer::global());
+}
+
+ConfigGateState::ConfigGateState(ProviderContainer& container, QObject* parent) : QObject(parent) {
+    attach(&container);
+}
+
+void ConfigGateState::attach(ProviderContainer* container) {
+    if (!container) {
+        qWarning() << "configuration gate without a provider container";
+        return;
+    }
+    m_container = container;
+    try {
+        keepWatching(*container, m_backgroundPoll, backgroundPollBootstrapProvider, true);
+        keepWatching(*container, m_systemNotify, systemNotifyBootstrapProvider, true);
+        m_config = container->listen(appConfigProvider, [this](const auto&) { update(); });
+        m_session = container->listen(sessionControllerProvider, [this](const auto&) { update(); });
+    } catch (const std::exception& e) {
+        qWarning() << "configuration gate cannot start:" << e.what();
+        return;
+    }
+    update();
+}
+
+void ConfigGateState::update() {
+    try {
+        const AsyncValue<LoadedConfig> config = m_container->read(appConfigProvider);
+        const bool loaded = config.hasValue();
+        keepWatching(*m_container, m_realtime, realtimeControllerProvider,
+                     loaded && signedIn(m_container->read(sessionControllerProvider)));
+        keepWatching(*m_container, m_downloads, downloadsBootstrapProvider, loaded);
+
+        // An error wins over a value; a reload keeps showing the error or the pages.
+        const int next = config.hasError() ? Error : loaded ? Data : Splash;
+        const QString detail = config.hasError() ? configErrorDetail(config.errorPtr()) : QString();
+        if (config.hasError() && (next != m_phase || detail != m_errorDetail))
+            logConfigLoadError(config.errorPtr());
+        if (detail != m_errorDetail) {
+            m_errorDetail = detail;
+            emit errorDetailChanged();
+        }
+        if (next != m_phase) {
+            m_phase = next;
+            emit phaseChanged();
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "configuration gate:" << e.what();
+    }
+}
+
+void ConfigGateState::retry() {
+    if (!m_container)
+        return;
+    try {
+        spawn(m_container->notifier(appConfigProvider).refresh(), [](bool) {}, &logConfigLoadError);
+    } catch (const std::exception& e) {
+        qWarning() << "configuration retry:" << e.what();
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,48 @@
+// What the root view binds to: the window title, the text scale the system asks for
+// and the one the app applies (at most 1.3, no lower limit), and the menu bar's two
+// actions on the app's router.
+#pragma once
+
+#include "platform/provider/provider.h"
+#include "platform/router/router.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kx {
+
+class KxAppState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(qreal systemTextScale READ systemTextScale WRITE setSystemTextScale NOTIFY textScaleChanged)
+    Q_PROPERTY(qreal textScale READ textScale NOTIFY textScaleChanged)
+
+public:
+    explicit KxAppState(QObject* parent = nullptr);
+    // Tests hand in their own container.
+    KxAppState(ProviderContainer& container, QObject* parent = nullptr);
+
+    QString title() const { return QStringLiteral("KORVANTA"); }
+    qreal systemTextScale() const { return m_systemTextScale; }
+    void setSystemTextScale(qreal scale);
+    qreal textScale() const;
+
+    // Goes to a location (the router's "go").
+    Q_INVOKABLE void navigate(const QString& location);
+    // Pops the top page; nothing happens when there is nothing to pop.
+    Q_INVOKABLE void back();
+
+signals:
+    void textScaleChanged();
+
+private:
+    void attach(ProviderContainer* container);
+
+    QPointer<Router> m_router;
+    qreal m_systemTextScale = 1.0;
+};
+
+}  // namespace kx

@@ -1,0 +1,128 @@
+// The gate's own state over a real configuration holder: what it shows, and which of
+// the app-wide services it starts as the configuration and the session allow.
+#include "gate_fixture.h"
+
+#include "app/config_gate_state.h"
+#include "core/notify/background_poll_bootstrap.h"
+#include "core/notify/system_notify_bootstrap.h"
+#include "core/offline/downloads_bootstrap.h"
+#include "core/realtime/realtime_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using devservice::DevReply;
+using gatetest::kDeadOrigin;
+using kx::ConfigGateState;
+using kxtest::runUntil;
+
+// How many of each service were made since it was taken.
+struct Started {
+    int backgroundPoll = kx::BackgroundPollBootstrap::created();
+    int systemNotify = kx::SystemNotifyBootstrap::created();
+    int downloads = kx::DownloadsBootstrap::created();
+    int realtime = kx::RealtimeController::created();
+
+    int backgroundPollSince() const { return kx::BackgroundPollBootstrap::created() - backgroundPoll; }
+    int systemNotifySince() const { return kx::SystemNotifyBootstrap::created() - systemNotify; }
+    int downloadsSince() const { return kx::DownloadsBootstrap::created() - downloads; }
+    int realtimeSince() const { return kx::RealtimeController::created() - realtime; }
+};
+
+class ConfigGateStateTest : public gatetest::GateTest {
+protected:
+    bool waitFor(ConfigGateState& gate, ConfigGateState::Phase wanted) {
+        return runUntil([&] { return gate.phase() == wanted; }, 30000);
+    }
+    void signIn() { routertest::setSession(*container, routertest::signedInUser()); }
+    void signOut() { routertest::setSession(*container, kx::SignedOut{}); }
+};
+
+TEST_F(ConfigGateStateTest, SigningInWhileTheConfigurationLoadsStartsRealtimeOnceItArrives) {
+    devservice::DevService& service = startService();
+    DevReply slow = DevReply::raw(200, "application/json",
+                                  servedText(service.origin() + "/api/v1/config").toUtf8());
+    slow.delayMs = 400;
+    service.script("GET", "/api/v1/config", slow);
+    startProviders({service.origin(), {}, {}});
+    const Started started;
+
+    ConfigGateState gate(*container);
+    EXPECT_EQ(gate.phase(), ConfigGateState::Splash);
+    // The notification bootstraps start with the gate; nothing else before a configuration.
+    EXPECT_EQ(started.backgroundPollSince(), 1);
+    EXPECT_EQ(started.systemNotifySince(), 1);
+    signIn();
+    kxtest::runFor(50);
+    EXPECT_EQ(gate.phase(), ConfigGateState::Splash);
+    EXPECT_EQ(started.downloadsSince(), 0);
+    EXPECT_EQ(started.realtimeSince(), 0);
+
+    ASSERT_TRUE(waitFor(gate, ConfigGateState::Data));
+    EXPECT_EQ(started.downloadsSince(), 1);
+    EXPECT_EQ(started.realtimeSince(), 1);
+
+    // Signing out leaves the controller running; signing in again reuses it.
+    signOut();
+    kxtest::runFor(20);
+    EXPECT_TRUE(container->exists(kx::realtimeControllerProvider));
+    signIn();
+    kxtest::runFor(20);
+    EXPECT_EQ(started.realtimeSince(), 1);
+    EXPECT_EQ(started.downloadsSince(), 1);
+    EXPECT_EQ(started.backgroundPollSince(), 1);
+    EXPECT_EQ(started.systemNotifySince(), 1);
+}
+
+TEST_F(ConfigGateStateTest, SigningInAfterACachedConfigurationLoadedStartsRealtime) {
+    cacheValidConfiguration(kDeadOrigin);
+    startProviders({kDeadOrigin, {}, {}});
+    const Started started;
+
+    ConfigGateState gate(*container);
+    ASSERT_TRUE(waitFor(gate, ConfigGateState::Data));
+    EXPECT_EQ(started.downloadsSince(), 1);
+    EXPECT_EQ(started.realtimeSince(), 0);  // nobody signed in
+
+    signIn();
+    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }, 2000));
+    // The background refresh fails to connect; the pages stay.
+    kxtest::runFor(300);
+    EXPECT_EQ(gate.phase(), ConfigGateState::Data);
+}
+
+// Without a configuration only the notification bootstraps run, signed in or not; the
+// detail explains every failed attempt, or that there was nothing to try.
+TEST_F(ConfigGateStateTest, WithoutAConfigurationOnlyTheNotificationBootstrapsRun) {
+    struct Case {
+        const char* name;
+        kx::ConfigSourceLists sources;
+        QStringList detailLines;
+    };
+    const QString unreachable =
+        QStringLiteral("127.0.0.1/api/v1/config: HttpFailure (connectionError)");
+    const std::vector<Case> cases{
+        {"nothing to try", {}, {QStringLiteral("Không có địa chỉ nào để thử.")}},
+        {"nobody answers", {kDeadOrigin, {kDeadOrigin + "/v2"}, {}}, {unreachable, QStringLiteral("127.0.0.1/v2/api/v1/config: HttpFailure (connectionError)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProviders(c.sources, kx::DeviceKind::desktop, routertest::signedInUser());
+        const Started started;
+        ConfigGateState gate(*container);
+        ASSERT_TRUE(waitFor(gate, ConfigGateState::Error));
+        const QStringList lines = gate.errorDetail().split('\n');
+        ASSERT_EQ(lines.size(), c.detailLines.size()) << gate.errorDetail().toStdString();
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.detailLines[i])) << lines[i].toStdString();
+        EXPECT_EQ(started.backgroundPollSince(), 1);
+        EXPECT_EQ(started.systemNotifySince(), 1);
+        EXPECT_EQ(started.downloadsSince(), 0);
+        EXPECT_EQ(started.realtimeSince(), 0);
+        kx::ProviderContainer::setGlobal(nullptr);
+        container.reset();
+    }
+}
+
+}  // namespace
