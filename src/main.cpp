@@ -4,6 +4,7 @@
 #include "app/first_page_probe.h"
 #include "app/startup_overrides.h"
 #include "core/offline/folder_hints.h"
+#include "core/player/media_engine.h"
 #include "core/storage/secure_store.h"
 #include "platform/provider/provider.h"
 #include "theme/app_theme.h"
@@ -65,6 +66,9 @@ bool appMain(QQuickView& window) {
             QCoreApplication::exit(1);
             return;
         }
+        // Opening the media library loads some two hundred shared libraries: after the
+        // first page, so that it never holds the start back.
+        whenFirstPageShown(window, [] { preloadMediaEngine(); });
         reportFirstPageWhenAsked(window);
     });
     startup.start();

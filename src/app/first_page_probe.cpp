@@ -39,14 +39,22 @@ double msSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSec) * 1000.0;
 }
 
+void whenFirstPageShown(QQuickWindow& window, std::function<void()> then) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                                   [&window, connection, then = std::move(then)] {
+                                       if (!*connection || !showsPage(window))
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       *connection = {};
+                                       then();
+                                   });
+}
+
 void reportFirstPageWhenAsked(QQuickWindow& window) {
     if (qEnvironmentVariableIsEmpty("KORVANTA_QUIT_AFTER_FIRST_PAGE"))
         return;
-    const auto done = std::make_shared<bool>(false);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window, done] {
-        if (*done || !showsPage(window))
-            return;
-        *done = true;
+    whenFirstPageShown(window, [] {
         QTextStream(stdout) << "first page after " << qRound(msSinceProcessStart()) << " ms\n";
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     });

@@ -1,10 +1,18 @@
-// For start-up timing only: with KORVANTA_QUIT_AFTER_FIRST_PAGE set, the app prints how
-// long after its process began the first page reached the screen, then quits.
+// The moment the first page reaches the screen: work that must not compete with the
+// start waits for it, and start-up timing reads it.
 #pragma once
+
+#include <functional>
 
 class QQuickWindow;
 
 namespace kx {
+
+// Calls `then` once, on the UI thread, after the first frame that shows a page.
+void whenFirstPageShown(QQuickWindow& window, std::function<void()> then);
+
+// For start-up timing only: with KORVANTA_QUIT_AFTER_FIRST_PAGE set, prints how long
+// after the process began the first page reached the screen, then quits.
 
 // Does nothing unless the variable is set.
 void reportFirstPageWhenAsked(QQuickWindow& window);

@@ -86,10 +86,26 @@ TEST(StartupSteps, AFailedOrQuickRestoreDoesNotWait) {
     }
 }
 
-TEST(StartupSteps, MediaEngineUsesTheCNumericLocale) {
+TEST(MediaEngine, CNumericLocaleAndTheLibraryOpenedOffTheUiThread) {
     std::setlocale(LC_NUMERIC, "");
     kx::initMediaEngine();
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+
+    kx::preloadMediaEngine();
+    kx::preloadMediaEngine();  // one load, however often asked
+    const kx::MpvApi* api = kxtest::await(kx::mediaEngine());
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(api->client_api_version() >> 16, MPV_CLIENT_API_VERSION >> 16);
+    EXPECT_EQ(kxtest::await(kx::mediaEngine()), api);
+}
+
+TEST(MediaEngine, AMissingLibraryIsNamedInTheError) {
+    try {
+        kx::MpvLibrary::loadFrom("libmpv-missing.so.9");
+        ADD_FAILURE() << "a missing library opened";
+    } catch (const kx::MpvLibraryError& e) {
+        EXPECT_NE(std::string(e.what()).find("libmpv-missing.so.9"), std::string::npos) << e.what();
+    }
 }
 
 TEST(FolderTexts, MoviesFolderAndWinPaths) {

@@ -1,5 +1,11 @@
-// The media engine (libmpv) is made ready once per process, before any player exists.
+// The media engine (libmpv). Start-up readies the process for it at once and opens the
+// library in the background once the first page is on screen; the first player waits
+// for it if it is not there yet.
 #pragma once
+
+#include "platform/media/mpv_library.h"
+
+#include <QCoro/QCoroTask>
 
 #include <stdexcept>
 
@@ -11,9 +17,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Puts the numeric locale back to "C" (the library refuses to create players under any
-// other) and checks that the loaded library speaks the client interface this build was
-// made against. Safe to call again.
+// Puts the numeric locale back to "C": the library refuses to create players under any
+// other. Safe to call again.
 void initMediaEngine();
+
+// Starts opening the library on a worker thread, unless that has begun already.
+void preloadMediaEngine();
+
+// The opened library, once it is there; opens it when nobody has yet, and again after a
+// failed attempt. Fails with MediaEngineError.
+QCoro::Task<const MpvApi*> mediaEngine();
 
 }  // namespace kx
