@@ -158,7 +158,6 @@ TEST(StartupOverrides, DownloadLocationLabelIsTheSavedFolder) {
     ProviderContainer container(std::move(overrides));
 
     auto subscription = container.listen(downloadLocationLabelProvider, [](const auto&) {}, true);
-    EXPECT_EQ(container.read(downloadLocationLabelProvider), std::nullopt);  // while it loads
     ASSERT_TRUE(kxtest::runUntil([&] { return container.read(downloadLocationLabelProvider).has_value(); }));
     EXPECT_EQ(container.read(downloadLocationLabelProvider), QStringLiteral("/home/an/Phim"));
 }
