@@ -12,15 +12,15 @@ Rectangle {
     property int size: KxBadgeSize.Poster
 
     readonly property var look: KxBadgeTone.look(tone)
-    readonly property var spec: KxBadgeSize.spec(size)
-    readonly property real fontSize: spec.fontSize * KxTextStyles.textScale
+    readonly property var metrics: KxBadgeSize.metrics(size)
+    readonly property real fontSize: metrics.fontSize * KxTextStyles.textScale
     // The border lies inside the box, in addition to the padding.
-    readonly property real padX: spec.sidePadding + look.borderWidth
-    readonly property real padY: spec.verticalPadding + look.borderWidth
+    readonly property real padX: metrics.sidePadding + look.borderWidth
+    readonly property real padY: metrics.verticalPadding + look.borderWidth
 
     implicitWidth: label.implicitWidth + 2 * padX
     implicitHeight: Math.ceil(fontSize * 1.25) + 2 * padY
-    radius: spec.radius
+    radius: metrics.radius
     color: look.background
     border.color: look.borderWidth > 0 ? look.border : "transparent"
     border.width: look.borderWidth

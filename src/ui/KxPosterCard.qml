@@ -21,7 +21,7 @@ KxTvFocusable {
     property int badge2Tone: KxBadgeTone.Gold
     property string cornerLabel: ""
 
-    readonly property var spec: KxPosterSize.spec(size)
+    readonly property var metrics: KxPosterSize.metrics(size)
     readonly property real textScale: KxTextStyles.textScale
 
     actionSignal: "tap"
@@ -34,7 +34,7 @@ KxTvFocusable {
     showRing: false
     semanticsLabel: title
 
-    implicitWidth: spec.cardWidth
+    implicitWidth: metrics.cardWidth
 
     Column {
         id: content
@@ -43,13 +43,13 @@ KxTvFocusable {
             id: posterBlock
             objectName: "kx-poster-image-block"
             width: content.width
-            height: content.width / root.spec.imageAspect
+            height: content.width / root.metrics.imageAspect
             show: root.focused
-            radius: root.spec.radius
+            radius: root.metrics.radius
             color: Theme.gold
             strokeWidth: 4
             gap: 3
-            scale: root.focused ? root.spec.focusScale : 1
+            scale: root.focused ? root.metrics.focusScale : 1
             Behavior on scale {
                 NumberAnimation {
                     duration: root.scaleDuration
@@ -65,37 +65,37 @@ KxTvFocusable {
                     url: root.image
                     fit: KxBoxFit.Cover
                     drawnWidth: content.width
-                    radius: root.spec.radius
+                    radius: root.metrics.radius
                 }
                 KxBadge {
                     objectName: "kx-poster-badge"
                     visible: root.badge !== ""
-                    x: root.spec.badgeInset
-                    y: root.spec.badgeInset
-                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    x: root.metrics.badgeInset
+                    y: root.metrics.badgeInset
+                    width: Math.min(implicitWidth, parent.width - 2 * root.metrics.badgeInset)
                     text: root.badge
                     tone: root.badgeTone
-                    size: root.spec.badgeSize
+                    size: root.metrics.badgeSize
                 }
                 KxBadge {
                     objectName: "kx-poster-badge2"
                     visible: root.badge2 !== ""
-                    x: parent.width - root.spec.badgeInset - width
-                    y: root.spec.badgeInset
-                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    x: parent.width - root.metrics.badgeInset - width
+                    y: root.metrics.badgeInset
+                    width: Math.min(implicitWidth, parent.width - 2 * root.metrics.badgeInset)
                     text: root.badge2
                     tone: root.badge2Tone
-                    size: root.spec.badgeSize
+                    size: root.metrics.badgeSize
                 }
                 KxBadge {
                     objectName: "kx-poster-corner-label"
                     visible: root.cornerLabel !== ""
-                    x: root.spec.badgeInset
-                    y: parent.height - root.spec.badgeInset - height
-                    width: Math.min(implicitWidth, parent.width - 2 * root.spec.badgeInset)
+                    x: root.metrics.badgeInset
+                    y: parent.height - root.metrics.badgeInset - height
+                    width: Math.min(implicitWidth, parent.width - 2 * root.metrics.badgeInset)
                     text: root.cornerLabel
                     tone: KxBadgeTone.Scrim
-                    size: root.spec.badgeSize
+                    size: root.metrics.badgeSize
                 }
             }
         }
@@ -103,7 +103,7 @@ KxTvFocusable {
         Item {
             id: textGap
             width: 1
-            height: root.spec.extraTopGap + root.spec.textGap
+            height: root.metrics.extraTopGap + root.metrics.textGap
         }
 
         Text {
@@ -114,11 +114,11 @@ KxTvFocusable {
             color: Theme.cream
             font.family: Theme.fontFamily
             font.weight: 600
-            font.pixelSize: Math.max(1, root.spec.titleFontSize * root.textScale)
+            font.pixelSize: Math.max(1, root.metrics.titleFontSize * root.textScale)
             lineHeightMode: Text.FixedHeight
             lineHeight: font.pixelSize * 1.3
             wrapMode: Text.Wrap
-            maximumLineCount: root.spec.titleLines
+            maximumLineCount: root.metrics.titleLines
             elide: Text.ElideRight
             textFormat: Text.PlainText
             Accessible.ignored: true
@@ -128,7 +128,7 @@ KxTvFocusable {
             id: subtitleGap
             visible: subtitleText.visible
             width: 1
-            height: root.spec.textGap
+            height: root.metrics.textGap
         }
 
         Text {
@@ -139,7 +139,7 @@ KxTvFocusable {
             text: root.subtitle
             color: Theme.textMuted
             font.family: Theme.fontFamily
-            font.pixelSize: Math.max(1, root.spec.subtitleFontSize * root.textScale)
+            font.pixelSize: Math.max(1, root.metrics.subtitleFontSize * root.textScale)
             lineHeightMode: Text.FixedHeight
             lineHeight: font.pixelSize * 1.4
             maximumLineCount: 1

@@ -17,7 +17,7 @@ BadgeToneLook badgeToneLook(KxBadgeTone tone) {
     return badgeToneLook(KxBadgeTone::scrim);
 }
 
-BadgeSizeSpec badgeSizeSpec(KxBadgeSize size) {
+BadgeMetrics badgeMetrics(KxBadgeSize size) {
     switch (size) {
     case KxBadgeSize::poster: return {10, 6, 2, 5};
     case KxBadgeSize::posterDesktop: return {11, 7, 2, 5};
@@ -26,7 +26,7 @@ BadgeSizeSpec badgeSizeSpec(KxBadgeSize size) {
     case KxBadgeSize::tagTv: return {13, 9, 4, 7};
     case KxBadgeSize::pill: return {11, 8, 2, 10};
     }
-    return badgeSizeSpec(KxBadgeSize::poster);
+    return badgeMetrics(KxBadgeSize::poster);
 }
 
 BadgeToneLook BadgeToneNames::look(int tone) const {
@@ -35,10 +35,10 @@ BadgeToneLook BadgeToneNames::look(int tone) const {
     return badgeToneLook(KxBadgeTone(tone));
 }
 
-BadgeSizeSpec BadgeSizeNames::spec(int size) const {
+BadgeMetrics BadgeSizeNames::metrics(int size) const {
     if (size < int(KxBadgeSize::poster) || size > int(KxBadgeSize::pill))
         size = int(KxBadgeSize::poster);
-    return badgeSizeSpec(KxBadgeSize(size));
+    return badgeMetrics(KxBadgeSize(size));
 }
 
 }  // namespace kx

@@ -30,9 +30,9 @@ public:
 };
 BadgeToneLook badgeToneLook(KxBadgeTone tone);
 
-struct BadgeSizeSpec {
+struct BadgeMetrics {
     Q_GADGET
-    QML_VALUE_TYPE(kxBadgeSizeSpec)
+    QML_VALUE_TYPE(kxBadgeMetrics)
     Q_PROPERTY(qreal fontSize MEMBER fontSize)
     Q_PROPERTY(qreal sidePadding MEMBER sidePadding)
     Q_PROPERTY(qreal verticalPadding MEMBER verticalPadding)
@@ -44,7 +44,7 @@ public:
     qreal verticalPadding = 2;
     qreal radius = 5;
 };
-BadgeSizeSpec badgeSizeSpec(KxBadgeSize size);
+BadgeMetrics badgeMetrics(KxBadgeSize size);
 
 // The badge's text is one line at line height 1.25.
 inline constexpr qreal badgeLineHeight = 1.25;
@@ -70,7 +70,7 @@ public:
     Q_INVOKABLE kx::BadgeToneLook look(int tone) const;
 };
 
-// QML: `KxBadgeSize.Pill` and `KxBadgeSize.spec(size)`.
+// QML: `KxBadgeSize.Pill` and `KxBadgeSize.metrics(size)`.
 class BadgeSizeNames : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxBadgeSize)
@@ -89,7 +89,7 @@ public:
 
     using QObject::QObject;
     // An unknown size reads as `poster`.
-    Q_INVOKABLE kx::BadgeSizeSpec spec(int size) const;
+    Q_INVOKABLE kx::BadgeMetrics metrics(int size) const;
 };
 
 }  // namespace kx

@@ -10,9 +10,9 @@ namespace kx {
 
 enum class KxPosterSize { mini, phone, desktop, tv };
 
-struct PosterSizeSpec {
+struct PosterMetrics {
     Q_GADGET
-    QML_VALUE_TYPE(kxPosterSizeSpec)
+    QML_VALUE_TYPE(kxPosterMetrics)
     Q_PROPERTY(qreal cardWidth MEMBER cardWidth)
     Q_PROPERTY(qreal imageAspect MEMBER imageAspect)  // width / height
     Q_PROPERTY(qreal radius MEMBER radius)
@@ -38,7 +38,7 @@ public:
     int titleLines = 2;
     int badgeSize = int(KxBadgeSize::poster);
 };
-PosterSizeSpec posterSizeSpec(KxPosterSize size);
+PosterMetrics posterMetrics(KxPosterSize size);
 
 inline constexpr qreal posterTitleLineHeight = 1.3;
 inline constexpr qreal posterSubtitleLineHeight = 1.4;
@@ -49,7 +49,7 @@ struct KxPosterCard {
     static qreal textHeightFor(KxPosterSize size, bool subtitle = false);
 };
 
-// QML: `KxPosterSize.Phone`, `KxPosterSize.spec(size)`, `KxPosterSize.textHeightFor(size, subtitle)`.
+// QML: `KxPosterSize.Phone`, `KxPosterSize.metrics(size)`, `KxPosterSize.textHeightFor(size, subtitle)`.
 class PosterSizeNames : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxPosterSize)
@@ -66,7 +66,7 @@ public:
 
     using QObject::QObject;
     // An unknown size reads as `phone`.
-    Q_INVOKABLE kx::PosterSizeSpec spec(int size) const;
+    Q_INVOKABLE kx::PosterMetrics metrics(int size) const;
     Q_INVOKABLE qreal textHeightFor(int size, bool subtitle = false) const;
 };
 

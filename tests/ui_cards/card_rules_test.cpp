@@ -77,13 +77,13 @@ TEST(PosterSize, TextHeightsAndBadgeSizes) {
     for (const Case& c : cases) {
         EXPECT_EQ(kx::KxPosterCard::textHeightFor(c.size), c.plain) << int(c.size);
         EXPECT_EQ(kx::KxPosterCard::textHeightFor(c.size, true), c.withSubtitle) << int(c.size);
-        const kx::PosterSizeSpec spec = kx::posterSizeSpec(c.size);
-        EXPECT_EQ(spec.badgeSize, int(c.badge)) << int(c.size);
-        EXPECT_EQ(spec.titleLines, c.titleLines) << int(c.size);
+        const kx::PosterMetrics metrics = kx::posterMetrics(c.size);
+        EXPECT_EQ(metrics.badgeSize, int(c.badge)) << int(c.size);
+        EXPECT_EQ(metrics.titleLines, c.titleLines) << int(c.size);
     }
-    EXPECT_EQ(kx::posterSizeSpec(kx::KxPosterSize::tv).subtitleFontSize, 16);
-    EXPECT_EQ(kx::posterSizeSpec(kx::KxPosterSize::desktop).subtitleFontSize, 11);
-    EXPECT_DOUBLE_EQ(kx::posterSizeSpec(kx::KxPosterSize::mini).imageAspect, 0.75);
+    EXPECT_EQ(kx::posterMetrics(kx::KxPosterSize::tv).subtitleFontSize, 16);
+    EXPECT_EQ(kx::posterMetrics(kx::KxPosterSize::desktop).subtitleFontSize, 11);
+    EXPECT_DOUBLE_EQ(kx::posterMetrics(kx::KxPosterSize::mini).imageAspect, 0.75);
 }
 
 TEST(GridMetrics, ColumnsAndCellsAtTheWidthsScreensUse) {
@@ -322,9 +322,9 @@ TEST(Badge, TonesAndSizes) {
     EXPECT_EQ(kx::badgeToneLook(kx::KxBadgeTone::scrim).background, QColor::fromRgba(0xCC0A0F0C));
     EXPECT_EQ(kx::badgeToneLook(kx::KxBadgeTone::gold).weight, 800);
     EXPECT_EQ(kx::badgeToneLook(kx::KxBadgeTone::high).weight, 600);
-    EXPECT_EQ(kx::badgeSizeSpec(kx::KxBadgeSize::pill).radius, 10);
-    EXPECT_EQ(kx::badgeSizeSpec(kx::KxBadgeSize::tagTv).fontSize, 13);
-    EXPECT_EQ(kx::badgeSizeSpec(kx::KxBadgeSize::tagTv).verticalPadding, 4);
+    EXPECT_EQ(kx::badgeMetrics(kx::KxBadgeSize::pill).radius, 10);
+    EXPECT_EQ(kx::badgeMetrics(kx::KxBadgeSize::tagTv).fontSize, 13);
+    EXPECT_EQ(kx::badgeMetrics(kx::KxBadgeSize::tagTv).verticalPadding, 4);
 }
 
 TEST(Brand, NameSpansAndTheWordmarkFit) {
