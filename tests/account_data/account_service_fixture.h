@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../network/network_fixture.h"
+#include "devservice/sample_data.h"
 #include "core/network/api_client.h"
 #include "qt_printers.h"
 #include "test_support.h"
@@ -18,7 +19,7 @@ class AccountServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service = std::make_unique<devservice::DevService>(
-            devservice::DevServiceOptions{.dataDir = QStringLiteral(KORVANTA_DEVSERVICE_DATA_DIR),
+            devservice::DevServiceOptions{.dataDir = devservice::sampleDataDir(),
                                           .keysDir = testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         tokens = kxtest::memoryTokenStore();

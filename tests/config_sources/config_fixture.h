@@ -8,6 +8,7 @@
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "devservice/config_routes.h"
+#include "devservice/sample_data.h"
 #include "devservice/config_signing.h"
 #include "devservice/dev_service.h"
 #include "platform/http/network_transport.h"
@@ -69,7 +70,7 @@ protected:
     // A stand-in service on a free port serving the sample configuration.
     devservice::DevService& startService() {
         auto service = std::make_unique<devservice::DevService>(devservice::DevServiceOptions{
-            .dataDir = QStringLiteral(KORVANTA_DEVSERVICE_DATA_DIR), .keysDir = testTls().keysDir});
+            .dataDir = devservice::sampleDataDir(), .keysDir = testTls().keysDir});
         if (service->listen(0) == 0)
             throw std::runtime_error(service->errorString().toStdString());
         devservice::addConfigRoutes(*service, configTestKey());

@@ -10,7 +10,13 @@
 namespace kxtest {
 
 QUrl besideTest(const char* testSourceFile, const QString& fileName) {
-    return QUrl::fromLocalFile(QFileInfo(QString::fromUtf8(testSourceFile)).absolutePath() + QLatin1Char('/') + fileName);
+    // __FILE__ is relative to the build folder when the compiler cache rewrites paths, and
+    // absolute otherwise: take the part below tests/ and find it in this checkout's tests.
+    QString source = QString::fromUtf8(testSourceFile);
+    const qsizetype below = source.lastIndexOf(QStringLiteral("tests/"));
+    if (below >= 0)
+        source = QStringLiteral(KORVANTA_TESTS_SOURCE_DIR "/") + source.mid(below + 6);
+    return QUrl::fromLocalFile(QFileInfo(source).absolutePath() + QLatin1Char('/') + fileName);
 }
 
 QmlViewFixture::QmlViewFixture(QSize size) : m_view(std::make_unique<QQuickView>()) {

@@ -1,6 +1,7 @@
 #include "kit_stand_ins.h"
 
 #include "main.h"
+#include "qml_view_fixture.h"
 
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -25,7 +26,7 @@ QStringList registerKitStandIns() {
         QStringList names;
         QQmlEngine engine;
         kx::prepareQmlEngine(engine);
-        const QString folder = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/kit_stand_ins/");
+        const QString folder = kxtest::besideTest(__FILE__, QStringLiteral("kit_stand_ins/")).toLocalFile();
         for (const QString& type : {QStringLiteral("KxSkeleton"), QStringLiteral("KxPosterSkeleton"),
                                     QStringLiteral("KxMovieGrid")}) {
             if (moduleHas(engine, type))
