@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QThreadPool>
 #include <QVariantMap>
+
+#include <utility>
 
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -27,6 +31,43 @@ std::optional<struct statvfs> volumeOf(const QString& path) {
     return info;
 }
 
+// The channel's own workers. Never destroyed: a call stuck on a hung mount must not
+// hold up the program's end, as waiting for the pool would.
+QThreadPool& ownWorkers() {
+    static QThreadPool* const pool = [] {
+        auto* workers = new QThreadPool;
+        workers->setMaxThreadCount(4);
+        return workers;
+    }();
+    return *pool;
+}
+
+// Where the answers go back to: an object of the UI thread (the first caller's) that
+// lives as long as the process, so an answer that comes late still finds it.
+QObject& uiThread() {
+    static QObject* const receiver = new QObject;
+    return *receiver;
+}
+
+// Runs `work` on a worker, then `answer` with its value on the UI thread. Both keep
+// what they need by value: the call's reply object lives in `answer` until it is used.
+template <typename Work, typename Answer>
+void answerFromWorker(QThreadPool& workers, Work work, Answer answer) {
+    QObject* back = &uiThread();
+    workers.start([work = std::move(work), answer = std::move(answer), back]() mutable {
+        using Value = decltype(work());
+        Value value{};
+        try {
+            value = work();
+        } catch (...) {
+            // A failed query answers like a failed system call: nothing.
+        }
+        QMetaObject::invokeMethod(
+            back, [answer = std::move(answer), value = std::move(value)]() mutable { answer(std::move(value)); },
+            Qt::QueuedConnection);
+    });
+}
+
 }  // namespace
 
 QSet<QString>& KxAppleStorage::accessing() {
@@ -34,11 +75,16 @@ QSet<QString>& KxAppleStorage::accessing() {
     return paths;
 }
 
-void KxAppleStorage::registerOn(kx::BinaryMessenger& messenger) {
-    kx::MethodChannel(QString::fromLatin1(channelName), &messenger).setMethodCallHandler(&KxAppleStorage::handle);
+void KxAppleStorage::registerOn(kx::BinaryMessenger& messenger, QThreadPool* workers) {
+    QThreadPool* pool = workers ? workers : &ownWorkers();
+    uiThread();  // made here, on the UI thread
+    kx::MethodChannel(QString::fromLatin1(channelName), &messenger)
+        .setMethodCallHandler([pool](const kx::MethodCall& call, const kx::MethodResult& result) {
+            handle(call, result, *pool);
+        });
 }
 
-void KxAppleStorage::handle(const kx::MethodCall& call, const kx::MethodResult& result) {
+void KxAppleStorage::handle(const kx::MethodCall& call, const kx::MethodResult& result, QThreadPool& workers) {
     if (call.arguments.metaType().id() != QMetaType::QVariantMap || call.arguments.toMap().isEmpty()) {
         result.error(badArgs, missingPath);
         return;
@@ -50,20 +96,24 @@ void KxAppleStorage::handle(const kx::MethodCall& call, const kx::MethodResult& 
         result.error(badArgs, missingPath);
         return;
     }
+    const auto answerWith = [result](const QVariant& value) { result.success(value); };
     if (call.method == QLatin1String("freeBytes")) {
-        result.success(freeBytes(path));
+        answerFromWorker(workers, [path] { return freeBytes(path); }, answerWith);
     } else if (call.method == QLatin1String("excludeFromBackup")) {
-        result.success(excludeFromBackup(path));
+        answerFromWorker(workers, [path] { return QVariant(excludeFromBackup(path)); }, answerWith);
     } else if (call.method == QLatin1String("space")) {
-        result.success(space(path));
+        answerFromWorker(workers, [path] { return space(path); }, answerWith);
     } else if (call.method == QLatin1String("bookmarkCreate")) {
-        result.success(bookmarkCreate(path));
+        answerFromWorker(workers, [path] { return bookmarkCreate(path); }, answerWith);
     } else if (call.method == QLatin1String("bookmarkResolve")) {
         const QVariant bookmark = arguments.value(QStringLiteral("bookmark"));
-        if (bookmark.metaType().id() != QMetaType::QString)
+        if (bookmark.metaType().id() != QMetaType::QString) {
             result.error(badArgs, missingBookmark);
-        else
-            result.success(bookmarkResolve(bookmark.toString()));
+            return;
+        }
+        answerFromWorker(
+            workers, [bookmark = bookmark.toString()] { return findBookmarkedFolder(bookmark); },
+            [result](const std::optional<FoundFolder>& found) { result.success(grantAccess(found)); });
     } else {
         result.notImplemented();
     }
@@ -101,25 +151,35 @@ QVariant KxAppleStorage::bookmarkCreate(const QString& path) {
 }
 
 QVariant KxAppleStorage::bookmarkResolve(const QString& bookmark) {
+    return grantAccess(findBookmarkedFolder(bookmark));
+}
+
+std::optional<KxAppleStorage::FoundFolder> KxAppleStorage::findBookmarkedFolder(const QString& bookmark) {
     const auto decoded = QByteArray::fromBase64Encoding(bookmark.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || bookmark.isEmpty())
-        return {};
+        return std::nullopt;
     const auto folder = resolveFolderBookmark(*decoded);
     if (!folder)
+        return std::nullopt;
+    // Linux has no security-scoped access to start: the folder is usable when this
+    // process may read and write it.
+    const QByteArray native = QFile::encodeName(folder->path);
+    return FoundFolder{folder->path, folder->stale, ::access(native.constData(), R_OK | W_OK) == 0};
+}
+
+QVariant KxAppleStorage::grantAccess(const std::optional<FoundFolder>& found) {
+    if (!found)
         return {};
     bool ok = true;
-    if (!accessing().contains(folder->path)) {
-        // Linux has no security-scoped access to start: the folder is usable when this
-        // process may read and write it.
-        const QByteArray native = QFile::encodeName(folder->path);
-        if (::access(native.constData(), R_OK | W_OK) == 0)
-            accessing().insert(folder->path);
+    if (!accessing().contains(found->path)) {
+        if (found->readWritable)
+            accessing().insert(found->path);
         else
             ok = false;
     }
     return QVariantMap{
-        {QStringLiteral("path"), folder->path},
-        {QStringLiteral("stale"), folder->stale},
+        {QStringLiteral("path"), found->path},
+        {QStringLiteral("stale"), found->stale},
         {QStringLiteral("ok"), ok},
     };
 }

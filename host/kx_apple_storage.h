@@ -5,6 +5,9 @@
 // otherwise it is answered with the error "BAD_ARGS". The path is checked before the
 // method name. A failed system call is answered with null (false for
 // "excludeFromBackup").
+//
+// The file-system work runs on worker threads and the answer is given from the UI
+// thread once it is done, so a hung mount holds a worker, never the window.
 #pragma once
 
 #include "platform/channel/binary_messenger.h"
@@ -14,6 +17,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
+class QThreadPool;
+
 namespace korvanta_host {
 
 class KxAppleStorage {
@@ -22,9 +29,13 @@ public:
 
     KxAppleStorage() = delete;
 
-    // Installs the call handler on `messenger` for the rest of the run.
-    static void registerOn(kx::BinaryMessenger& messenger);
-    static void handle(const kx::MethodCall& call, const kx::MethodResult& result);
+    // Installs the call handler on `messenger` for the rest of the run. The file-system
+    // work runs on `workers`, the channel's own pool unless a test gives one; it must
+    // outlive the calls.
+    static void registerOn(kx::BinaryMessenger& messenger, QThreadPool* workers = nullptr);
+    // Checks the arguments at once; the work goes to `workers` and `result` is answered
+    // on this (the UI) thread when it is done.
+    static void handle(const kx::MethodCall& call, const kx::MethodResult& result, QThreadPool& workers);
 
     // The path itself when it exists, else its nearest existing ancestor ("/" at worst).
     static QString existingPath(const QString& path);
@@ -34,8 +45,18 @@ public:
     static QVariant space(const QString& path);
     // A bookmark of the folder at the path itself, in standard base64, or null.
     static QVariant bookmarkCreate(const QString& path);
-    // {"path", "stale", "ok"} for a bookmark, or null.
+    // {"path", "stale", "ok"} for a bookmark, or null. Reads and grows the set of usable
+    // folders: UI thread only.
     static QVariant bookmarkResolve(const QString& bookmark);
+    // The two halves of bookmarkResolve: finding the folder (any thread) ...
+    struct FoundFolder {
+        QString path;
+        bool stale = false;
+        bool readWritable = false;  // by this process, now
+    };
+    static std::optional<FoundFolder> findBookmarkedFolder(const QString& bookmark);
+    // ... and the answer, which grants lasting access to a usable folder (UI thread).
+    static QVariant grantAccess(const std::optional<FoundFolder>& found);
     // Creates the folder with its parents and marks it with the extended attribute
     // "user.xdg.robots.backup" = "false", which backup tools read as "do not back up".
     static bool excludeFromBackup(const QString& path);

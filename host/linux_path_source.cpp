@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace korvanta_host {
 
 namespace {
@@ -65,20 +67,33 @@ bool LinuxPathSource::openNetlink() {
     return true;
 }
 
-void LinuxPathSource::readNetlink() {
+bool drainNetlink(const NetlinkReceive& receive) {
     // The messages themselves are not parsed: any change makes the tables worth reading
     // again. Only the kernel (port 0) is listened to.
     char buffer[8192];
-    bool fromKernel = false;
+    bool changed = false;
     for (;;) {
         sockaddr_nl sender{};
         socklen_t senderSize = sizeof sender;
-        const ssize_t size = ::recvfrom(m_netlink, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &senderSize);
-        if (size < 0)
-            break;
-        fromKernel = fromKernel || (senderSize == sizeof sender && sender.nl_pid == 0);
+        const ssize_t size = receive(buffer, sizeof buffer, &sender, &senderSize);
+        if (size >= 0) {
+            changed = changed || (senderSize == sizeof sender && sender.nl_pid == 0);
+            continue;
+        }
+        if (errno == ENOBUFS) {
+            changed = true;
+            continue;
+        }
+        if (errno != EINTR)
+            return changed;  // empty (EAGAIN), or nothing more to read now
     }
-    if (fromKernel && !m_burst.isActive())
+}
+
+void LinuxPathSource::readNetlink() {
+    const bool changed = drainNetlink([fd = m_netlink](char* buffer, size_t size, sockaddr_nl* sender, socklen_t* senderSize) {
+        return ::recvfrom(fd, buffer, size, 0, reinterpret_cast<sockaddr*>(sender), senderSize);
+    });
+    if (changed && !m_burst.isActive())
         m_burst.start();
 }
 

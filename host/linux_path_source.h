@@ -11,12 +11,26 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/types.h>
 
 class QDBusPendingCallWatcher;
 class QSocketNotifier;
+struct sockaddr_nl;
 
 namespace korvanta_host {
+
+// Reads one netlink message into `buffer`, as recvfrom does: its size, or -1 with errno
+// set.
+using NetlinkReceive = std::function<ssize_t(char* buffer, size_t size, sockaddr_nl* sender, socklen_t* senderSize)>;
+
+// Reads the socket until it is empty. True when the tables are worth reading again: the
+// kernel (port 0) told of a change, or the socket overflowed (ENOBUFS), which means
+// changes were dropped unheard; reading goes on after an overflow.
+bool drainNetlink(const NetlinkReceive& receive);
 
 class LinuxPathSource : public QObject, public PathSource {
     Q_OBJECT

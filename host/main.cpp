@@ -1,5 +1,6 @@
-// KORVANTA: creates the application object and the main window, registers the
-// plug-ins, opens the two platform channels, then loads the App and starts it.
+// KORVANTA: lets the plug-ins settle what must come before the application object,
+// creates it and the main window, registers the plug-ins, opens the two platform
+// channels, then loads the App and starts it.
 #include "app_library.h"
 #include "kx_apple_path.h"
 #include "kx_apple_storage.h"
@@ -18,6 +19,7 @@
 using namespace korvanta_host;
 
 int main(int argc, char* argv[]) {
+    preparePlugins();
     QGuiApplication::setApplicationName(QStringLiteral("KORVANTA"));
     QGuiApplication::setOrganizationName(QStringLiteral("KORVANTA"));
     QGuiApplication app(argc, argv);

@@ -1,13 +1,25 @@
 #include "plugin_registrant.h"
 
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
 namespace korvanta_host {
 
 namespace {
 
+using Preparation = void (*)();
 using Registration = void (*)(const PluginRegistrar&);
+
+// libmpv draws into the scene graph through OpenGL: the scene graph must use it too,
+// and that is settled before the first window, best before the application object.
+void prepareVideoOutput() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
 
 struct Plugin {
     const char* key;
+    // Null while the plug-in has nothing to settle before the application object.
+    Preparation prepare;
     // Null while the plug-in needs nothing at start in this build (the App reaches its
     // service directly); the libmpv libraries never do: a registrar is obtained for
     // them and nothing is registered.
@@ -15,24 +27,31 @@ struct Plugin {
 };
 
 constexpr Plugin plugins[] = {
-    {"connectivity", nullptr},
-    {"device_info", nullptr},
-    {"file_selector", nullptr},
-    {"local_notifications", nullptr},
-    {"secure_storage", nullptr},
-    {"mpv_libraries", nullptr},
-    {"mpv_video_output", nullptr},
-    {"qr_scanner", nullptr},
-    {"package_info", nullptr},
-    {"screen_brightness", nullptr},
-    {"sqlite", nullptr},
-    {"url_opener", nullptr},
-    {"wake_lock", nullptr},
-    {"web_view", nullptr},
-    {"background_tasks", nullptr},
+    {"connectivity", nullptr, nullptr},
+    {"device_info", nullptr, nullptr},
+    {"file_selector", nullptr, nullptr},
+    {"local_notifications", nullptr, nullptr},
+    {"secure_storage", nullptr, nullptr},
+    {"mpv_libraries", nullptr, nullptr},
+    {"mpv_video_output", prepareVideoOutput, nullptr},
+    {"qr_scanner", nullptr, nullptr},
+    {"package_info", nullptr, nullptr},
+    {"screen_brightness", nullptr, nullptr},
+    {"sqlite", nullptr, nullptr},
+    {"url_opener", nullptr, nullptr},
+    {"wake_lock", nullptr, nullptr},
+    {"web_view", nullptr, nullptr},
+    {"background_tasks", nullptr, nullptr},
 };
 
 }  // namespace
+
+void preparePlugins() {
+    for (const Plugin& plugin : plugins) {
+        if (plugin.prepare)
+            plugin.prepare();
+    }
+}
 
 PluginRegistry::PluginRegistry(kx::BinaryMessenger& messenger, QQuickView& window)
     : m_messenger(messenger), m_window(window) {}

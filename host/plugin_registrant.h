@@ -1,6 +1,7 @@
 // Plug-in registration: each plug-in the App needs is handed a registrar, in a fixed
 // order, and sets itself up through it (registers its types, opens its connections,
-// installs the implementation the App calls).
+// installs the implementation the App calls). What a plug-in must settle before the
+// application object exists (the graphics API, say) it does in an earlier phase.
 #pragma once
 
 #include "platform/channel/binary_messenger.h"
@@ -31,6 +32,10 @@ private:
     QQuickView& m_window;
     QStringList m_keys;
 };
+
+// The phase before the application object: runs, in the plug-ins' order, what each must
+// settle before QGuiApplication is made. Call it first thing in main.
+void preparePlugins();
 
 // Registers every plug-in, in order: connectivity, device information, file selector,
 // local notifications, secure storage, the libmpv libraries, libmpv video output, QR

@@ -1,30 +1,17 @@
 #include "main.h"
 
-#include "app/app_startup.h"
-#include "app/first_page_probe.h"
-#include "app/startup_overrides.h"
-#include "core/offline/folder_hints.h"
-#include "core/player/media_engine.h"
+#include "app/app_root.h"
 #include "core/storage/secure_store.h"
-#include "platform/provider/provider.h"
 #include "theme/app_theme.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
-#include <QTextStream>
-#include <QUrl>
 
 extern void qml_register_types_Korvanta();
 
 namespace kx {
-
-namespace {
-
-constexpr char rootViewUrl[] = "qrc:/Korvanta/app/KxApp.qml";
-
-}  // namespace
 
 void registerQmlTypes() {
     static bool registered = false;
@@ -47,6 +34,8 @@ void prepareToolkit() {
 }
 
 bool appMain(QQuickView& window) {
+    if (!QCoreApplication::instance())
+        return false;
     // Step 1: the toolkit (the channels to the host are bound by the entry point).
     prepareToolkit();
     prepareQmlEngine(*window.engine());
@@ -54,24 +43,11 @@ bool appMain(QQuickView& window) {
 
     // Steps 2 to 6 run before any view; until they end the window stays empty, or shows
     // the start-up error view while one of them fails. Steps 7 and 8 follow at once.
-    static std::unique_ptr<ProviderContainer> container;
+    // The application object owns what they make, so it all goes before that object.
     StartupSteps steps;
     steps.secureStore = std::make_shared<KeychainSecureStore>();
-    static AppStartup startup(window, std::move(steps), [&window](StartupServices services) {
-        container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
-        ProviderContainer::setGlobal(container.get());
-        window.setSource(QUrl(QString::fromLatin1(rootViewUrl)));
-        if (window.status() != QQuickView::Ready) {
-            QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
-            QCoreApplication::exit(1);
-            return;
-        }
-        // Opening the media library loads some two hundred shared libraries: after the
-        // first page, so that it never holds the start back.
-        whenFirstPageShown(window, [] { preloadMediaEngine(); });
-        reportFirstPageWhenAsked(window);
-    });
-    startup.start();
+    auto* root = new AppRoot(window, std::move(steps), QCoreApplication::instance());
+    root->start();
     return true;
 }
 

@@ -9,8 +9,9 @@ namespace kx {
 // Prepares the toolkit (fonts, control style, QML types), opens the secure store and
 // loads the device identity, then loads the root view into the host's window. A key
 // store that cannot be opened shows the start-up error view (Retry, Quit); a root view
-// that cannot be loaded ends the event loop with status 1. Returns false only when the
-// start-up could not begin.
+// that cannot be loaded ends the event loop with status 1. What start-up makes belongs
+// to the application object and goes before it. Returns false only when the start-up
+// could not begin (no application object).
 bool appMain(QQuickView& window);
 
 // Registers the App's QML types once; safe to call again.

@@ -3,10 +3,24 @@
 #include "platform/channel/method_channel.h"
 #include "platform/channel/standard_method_codec.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QPointer>
 
+#include <utility>
+
 namespace kx {
+
+namespace {
+
+// The stream whose handler each channel has on each messenger. A newer stream on the
+// same channel replaces the older one's handler; the older one must then leave it be.
+QHash<std::pair<BinaryMessenger*, QString>, const ChannelEventStream*>& handlerOwners() {
+    static QHash<std::pair<BinaryMessenger*, QString>, const ChannelEventStream*> owners;
+    return owners;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- stream side
 
@@ -125,31 +139,57 @@ void ChannelEventStream::listen() {
         return;
     }
     m_listening = messenger;
+    const quint64 attempt = ++m_listenAttempt;
     QPointer<ChannelEventStream> self(this);
+    handlerOwners().insert({messenger, m_channel}, this);
     messenger->setMessageHandler(m_channel, [self](const QByteArray& message, BinaryMessenger::ReplyCallback reply) {
         reply(std::nullopt);
         if (self)
             self->receive(message);
     });
     const QByteArray call = StandardMethodCodec::encodeMethodCall({QStringLiteral("listen"), m_arguments});
-    messenger->send(m_channel, call, [self, channel = m_channel](std::optional<QByteArray> reply) {
+    messenger->send(m_channel, call, [self, attempt, channel = m_channel](std::optional<QByteArray> reply) {
         if (!self)
             return;
+        std::exception_ptr refusal;
         if (!reply) {
-            emit self->error(std::make_exception_ptr(MissingPluginError(QStringLiteral("listen"), channel)));
+            refusal = std::make_exception_ptr(MissingPluginError(QStringLiteral("listen"), channel));
+        } else {
+            try {
+                StandardMethodCodec::decodeEnvelope(*reply);
+            } catch (...) {
+                refusal = std::current_exception();
+            }
+        }
+        if (!refusal)
             return;
-        }
-        try {
-            StandardMethodCodec::decodeEnvelope(*reply);
-        } catch (...) {
-            emit self->error(std::current_exception());
-        }
+        self->listenRefused(attempt);
+        emit self->error(refusal);
     });
+}
+
+void ChannelEventStream::listenRefused(quint64 attempt) {
+    // An answer to an earlier listen says nothing of the current one.
+    if (attempt != m_listenAttempt || !m_listening)
+        return;
+    // Nothing to cancel: the stream side holds no subscription for a refused listen.
+    releaseHandler(std::exchange(m_listening, nullptr));
+}
+
+bool ChannelEventStream::releaseHandler(BinaryMessenger* messenger) {
+    const auto owner = handlerOwners().constFind({messenger, m_channel});
+    if (owner == handlerOwners().cend() || *owner != this)
+        return false;
+    handlerOwners().erase(owner);
+    messenger->setMessageHandler(m_channel, {});
+    return true;
 }
 
 void ChannelEventStream::cancel() {
     BinaryMessenger* messenger = std::exchange(m_listening, nullptr);
-    messenger->setMessageHandler(m_channel, {});
+    // Taken over by a newer stream: the stream side's subscription is that one's now.
+    if (!releaseHandler(messenger))
+        return;
     // The answer changes nothing here: this side has stopped listening either way.
     messenger->send(m_channel, StandardMethodCodec::encodeMethodCall({QStringLiteral("cancel"), m_arguments}));
 }
@@ -158,8 +198,7 @@ void ChannelEventStream::receive(const QByteArray& message) {
     if (!m_listening)
         return;
     if (message.isEmpty()) {
-        m_listening->setMessageHandler(m_channel, {});
-        m_listening = nullptr;
+        releaseHandler(std::exchange(m_listening, nullptr));
         m_done = true;
         emit done();
         return;

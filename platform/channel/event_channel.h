@@ -50,6 +50,9 @@ public:
 
 // The listening side's stream. It listens while anything is connected to one of its
 // signals and cancels when the last receiver goes (both noticed from the event loop).
+// A refused listen leaves it not listening; the next receiver that connects tries again.
+// A newer stream on the same channel and messenger takes the channel over: the older
+// one then neither removes the newer one's handler nor cancels its subscription.
 //   event: each event's value;
 //   error: an error event (PlatformChannelError), a refused listen (the error it was
 //     refused with, or MissingPluginError when nobody answered) or a malformed message
@@ -76,13 +79,17 @@ private:
     bool hasReceivers() const;
     void followReceivers();
     void listen();
+    void listenRefused(quint64 attempt);
     void cancel();
     void receive(const QByteArray& message);
+    // Removes this stream's handler from `messenger`; false when a newer stream holds it.
+    bool releaseHandler(BinaryMessenger* messenger);
 
     QString m_channel;
     BinaryMessenger* m_messenger;
     QVariant m_arguments;
     BinaryMessenger* m_listening = nullptr;  // the messenger listened on, while listening
+    quint64 m_listenAttempt = 0;  // which listen an answer belongs to
     bool m_done = false;
 };
 

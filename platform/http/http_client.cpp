@@ -111,6 +111,7 @@ RequestOptions HttpClient::prepare(const QByteArray& method, const QString& path
     request.redirects = m_options.redirects;
     request.responseType = m_options.responseType;
     request.validateStatus = m_options.validateStatus;
+    request.maxBodyBytes = m_options.maxBodyBytes;
     return request;
 }
 

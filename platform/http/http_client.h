@@ -24,6 +24,7 @@ struct BaseOptions {
     RedirectPolicy redirects;
     ResponseType responseType = ResponseType::json;
     std::function<bool(int)> validateStatus;
+    qint64 maxBodyBytes = 0;  // zero: no limit
 };
 
 class HttpClient {

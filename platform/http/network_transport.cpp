@@ -218,21 +218,37 @@ private:
         const QByteArray data = m_reply->readAll();
         if (data.isEmpty())
             return;
+        m_bodyBytes += data.size();
+        if (m_request.maxBodyBytes > 0 && m_bodyBytes > m_request.maxBodyBytes) {
+            failAs(HttpFailureKind::unknown,
+                   QStringLiteral("the answer is longer than %1 bytes").arg(m_request.maxBodyBytes));
+            return;
+        }
         if (!m_toSink) {
             m_body += data;
             return;
         }
         if (m_sink->write(data) != data.size())
-            abortAs(HttpFailureKind::unknown, QStringLiteral("could not write the answer: ") + m_sink->errorString());
+            failAs(HttpFailureKind::unknown, QStringLiteral("could not write the answer: ") + m_sink->errorString());
     }
 
+    // Time-outs and cancellation count only while the reply runs.
     void abortAs(HttpFailureKind kind, const QString& message) {
-        if (m_abortedAs || m_reply->isFinished())
+        if (m_reply->isFinished())
+            return;
+        failAs(kind, message);
+    }
+
+    // The first failure counts, also one found after the reply finished (its last piece
+    // could not be written): the request fails either way.
+    void failAs(HttpFailureKind kind, const QString& message) {
+        if (m_abortedAs)
             return;
         m_abortedAs = kind;
         m_abortMessage = message;
         m_timer.stop();
-        m_reply->abort();
+        if (!m_reply->isFinished())
+            m_reply->abort();
     }
 
     QNetworkReply* m_reply;
@@ -245,6 +261,7 @@ private:
     bool m_connected = false;
     bool m_headersSeen = false;
     bool m_toSink = false;
+    qint64 m_bodyBytes = 0;
     QByteArray m_body;
     QList<QSslError> m_sslErrors;
     std::optional<HttpFailureKind> m_abortedAs;
@@ -268,12 +285,15 @@ NetworkTransport::NetworkTransport(TlsTrust trust) : m_trust(std::move(trust)) {
 NetworkTransport::~NetworkTransport() = default;
 
 QNetworkAccessManager& NetworkTransport::manager() {
-    if (!m_manager) {
-        m_manager = std::make_unique<QNetworkAccessManager>();
-        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        m_manager->setAutoDeleteReplies(false);
-    }
+    if (!m_manager)
+        useManager(std::make_unique<QNetworkAccessManager>());
     return *m_manager;
+}
+
+void NetworkTransport::useManager(std::unique_ptr<QNetworkAccessManager> manager) {
+    m_manager = std::move(manager);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager->setAutoDeleteReplies(false);
 }
 
 const QSslConfiguration& NetworkTransport::sslConfiguration() {

@@ -27,6 +27,10 @@ public:
 
     const TlsTrust& trust() const { return m_trust; }
 
+    // Sends through `manager` from now on instead of a pool of its own: tests give one
+    // whose replies come without a network.
+    void useManager(std::unique_ptr<QNetworkAccessManager> manager);
+
 private:
     // The pool and the TLS configuration are made on first use.
     QNetworkAccessManager& manager();

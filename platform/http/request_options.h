@@ -57,6 +57,9 @@ struct RequestOptions {
     CancelToken cancelToken;
     // Progress of the answer's body: bytes so far and the total (-1 when unknown).
     std::function<void(qint64, qint64)> onReceiveProgress;
+    // The most bytes an answer's body may have; the request fails as soon as more
+    // arrive. Zero: no limit.
+    qint64 maxBodyBytes = 0;
 
     bool isAbsolutePath() const;
     // The full address: the path alone when absolute, else base + path; then the query.

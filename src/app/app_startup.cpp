@@ -36,9 +36,19 @@ QCoro::Task<StartupServices> StartupSteps::run() const {
     // are not safe with this compiler.
     QCoro::Task<DeviceIdentity> loadingIdentity = DeviceIdentity::load(steps.secureStore);
     services.identity = std::make_shared<const DeviceIdentity>(co_await std::move(loadingIdentity));
-    QCoro::Task<std::shared_ptr<MacFolderAccess>> makingAccess = steps.makeFolderAccess();
-    services.folderAccess = co_await std::move(makingAccess);
+    // Without a keeper (no application-support folder, say) the app starts all the same:
+    // nothing remembered is restored and chosen folders are not remembered.
+    try {
+        QCoro::Task<std::shared_ptr<MacFolderAccess>> makingAccess = steps.makeFolderAccess();
+        services.folderAccess = co_await std::move(makingAccess);
+    } catch (const std::exception& error) {
+        qCWarning(lcStartup).noquote() << "no folder-access keeper:" << error.what();
+    } catch (...) {
+        qCWarning(lcStartup) << "no folder-access keeper";
+    }
     const std::shared_ptr<MacFolderAccess> access = services.folderAccess;
+    if (!access)
+        co_return services;
     QCoro::Task<QStringList> restoring = steps.restore ? steps.restore(access) : access->restoreAll();
     QCoro::Task<> restoringAtMost = awaitAtMost(std::move(restoring), steps.limit);
     co_await std::move(restoringAtMost);

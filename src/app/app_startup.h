@@ -27,7 +27,7 @@ class DeviceIdentity;
 struct StartupServices {
     std::shared_ptr<SecureStore> secureStore;
     std::shared_ptr<const DeviceIdentity> identity;
-    std::shared_ptr<MacFolderAccess> folderAccess;
+    std::shared_ptr<MacFolderAccess> folderAccess;  // null when none could be made
 };
 
 struct StartupSteps {
@@ -35,6 +35,7 @@ struct StartupSteps {
 
     std::shared_ptr<SecureStore> secureStore;
     // The folder-access keeper; the one over the application-support folder by default.
+    // When it cannot be made, start-up goes on without one.
     std::function<QCoro::Task<std::shared_ptr<MacFolderAccess>>()> makeFolderAccess = macFolderAccess;
     // The restore of remembered folders; the keeper's own by default.
     std::function<QCoro::Task<QStringList>(std::shared_ptr<MacFolderAccess>)> restore;

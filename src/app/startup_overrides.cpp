@@ -42,8 +42,11 @@ std::optional<QString> realtimeUserIdOf(const AsyncValue<SessionState>& session)
 
 namespace {
 
-// The folder text lives in this frame for as long as the keeper works.
+// The folder text lives in this frame for as long as the keeper works. Without a keeper
+// the folder is simply not remembered.
 QCoro::Task<> keepFolder(std::shared_ptr<MacFolderAccess> access, QString folder) {
+    if (!access)
+        co_return;
     QCoro::Task<> remembering = access->remember(folder);
     co_await std::move(remembering);
 }

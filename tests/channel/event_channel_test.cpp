@@ -1,10 +1,12 @@
 #include "platform/channel/channel_errors.h"
 #include "platform/channel/event_channel.h"
 #include "platform/channel/messenger_link.h"
+#include "platform/channel/standard_method_codec.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 using namespace kx;
@@ -139,6 +141,87 @@ TEST_F(EventChannelTest, ANewListenCancelsTheActiveSubscriptionFirst) {
     firstSink.success(1);
     kxtest::runFor(20);
     EXPECT_EQ(a.count() + b.count(), 0);
+}
+
+// Two streams on one channel: the newer took it over, so the older one going quiet must
+// neither take the newer one's handler away nor cancel its subscription.
+TEST_F(EventChannelTest, AnOlderStreamThatStopsLeavesTheNewerOneListening) {
+    QObject owner;
+    ChannelEventStream* older = stream(&owner);
+    auto olderReceiver = QObject::connect(older, &ChannelEventStream::event, [] {});
+    ASSERT_TRUE(kxtest::runUntil([&] { return handler->calls.size() == 1; }));
+    ChannelEventStream* newer = stream(&owner);
+    QSignalSpy received(newer, &ChannelEventStream::event);
+    ASSERT_TRUE(kxtest::runUntil([&] { return handler->calls.size() == 3; }));  // cancel + listen
+
+    QObject::disconnect(olderReceiver);
+    kxtest::runFor(30);
+    EXPECT_FALSE(older->isListening());
+    EXPECT_EQ(handler->calls, (QStringList{QStringLiteral("listen:a"), QStringLiteral("cancel"), QStringLiteral("listen:a")}));
+    ASSERT_TRUE(handler->sink.has_value());
+    handler->sink->success(7);
+    ASSERT_TRUE(kxtest::runUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0), QVariant(7));
+
+    delete older;  // destroying it changes nothing either
+    handler->sink->success(8);
+    ASSERT_TRUE(kxtest::runUntil([&] { return received.count() == 2; }));
+    EXPECT_EQ(handler->calls.size(), 3);
+}
+
+TEST_F(EventChannelTest, ARefusedListenLeavesTheStreamFreeToListenAgain) {
+    handler->refuseListen = PlatformChannelError(QStringLiteral("NOPE"));
+    QObject owner;
+    ChannelEventStream* events = stream(&owner);
+    QSignalSpy failed(events, &ChannelEventStream::error);
+    ASSERT_TRUE(kxtest::runUntil([&] { return failed.count() == 1; }));
+    EXPECT_FALSE(events->isListening());
+
+    // The stream side is willing now: the next receiver listens again and hears events.
+    handler->refuseListen.reset();
+    int count = 0;
+    QObject::connect(events, &ChannelEventStream::event, [&] { ++count; });
+    ASSERT_TRUE(kxtest::runUntil([&] { return handler->sink.has_value(); }));
+    EXPECT_TRUE(events->isListening());
+    handler->sink->success(1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return count == 1; }));
+}
+
+// A messenger that keeps every handler set on it, so a test can hand a message to one
+// that has since been replaced, as an answer already under way would reach it.
+class KeepingMessenger : public BinaryMessenger {
+public:
+    void send(const QString&, const QByteArray&, ReplyCallback onReply) override {
+        if (onReply)
+            QMetaObject::invokeMethod(qApp, [onReply] { onReply(StandardMethodCodec::encodeSuccessEnvelope({})); },
+                                      Qt::QueuedConnection);
+    }
+    void setMessageHandler(const QString&, MessageHandler handler) override {
+        current = handler;
+        if (handler)
+            everySet.append(handler);
+    }
+    MessageHandler current;
+    QList<MessageHandler> everySet;
+};
+
+TEST(EventChannelTakeOver, TheEndReachingAnOlderStreamLeavesTheNewerOnesHandler) {
+    KeepingMessenger messenger;
+    QObject owner;
+    const EventChannel channel(channelName, &messenger);
+    ChannelEventStream* older = channel.receiveBroadcastStream({}, &owner);
+    QSignalSpy olderDone(older, &ChannelEventStream::done);
+    ASSERT_TRUE(kxtest::runUntil([&] { return messenger.everySet.size() == 1; }));
+    ChannelEventStream* newer = channel.receiveBroadcastStream({}, &owner);
+    QSignalSpy newerEvents(newer, &ChannelEventStream::event);
+    ASSERT_TRUE(kxtest::runUntil([&] { return messenger.everySet.size() == 2; }));
+
+    messenger.everySet.first()(QByteArray(), [](std::optional<QByteArray>) {});  // the end, for the older one
+    EXPECT_EQ(olderDone.count(), 1);
+    ASSERT_TRUE(messenger.current) << "the newer stream's handler was removed";
+    messenger.current(StandardMethodCodec::encodeSuccessEnvelope(5), [](std::optional<QByteArray>) {});
+    EXPECT_EQ(newerEvents.count(), 1);
+    EXPECT_TRUE(newer->isListening());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 
 using namespace korvanta_host;
@@ -42,6 +44,15 @@ TEST(PluginRegistrant, RegistersThePluginsInTheirOrder) {
               (QStringList{"connectivity", "device_info", "file_selector", "local_notifications", "secure_storage",
                            "mpv_libraries", "mpv_video_output", "qr_scanner", "package_info", "screen_brightness",
                            "sqlite", "url_opener", "wake_lock", "web_view", "background_tasks"}));
+}
+
+// The video output settles the graphics API in the phase before the application object
+// (the program calls that phase first; see window_test.sh for the running program).
+TEST(PluginRegistrant, ThePhaseBeforeTheApplicationSettlesOnOpenGL) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Vulkan);
+    preparePlugins();
+    EXPECT_EQ(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Unknown);
 }
 
 }  // namespace

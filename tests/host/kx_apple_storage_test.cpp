@@ -4,6 +4,7 @@
 #include "platform/channel/channel_errors.h"
 #include "platform/channel/messenger_link.h"
 #include "platform/channel/standard_message_codec.h"
+#include "platform/channel/standard_method_codec.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <sys/xattr.h>
 
@@ -215,6 +222,68 @@ TEST_F(KxAppleStorageTest, AppAdaptersWorkAgainstTheHost) {
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains(moved.toUtf8()));
     EXPECT_FALSE(text.contains(folder.toUtf8() + "\""));
+}
+
+// The file system held up, as a hung mount holds it: the UI loop runs on and the calls
+// wait; once it moves again every call is answered, from the UI thread, though the
+// handler kept no reply object of the caller's.
+TEST(KxAppleStorageWorkers, AHeldUpFileSystemHoldsTheCallsNotTheUiLoop) {
+    QTemporaryDir dir;
+    const QString bookmark = KxAppleStorage::bookmarkCreate(dir.path()).toString();
+    ASSERT_FALSE(bookmark.isEmpty());
+    const auto at = [&](const char* sub = "") { return QVariantMap{{QStringLiteral("path"), dir.path() + QLatin1String(sub)}}; };
+    QVariantMap resolving = at();
+    resolving.insert(QStringLiteral("bookmark"), bookmark);
+
+    struct Call {
+        const char* method;
+        QVariantMap arguments;
+        int answerType;
+        bool answered = false;
+        QThread* answeredOn = nullptr;
+        QVariant answer;
+    };
+    std::vector<Call> calls{
+        {"freeBytes", at(), QMetaType::LongLong},
+        {"space", at(), QMetaType::QVariantMap},
+        {"bookmarkCreate", at(), QMetaType::QString},
+        {"bookmarkResolve", resolving, QMetaType::QVariantMap},
+        {"excludeFromBackup", at("/kept-out"), QMetaType::Bool},
+    };
+
+    QThreadPool workers;
+    workers.setMaxThreadCount(1);
+    QSemaphore hung;
+    workers.start([&hung] { hung.acquire(); });
+    for (Call& call : calls) {
+        KxAppleStorage::handle({QString::fromLatin1(call.method), call.arguments},
+                               kx::MethodResult([&call](std::optional<QByteArray> reply) {
+                                   call.answered = true;
+                                   call.answeredOn = QThread::currentThread();
+                                   if (reply)
+                                       call.answer = StandardMethodCodec::decodeEnvelope(*reply);
+                               }),
+                               workers);
+    }
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    kxtest::runFor(200);
+    EXPECT_GE(ticks, 5);  // the loop kept turning
+    for (const Call& call : calls)
+        EXPECT_FALSE(call.answered) << call.method << " was answered while the file system was held up";
+
+    hung.release();
+    EXPECT_TRUE(kxtest::runUntil([&] {
+        return std::all_of(calls.begin(), calls.end(), [](const Call& c) { return c.answered; });
+    }));
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.answeredOn, QThread::currentThread()) << call.method;
+        EXPECT_EQ(call.answer.metaType().id(), call.answerType) << call.method;
+    }
+    EXPECT_EQ(calls[3].answer.toMap().value(QStringLiteral("ok")), QVariant(true));
+    EXPECT_EQ(calls[4].answer, QVariant(true));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The host program in a real X server: the first start opens a 1280x800 window centred
-# on the screen with a 480x600 minimum; a size changed by the user is restored, in the
-# same place, on the next start; a broken App library ends the program with a message.
+# on the screen with a 480x600 minimum, drawn with OpenGL whatever graphics API the
+# environment asks for; a size changed by the user is restored, in the same place, on
+# the next start; a broken App library ends the program with a message.
 # Usage: window_test.sh HOST_PROGRAM [OUTPUT_DIR]. Exit 77 (skipped) without Xvfb or
 # xdotool.
 set -uo pipefail
@@ -33,6 +34,9 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_QUICK_BACKEND
+# The video output settles on OpenGL before the application object exists, so a request
+# for Vulkan (which this display lacks) is overruled; the scene graph names its choice.
+export QSG_RHI_BACKEND=vulkan QSG_INFO=1
 
 fail() {
   echo "FAIL: $*"
@@ -74,6 +78,8 @@ expect_geometry() {  # width height x y
 # First start: 1280x800 centred on the 1920x1080 screen, never smaller than 480x600.
 start_host
 expect_geometry 1280 800 320 140
+grep -q "Using QRhi with backend OpenGL" "$WORK/host.log" ||
+  fail "the scene graph does not draw with OpenGL"
 xprop -id "$WINDOW_ID" WM_NORMAL_HINTS | grep -q "minimum size: 480 by 600" ||
   fail "no 480x600 minimum size: $(xprop -id "$WINDOW_ID" WM_NORMAL_HINTS)"
 if [ -n "$OUT" ] && command -v import >/dev/null 2>&1; then
@@ -110,4 +116,4 @@ status=$?
 grep -q "không tải được thư viện ứng dụng libkorvanta_app.so" "$WORK/broken.log" ||
   fail "broken App library: no message ($(cat "$WORK/broken.log"))"
 
-echo "PASS: first start centred at 1280x800, size restored on the second start, broken library reported"
+echo "PASS: first start centred at 1280x800 drawn with OpenGL, size restored on the second start, broken library reported"

@@ -1,11 +1,14 @@
 // The start-up steps before the first view: the media engine, the restore of remembered
 // folders under its time limit, and the folder texts of this build.
 #include "app/app_startup.h"
+#include "app/startup_overrides.h"
 #include "core/device/device_identity.h"
 #include "core/offline/folder_hints.h"
 #include "core/offline/win_paths.h"
 #include "core/player/media_engine.h"
 #include "core/storage/memory_secure_store.h"
+#include "features/downloads/download_services.h"
+#include "platform/provider/provider.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,30 @@ TEST(StartupSteps, AFailedOrQuickRestoreDoesNotWait) {
         kxtest::await(steps.run());
         EXPECT_LT(clock.elapsed(), 2000) << c.name;
     }
+}
+
+// No application-support folder, so no folder-access keeper: start-up goes on without
+// a restore, and a folder chosen later is simply not remembered.
+TEST(StartupSteps, AKeeperThatCannotBeMadeDoesNotStopStartUp) {
+    kx::StartupSteps steps;
+    steps.secureStore = std::make_shared<kx::MemorySecureStore>();
+    steps.makeFolderAccess = []() -> QCoro::Task<std::shared_ptr<kx::MacFolderAccess>> {
+        throw std::runtime_error("no application-support folder");
+        co_return std::shared_ptr<kx::MacFolderAccess>();
+    };
+    bool restoreRan = false;
+    steps.restore = [&restoreRan](std::shared_ptr<kx::MacFolderAccess>) -> QCoro::Task<QStringList> {
+        restoreRan = true;
+        co_return QStringList{};
+    };
+    const kx::StartupServices services = kxtest::await(steps.run());
+    EXPECT_TRUE(kx::DeviceIdentity::isValidDeviceId(services.identity->deviceId()));
+    EXPECT_EQ(services.folderAccess, nullptr);
+    EXPECT_FALSE(restoreRan);
+
+    kx::ProviderContainer container(kx::startupOverrides(services, kx::macFolderHints()));
+    const kx::FolderAccessKeeper keep = container.read(kx::folderAccessKeeperProvider);
+    kxtest::await(keep(QStringLiteral("/tmp")));  // completes, remembering nothing
 }
 
 TEST(MediaEngine, CNumericLocaleAndTheLibraryOpenedOffTheUiThread) {

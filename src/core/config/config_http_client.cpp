@@ -1,5 +1,6 @@
 #include "core/config/config_http_client.h"
 
+#include "core/config/config_verifier.h"
 #include "core/network/platform_transport.h"
 
 #include <chrono>
@@ -16,6 +17,10 @@ http::BaseOptions configHttpOptions(const QString& userAgent) {
     options.responseType = http::ResponseType::text;
     options.redirects = {true, 3};
     options.validateStatus = [](int status) { return status == 200; };
+    // An envelope has at most 65,536 characters, and UTF-8 spends at most three bytes on
+    // one: a longer body fails while it is still arriving, and nothing the verifier would
+    // take is cut off.
+    options.maxBodyBytes = 3 * ConfigVerifier::maxEnvelopeLength;
     return options;
 }
 

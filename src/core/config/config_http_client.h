@@ -1,6 +1,6 @@
 // The HTTP client of the configuration fetch, separate from the service client: short
-// time-outs, at most 3 redirects, the answer kept as text, no interceptors and never
-// pinned (the platform's ordinary trust), so a configuration that turns pinning off or
+// time-outs, at most 3 redirects, the answer kept as text and no longer than an envelope
+// can be, no interceptors and never pinned (the platform's ordinary trust), so a configuration that turns pinning off or
 // moves the service can always be fetched.
 #pragma once
 

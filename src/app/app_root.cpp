@@ -1,0 +1,66 @@
+#include "app/app_root.h"
+
+#include "app/first_page_probe.h"
+#include "app/startup_overrides.h"
+#include "core/offline/folder_hints.h"
+#include "core/player/media_engine.h"
+
+#include <QCoreApplication>
+#include <QQuickView>
+#include <QTextStream>
+#include <QUrl>
+
+namespace kx {
+
+bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container) {
+    container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
+    ProviderContainer::setGlobal(container.get());
+    // The window keeps initial properties from view to view: those of the start-up error
+    // view would be refused by the root view.
+    window.setInitialProperties({});
+    window.setSource(QUrl(QString::fromLatin1(AppRoot::rootViewUrl)));
+    return window.status() == QQuickView::Ready;
+}
+
+AppRoot::AppRoot(QQuickView& window, StartupSteps steps, QObject* parent, std::function<void()> quit)
+    : QObject(parent), m_window(&window) {
+    m_startup = std::make_unique<AppStartup>(
+        window, std::move(steps), [this](StartupServices services) { ready(services); }, std::move(quit));
+    // The views in the window are gone by then.
+    connect(&window, &QObject::destroyed, this, &AppRoot::release);
+}
+
+AppRoot::~AppRoot() {
+    if (m_window && !m_window->source().isEmpty())
+        m_window->setSource(QUrl());
+    release();
+}
+
+void AppRoot::release() {
+    m_startup.reset();
+    if (m_container && ProviderContainer::global() == m_container.get())
+        ProviderContainer::setGlobal(nullptr);
+    m_container.reset();
+}
+
+void AppRoot::start() {
+    if (m_startup)
+        m_startup->start();
+}
+
+void AppRoot::ready(const StartupServices& services) {
+    if (!m_window)
+        return;
+    QQuickView& window = *m_window;
+    if (!showRootView(window, services, m_container)) {
+        QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
+        QCoreApplication::exit(1);
+        return;
+    }
+    // Opening the media library loads some two hundred shared libraries: after the
+    // first page, so that it never holds the start back.
+    whenFirstPageShown(window, [] { preloadMediaEngine(); });
+    reportFirstPageWhenAsked(window);
+}
+
+}  // namespace kx

@@ -1,0 +1,125 @@
+// The App's root, from start-up to the root view, the way the entry point runs it: a
+// start-up that fails shows the error view, Retry once the key store is back loads the
+// root view into the same window, and what the root owns goes with it.
+#include "../device/scripted_secure_store.h"
+#include "app/app_root.h"
+#include "main.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "theme/app_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iterator>
+
+namespace {
+
+// The app's data, cache and settings in a folder of this test's own.
+class OwnFolders {
+public:
+    OwnFolders() {
+        for (const char* name : names) {
+            m_saved.append(qgetenv(name));
+            qputenv(name, QFile::encodeName(m_dir.filePath(QString::fromLatin1(name))));
+        }
+    }
+    ~OwnFolders() {
+        for (size_t i = 0; i < std::size(names); ++i)
+            qputenv(names[i], m_saved[qsizetype(i)]);
+    }
+
+private:
+    static constexpr const char* names[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
+    QTemporaryDir m_dir;
+    QList<QByteArray> m_saved;
+};
+
+class AppRootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kx::applyAppFont();
+        store->failReads = true;
+    }
+
+    std::unique_ptr<kx::AppRoot> makeRoot() {
+        kx::StartupSteps steps;
+        steps.secureStore = store;
+        return std::make_unique<kx::AppRoot>(fixture.view(), std::move(steps), nullptr, [this] { ++quits; });
+    }
+    bool shows(const char* objectName) {
+        return kxtest::runUntil([&] { return fixture.find(QString::fromLatin1(objectName)) != nullptr; }, 10000);
+    }
+    bool showsRootView() {
+        return kxtest::runUntil([&] { return fixture.root() && fixture.root()->objectName() == QLatin1String("kx-app"); },
+                                10000);
+    }
+    void click(const char* objectName) {
+        fixture.view().show();
+        ASSERT_TRUE(kxtest::runUntil([&] { return fixture.view().isExposed(); }));
+        QQuickItem* item = fixture.find(QString::fromLatin1(objectName));
+        ASSERT_NE(item, nullptr) << objectName;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&fixture.view(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    OwnFolders folders;
+    kxtest::QmlViewFixture fixture;
+    std::shared_ptr<kxtest::ScriptedSecureStore> store = std::make_shared<kxtest::ScriptedSecureStore>();
+    int quits = 0;
+};
+
+TEST_F(AppRootTest, RetryAfterAFailedStartUpLoadsTheRootViewInTheSameWindow) {
+    std::unique_ptr<kx::AppRoot> root = makeRoot();
+    root->start();
+    ASSERT_TRUE(shows("startup-error"));
+
+    store->failReads = false;
+    click("startup-error-retry");
+    ASSERT_TRUE(showsRootView()) << fixture.view().errors().size() << " errors, status " << fixture.view().status();
+    EXPECT_TRUE(fixture.view().errors().isEmpty());
+    EXPECT_NE(root->container(), nullptr);
+    EXPECT_EQ(kx::ProviderContainer::global(), root->container());
+    EXPECT_EQ(quits, 0);
+
+    // What the root owns goes with it: the views that read it first, then the container.
+    root.reset();
+    EXPECT_EQ(fixture.root(), nullptr);
+    EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
+}
+
+TEST_F(AppRootTest, AStartUpStillRunningWhenTheRootGoesLeavesEverythingAlone) {
+    store->failReads = false;
+    store->delay = std::chrono::milliseconds(100);
+    std::unique_ptr<kx::AppRoot> root = makeRoot();
+    root->start();
+    root.reset();
+    kxtest::runFor(400);
+    EXPECT_EQ(fixture.root(), nullptr);
+    EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
+}
+
+// The host closes its window before the application object goes: the container goes
+// with the window, while everything is still whole, not when the process ends.
+TEST_F(AppRootTest, TheContainerGoesWithTheWindow) {
+    store->failReads = false;
+    auto window = std::make_unique<QQuickView>();
+    kx::prepareQmlEngine(*window->engine());
+    kx::StartupSteps steps;
+    steps.secureStore = store;
+    kx::AppRoot root(*window, std::move(steps));
+    root.start();
+    ASSERT_TRUE(kxtest::runUntil([&] { return window->rootObject() != nullptr; }, 10000));
+    ASSERT_NE(root.container(), nullptr);
+
+    window.reset();
+    EXPECT_EQ(root.container(), nullptr);
+    EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
+}
+
+}  // namespace
