@@ -206,9 +206,10 @@ TEST(MovieRow, SpacingByLayout) {
         AppLayout layout;
         kx::MovieRowMetrics metrics;
     };
-    const Case cases[] = {{AppLayout::phone, {16, 12, 16, 0, 10}},
-                          {AppLayout::tv, {0, 22, 8, 16, 6}},
-                          {AppLayout::desktop, {0, 16, 0, 0, 14}}};
+    const Case cases[] = {{AppLayout::phone, {16, 12, 16, 0, 10, 0, 0}},
+                          {AppLayout::tv, {0, 22, 8, 16, 6, 0, 0}},
+                          // The scroll bar (desktop only) 4 under the cards, 6 thick.
+                          {AppLayout::desktop, {0, 16, 0, 0, 14, 4, 6}}};
     for (const Case& c : cases)
         EXPECT_EQ(kx::movieRowMetrics(c.layout), c.metrics) << kx::toString(c.layout).toStdString();
 }
@@ -227,6 +228,8 @@ TEST(RowScroller, ArrowsWhereTheRowCanScrollAndStepsThatStopAtTheEnds) {
     EXPECT_DOUBLE_EQ(kx::rowScrollTarget(1800, 1000, 2400, -1), 1000);
 
     kx::RowScrollerState state;
+    EXPECT_EQ(state.leftLabel(), QStringLiteral("Cuộn sang trái"));
+    EXPECT_EQ(state.rightLabel(), QStringLiteral("Cuộn sang phải"));
     state.setViewport(1000);
     state.setMaxExtent(2400);
     EXPECT_FALSE(state.showLeft());
