@@ -21,7 +21,9 @@ Rectangle {
     color: Theme.surfaceLow
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Menu"
+    Accessible.name: sidebarState.menuLabel
+
+    KxDesktopSidebarState { id: sidebarState }
 
     ColumnLayout {
         anchors.fill: parent
@@ -46,8 +48,8 @@ Rectangle {
             id: field
             objectName: "kx-sidebar-search"
             Layout.fillWidth: true
-            hint: "Tìm phim  (Ctrl+K)"
-            semanticsLabel: "Tìm phim"
+            hint: sidebarState.searchHint
+            semanticsLabel: sidebarState.searchLabel
             textInputAction: Qt.EnterKeySearch
             minHeight: 40
             radius: 10
