@@ -88,6 +88,16 @@ KxButtonColors confirmButtonColors(bool destructive) {
     return colors;
 }
 
+KxButtonSize confirmButtonSize(AppLayout layout) {
+    return layout == AppLayout::phone ? KxButtonSize::large : KxButtonSize::medium;
+}
+
+qreal confirmButtonFontSize(KxButtonSize size, bool destructive) {
+    if (!destructive && size == KxButtonSize::medium)
+        return 14;
+    return metricsOf(size).fontSize;
+}
+
 bool confirmTakesFirstFocus(AppLayout layout, bool destructive) {
     // On TV a remote press lands on whatever has focus: keep it off a destructive action.
     return !(layout == AppLayout::tv && destructive);

@@ -81,6 +81,23 @@ TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
     EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::desktop, true));
     EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::phone, true));
 
+    // The confirm button's size and label size: only the medium gold button reads 14.
+    struct SizeCase {
+        AppLayout layout;
+        bool destructive;
+        kx::KxButtonSize size;
+        qreal fontSize;
+    };
+    for (const SizeCase& c : {SizeCase{AppLayout::phone, false, kx::KxButtonSize::large, 16},
+                              SizeCase{AppLayout::phone, true, kx::KxButtonSize::large, 16},
+                              SizeCase{AppLayout::desktop, false, kx::KxButtonSize::medium, 14},
+                              SizeCase{AppLayout::desktop, true, kx::KxButtonSize::medium, 15}}) {
+        SCOPED_TRACE(testing::Message() << kx::toString(c.layout).toStdString() << " " << c.destructive);
+        EXPECT_EQ(kx::confirmButtonSize(c.layout), c.size);
+        EXPECT_EQ(kx::confirmButtonFontSize(c.size, c.destructive), c.fontSize);
+    }
+    EXPECT_EQ(kx::confirmButtonFontSize(kx::KxButtonSize::small, false), 13);
+
     kx::ConfirmRoute route;
     route.answer(true);
     route.dismiss();  // a later dismissal does not change the answer
@@ -151,7 +168,7 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
     {
         Asking page(DeviceKind::desktop, QSize(719, 700));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
-        ASSERT_TRUE(page.ask());
+        ASSERT_TRUE(page.ask({.destructive = true}));
         QQuickItem* dialog = page.dialog();
         EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::phone));
         EXPECT_NE(page.inWindow("kx-confirm-handle"), nullptr);
@@ -164,6 +181,9 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(confirm->width(), cancel->width());
         EXPECT_EQ(cancel->property("label").toString(), QStringLiteral("Hủy"));
         EXPECT_TRUE(confirm->hasActiveFocus());
+        // The destructive sheet: a large coral button over the dark cancel button.
+        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
         page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
         page.click(confirm);
         ASSERT_TRUE(page.waitForAnswer());
