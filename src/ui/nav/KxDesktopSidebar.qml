@@ -13,6 +13,9 @@ Rectangle {
     property var destinations: []
     property Component vipCard: null
     readonly property alias searchField: field
+    // The selected entry's item; null when no entry is selected.
+    readonly property Item selectedEntry: entryRepeater.count > root.selectedIndex && root.selectedIndex >= 0
+                                          ? entryRepeater.itemAt(root.selectedIndex) : null
 
     signal select(int index)
     signal search(string text)
@@ -83,6 +86,7 @@ Rectangle {
                 spacing: 6
 
                 Repeater {
+                    id: entryRepeater
                     model: root.destinations
 
                     KxSidebarItem {
