@@ -25,7 +25,7 @@ TEST(ShellBannerView, BannerAboveThePagePerLocationAndLayout) {
     const Device devices[] = {
         // This build's desktop window below 720 wide gets the phone layout.
         {kx::DeviceKind::desktop,
-         QSize(400, 800),
+         QSize(390, 844),
          {{"/", true},
           {"/tim-kiem?q=kiem", true},
           {"/da-tai", true},

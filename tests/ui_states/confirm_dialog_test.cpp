@@ -168,7 +168,7 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
     {
         Asking page(DeviceKind::desktop, QSize(719, 700));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
-        ASSERT_TRUE(page.ask({.destructive = true}));
+        ASSERT_TRUE(page.ask());
         QQuickItem* dialog = page.dialog();
         EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::phone));
         EXPECT_NE(page.inWindow("kx-confirm-handle"), nullptr);
@@ -181,14 +181,26 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(confirm->width(), cancel->width());
         EXPECT_EQ(cancel->property("label").toString(), QStringLiteral("Hủy"));
         EXPECT_TRUE(confirm->hasActiveFocus());
-        // The destructive sheet: a large coral button over the dark cancel button.
-        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
         EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
-        page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
         page.click(confirm);
         ASSERT_TRUE(page.waitForAnswer());
         EXPECT_EQ(page.answer(), true);
         EXPECT_TRUE(page.waitUntilGone());
+    }
+    {
+        // On a phone-sized window, the destructive question: a large coral button over
+        // the dark cancel button.
+        Asking page(DeviceKind::desktop, QSize(390, 844));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask({.destructive = true}));
+        EXPECT_EQ(page.dialog()->width(), 390);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
+        page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
+        page.click(page.inWindow("kx-cancel-button"));
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), false);
     }
     {
         Asking page(DeviceKind::desktop, QSize(720, 700));
@@ -210,8 +222,8 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
 }
 
 TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
-    for (const auto& [window, width] : {std::pair(500, 468), std::pair(1000, 620)}) {
-        Asking page(DeviceKind::desktop, QSize(window, 640));
+    for (const auto& [window, width] : {std::pair(500, 468), std::pair(1000, 620), std::pair(1280, 620)}) {
+        Asking page(DeviceKind::desktop, QSize(window, 800));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
         ASSERT_TRUE(page.ask({.cancelLabel = QStringLiteral("Để sau"), .layout = AppLayout::desktop}));
         QQuickItem* dialog = page.dialog();
@@ -228,7 +240,7 @@ TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
         EXPECT_NEAR(confirm->mapToScene(QPointF(confirm->width(), 0)).x(), contentRight, 0.5);
         EXPECT_NEAR(confirm->mapToScene(QPointF(0, 0)).x() - cancel->mapToScene(QPointF(cancel->width(), 0)).x(), 10,
                     0.5);
-        if (window == 1000)
+        if (window == 1280)
             page.fixture().grab(QStringLiteral("confirm_desktop.png"));
         QTest::keyClick(&page.fixture().view(), Qt::Key_Return);
         ASSERT_TRUE(page.waitForAnswer());
