@@ -1,6 +1,7 @@
 #include "ui/confirm_dialog.h"
 
 #include "core/layout/current_layout.h"
+#include "core/layout/tv_design_scale.h"
 #include "theme/palette.h"
 
 #include <QCoro/QCoroSignal>
@@ -137,6 +138,7 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
          {QStringLiteral("cancelLabel"), options.cancelLabel},
          {QStringLiteral("destructive"), options.destructive},
          {QStringLiteral("layout"), int(layout)},
+         {QStringLiteral("designScale"), designScaleAround(context)},
          {QStringLiteral("returnFocusTo"), QVariant::fromValue(window->activeFocusItem())}},
         qmlContext(context));
     if (!popup) {

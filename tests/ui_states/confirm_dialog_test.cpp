@@ -295,12 +295,17 @@ TEST(ConfirmDialogView, SheetDraggedDownGoesAwayAndAShortPullSnapsBack) {
 
 TEST(ConfirmDialogView, TvFocusStartsOnCancelForDestructiveQuestions) {
     for (bool destructive : {true, false}) {
-        Asking page(DeviceKind::tv, QSize(1280, 720));
+        Asking page(DeviceKind::tv, QSize(1920, 1080));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
         ASSERT_TRUE(page.ask({.destructive = destructive}));
         QQuickItem* dialog = page.dialog();
         EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::tv));
         EXPECT_EQ(dialog->width(), 720);
+        // Drawn with the page's design stretch (1.5 on a 1920-wide screen), centred.
+        const QRectF drawn = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        EXPECT_NEAR(drawn.width(), 1080, 0.5);
+        EXPECT_NEAR(drawn.center().x(), 960, 0.5);
+        EXPECT_NEAR(drawn.center().y(), 540, 0.5);
         QQuickItem* confirm = page.inWindow("kx-confirm-button");
         QQuickItem* cancel = page.inWindow("kx-cancel-button");
         EXPECT_EQ(confirm->property("horizontalPadding").toReal(), 24);

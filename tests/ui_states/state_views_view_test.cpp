@@ -22,7 +22,7 @@ struct Form {
 };
 const Form kPhone{"phone", DeviceKind::desktop, QSize(390, 844), false};
 const Form kDesktop{"desktop", DeviceKind::desktop, QSize(1280, 800), false};
-const Form kTv{"tv", DeviceKind::tv, QSize(1280, 720), true};
+const Form kTv{"tv", DeviceKind::tv, QSize(1920, 1080), true};
 
 // Loads the sample showing one state view on a device of the form.
 class StateView {
@@ -207,12 +207,13 @@ TEST(StateViewsView, MessageSizesAndGapsFollowTheLayout) {
         QQuickItem* title = view.find("kx-state-title");
         EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), c.title);
         EXPECT_EQ(title->property("font").value<QFont>().weight(), 800);
-        // Without a message the action sits the action gap below the title.
+        // Without a message the action sits the action gap below the title (in the view's
+        // own units: the TV's design canvas is stretched to the screen).
         QQuickItem* action = view.find("kx-state-action");
-        const qreal titleBottom = title->mapToScene(QPointF(0, title->height())).y();
-        EXPECT_NEAR(action->mapToScene(QPointF(0, 0)).y() - titleBottom, c.gapAction, 1e-6);
-        // Centred, no wider than the maximum.
         QQuickItem* body = view.find("kx-state-message-body");
+        const qreal titleBottom = title->mapToItem(body, QPointF(0, title->height())).y();
+        EXPECT_NEAR(action->mapToItem(body, QPointF(0, 0)).y() - titleBottom, c.gapAction, 1e-6);
+        // Centred, no wider than the maximum.
         EXPECT_LE(body->width(), c.form.tv ? 640 : 420);
         EXPECT_NEAR(body->mapToScene(QPointF(body->width() / 2, 0)).x(), c.form.size.width() / 2.0, 1);
     }
