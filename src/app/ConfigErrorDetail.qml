@@ -3,12 +3,14 @@ import Korvanta
 
 // The error's detail under the error page, collapsed when made: a muted text button
 // opens it as selectable text in a box at most 560 x 220 that scrolls, so users can copy
-// it. Padded 24 left and right and 8 above.
+// it. Padded 24 left and right and 8 above. `key` names the selectable text; the view,
+// its button and its box are named after it ("-view", "-toggle", "-box").
 Item {
     id: root
-    objectName: "config-error-detail-view"
+    objectName: root.key + "-view"
 
     property string detail: ""
+    property string key: "config-error-detail"
     readonly property bool expanded: switcher.expanded
 
     implicitWidth: column.implicitWidth + 48
@@ -24,7 +26,7 @@ Item {
         spacing: 4
 
         KxButtonBase {
-            objectName: "config-error-detail-toggle"
+            objectName: root.key + "-toggle"
             anchors.horizontalCenter: parent.horizontalCenter
             label: switcher.toggleLabel
             colors: KxButtonColorSets.make({ background: "transparent", foreground: Theme.textMuted,
@@ -39,7 +41,7 @@ Item {
 
         Flickable {
             id: box
-            objectName: "config-error-detail-box"
+            objectName: root.key + "-box"
             visible: switcher.expanded
             anchors.horizontalCenter: parent.horizontalCenter
             // As wide as the longest line, up to 560.
@@ -61,7 +63,7 @@ Item {
 
             TextEdit {
                 id: detailText
-                objectName: "config-error-detail"
+                objectName: root.key
                 width: box.width
                 text: root.detail
                 textFormat: TextEdit.PlainText
@@ -69,7 +71,7 @@ Item {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 color: Theme.textMuted
-                selectionColor: Theme.goldContainer
+                selectionColor: Theme.selectionTheme.selection
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
             }

@@ -30,9 +30,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: gateModel.phase === ConfigGateState.Splash
-        sourceComponent: ConfigSplash {
-            loadingLabel: gateModel.loadingLabel
-        }
+        sourceComponent: ConfigSplash {}
     }
 
     Loader {

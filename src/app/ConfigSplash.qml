@@ -1,15 +1,16 @@
 import QtQuick
 import Korvanta
 
-// Shown while the first configuration loads: the wordmark and, 24 below it, the gold
-// spinner, centred on the app background. No controls.
+// Shown while the first configuration loads, and before that while the start-up steps
+// run (the system key store may be asking for its password): the wordmark and, 24
+// below it, the gold spinner, centred on the app background. No controls.
 Rectangle {
     id: root
     objectName: "config-splash"
 
-    property string loadingLabel: "Đang tải"
-
     color: Theme.background
+
+    SplashState { id: splashState }
 
     Column {
         anchors.centerIn: parent
@@ -25,7 +26,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             size: 22
             color: Theme.gold
-            semanticsLabel: root.loadingLabel
+            semanticsLabel: splashState.loadingLabel
         }
     }
 }

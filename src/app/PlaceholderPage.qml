@@ -5,7 +5,7 @@ import Korvanta
 Rectangle {
     id: root
     objectName: "placeholder-page"
-    color: "#0A0F0C"
+    color: Theme.background
 
     PlaceholderPageState { id: pageState }
 
@@ -13,24 +13,17 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 12
 
-        Text {
+        KxText {
             objectName: "placeholder-title"
             anchors.horizontalCenter: parent.horizontalCenter
             text: pageState.title
-            textFormat: Text.PlainText
-            color: "#F2F5F3"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 48
-            font.weight: Font.ExtraBold
+            style: KxTextStyles.heroTitleTv
         }
-        Text {
+        KxText {
             objectName: "placeholder-subtitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: pageState.subtitle
-            textFormat: Text.PlainText
-            color: "#9DB0A5"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 18
+            style: KxTextStyles.body
         }
     }
 }

@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta
 
-// The router's page for a location that no route takes, or a navigation that failed.
-Rectangle {
+// The router's page for a location that no route takes, or a navigation that failed:
+// what went wrong, the location, and the gold button home. A focus scope, so that the
+// button keeps the focus the page is given.
+FocusScope {
     id: page
     objectName: "route-error-page"
 
@@ -14,78 +15,52 @@ Rectangle {
     property string homeLabel
     property string homeLocation
 
-    color: "#0A0F0C"
-
     RouterViewState { id: routing }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
 
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 560)
         spacing: 12
 
-        Text {
+        KxText {
             objectName: "route-error-title"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: page.title
-            textFormat: Text.PlainText
-            color: "#F2F5F3"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 28
-            font.weight: Font.Bold
+            style: KxTextStyles.pageHeading
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
-        Text {
+        KxText {
             objectName: "route-error-message"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: page.message
-            textFormat: Text.PlainText
-            color: "#9DB0A5"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 16
+            style: KxTextStyles.body
         }
-        Text {
+        KxText {
             objectName: "route-error-location"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WrapAnywhere
             text: page.location
-            textFormat: Text.PlainText
-            color: "#6F8277"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 13
+            style: KxTextStyles.inputHelper
         }
         Item { width: 1; height: 8 }
-        Button {
-            id: homeButton
+        KxPrimaryButton {
             objectName: "route-error-home"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: page.homeLabel
-            focus: true
-            leftPadding: 22
-            rightPadding: 22
-            topPadding: 10
-            bottomPadding: 10
-            onClicked: routing.go(page.homeLocation)
-
-            contentItem: Text {
-                text: homeButton.text
-                textFormat: Text.PlainText
-                color: "#0A0F0C"
-                font.family: "BeVietnamPro"
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: 10
-                color: homeButton.down ? "#C9A449" : homeButton.hovered ? "#F0D27A" : "#E8C468"
-                border.width: homeButton.visualFocus ? 3 : 0
-                border.color: "#F2F5F3"
-            }
+            label: page.homeLabel
+            size: KxButtonSize.Medium
+            autofocus: true
+            onPressed: routing.go(page.homeLocation)
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvanta
 
 // Stands for a screen that is not there yet: its name, location and arguments.
 Rectangle {
@@ -10,47 +11,37 @@ Rectangle {
     property var arguments: ({})
     property var argumentLines: []
 
-    color: "#0A0F0C"
+    color: Theme.background
 
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 720)
         spacing: 12
 
-        Text {
+        KxText {
             objectName: "route-placeholder-screen"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: page.screen
-            textFormat: Text.PlainText
-            color: "#F2F5F3"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 32
-            font.weight: Font.Bold
+            style: KxTextStyles.heroTitleDesktop
         }
-        Text {
+        KxText {
             objectName: "route-placeholder-location"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WrapAnywhere
             text: page.location
-            textFormat: Text.PlainText
-            color: "#9DB0A5"
-            font.family: "BeVietnamPro"
-            font.pixelSize: 16
+            style: KxTextStyles.body
         }
         Repeater {
             model: page.argumentLines
-            Text {
+            KxText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere
                 text: modelData
-                textFormat: Text.PlainText
-                color: "#E8C468"
-                font.family: "BeVietnamPro"
-                font.pixelSize: 15
+                style: KxTextStyles.link
             }
         }
     }

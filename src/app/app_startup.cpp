@@ -67,6 +67,10 @@ AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, 
 }
 
 void AppStartup::start() {
+    // The steps may wait on the system (the key store asking for its password): the
+    // splash shows meanwhile, until the error view or the app takes the window.
+    if (m_window && m_window->source().isEmpty())
+        m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
     QPointer<AppStartup> self(this);
     spawn(
         m_steps.run(),

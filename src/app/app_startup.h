@@ -57,6 +57,7 @@ public:
     using OnReady = std::function<void(StartupServices)>;
 
     static constexpr char errorViewUrl[] = "qrc:/Korvanta/app/StartupErrorView.qml";
+    static constexpr char splashViewUrl[] = "qrc:/Korvanta/app/ConfigSplash.qml";
 
     // `quit` ends the app; it is QCoreApplication::quit unless a test gives its own.
     AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, std::function<void()> quit = {},

@@ -23,7 +23,6 @@ class ConfigGateState : public QObject {
     Q_PROPERTY(QString errorTitle READ errorTitle CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessage CONSTANT)
     Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
-    Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
 
 public:
     enum Phase { Splash, Error, Data };
@@ -38,7 +37,6 @@ public:
     QString errorTitle() const { return QStringLiteral("Không kết nối được máy chủ"); }
     QString errorMessage() const { return QStringLiteral("Kiểm tra kết nối mạng rồi thử lại."); }
     QString retryLabel() const { return QStringLiteral("Thử lại"); }
-    QString loadingLabel() const { return QStringLiteral("Đang tải"); }
 
     // Loads the configuration again; the error stays shown meanwhile.
     Q_INVOKABLE void retry();

@@ -2,6 +2,7 @@
 
 #include "platform/async/user_facing_error.h"
 #include "platform/secure_store/keychain.h"
+#include "ui/icons/kx_icons.h"
 
 namespace kx {
 
@@ -14,6 +15,8 @@ QString StartupErrorState::title() const {
 }
 
 QString StartupErrorState::message() const {
+    if (!m_keyStore && !m_userMessage.isEmpty())
+        return m_userMessage;
     if (!m_keyStore)
         return QStringLiteral(
             "Một bước chuẩn bị khi mở ứng dụng không thành công. Xem chi tiết bên dưới, "
@@ -22,6 +25,10 @@ QString StartupErrorState::message() const {
         "KORVANTA giữ phiên đăng nhập và mã thiết bị trong kho khóa của hệ thống (Secret Service) "
         "nhưng hiện không kết nối được với kho khóa. Hãy khởi động hoặc mở khóa kho khóa "
         "(ví dụ GNOME Keyring hoặc KWallet) rồi bấm Thử lại.");
+}
+
+QString StartupErrorState::icon() const {
+    return m_keyStore ? KxIcons::lock() : KxIcons::alert();
 }
 
 QString StartupErrorState::retryLabel() const {
@@ -34,17 +41,25 @@ QString StartupErrorState::quitLabel() const {
 
 void StartupErrorState::showFailure(const std::exception_ptr& error) {
     QString detail;
+    QString userMessage;
     bool keyStore = false;
     try {
         std::rethrow_exception(error);
     } catch (const KeychainError& e) {
         detail = e.detail();  // the system's text: it names what is missing
         keyStore = true;
+    } catch (const std::exception& e) {
+        detail = QString::fromUtf8(e.what());
+        if (const auto* forUsers = dynamic_cast<const UserFacingError*>(&e))
+            userMessage = forUsers->userMessage();
+    } catch (const UserFacingError& e) {
+        userMessage = e.userMessage();
     } catch (...) {
-        detail = describeException(std::current_exception());
+        // Nothing technical to show: the general message stands alone.
     }
-    if (detail != m_detail || keyStore != m_keyStore) {
+    if (detail != m_detail || keyStore != m_keyStore || userMessage != m_userMessage) {
         m_detail = detail;
+        m_userMessage = userMessage;
         m_keyStore = keyStore;
         emit detailChanged();
     }

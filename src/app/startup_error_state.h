@@ -1,6 +1,6 @@
 // State of the view shown when a start-up step fails (most often: the system key store
-// cannot be opened): what is missing, the system's own error text, and the Retry and
-// Quit actions.
+// cannot be opened): what is missing, in Vietnamese, the technical detail (the system's
+// own text, shown only in the detail box), and the Retry and Quit actions.
 #pragma once
 
 #include <QObject>
@@ -18,6 +18,8 @@ class StartupErrorState : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY detailChanged)
     Q_PROPERTY(QString message READ message NOTIFY detailChanged)
     Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
+    // The icon of the failure: a lock for the key store, else the alert sign.
+    Q_PROPERTY(QString icon READ icon NOTIFY detailChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
     Q_PROPERTY(QString quitLabel READ quitLabel CONSTANT)
@@ -28,6 +30,7 @@ public:
     QString title() const;
     QString message() const;
     QString detail() const { return m_detail; }
+    QString icon() const;
     bool busy() const { return m_busy; }
     QString retryLabel() const;
     QString quitLabel() const;
@@ -49,6 +52,7 @@ private:
     void setBusy(bool busy);
 
     QString m_detail;
+    QString m_userMessage;   // the error's own message for users, when it has one
     bool m_keyStore = true;  // the failure was the key store's
     bool m_busy = false;
 };

@@ -53,6 +53,12 @@ public:
     qreal textScale() const { return m_textScale; }
     void setTextScale(qreal requested);
 
+    // A style at another designed size, the text scale applied, where a view's size is
+    // not one of the named ones: `KxTextStyles.sized(KxTextStyles.itemTitle, 18)`.
+    Q_INVOKABLE kx::TextStyle sized(const kx::TextStyle& style, qreal designSize) const {
+        return style.withSize(designSize * m_textScale);
+    }
+
 signals:
     void textScaleChanged();
 

@@ -55,6 +55,15 @@ public:
     // The style with its size multiplied by a text scale.
     constexpr TextStyle scaled(qreal textScale) const { return withSize(size * textScale); }
 
+    // For views that need a named style with another weight or line height (a multiple
+    // of the size; 0 keeps the font's own): `KxTextStyles.itemMeta.weighted(700)`.
+    Q_INVOKABLE kx::TextStyle weighted(int w) const { return withWeight(w); }
+    Q_INVOKABLE kx::TextStyle spaced(qreal multiple) const {
+        TextStyle s = *this;
+        s.lineHeight = multiple;
+        return s;
+    }
+
     friend constexpr bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

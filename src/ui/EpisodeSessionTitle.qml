@@ -9,7 +9,6 @@ Item {
     property string label: ""
     property real fontSize: 16
 
-    readonly property real scaledSize: fontSize * KxTextStyles.textScale
 
     implicitWidth: 3 + 8 + labelText.implicitWidth
     implicitHeight: Math.max(bar.height, labelText.implicitHeight)
@@ -23,23 +22,17 @@ Item {
         radius: 2
         color: Theme.gold
     }
-    Text {
+    KxText {
         id: labelText
         objectName: "kx-session-label"
         x: 11
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, root.width - x)
         text: root.label
-        color: Theme.cream
-        font.family: Theme.fontFamily
-        font.weight: 700
-        font.pixelSize: Math.max(1, root.scaledSize)
-        lineHeightMode: Text.FixedHeight
-        lineHeight: font.pixelSize * 1.3
+        style: KxTextStyles.sized(KxTextStyles.sectionTitle.spaced(1.3), root.fontSize)
         maximumLineCount: 1
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
-        textFormat: Text.PlainText
         Accessible.ignored: true
     }
 

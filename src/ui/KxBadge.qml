@@ -13,7 +13,10 @@ Rectangle {
 
     readonly property var look: KxBadgeTone.look(tone)
     readonly property var metrics: KxBadgeSize.metrics(size)
-    readonly property real fontSize: metrics.fontSize * KxTextStyles.textScale
+    // The small-print style at the badge's size and the tone's weight.
+    readonly property textStyle labelStyle: KxTextStyles.sized(KxTextStyles.itemMeta.weighted(look.weight),
+                                                              metrics.fontSize)
+    readonly property real fontSize: labelStyle.size
     // The border lies inside the box, in addition to the padding.
     readonly property real padX: metrics.sidePadding + look.borderWidth
     readonly property real padY: metrics.verticalPadding + look.borderWidth
@@ -25,7 +28,7 @@ Rectangle {
     border.color: look.borderWidth > 0 ? look.border : "transparent"
     border.width: look.borderWidth
 
-    Text {
+    KxText {
         id: label
         objectName: "kx-badge-text"
         x: root.padX
@@ -34,14 +37,11 @@ Rectangle {
         height: Math.ceil(root.fontSize * 1.25)
         verticalAlignment: Text.AlignVCenter
         text: root.text
+        style: root.labelStyle
         color: root.look.text
-        font.family: Theme.fontFamily
-        font.weight: root.look.weight
-        font.pixelSize: Math.max(1, root.fontSize)
         maximumLineCount: 1
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
-        textFormat: Text.PlainText
     }
 
     Accessible.role: Accessible.StaticText

@@ -87,7 +87,7 @@ KxButtonItem {
             objectName: "kx-button-spinner"
             size: root.iconSize
             color: root.foreground
-            semanticsLabel: "Đang tải"
+            semanticsLabel: root.loadingLabel
         }
     }
     Component {

@@ -11,8 +11,6 @@ KxConfirmDialogItem {
     signal confirm()
     signal cancel()
 
-    readonly property real textScale: KxTextStyles.textScale
-
     layout: FormFactor.layout
     availableWidth: parent ? parent.width : 0
     implicitWidth: preferredWidth
@@ -24,6 +22,8 @@ KxConfirmDialogItem {
         objectName: "kx-confirm-button"
         label: root.confirmLabel
         colors: root.confirmColors
+        size: root.buttonSize
+        fontSize: root.confirmFontSize
         fontWeight: 700
         autofocus: root.confirmFirst
         onPressed: root.confirm()
@@ -60,31 +60,23 @@ KxConfirmDialogItem {
             }
         }
 
-        Text {
+        KxText {
             objectName: "kx-confirm-title"
             width: parent.width
             text: root.title
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Theme.cream
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(root.form.titleSize * root.textScale)
-            font.weight: 800
+            style: KxTextStyles.sized(KxTextStyles.dialogTitleDesktop, root.form.titleSize)
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         Item { width: 1; height: root.form.messageGap }
-        Text {
+        KxText {
             objectName: "kx-confirm-message"
             width: parent.width
             text: root.message
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            style: KxTextStyles.sized(KxTextStyles.synopsis, root.form.messageSize)
             color: root.form.messageColor
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(root.form.messageSize * root.textScale)
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 1.55 * font.pixelSize
         }
         Item { width: 1; height: root.form.buttonsGap }
 
@@ -101,14 +93,13 @@ KxConfirmDialogItem {
         Column {
             spacing: 14
             ConfirmButton {
-                size: KxButtonSize.Large
                 expand: true
                 height: 50
             }
             KxSecondaryButton {
                 objectName: "kx-cancel-button"
                 label: root.cancelLabel
-                size: KxButtonSize.Large
+                size: root.buttonSize
                 tone: KxSecondaryTone.Alt
                 expand: true
                 height: 50
@@ -154,15 +145,13 @@ KxConfirmDialogItem {
                     id: cancelButton
                     objectName: "kx-cancel-button"
                     label: root.cancelLabel
-                    size: KxButtonSize.Medium
+                    size: root.buttonSize
                     padding: 18
                     onPressed: root.cancel()
                 }
                 ConfirmButton {
                     id: confirmButton
-                    size: KxButtonSize.Medium
                     radius: 11
-                    fontSize: root.destructive ? undefined : 14
                 }
             }
         }

@@ -4,7 +4,8 @@ import Korvanta
 
 // How showKxConfirmDialog presents its question: modal, over a shade, as a bottom sheet
 // in the phone layout (also dismissed by dragging it down) and centred otherwise. A tap
-// outside, Escape or the Back key dismisses it, which answers false.
+// outside, Escape or the Back key dismisses it, which answers false. Shown over the
+// window, it takes the stretch of the TV design scale that the asking view is drawn in.
 Popup {
     id: popup
 
@@ -17,6 +18,8 @@ Popup {
     property int layout: FormFactor.Desktop
     // Focus goes back here once the popup has closed.
     property Item returnFocusTo: null
+    // The TV design scale's stretch around the asking view; 1 elsewhere.
+    property real designScale: 1
 
     readonly property bool sheet: layout === FormFactor.Phone
     // How far the sheet is pulled below its resting place (entering, dragged, leaving).
@@ -27,6 +30,7 @@ Popup {
             popup.route.dismiss()
     }
 
+    scale: designScale
     modal: true
     dim: true
     focus: true

@@ -21,7 +21,6 @@ KxTvFocusable {
     property real cardWidth: NaN
 
     readonly property var cardLayout: KxContinueCardRules.layout(tv, cardWidth)
-    readonly property real textScale: KxTextStyles.textScale
 
     actionSignal: "tap"
     onActivate: tap()
@@ -77,32 +76,25 @@ KxTvFocusable {
                 }
             }
             Item { width: 1; height: 6 }
-            Text {
+            KxText {
                 objectName: "kx-continue-title"
                 width: parent.width
                 text: root.title
-                color: Theme.cream
-                font.family: Theme.fontFamily
-                font.weight: 600
-                font.pixelSize: Math.max(1, 14 * root.textScale)
+                style: KxTextStyles.itemTitle
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
             Item { width: 1; height: 6 }
-            Text {
+            KxText {
                 objectName: "kx-continue-subtitle"
                 width: parent.width
                 text: root.subtitle
-                color: Theme.textMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.max(1, 12 * root.textScale)
+                style: KxTextStyles.itemMeta
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
                 Accessible.ignored: true
             }
         }
@@ -146,31 +138,25 @@ KxTvFocusable {
                     x: 12
                     y: 10
                     width: parent.width - 24
-                    Text {
+                    KxText {
                         objectName: "kx-continue-title"
                         width: parent.width
                         text: root.title
-                        color: Theme.cream
-                        font.family: Theme.fontFamily
-                        font.weight: 700
-                        font.pixelSize: Math.max(1, 15 * root.textScale)
+                        style: KxTextStyles.button
                         maximumLineCount: 1
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
-                        textFormat: Text.PlainText
                         Accessible.ignored: true
                     }
-                    Text {
+                    KxText {
                         objectName: "kx-continue-subtitle"
                         width: parent.width
                         text: root.subtitle
+                        style: KxTextStyles.itemMeta
                         color: Theme.textSynopsis
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Math.max(1, 12 * root.textScale)
                         maximumLineCount: 1
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
-                        textFormat: Text.PlainText
                         Accessible.ignored: true
                     }
                 }

@@ -44,18 +44,15 @@ KxTvFocusable {
         Behavior on color { ColorAnimation { duration: root.changeMs } }
         Behavior on border.color { ColorAnimation { duration: root.changeMs } }
 
-        Text {
+        KxText {
             id: labelText
             objectName: "kx-filter-chip-label"
             anchors.centerIn: parent
             text: root.label
+            style: KxTextStyles.sized(KxTextStyles.itemTitle, root.look.fontSize)
             color: root.look.text
-            font.family: Theme.fontFamily
-            font.weight: 600
-            font.pixelSize: Math.max(1, root.look.fontSize * KxTextStyles.textScale)
             maximumLineCount: 1
             wrapMode: Text.NoWrap
-            textFormat: Text.PlainText
             Accessible.ignored: true
             Behavior on color { ColorAnimation { duration: root.changeMs } }
         }

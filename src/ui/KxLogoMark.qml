@@ -3,7 +3,7 @@ import QtQuick.Shapes
 import Korvanta
 
 // The square logo, `size` on each side, clipped to corner radius `radius`. When the
-// logo image cannot be loaded, a drawn mark takes its place: the product name's last
+// logo picture cannot be loaded, a drawn mark takes its place: the product name's last
 // two characters in gold on a dark diagonal gradient. With a `semanticsLabel` it is
 // announced as one image, without one it is silent.
 Item {
@@ -12,6 +12,8 @@ Item {
     property real size: 40
     property real radius: 0
     property string semanticsLabel: ""
+    // The picture: the brand's logo unless told otherwise.
+    property string source: KxBrand.logoSource
 
     implicitWidth: size
     implicitHeight: size
@@ -61,17 +63,18 @@ Item {
         }
     }
 
-    KxRoundedImage {
+    KxLogoImage {
+        id: picture
         objectName: "kx-logo-image"
         anchors.fill: parent
-        visible: KxBrand.hasLogoImage
-        image: KxBrand.logoImage
+        visible: loaded
+        source: root.source
         radius: root.radius
     }
 
     Loader {
         anchors.fill: parent
-        active: !KxBrand.hasLogoImage
+        active: !picture.loaded
         sourceComponent: FallbackMark {
             size: root.size
             radius: root.radius

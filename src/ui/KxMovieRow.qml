@@ -53,7 +53,8 @@ KxMovieRowItem {
             id: scrollerBox
             objectName: "kx-row-scroller"
             width: root.width
-            height: list.height
+            // The scroll bar has its own band under the cards, clear of their titles.
+            height: list.height + root.metrics.scrollBarGap + root.metrics.scrollBarThickness
 
             ListView {
                 id: list
@@ -81,13 +82,20 @@ KxMovieRowItem {
                     view: list
                 }
 
+                // Placed outside the view (its parent is the box), so it is laid out here.
                 ScrollBar.horizontal: ScrollBar {
                     objectName: "kx-row-scrollbar"
+                    parent: scrollerBox
+                    x: 0
+                    y: list.height + root.metrics.scrollBarGap
+                    width: list.width
+                    height: root.metrics.scrollBarThickness
+                    padding: 0
                     active: root.desktop && (hovered || pressed || hover.hovered)
                     visible: root.desktop && list.contentWidth > list.width
                     policy: ScrollBar.AsNeeded
-                    height: Theme.scrollBarTheme.thickness
                     contentItem: Rectangle {
+                        objectName: "kx-row-scrollbar-thumb"
                         implicitHeight: Theme.scrollBarTheme.thickness
                         radius: Theme.scrollBarTheme.radius
                         color: Theme.scrollThumbColor(parent.hovered || parent.pressed)
@@ -97,7 +105,6 @@ KxMovieRowItem {
                     background: Item {}
                 }
             }
-
 
             KxRowScrollerState {
                 id: scrollState
@@ -143,7 +150,7 @@ KxMovieRowItem {
                 }
 
                 Accessible.role: Accessible.Button
-                Accessible.name: direction < 0 ? "Cuộn sang trái" : "Cuộn sang phải"
+                Accessible.name: direction < 0 ? scrollState.leftLabel : scrollState.rightLabel
                 Accessible.onPressAction: scrollerBox.step(arrow.direction)
             }
 

@@ -22,7 +22,6 @@ KxTvFocusable {
     property string cornerLabel: ""
 
     readonly property var metrics: KxPosterSize.metrics(size)
-    readonly property real textScale: KxTextStyles.textScale
 
     actionSignal: "tap"
     onActivate: tap()
@@ -106,21 +105,15 @@ KxTvFocusable {
             height: root.metrics.extraTopGap + root.metrics.textGap
         }
 
-        Text {
+        KxText {
             id: titleText
             objectName: "kx-poster-title"
             width: content.width
             text: root.title
-            color: Theme.cream
-            font.family: Theme.fontFamily
-            font.weight: 600
-            font.pixelSize: Math.max(1, root.metrics.titleFontSize * root.textScale)
-            lineHeightMode: Text.FixedHeight
-            lineHeight: font.pixelSize * 1.3
+            style: KxTextStyles.sized(KxTextStyles.itemTitle.spaced(1.3), root.metrics.titleFontSize)
             wrapMode: Text.Wrap
             maximumLineCount: root.metrics.titleLines
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
 
@@ -131,21 +124,16 @@ KxTvFocusable {
             height: root.metrics.textGap
         }
 
-        Text {
+        KxText {
             id: subtitleText
             objectName: "kx-poster-subtitle"
             visible: root.subtitle !== ""
             width: content.width
             text: root.subtitle
-            color: Theme.textMuted
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.max(1, root.metrics.subtitleFontSize * root.textScale)
-            lineHeightMode: Text.FixedHeight
-            lineHeight: font.pixelSize * 1.4
+            style: KxTextStyles.sized(KxTextStyles.itemMeta.spaced(1.4), root.metrics.subtitleFontSize)
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
     }

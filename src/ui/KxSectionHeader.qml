@@ -20,7 +20,6 @@ Item {
 
     readonly property var sizes: KxSectionHeaderStyle.sizes(layout)
     readonly property int end: KxSectionHeaderStyle.end(trailing !== null, actionLabel !== "")
-    readonly property real textScale: KxTextStyles.textScale
     readonly property Item endItem: end === KxSectionHeaderStyle.Trailing ? trailingLoader.item
                                   : end === KxSectionHeaderStyle.Action ? actionButton : null
     readonly property real endWidth: endItem ? endItem.width + 12 : 0
@@ -39,23 +38,19 @@ Item {
         implicitWidth: titleText.implicitWidth + (suffixText.visible ? suffixText.implicitWidth : 0) + badgeWidth
         implicitHeight: Math.max(titleText.implicitHeight, badgeLoader.item ? badgeLoader.item.height : 0)
 
-        Text {
+        KxText {
             id: titleText
             objectName: "kx-section-title"
             anchors.verticalCenter: parent.verticalCenter
             width: heading.split.x
             text: root.title
-            color: Theme.cream
-            font.family: Theme.fontFamily
-            font.weight: 700
-            font.pixelSize: Math.max(1, root.sizes.title * root.textScale)
+            style: KxTextStyles.sized(KxTextStyles.sectionTitle, root.sizes.title)
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
-        Text {
+        KxText {
             id: suffixText
             objectName: "kx-section-suffix"
             visible: root.suffix !== ""
@@ -63,14 +58,10 @@ Item {
             anchors.baseline: titleText.baseline
             width: heading.split.y
             text: " " + root.suffix
-            color: Theme.textMuted
-            font.family: Theme.fontFamily
-            font.weight: 500
-            font.pixelSize: Math.max(1, root.sizes.suffix * root.textScale)
+            style: KxTextStyles.sized(KxTextStyles.itemMeta.weighted(500), root.sizes.suffix)
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             Accessible.ignored: true
         }
         Loader {
@@ -112,15 +103,11 @@ Item {
         Item {
             implicitWidth: actionText.implicitWidth
             implicitHeight: actionText.implicitHeight + 8
-            Text {
+            KxText {
                 id: actionText
                 y: 4
                 text: root.actionLabel
-                color: Theme.gold
-                font.family: Theme.fontFamily
-                font.weight: 600
-                font.pixelSize: Math.max(1, root.sizes.action * root.textScale)
-                textFormat: Text.PlainText
+                style: KxTextStyles.sized(KxTextStyles.link, root.sizes.action)
                 Accessible.ignored: true
             }
         }

@@ -15,8 +15,6 @@ KxStateMessageItem {
     property color accent: Theme.textMuted
     property color tileColor: Theme.surface
 
-    readonly property real textScale: KxTextStyles.textScale
-
     layout: FormFactor.layout
     implicitWidth: metrics.maxWidth
     implicitHeight: body.implicitHeight
@@ -57,36 +55,27 @@ KxStateMessageItem {
 
         Item { width: 1; height: root.metrics.gapTitle }
 
-        Text {
+        KxText {
             objectName: "kx-state-title"
             width: body.innerWidth
             text: root.title
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: Theme.cream
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(root.metrics.title * root.textScale)
-            font.weight: 800
+            style: KxTextStyles.sized(KxTextStyles.dialogTitleDesktop, root.metrics.title)
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
 
         Item { width: 1; height: root.metrics.gapMessage; visible: root.message !== "" }
 
-        Text {
+        KxText {
             objectName: "kx-state-message"
             visible: root.message !== ""
             width: body.innerWidth
             text: root.message
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: Theme.textMuted
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.round(root.metrics.message * root.textScale)
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 1.55 * font.pixelSize
+            style: KxTextStyles.sized(KxTextStyles.body.spaced(1.55), root.metrics.message)
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

@@ -43,6 +43,10 @@ FocusScope {
         errorText: root.errorText
         text: input.text
         keyboardHints: root.keyboardHints
+        onClearRequested: {
+            input.clear()
+            root.changed("")
+        }
     }
 
     signal changed(string text)
@@ -74,24 +78,23 @@ FocusScope {
             width: parent.width
             focus: true
 
-            readonly property real fontSize: root.fieldState.fontSize * KxTextStyles.textScale
+            // The input style at the field's size, which its minimum height sets.
+            readonly property textStyle inputStyle: KxTextStyles.sized(KxTextStyles.input, root.fieldState.fontSize)
             readonly property real leadWidth: root.prefixIcon !== "" ? 44 : 14
             readonly property real trailWidth: trailingButton.visible ? trailingButton.width + 4 : 14
 
-            implicitHeight: Math.max(root.minHeight, fontSize * 1.3 + topPadding + bottomPadding)
+            implicitHeight: Math.max(root.minHeight, inputStyle.size * 1.3 + topPadding + bottomPadding)
             leftPadding: leadWidth
             rightPadding: trailWidth
             topPadding: root.fieldState.verticalPadding
             bottomPadding: root.fieldState.verticalPadding
             verticalAlignment: TextInput.AlignVCenter
 
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.max(1, Math.round(fontSize))
-            font.weight: KxTextStyles.input.weight
-            color: KxTextStyles.input.color
+            font: inputStyle.font
+            color: inputStyle.color
             placeholderText: root.hint
             placeholderTextColor: KxTextStyles.inputHint.color
-            selectionColor: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.35)
+            selectionColor: Theme.selectionTheme.selection
             selectedTextColor: Theme.cream
             echoMode: root.fieldState.textHidden ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
@@ -153,14 +156,7 @@ FocusScope {
                 color: Theme.textMuted
                 label: root.fieldState.trailingTooltip
                 enabled: root.fieldState.trailingActive
-                onPressed: {
-                    if (root.fieldState.trailing === KxTextFieldState.PasswordToggle) {
-                        root.fieldState.toggleObscured()
-                    } else if (root.fieldState.trailing === KxTextFieldState.Clear) {
-                        input.clear()
-                        root.changed("")
-                    }
-                }
+                onPressed: root.fieldState.pressTrailing()
             }
         }
 

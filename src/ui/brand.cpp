@@ -1,6 +1,8 @@
 #include "ui/brand.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,30 @@ QString productNameTail() {
     return QString::fromUtf8(productName).right(2);
 }
 
-QImage loadLogoAsset(const QString& path) {
-    if (!QFile::exists(path))
+std::shared_ptr<QSvgRenderer> loadLogo(const QString& path) {
+    // QSvgRenderer prints a warning for a file that is not there: ask first.
+    if (path.isEmpty() || !QFile::exists(path))
+        return nullptr;
+    auto renderer = std::make_shared<QSvgRenderer>(path);
+    if (!renderer->isValid())
+        return nullptr;
+    return renderer;
+}
+
+QImage renderLogo(QSvgRenderer& logo, QSize pixels) {
+    if (!logo.isValid() || pixels.isEmpty())
         return {};
-    return QImage(path);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    logo.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+}
+
+QImage renderLogo(const QString& path, QSize pixels) {
+    const std::shared_ptr<QSvgRenderer> logo = loadLogo(path);
+    return logo ? renderLogo(*logo, pixels) : QImage();
 }
 
 qreal wordmarkScale(qreal available, qreal natural) {
@@ -30,6 +52,6 @@ qreal wordmarkScale(qreal available, qreal natural) {
     return std::min(1.0, available / natural);
 }
 
-BrandInfo::BrandInfo(QObject* parent) : QObject(parent), m_logo(loadLogoAsset()) {}
+BrandInfo::BrandInfo(QObject* parent) : QObject(parent) {}
 
 }  // namespace kx

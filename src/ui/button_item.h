@@ -31,6 +31,8 @@ class ButtonItem : public FocusableItem {
     Q_PROPERTY(qreal borderWidth READ borderWidth NOTIFY paintChanged)
     // The ring shows while the button has keyboard or remote focus and is enabled.
     Q_PROPERTY(bool ringShown READ ringShown NOTIFY ringShownChanged)
+    // What the spinner of a loading button says.
+    Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
 
 public:
     explicit ButtonItem(QQuickItem* parent = nullptr);
@@ -64,6 +66,7 @@ public:
     QColor borderColor() const;
     qreal borderWidth() const { return paint().border.isValid() ? 1 : 0; }
     bool ringShown() const { return focusHighlighted() && canActivate(); }
+    QString loadingLabel() const { return QStringLiteral("Đang tải"); }
 
 signals:
     void pressed();

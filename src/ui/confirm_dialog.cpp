@@ -1,6 +1,7 @@
 #include "ui/confirm_dialog.h"
 
 #include "core/layout/current_layout.h"
+#include "core/layout/tv_design_scale.h"
 #include "theme/palette.h"
 
 #include <QCoro/QCoroSignal>
@@ -88,6 +89,16 @@ KxButtonColors confirmButtonColors(bool destructive) {
     return colors;
 }
 
+KxButtonSize confirmButtonSize(AppLayout layout) {
+    return layout == AppLayout::phone ? KxButtonSize::large : KxButtonSize::medium;
+}
+
+qreal confirmButtonFontSize(KxButtonSize size, bool destructive) {
+    if (!destructive && size == KxButtonSize::medium)
+        return 14;
+    return metricsOf(size).fontSize;
+}
+
 bool confirmTakesFirstFocus(AppLayout layout, bool destructive) {
     // On TV a remote press lands on whatever has focus: keep it off a destructive action.
     return !(layout == AppLayout::tv && destructive);
@@ -127,6 +138,7 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
          {QStringLiteral("cancelLabel"), options.cancelLabel},
          {QStringLiteral("destructive"), options.destructive},
          {QStringLiteral("layout"), int(layout)},
+         {QStringLiteral("designScale"), designScaleAround(context)},
          {QStringLiteral("returnFocusTo"), QVariant::fromValue(window->activeFocusItem())}},
         qmlContext(context));
     if (!popup) {

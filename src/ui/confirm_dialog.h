@@ -86,6 +86,11 @@ qreal confirmDialogWidth(AppLayout layout, qreal windowWidth);
 QColor confirmBarrierColor(AppLayout layout);
 // The confirm button's colours: coral when destructive, else the primary gold.
 KxButtonColors confirmButtonColors(bool destructive);
+// The size of the phone and desktop forms' buttons: large in the sheet, else medium.
+KxButtonSize confirmButtonSize(AppLayout layout);
+// The confirm button's label size for a button size: the size's own, except 14 on a
+// medium gold (not destructive) button.
+qreal confirmButtonFontSize(KxButtonSize size, bool destructive);
 // Which button has focus first: the confirm button, except in a destructive TV dialog.
 bool confirmTakesFirstFocus(AppLayout layout, bool destructive);
 

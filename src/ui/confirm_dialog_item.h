@@ -20,6 +20,10 @@ class ConfirmDialogItem : public QQuickItem {
     Q_PROPERTY(kx::ConfirmDialogForm form READ form NOTIFY changed)
     Q_PROPERTY(kx::KxButtonColors confirmColors READ confirmColors NOTIFY changed)
     Q_PROPERTY(bool confirmFirst READ confirmFirst NOTIFY changed)
+    // The size (a KxButtonSize value) of the sheet's and the desktop card's buttons, and
+    // the confirm button's label size there.
+    Q_PROPERTY(int buttonSize READ buttonSize NOTIFY changed)
+    Q_PROPERTY(qreal confirmFontSize READ confirmFontSize NOTIFY changed)
     // The width of the window (or space) the dialog is shown in, and the dialog's width there.
     Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY changed)
     Q_PROPERTY(qreal preferredWidth READ preferredWidth NOTIFY changed)
@@ -49,6 +53,8 @@ public:
     qreal availableWidth() const { return m_availableWidth; }
     void setAvailableWidth(qreal width);
     qreal preferredWidth() const { return confirmDialogWidth(m_layout, m_availableWidth); }
+    int buttonSize() const { return int(confirmButtonSize(m_layout)); }
+    qreal confirmFontSize() const { return confirmButtonFontSize(confirmButtonSize(m_layout), m_destructive); }
 
 signals:
     void changed();

@@ -1,5 +1,6 @@
 #include "ui/movie_row_item.h"
 
+#include "theme/app_theme.h"
 #include "ui/layout_value.h"
 
 #include <QMetaMethod>
@@ -19,6 +20,9 @@ MovieRowMetrics movieRowMetrics(AppLayout layout) {
         break;
     case AppLayout::desktop:
         m = {0, 16, 0, 0, 0};
+        m.scrollBarGap = 4;
+        static const qreal thickness = buildAppTheme().scrollBar.thickness;
+        m.scrollBarThickness = thickness;
         break;
     }
     // The scroll view's own top padding already stands between heading and cards.

@@ -19,6 +19,8 @@ struct MovieRowMetrics {
     Q_PROPERTY(qreal sidePadding MEMBER sidePadding)
     Q_PROPERTY(qreal verticalPadding MEMBER verticalPadding)
     Q_PROPERTY(qreal headerSpace MEMBER headerSpace)
+    Q_PROPERTY(qreal scrollBarGap MEMBER scrollBarGap)
+    Q_PROPERTY(qreal scrollBarThickness MEMBER scrollBarThickness)
 
 public:
     qreal headerInset = 0;      // on both sides of the heading
@@ -26,6 +28,10 @@ public:
     qreal sidePadding = 0;      // of the scroll view, left and right
     qreal verticalPadding = 0;  // of the scroll view, top and bottom
     qreal headerSpace = 0;      // under the heading
+    // The desktop row's scroll bar lies below the cards, clear of their titles: this far
+    // under them and this thick (the theme's). None on phone and TV.
+    qreal scrollBarGap = 0;
+    qreal scrollBarThickness = 0;
 
     friend bool operator==(const MovieRowMetrics&, const MovieRowMetrics&) = default;
 };

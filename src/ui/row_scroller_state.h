@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace kx {
@@ -28,6 +29,9 @@ class RowScrollerState : public QObject {
     Q_PROPERTY(bool showLeft READ showLeft NOTIFY changed)
     Q_PROPERTY(bool showRight READ showRight NOTIFY changed)
     Q_PROPERTY(int stepMs READ stepMs CONSTANT)
+    // The arrows' spoken labels.
+    Q_PROPERTY(QString leftLabel READ leftLabel CONSTANT)
+    Q_PROPERTY(QString rightLabel READ rightLabel CONSTANT)
 
 public:
     using QObject::QObject;
@@ -44,6 +48,8 @@ public:
     bool showLeft() const { return m_hovered && m_viewport > 0 && rowCanScrollLeft(m_offset); }
     bool showRight() const { return m_hovered && m_viewport > 0 && rowCanScrollRight(m_offset, m_maxExtent); }
     int stepMs() const { return rowScrollStepMs; }
+    QString leftLabel() const { return QStringLiteral("Cuộn sang trái"); }
+    QString rightLabel() const { return QStringLiteral("Cuộn sang phải"); }
 
     // The offset one step in `direction` (-1 left, +1 right) scrolls to.
     Q_INVOKABLE qreal stepTarget(int direction) const;

@@ -118,4 +118,13 @@ void TextFieldState::toggleObscured() {
     emit changed();
 }
 
+void TextFieldState::pressTrailing() {
+    if (!trailingActive())
+        return;
+    if (trailing() == PasswordToggle)
+        toggleObscured();
+    else if (trailing() == Clear)
+        emit clearRequested();
+}
+
 }  // namespace kx

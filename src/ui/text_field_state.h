@@ -86,9 +86,14 @@ public:
 
     // The password toggle: shows or hides the text.
     Q_INVOKABLE void toggleObscured();
+    // A press of the trailing button: the toggle shows or hides the text; the clear
+    // button, while active, asks the field to empty itself. Otherwise nothing.
+    Q_INVOKABLE void pressTrailing();
 
 signals:
     void changed();
+    // The field empties its text and reports the edit ("").
+    void clearRequested();
 
 private:
     bool m_obscure = false;

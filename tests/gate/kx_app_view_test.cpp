@@ -78,6 +78,10 @@ TEST_F(KxAppView, FirstStartWithTheServiceDownShowsTheSplashThenTheErrorUntilARe
     EXPECT_TRUE(detail->property("readOnly").toBool());
     EXPECT_TRUE(detail->property("selectByMouse").toBool());
     EXPECT_EQ(detail->property("font").value<QFont>().pixelSize(), 11);
+    // Selected text shows on the page: gold at 35 %, as the theme's selection.
+    const QColor selection = detail->property("selectionColor").value<QColor>();
+    EXPECT_EQ(selection.rgb(), QColor(0xE9, 0xC0, 0x4F).rgb());
+    EXPECT_NEAR(selection.alphaF(), 0.35, 0.01);
     QQuickItem* box = view->find("config-error-detail-box");
     EXPECT_LE(box->width(), 560);
     EXPECT_LE(box->height(), 220);

@@ -140,7 +140,8 @@ TEST_F(RouterView, NotFoundPageLeadsHome) {
 
     QQuickItem* home = fixture.find("route-error-home");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->property("text").toString(), "Về trang chủ");
+    EXPECT_EQ(home->property("label").toString(), "Về trang chủ");
+    EXPECT_TRUE(home->hasActiveFocus());
     const QPointF center = home->mapToScene(QPointF(home->width() / 2, home->height() / 2));
     QTest::mouseClick(&fixture.view(), Qt::LeftButton, {}, center.toPoint());
     settle();

@@ -1,20 +1,21 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta
 
-// The desktop shell with a page and a dialog that can open above it.
+// The desktop shell with a page of two elements and the kit's confirm dialog, which can
+// open above it.
 Item {
     id: root
 
     property int shortcutsInDialog: 0
     property string searched: ""
     property int searches: 0
-    readonly property Popup dialog: dialog
+    property int selectedIndex: 1
+    readonly property KxConfirmPopup dialog: dialog
 
     KxDesktopShell {
         anchors.fill: parent
         destinations: KxNavDestinations.desktop
-        selectedIndex: 0
+        selectedIndex: root.selectedIndex
         body: page
         onSearch: (text) => { root.searched = text; root.searches += 1 }
     }
@@ -42,22 +43,19 @@ Item {
         }
     }
 
-    Popup {
+    KxConfirmPopup {
         id: dialog
-        modal: true
-        focus: true
-        anchors.centerIn: parent
-        width: 320
-        height: 160
-        contentItem: Item {
-            objectName: "sample-dialog-content"
-            focus: true
-            Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_K && (event.modifiers & Qt.ControlModifier)) {
-                    root.shortcutsInDialog += 1
-                    event.accepted = true
-                }
+        title: "Đăng xuất?"
+        message: "Bạn sẽ cần đăng nhập lại để xem tiếp trên máy này."
+        confirmLabel: "Đăng xuất"
+        cancelLabel: "Hủy"
+        layout: FormFactor.Desktop
+        // The dialog's own key handling, below its focused button.
+        Component.onCompleted: dialog.contentItem.Keys.pressed.connect((event) => {
+            if (event.key === Qt.Key_K && (event.modifiers & Qt.ControlModifier)) {
+                root.shortcutsInDialog += 1
+                event.accepted = true
             }
-        }
+        })
     }
 }

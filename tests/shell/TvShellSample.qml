@@ -14,17 +14,23 @@ Item {
     property int pageFocusDelay: -1
     readonly property KxTvShellState shellState: shell.shellState
 
-    KxTvShell {
-        id: shell
+    // Drawn on the 1280-wide design canvas, stretched to the screen, as the app does.
+    TvDesignScale {
         anchors.fill: parent
-        destinations: root.destinations
-        selectedIndex: root.selectedIndex
-        body: page
-        onSelect: (index) => {
-            root.selections += 1
-            root.selectedIndex = index
-            if (root.pageFocusDelay >= 0)
-                pageFocus.restart()
+        active: true
+
+        KxTvShell {
+            id: shell
+            anchors.fill: parent
+            destinations: root.destinations
+            selectedIndex: root.selectedIndex
+            body: page
+            onSelect: (index) => {
+                root.selections += 1
+                root.selectedIndex = index
+                if (root.pageFocusDelay >= 0)
+                    pageFocus.restart()
+            }
         }
     }
 

@@ -1,8 +1,11 @@
-// The search shortcut's rule, and a dialog above the desktop shell keeping Ctrl+K.
+// The desktop shell's keys: Ctrl+K to the search field, F6, Shift+F6 and Escape between
+// the sidebar and the page, Tab kept inside each, and a dialog above the shell keeping
+// them all.
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "shell_fixture.h"
 #include "test_support.h"
+#include "ui/nav/desktop_pane_keys.h"
 #include "ui/nav/desktop_search_shortcut.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +40,44 @@ TEST(SearchShortcut, OnlyAFirstPressOfKWithControlOrMeta) {
     }
 }
 
+TEST(PaneKeys, F6AndShiftF6AlternateAndEscapeLeavesTheSidebar) {
+    using kx::DesktopPane;
+    struct Case {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        DesktopPane from;
+        DesktopPane to;
+    };
+    const auto press = QEvent::KeyPress;
+    const Case cases[] = {
+        {press, Qt::Key_F6, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::page},
+        {press, Qt::Key_F6, Qt::NoModifier, false, DesktopPane::page, DesktopPane::sidebar},
+        {press, Qt::Key_F6, Qt::NoModifier, false, DesktopPane::none, DesktopPane::sidebar},
+        {press, Qt::Key_F6, Qt::ShiftModifier, false, DesktopPane::sidebar, DesktopPane::page},
+        {press, Qt::Key_F6, Qt::ShiftModifier, false, DesktopPane::page, DesktopPane::sidebar},
+        {press, Qt::Key_F6, Qt::ShiftModifier, false, DesktopPane::none, DesktopPane::page},
+        {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::page},
+        // Escape in the page is the page's own (a dialog, a player); it never leaves.
+        {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::page, DesktopPane::none},
+        {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::none, DesktopPane::none},
+        {press, Qt::Key_Escape, Qt::ShiftModifier, false, DesktopPane::sidebar, DesktopPane::none},
+        {press, Qt::Key_F6, Qt::ControlModifier, false, DesktopPane::sidebar, DesktopPane::none},
+        {press, Qt::Key_F6, Qt::AltModifier, false, DesktopPane::sidebar, DesktopPane::none},
+        {press, Qt::Key_F6, Qt::MetaModifier, false, DesktopPane::page, DesktopPane::none},
+        {press, Qt::Key_F6, Qt::NoModifier, true, DesktopPane::sidebar, DesktopPane::none},
+        {QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::none},
+        {press, Qt::Key_F5, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::none},
+        {press, Qt::Key_Tab, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.key << " " << int(c.modifiers) << " " << c.autoRepeat
+                                        << " from " << int(c.from));
+        EXPECT_EQ(kx::paneAfterKey(c.type, c.key, c.modifiers, c.autoRepeat, c.from), c.to);
+    }
+}
+
 // The desktop shell with a page of two elements and a dialog that can open above it.
 class DesktopSample : public ::testing::Test {
 protected:
@@ -58,7 +99,7 @@ protected:
     QQuickWindow* window = nullptr;
 };
 
-TEST_F(DesktopSample, ADialogAboveTheShellKeepsTheSearchShortcut) {
+TEST_F(DesktopSample, ADialogAboveTheShellKeepsItsKeys) {
     auto searchFocused = [&] { return focusIn("kx-sidebar-search"); };
 
     fixture.find("sample-page-button")->forceActiveFocus();
@@ -69,10 +110,17 @@ TEST_F(DesktopSample, ADialogAboveTheShellKeepsTheSearchShortcut) {
     ASSERT_NE(dialog, nullptr);
     QMetaObject::invokeMethod(dialog, "open");
     ASSERT_TRUE(kxtest::runUntil([&] { return dialog->property("opened").toBool(); }));
-    ASSERT_EQ(window->activeFocusItem(), fixture.find("sample-dialog-content"));
+    QQuickItem* confirm = fixture.find("kx-confirm-button");
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->hasActiveFocus());
     kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(searchFocused());
     EXPECT_EQ(fixture.root()->property("shortcutsInDialog").toInt(), 1) << "the dialog's own handler gets it";
+    // Nor do F6 and Escape reach the shell: the dialog keeps the focus.
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(confirm->hasActiveFocus());
+    EXPECT_FALSE(focusIn("kx-desktop-sidebar-group"));
+    EXPECT_FALSE(focusIn("kx-desktop-body-group"));
     fixture.grab("shell_desktop_dialog.png");
 
     QMetaObject::invokeMethod(dialog, "close");
@@ -108,6 +156,57 @@ TEST_F(DesktopSample, TabStaysInTheSidebarOrInThePage) {
     // Arrows stay in the page as well.
     kxtest::pressKey(window, Qt::Key_Left);
     EXPECT_TRUE(focusIn("sample-page-button"));
+}
+
+TEST_F(DesktopSample, F6ShiftF6AndEscapeMoveBetweenTheSidebarAndThePage) {
+    // Nothing focused yet: F6 enters the sidebar at its selected entry.
+    ASSERT_FALSE(focusIn("kx-desktop-sidebar-group"));
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-genres"));
+
+    // Sidebar to page: the page's first element, then where the keyboard last was.
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(focusIn("sample-page-button"));
+    kxtest::pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+
+    // Page to sidebar, and back to the page's second element.
+    kxtest::pressKey(window, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-genres"));
+    kxtest::pressKey(window, Qt::Key_Down);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-schedule"));
+    kxtest::pressKey(window, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+
+    // The sidebar is entered where the keyboard left it, not at the selected entry.
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-schedule"));
+
+    // Escape from the sidebar goes to the page; in the page it stays put.
+    kxtest::pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+    kxtest::pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+
+    // From the search field as well, and Ctrl+K still reaches the field from the page.
+    kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(focusIn("kx-sidebar-search"));
+    kxtest::pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(focusIn("sample-page-button-2"));
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(focusIn("kx-sidebar-search"));
+    fixture.grab("shell_desktop_f6_sidebar.png");
+}
+
+TEST_F(DesktopSample, APageWithNothingToFocusStillTakesTheKeyboardFromTheSidebar) {
+    for (const char* name : {"sample-page-button", "sample-page-button-2"})
+        fixture.find(name)->setEnabled(false);
+    fixture.find("kx-sidebar-item-home")->forceActiveFocus();
+    kxtest::pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(focusIn("kx-desktop-body-group"));
+    EXPECT_FALSE(focusIn("kx-desktop-sidebar-group"));
+    kxtest::pressKey(window, Qt::Key_F6);
+    EXPECT_TRUE(focusIn("kx-sidebar-item-home"));
 }
 
 }  // namespace

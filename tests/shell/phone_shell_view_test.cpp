@@ -37,7 +37,7 @@ QString selectedItems(RoutedShell& shell) {
 
 TEST(PhoneShellView, BottomBarAndBannerPerLocation) {
     // This build's desktop window below 720 wide gets the phone layout.
-    RoutedShell shell(kx::DeviceKind::desktop, QSize(400, 800));
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(390, 844));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
     ASSERT_NE(shell.find("kx-phone-shell"), nullptr);
 
@@ -65,12 +65,12 @@ TEST(PhoneShellView, BottomBarAndBannerPerLocation) {
         ASSERT_NE(body, nullptr);
         if (c.bar) {
             EXPECT_EQ(bar->height(), 76);
-            EXPECT_EQ(bar->mapToScene(QPointF(0, bar->height())).y(), 800);
-            EXPECT_EQ(body->height(), 800 - 76);
+            EXPECT_EQ(bar->mapToScene(QPointF(0, bar->height())).y(), 844);
+            EXPECT_EQ(body->height(), 844 - 76);
             EXPECT_EQ(selectedItems(shell), c.selected);
             EXPECT_EQ(labelColor(shell, c.selected).rgba(), gold);
         } else {
-            EXPECT_EQ(body->height(), 800) << "the page reaches the bottom edge";
+            EXPECT_EQ(body->height(), 844) << "the page reaches the bottom edge";
         }
         // The page is in the shell's body, whatever the shell.
         QQuickItem* navigator = shell.find("shell-navigator");
@@ -84,8 +84,8 @@ TEST(PhoneShellView, BottomBarAndBannerPerLocation) {
     // Four items of equal width, in list order.
     const QQuickItem* first = shell.find("kx-bottom-nav-item-home");
     const QQuickItem* last = shell.find("kx-bottom-nav-item-account");
-    EXPECT_EQ(first->width(), 100);
-    EXPECT_EQ(last->x(), 300);
+    EXPECT_EQ(first->width(), 97.5);
+    EXPECT_EQ(last->x(), 292.5);
     EXPECT_EQ(kxtest::attached(shell.find("kx-bottom-nav-item-downloads"), "Accessible.name").toString(), "Đã tải");
     shell.fixture.grab("shell_phone_home.png");
 
@@ -94,7 +94,7 @@ TEST(PhoneShellView, BottomBarAndBannerPerLocation) {
 }
 
 TEST(PhoneShellView, TappingAnItemGoesToItsPage) {
-    RoutedShell shell(kx::DeviceKind::phone, QSize(400, 800));
+    RoutedShell shell(kx::DeviceKind::phone, QSize(390, 844));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
     QQuickItem* pagesBefore = shell.find("shell-navigator");
 

@@ -25,7 +25,7 @@ TEST(ShellBannerView, BannerAboveThePagePerLocationAndLayout) {
     const Device devices[] = {
         // This build's desktop window below 720 wide gets the phone layout.
         {kx::DeviceKind::desktop,
-         QSize(400, 800),
+         QSize(390, 844),
          {{"/", true},
           {"/tim-kiem?q=kiem", true},
           {"/da-tai", true},
@@ -35,7 +35,7 @@ TEST(ShellBannerView, BannerAboveThePagePerLocationAndLayout) {
           {"/the-loai", false},
           {"/ho-so", false}}},
         {kx::DeviceKind::desktop, QSize(1280, 800), {{"/", true}, {"/phim/abc", true}, {"/the-loai", true}, {"/ho-so", true}}},
-        {kx::DeviceKind::tv, QSize(1280, 720), {{"/", true}, {"/phim/abc", true}, {"/lich-chieu", true}}},
+        {kx::DeviceKind::tv, QSize(1920, 1080), {{"/", true}, {"/phim/abc", true}, {"/lich-chieu", true}}},
     };
     for (const Device& d : devices) {
         RoutedShell shell(d.kind, d.size);

@@ -1,5 +1,5 @@
 // The router's whole view on a device, as the app shows it: shell pages inside the
-// phone, desktop or TV shell.
+// phone, desktop or TV shell, on a TV stretched from the design canvas to the screen.
 #pragma once
 
 #include "qml_view_fixture.h"
@@ -18,7 +18,7 @@ public:
     RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true))
         : device(kind, config), fixture(size) {
         kx::applyAppFont();
-        loaded = fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/app/RouterView.qml")));
+        loaded = fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("AppFrame.qml")));
         settle();
     }
 

@@ -44,7 +44,7 @@ protected:
     void back(bool autoRepeat = false) { kxtest::pressKey(window, Qt::Key_Escape, Qt::NoModifier, autoRepeat); }
 
     ShellDevice device{kx::DeviceKind::tv};
-    kxtest::QmlViewFixture fixture{QSize(1280, 720)};
+    kxtest::QmlViewFixture fixture{QSize(1920, 1080)};
     QQuickWindow* window = nullptr;
     kx::TvShellState* state = nullptr;
 };
@@ -236,7 +236,7 @@ TEST(TvSidebarFocus, TheNewestSidebarThatCanTakeFocusWins) {
 }
 
 TEST(TvShellRouted, BackGoesHomeThenArmsThenCloses) {
-    shelltest::RoutedShell shell(kx::DeviceKind::tv, QSize(1280, 720));
+    shelltest::RoutedShell shell(kx::DeviceKind::tv, QSize(1920, 1080));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
     ASSERT_TRUE(kxtest::activate(*shell.window()));
     QQuickItem* sidebar = shell.find("kx-tv-sidebar");

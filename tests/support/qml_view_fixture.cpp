@@ -3,9 +3,16 @@
 #include "main.h"
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QColor>
 #include <QFileInfo>
 #include <QImage>
 #include <QQmlError>
+#include <QQmlProperty>
+#include <QSet>
+
+#include <cmath>
 
 namespace kxtest {
 
@@ -62,8 +69,92 @@ QQuickItem* QmlViewFixture::find(const QString& objectName) const {
     return nullptr;
 }
 
+namespace {
+
+// Whether a Behavior's property has reached the value it was last given.
+bool behaviorDone(const QObject* behavior) {
+    if (behavior->property("enabled").isValid() && !behavior->property("enabled").toBool())
+        return true;
+    const QVariant target = behavior->property("targetValue");
+    const QQmlProperty property = behavior->property("targetProperty").value<QQmlProperty>();
+    if (!target.isValid() || !property.isValid())
+        return true;
+    const QVariant now = property.read();
+    if (now.metaType() == QMetaType::fromType<QColor>() || target.metaType() == QMetaType::fromType<QColor>())
+        return now.value<QColor>().rgba() == target.value<QColor>().rgba();
+    bool numbers = false;
+    const double a = now.toDouble(&numbers);
+    bool both = false;
+    const double b = target.toDouble(&both);
+    if (numbers && both)
+        return std::abs(a - b) < 1e-3;
+    return now == target;
+}
+
+// What keeps `object` moving for a while yet; empty when it is at rest or moves forever.
+QString movement(const QObject* object) {
+    const auto name = [object] {
+        const QObject* owner = object->parent() ? object->parent() : object;
+        return QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(" in ")
+               + QString::fromLatin1(owner->metaObject()->className()) + QLatin1Char(' ') + owner->objectName();
+    };
+    if (object->inherits("QQuickBehavior"))
+        return behaviorDone(object) ? QString() : name();
+    if (object->inherits("QQuickTransition") && object->property("running").toBool())
+        return name();
+    if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+        // Animation.Infinite is -2; an endless animation is never waited for.
+        const int loops = object->property("loops").toInt();
+        return loops > 0 ? name() : QString();
+    }
+    if (object->inherits("QQuickPopup") && object->property("visible").toBool() && !object->property("opened").toBool())
+        return name();
+    if (object->inherits("QQuickFlickable") && object->property("moving").toBool())
+        return name();
+    if (object->inherits("QQuickStackView") && object->property("busy").toBool())
+        return name();
+    return {};
+}
+
+}  // namespace
+
+QString QmlViewFixture::moving() const {
+    // Behaviors, animations and popups hang off the object tree; popups' items and
+    // items made by views sit in the visual tree: walk both from the window's root.
+    QList<QObject*> pending{m_view->contentItem()};
+    QSet<QObject*> seen;
+    while (!pending.isEmpty()) {
+        QObject* object = pending.takeLast();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        const QString what = movement(object);
+        if (!what.isEmpty())
+            return what;
+        for (QObject* child : object->children())
+            pending.append(child);
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems())
+                pending.append(child);
+        }
+    }
+    return {};
+}
+
+void QmlViewFixture::settle(int timeoutMs) {
+    if (!runUntil([this] { return moving().isEmpty(); }, timeoutMs))
+        ADD_FAILURE() << "still moving after " << timeoutMs << " ms: " << moving().toStdString();
+    // One more turn of the loop, so that the last values are laid out and polished.
+    runFor(20);
+}
+
+QImage QmlViewFixture::shot() {
+    settle();
+    return m_view->grabWindow();
+}
+
 QString QmlViewFixture::grab(const QString& fileName) {
-    const QImage image = m_view->grabWindow();
+    const QImage image = shot();
     const QString path = outputPath(fileName);
     image.save(path);
     return path;

@@ -2,6 +2,7 @@
 // objectName and saves an image of the result.
 #pragma once
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QUrl>
@@ -28,7 +29,17 @@ public:
     // The first item below the root whose objectName matches (object tree, then visual tree).
     QQuickItem* find(const QString& objectName) const;
 
-    // Renders the window and saves it under the test output folder; returns the path.
+    // Runs the event loop until nothing that comes to an end is moving: colour, size and
+    // other behaviours, transitions, popups opening or closing, flicks, stack views and
+    // started animations. Endless ones (spinners, pulsing placeholders, a blinking
+    // cursor) go on. Fails the test, naming what still moves, after `timeoutMs`.
+    void settle(int timeoutMs = 3000);
+    // What is still moving, for messages; empty when settled.
+    QString moving() const;
+
+    // The window once settled, as a picture.
+    QImage shot();
+    // Saves the settled window under the test output folder; returns the path.
     QString grab(const QString& fileName);
 
 private:

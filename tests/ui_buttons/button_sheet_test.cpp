@@ -49,8 +49,7 @@ int composeState(kxtest::QmlViewFixture& fixture, QImage& sheet, const QString& 
             if (!button->hasActiveFocus())
                 continue;
         }
-        kxtest::runFor(250);  // colour and scale animations settle
-        const QImage shot = window.grabWindow();
+        const QImage shot = fixture.shot();
         const QRect area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect();
         QPainter(&sheet).drawImage(area.topLeft(), shot.copy(area));
         ++done;
@@ -68,8 +67,7 @@ QString saveSheet(QSize size, const QString& fileName) {
     }
     EXPECT_TRUE(kxtest::activate(fixture.view()));
     QTest::mouseMove(&fixture.view(), QPoint(size.width() - 2, size.height() - 2));
-    kxtest::runFor(300);
-    QImage sheet = fixture.view().grabWindow();
+    QImage sheet = fixture.shot();
     EXPECT_EQ(composeState(fixture, sheet, QStringLiteral("hover")), 10);
     EXPECT_EQ(composeState(fixture, sheet, QStringLiteral("focus")), 10);
     const QString path = kxtest::outputPath(fileName);

@@ -112,6 +112,35 @@ TEST(IconRendering, LargeContactSheet) {
     }
     painter.end();
     EXPECT_TRUE(sheet.save(kxtest::outputPath(QStringLiteral("ui_icons_large.png"))));
+
+    // Each cell holds its icon in cream inside the 96 square, drawn at full strength
+    // somewhere, and nothing in the 8-wide margin around it.
+    const QRgb page = 0x0A0F0C;
+    const QRgb cream = 0xF4F2ED;
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QRect cellBox((i % 10) * cell, (i / 10) * cell, cell, cell);
+        const QRect iconBox = cellBox.adjusted(8, 8, -8, -8);
+        int solid = 0;
+        int strayOutside = 0;
+        int otherColours = 0;
+        for (int y = cellBox.top(); y <= cellBox.bottom(); ++y) {
+            for (int x = cellBox.left(); x <= cellBox.right(); ++x) {
+                const QRgb px = sheet.pixel(x, y) & 0xFFFFFF;
+                if (px == page)
+                    continue;
+                if (!iconBox.contains(x, y))
+                    ++strayOutside;
+                else if (px == cream)
+                    ++solid;
+                else if (qRed(px) < qGreen(px) - 8 || qBlue(px) > qRed(px) + 8)
+                    ++otherColours;  // an edge blends cream into the page, never another hue
+            }
+        }
+        EXPECT_GT(solid, 96 * 96 / 60);
+        EXPECT_EQ(strayOutside, 0);
+        EXPECT_EQ(otherColours, 0);
+    }
 }
 
 TEST(IconRendering, TranslucentTintKeepsCoverageAndAlpha) {

@@ -15,7 +15,7 @@ TEST(IconView, TintResolvesAndDrawnPixelsTakeIt) {
     kxtest::QmlViewFixture fixture(QSize(400, 120));
     ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("IconSample.qml"))))
         << fixture.errors().toStdString();
-    const QImage shot = fixture.view().grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = fixture.shot().convertToFormat(QImage::Format_RGB32);
     fixture.grab(QStringLiteral("icon_tints.png"));
     struct Case {
         const char* name;

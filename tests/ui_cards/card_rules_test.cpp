@@ -206,9 +206,10 @@ TEST(MovieRow, SpacingByLayout) {
         AppLayout layout;
         kx::MovieRowMetrics metrics;
     };
-    const Case cases[] = {{AppLayout::phone, {16, 12, 16, 0, 10}},
-                          {AppLayout::tv, {0, 22, 8, 16, 6}},
-                          {AppLayout::desktop, {0, 16, 0, 0, 14}}};
+    const Case cases[] = {{AppLayout::phone, {16, 12, 16, 0, 10, 0, 0}},
+                          {AppLayout::tv, {0, 22, 8, 16, 6, 0, 0}},
+                          // The scroll bar (desktop only) 4 under the cards, 6 thick.
+                          {AppLayout::desktop, {0, 16, 0, 0, 14, 4, 6}}};
     for (const Case& c : cases)
         EXPECT_EQ(kx::movieRowMetrics(c.layout), c.metrics) << kx::toString(c.layout).toStdString();
 }
@@ -227,6 +228,8 @@ TEST(RowScroller, ArrowsWhereTheRowCanScrollAndStepsThatStopAtTheEnds) {
     EXPECT_DOUBLE_EQ(kx::rowScrollTarget(1800, 1000, 2400, -1), 1000);
 
     kx::RowScrollerState state;
+    EXPECT_EQ(state.leftLabel(), QStringLiteral("Cuộn sang trái"));
+    EXPECT_EQ(state.rightLabel(), QStringLiteral("Cuộn sang phải"));
     state.setViewport(1000);
     state.setMaxExtent(2400);
     EXPECT_FALSE(state.showLeft());
@@ -327,10 +330,35 @@ TEST(Badge, TonesAndSizes) {
     EXPECT_EQ(kx::badgeMetrics(kx::KxBadgeSize::tagTv).verticalPadding, 4);
 }
 
+// The logo picture among the app's resources, drawn edge to edge: the gold K's stem on
+// the left, the light play sign in its notch, the dark tile around them, at the sizes
+// the views use.
+TEST(Brand, TheLogoPictureDrawsAtEverySize) {
+    ASSERT_NE(kx::loadLogo(), nullptr);
+    for (int side : {33, 52, 300, 512}) {
+        SCOPED_TRACE(side);
+        const QImage logo = kx::renderLogo(QString::fromLatin1(kx::logoAssetPath), QSize(side, side));
+        ASSERT_EQ(logo.size(), QSize(side, side));
+        const auto at = [&](qreal fx, qreal fy) { return logo.pixel(int(fx * side), int(fy * side)); };
+        const QRgb stem = at(0.29, 0.5);
+        EXPECT_TRUE(qRed(stem) > 0xD0 && qGreen(stem) > 0x98 && qBlue(stem) < 0x70) << Qt::hex << stem;
+        for (const QRgb tile : {at(0.05, 0.05), at(0.9, 0.5), at(0.5, 0.92)}) {
+            EXPECT_EQ(qAlpha(tile), 255);  // the tile fills the square
+            EXPECT_TRUE(qRed(tile) < 0x40 && qGreen(tile) < 0x40 && qBlue(tile) < 0x40) << Qt::hex << tile;
+        }
+        if (side >= 52) {
+            const QRgb play = at(0.68, 0.457);
+            EXPECT_TRUE(qRed(play) > 0xE0 && qGreen(play) > 0xE0 && qBlue(play) > 0xD0) << Qt::hex << play;
+        }
+    }
+}
+
 TEST(Brand, NameSpansAndTheWordmarkFit) {
     EXPECT_EQ(kx::productNameHead(), QStringLiteral("KORVAN"));
     EXPECT_EQ(kx::productNameTail(), QStringLiteral("TA"));
-    EXPECT_TRUE(kx::loadLogoAsset(QStringLiteral(":/no/such/logo.webp")).isNull());
+    EXPECT_EQ(kx::loadLogo(QStringLiteral(":/no/such/logo.svg")), nullptr);
+    EXPECT_EQ(kx::loadLogo(QStringLiteral(":/pinned-roots/isrg-root-x1.pem")), nullptr);  // not a picture
+    EXPECT_TRUE(kx::renderLogo(QStringLiteral(":/no/such/logo.svg"), QSize(40, 40)).isNull());
     EXPECT_EQ(kx::wordmarkScale(300, 200), 1);
     EXPECT_DOUBLE_EQ(kx::wordmarkScale(100, 200), 0.5);
     EXPECT_EQ(kx::wordmarkScale(0, 200), 0);

@@ -26,8 +26,8 @@ bool picturesSettled(QQuickItem* root) {
     return true;
 }
 
-void copyArea(QQuickWindow& window, QImage& sheet, QQuickItem* cell) {
-    const QImage shot = window.grabWindow();
+void copyArea(kxtest::QmlViewFixture& fixture, QImage& sheet, QQuickItem* cell) {
+    const QImage shot = fixture.shot();
     const QRect area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect();
     QPainter(&sheet).drawImage(area.topLeft(), shot.copy(area));
 }
@@ -43,8 +43,7 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
     ASSERT_TRUE(kxtest::activate(fixture.view()));
     ASSERT_TRUE(kxtest::runUntil([&] { return picturesSettled(fixture.root()); }, 10000));
     QTest::mouseMove(&fixture.view(), QPoint(1458, 1898));
-    kxtest::runFor(300);
-    QImage sheet = fixture.view().grabWindow();
+    QImage sheet = fixture.shot();
 
     const QList<QQuickItem*> cells = itemsNamed(fixture.root(), QStringLiteral("focus-cell"));
     EXPECT_EQ(cells.size(), 7);
@@ -54,18 +53,17 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
         kxtest::pressKey(&fixture.view(), Qt::Key_Shift);  // keyboard in use
         target->forceActiveFocus();
         EXPECT_TRUE(target->hasActiveFocus());
-        kxtest::runFor(300);
-        copyArea(fixture.view(), sheet, cell);
+        copyArea(fixture, sheet, cell);
     }
     fixture.root()->forceActiveFocus();
 
     QQuickItem* hoverCell = fixture.find(QStringLiteral("hover-cell"));
     ASSERT_NE(hoverCell, nullptr);
     QTest::mouseMove(&fixture.view(), kxtest::centreOf(hoverCell));
-    kxtest::runFor(300);
+    fixture.settle();
     EXPECT_TRUE(fixture.find(QStringLiteral("row-arrow-left"))->isVisible());
     EXPECT_TRUE(fixture.find(QStringLiteral("row-arrow-right"))->isVisible());
-    copyArea(fixture.view(), sheet, hoverCell);
+    copyArea(fixture, sheet, hoverCell);
 
     // Every picture arrived and none was fetched twice.
     for (QQuickItem* picture : itemsNamed(fixture.root(), QStringLiteral("kx-network-image-picture"))) {

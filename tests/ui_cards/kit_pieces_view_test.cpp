@@ -188,20 +188,49 @@ TEST(SessionTitleView, GoldBarAndOneLine) {
     EXPECT_EQ(label->property("lineCount").toInt(), 1);
 }
 
-TEST(LogoView, FallbackMarkAndAWordmarkThatShrinksAsAWhole) {
+// The logo's gold K, where its stem stands, and its dark tile.
+bool goldish(QRgb px) {
+    return qRed(px) > 0xD0 && qGreen(px) > 0x98 && qBlue(px) < 0x70;
+}
+bool tileDark(QRgb px) {
+    return qRed(px) < 0x40 && qGreen(px) < 0x40 && qBlue(px) < 0x40;
+}
+QRgb pixelAt(const QImage& shot, QQuickItem* item, qreal fx, qreal fy) {
+    return shot.pixel(item->mapToScene(QPointF(fx * item->width(), fy * item->height())).toPoint());
+}
+
+TEST(LogoView, TheLogoPictureRoundedAndCrispAtTheSizeItShows) {
     Snippet view(QStringLiteral(
         "Column { spacing: 12\n"
         " KxLogoMark { objectName: 'mark'; size: 64; radius: 16; semanticsLabel: 'KORVANTA' }\n"
         " KxLogo { objectName: 'wide'; fontSize: 24 }\n"
         " KxLogo { objectName: 'narrow'; fontSize: 24; width: 120 }\n"
-        "}"));
+        " Item { width: 100; height: 100\n"
+        "  KxLogoMark { objectName: 'scaled'; size: 40; radius: 8; scale: 2.5; transformOrigin: Item.TopLeft } }\n"
+        " KxLogoMark { objectName: 'brand-panel'; size: 300; radius: 60 }\n"
+        "}"),
+        QSize(800, 700));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
-    // The logo image is not among the app's resources: the drawn mark stands in.
-    QQuickItem* fallback = view.find(QStringLiteral("kx-logo-fallback"));
-    ASSERT_NE(fallback, nullptr);
-    EXPECT_TRUE(fallback->isVisible());
-    EXPECT_EQ(fallback->size(), QSizeF(64, 64));
-    EXPECT_EQ(kxtest::attached(view.find(QStringLiteral("mark")), "Accessible.name").toString(), QStringLiteral("KORVANTA"));
+    QQuickItem* mark = view.find(QStringLiteral("mark"));
+    QQuickItem* picture = view.within(QStringLiteral("mark"), QStringLiteral("kx-logo-image"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->property("loaded").toBool());
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(view.find(QStringLiteral("kx-logo-fallback")), nullptr);
+    EXPECT_EQ(kxtest::attached(mark, "Accessible.name").toString(), QStringLiteral("KORVANTA"));
+
+    const QImage shot = view.shot();
+    for (const char* name : {"mark", "scaled", "brand-panel"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* logo = view.find(QString::fromLatin1(name));
+        EXPECT_TRUE(goldish(pixelAt(shot, logo, 0.29, 0.5))) << Qt::hex << pixelAt(shot, logo, 0.29, 0.5);
+        EXPECT_TRUE(tileDark(pixelAt(shot, logo, 0.9, 0.5))) << Qt::hex << pixelAt(shot, logo, 0.9, 0.5);
+        // Rounded: the page shows at the very corner.
+        EXPECT_EQ(pixelAt(shot, logo, 0.01, 0.01) & 0xFFFFFF, palette::background & 0xFFFFFF);
+    }
+    // Under a scale the picture is drawn at the pixels it covers, not stretched.
+    QQuickItem* scaled = view.within(QStringLiteral("scaled"), QStringLiteral("kx-logo-image"));
+    EXPECT_EQ(scaled->property("textureSize").toSize(), QSize(100, 100));
 
     QQuickItem* wide = view.find(QStringLiteral("wide"));
     QQuickItem* narrow = view.find(QStringLiteral("narrow"));
@@ -219,14 +248,26 @@ TEST(LogoView, FallbackMarkAndAWordmarkThatShrinksAsAWhole) {
     ASSERT_NE(name, nullptr);
     const QRectF drawn = name->mapRectToItem(narrow, QRectF(0, 0, name->width(), name->height()));
     EXPECT_NEAR(drawn.right(), 120, 0.5);
+    view.grab(QStringLiteral("ui_cards_logo.png"));
+}
 
-    // The fallback shows the gold tail on the gradient, clipped to the corner radius.
-    const QImage shot = view.window().grabWindow();
+TEST(LogoView, APictureThatCannotBeLoadedLeavesTheDrawnMark) {
+    Snippet view(QStringLiteral(
+        "KxLogoMark { objectName: 'mark'; size: 64; radius: 16; source: ':/no/such/logo.svg' }"));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* fallback = view.find(QStringLiteral("kx-logo-fallback"));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(fallback->isVisible());
+    EXPECT_EQ(fallback->size(), QSizeF(64, 64));
+    EXPECT_FALSE(view.find(QStringLiteral("kx-logo-image"))->isVisible());
+
+    // The gold tail on the gradient, clipped to the corner radius.
+    const QImage shot = view.shot();
     const QPointF corner = fallback->mapToScene(QPointF(1, 1));
     EXPECT_EQ(shot.pixel(corner.toPoint()) & 0xFFFFFF, palette::background & 0xFFFFFF);
     const QPointF inside = fallback->mapToScene(QPointF(10, 32));
     EXPECT_NE(shot.pixel(inside.toPoint()) & 0xFFFFFF, palette::background & 0xFFFFFF);
-    view.grab(QStringLiteral("ui_cards_logo.png"));
+    view.grab(QStringLiteral("ui_cards_logo_fallback.png"));
 }
 
 }  // namespace

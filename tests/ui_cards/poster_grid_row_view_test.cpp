@@ -234,6 +234,46 @@ TEST(MovieRowView, ArrowsShowOnlyWhileHoveredAndWhereTheRowCanScroll) {
     EXPECT_FALSE(row.right()->isVisible());
 }
 
+TEST(MovieRowView, TheScrollBarIsSixThickInItsOwnBandUnderTheTitles) {
+    RowView row(12);
+    ASSERT_TRUE(row.view.ok()) << row.view.errors().toStdString();
+    row.hover();
+    QQuickItem* bar = row.view.find(QStringLiteral("kx-row-scrollbar"));
+    QQuickItem* thumb = row.view.find(QStringLiteral("kx-row-scrollbar-thumb"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 6);
+    EXPECT_EQ(thumb->height(), 6);  // the whole bar: no padding eats into it
+    EXPECT_NEAR(thumb->width(), 1000.0 * 1000 / 1976, 1);
+
+    // Below the cards, titles and all, with 4 between them; the row is as tall as both.
+    const qreal cardsBottom = row.list()->mapToScene(QPointF(0, row.list()->height())).y();
+    const qreal barTop = bar->mapToScene(QPointF(0, 0)).y();
+    EXPECT_EQ(barTop, cardsBottom + 4);
+    QQuickItem* card = row.view.find(QStringLiteral("card-0"));
+    EXPECT_LE(card->mapToScene(QPointF(0, card->height())).y(), cardsBottom);
+    QQuickItem* scroller = row.view.find(QStringLiteral("kx-row-scroller"));
+    EXPECT_EQ(scroller->mapToScene(QPointF(0, scroller->height())).y(), barTop + 6);
+
+    // Drawn in the resting thumb colour while the mouse is over the row, not the bar.
+    const QImage shot = row.view.shot();
+    const QPoint middle = kxtest::centreOf(thumb);
+    EXPECT_EQ(shot.pixel(middle) & 0xFFFFFF, 0x2A3A2Fu);
+    EXPECT_EQ(shot.pixel(middle.x(), int(barTop) - 2) & 0xFFFFFF, 0x0A0F0Cu);
+    row.view.grab(QStringLiteral("ui_cards_row_scrollbar.png"));
+
+    // Phone and TV rows have no bar and keep no room for one.
+    for (const char* layout : {"FormFactor.Phone", "FormFactor.Tv"}) {
+        RowView other(12, QString::fromLatin1(layout));
+        ASSERT_TRUE(other.view.ok());
+        other.hover();
+        EXPECT_FALSE(other.view.find(QStringLiteral("kx-row-scrollbar"))->isVisible()) << layout;
+        QQuickItem* box = other.view.find(QStringLiteral("kx-row-scroller"));
+        EXPECT_EQ(box->height(), other.list()->height()) << layout;
+    }
+}
+
 TEST(MovieRowView, NoArrowsWhenTheCardsFitOrOffDesktop) {
     RowView narrow(3);
     ASSERT_TRUE(narrow.view.ok()) << narrow.view.errors().toStdString();

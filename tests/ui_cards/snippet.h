@@ -53,6 +53,7 @@ public:
     }
     QQuickWindow& window() { return m_fixture.view(); }
     QString grab(const QString& file) { return m_fixture.grab(file); }
+    QImage shot() { return m_fixture.shot(); }
 
 private:
     QmlViewFixture m_fixture;

@@ -20,17 +20,24 @@ Rectangle {
 
     readonly property Item shown: loader.item
 
-    Loader {
-        id: loader
+    // On a TV the view is drawn on the 1280-wide design canvas, stretched to the
+    // screen, as the app draws it.
+    TvDesignScale {
         anchors.fill: parent
-        sourceComponent: {
-            switch (root.view) {
-            case "error": return errorWithRetry
-            case "error-no-retry": return errorWithoutRetry
-            case "empty": return emptyWithAction
-            case "empty-label-only": return emptyLabelOnly
-            case "empty-handler-only": return emptyHandlerOnly
-            default: return loading
+        active: FormFactor.deviceKind === FormFactor.Tv
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            sourceComponent: {
+                switch (root.view) {
+                case "error": return errorWithRetry
+                case "error-no-retry": return errorWithoutRetry
+                case "empty": return emptyWithAction
+                case "empty-label-only": return emptyLabelOnly
+                case "empty-handler-only": return emptyHandlerOnly
+                default: return loading
+                }
             }
         }
     }

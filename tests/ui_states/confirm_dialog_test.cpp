@@ -81,6 +81,23 @@ TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
     EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::desktop, true));
     EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::phone, true));
 
+    // The confirm button's size and label size: only the medium gold button reads 14.
+    struct SizeCase {
+        AppLayout layout;
+        bool destructive;
+        kx::KxButtonSize size;
+        qreal fontSize;
+    };
+    for (const SizeCase& c : {SizeCase{AppLayout::phone, false, kx::KxButtonSize::large, 16},
+                              SizeCase{AppLayout::phone, true, kx::KxButtonSize::large, 16},
+                              SizeCase{AppLayout::desktop, false, kx::KxButtonSize::medium, 14},
+                              SizeCase{AppLayout::desktop, true, kx::KxButtonSize::medium, 15}}) {
+        SCOPED_TRACE(testing::Message() << kx::toString(c.layout).toStdString() << " " << c.destructive);
+        EXPECT_EQ(kx::confirmButtonSize(c.layout), c.size);
+        EXPECT_EQ(kx::confirmButtonFontSize(c.size, c.destructive), c.fontSize);
+    }
+    EXPECT_EQ(kx::confirmButtonFontSize(kx::KxButtonSize::small, false), 13);
+
     kx::ConfirmRoute route;
     route.answer(true);
     route.dismiss();  // a later dismissal does not change the answer
@@ -164,11 +181,26 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(confirm->width(), cancel->width());
         EXPECT_EQ(cancel->property("label").toString(), QStringLiteral("Hủy"));
         EXPECT_TRUE(confirm->hasActiveFocus());
-        page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
         page.click(confirm);
         ASSERT_TRUE(page.waitForAnswer());
         EXPECT_EQ(page.answer(), true);
         EXPECT_TRUE(page.waitUntilGone());
+    }
+    {
+        // On a phone-sized window, the destructive question: a large coral button over
+        // the dark cancel button.
+        Asking page(DeviceKind::desktop, QSize(390, 844));
+        ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+        ASSERT_TRUE(page.ask({.destructive = true}));
+        EXPECT_EQ(page.dialog()->width(), 390);
+        QQuickItem* confirm = page.inWindow("kx-confirm-button");
+        EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
+        EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
+        page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
+        page.click(page.inWindow("kx-cancel-button"));
+        ASSERT_TRUE(page.waitForAnswer());
+        EXPECT_EQ(page.answer(), false);
     }
     {
         Asking page(DeviceKind::desktop, QSize(720, 700));
@@ -190,8 +222,8 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
 }
 
 TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
-    for (const auto& [window, width] : {std::pair(500, 468), std::pair(1000, 620)}) {
-        Asking page(DeviceKind::desktop, QSize(window, 640));
+    for (const auto& [window, width] : {std::pair(500, 468), std::pair(1000, 620), std::pair(1280, 620)}) {
+        Asking page(DeviceKind::desktop, QSize(window, 800));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
         ASSERT_TRUE(page.ask({.cancelLabel = QStringLiteral("Để sau"), .layout = AppLayout::desktop}));
         QQuickItem* dialog = page.dialog();
@@ -208,7 +240,7 @@ TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
         EXPECT_NEAR(confirm->mapToScene(QPointF(confirm->width(), 0)).x(), contentRight, 0.5);
         EXPECT_NEAR(confirm->mapToScene(QPointF(0, 0)).x() - cancel->mapToScene(QPointF(cancel->width(), 0)).x(), 10,
                     0.5);
-        if (window == 1000)
+        if (window == 1280)
             page.fixture().grab(QStringLiteral("confirm_desktop.png"));
         QTest::keyClick(&page.fixture().view(), Qt::Key_Return);
         ASSERT_TRUE(page.waitForAnswer());
@@ -263,12 +295,17 @@ TEST(ConfirmDialogView, SheetDraggedDownGoesAwayAndAShortPullSnapsBack) {
 
 TEST(ConfirmDialogView, TvFocusStartsOnCancelForDestructiveQuestions) {
     for (bool destructive : {true, false}) {
-        Asking page(DeviceKind::tv, QSize(1280, 720));
+        Asking page(DeviceKind::tv, QSize(1920, 1080));
         ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
         ASSERT_TRUE(page.ask({.destructive = destructive}));
         QQuickItem* dialog = page.dialog();
         EXPECT_EQ(dialog->property("layout").toInt(), int(AppLayout::tv));
         EXPECT_EQ(dialog->width(), 720);
+        // Drawn with the page's design stretch (1.5 on a 1920-wide screen), centred.
+        const QRectF drawn = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        EXPECT_NEAR(drawn.width(), 1080, 0.5);
+        EXPECT_NEAR(drawn.center().x(), 960, 0.5);
+        EXPECT_NEAR(drawn.center().y(), 540, 0.5);
         QQuickItem* confirm = page.inWindow("kx-confirm-button");
         QQuickItem* cancel = page.inWindow("kx-cancel-button");
         EXPECT_EQ(confirm->property("horizontalPadding").toReal(), 24);

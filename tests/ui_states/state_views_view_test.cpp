@@ -20,9 +20,9 @@ struct Form {
     QSize size;
     bool tv;
 };
-const Form kPhone{"phone", DeviceKind::desktop, QSize(400, 720), false};
-const Form kDesktop{"desktop", DeviceKind::desktop, QSize(1000, 640), false};
-const Form kTv{"tv", DeviceKind::tv, QSize(1280, 720), true};
+const Form kPhone{"phone", DeviceKind::desktop, QSize(390, 844), false};
+const Form kDesktop{"desktop", DeviceKind::desktop, QSize(1280, 800), false};
+const Form kTv{"tv", DeviceKind::tv, QSize(1920, 1080), true};
 
 // Loads the sample showing one state view on a device of the form.
 class StateView {
@@ -58,6 +58,31 @@ public:
     }
 
     void grab(const QString& file) { m_fixture.grab(file); }
+    // Loading views are taken with their skeletons near the light end of their pulse,
+    // where the blocks show against the cards they sit on (both start dark).
+    void grabPulsed(const QString& file) {
+        const QList<QQuickItem*> blocks = pulsingBlocks();
+        EXPECT_FALSE(blocks.isEmpty());
+        EXPECT_TRUE(kxtest::runUntil([&] {
+            for (QQuickItem* block : blocks) {
+                if (block->property("pulse").toReal() < 0.9)
+                    return false;
+            }
+            return true;
+        }, 3000));
+        grab(file);
+    }
+    QList<QQuickItem*> pulsingBlocks() {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{m_fixture.root()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->isVisible() && item->property("pulsing").toBool())
+                found << item;
+            pending += item->childItems();
+        }
+        return found;
+    }
 
 private:
     kxtest::DeviceScope m_device;
@@ -182,12 +207,13 @@ TEST(StateViewsView, MessageSizesAndGapsFollowTheLayout) {
         QQuickItem* title = view.find("kx-state-title");
         EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), c.title);
         EXPECT_EQ(title->property("font").value<QFont>().weight(), 800);
-        // Without a message the action sits the action gap below the title.
+        // Without a message the action sits the action gap below the title (in the view's
+        // own units: the TV's design canvas is stretched to the screen).
         QQuickItem* action = view.find("kx-state-action");
-        const qreal titleBottom = title->mapToScene(QPointF(0, title->height())).y();
-        EXPECT_NEAR(action->mapToScene(QPointF(0, 0)).y() - titleBottom, c.gapAction, 1e-6);
-        // Centred, no wider than the maximum.
         QQuickItem* body = view.find("kx-state-message-body");
+        const qreal titleBottom = title->mapToItem(body, QPointF(0, title->height())).y();
+        EXPECT_NEAR(action->mapToItem(body, QPointF(0, 0)).y() - titleBottom, c.gapAction, 1e-6);
+        // Centred, no wider than the maximum.
         EXPECT_LE(body->width(), c.form.tv ? 640 : 420);
         EXPECT_NEAR(body->mapToScene(QPointF(body->width() / 2, 0)).x(), c.form.size.width() / 2.0, 1);
     }
@@ -199,7 +225,7 @@ TEST(StateViewsView, LoadingListRowsAndGaps) {
         ASSERT_TRUE(view.loaded()) << view.errors().toStdString();
         EXPECT_EQ(view.all("kx-list-row-skeleton").size(), 5);
         EXPECT_EQ(view.view()->property("count").toInt(), 5);
-        view.grab(QStringLiteral("state_loading_list_desktop.png"));
+        view.grabPulsed(QStringLiteral("state_loading_list_desktop.png"));
     }
     StateView view(kPhone, {{"view", "loading"}, {"count", 3}});
     ASSERT_TRUE(view.loaded()) << view.errors().toStdString();
@@ -211,8 +237,8 @@ TEST(StateViewsView, LoadingListRowsAndGaps) {
     }
     EXPECT_EQ(rows[0]->height(), 70);  // 54 plus 8 above and below
     EXPECT_NEAR(rows[0]->mapToScene(QPointF(0, 0)).x(), 16, 1e-6);
-    EXPECT_NEAR(rows[0]->width(), 400 - 32, 1e-6);
-    view.grab(QStringLiteral("state_loading_list_phone.png"));
+    EXPECT_NEAR(rows[0]->width(), kPhone.size.width() - 32, 1e-6);
+    view.grabPulsed(QStringLiteral("state_loading_list_phone.png"));
 }
 
 TEST(StateViewsView, LoadingPosterRowAndGrid) {
@@ -227,7 +253,7 @@ TEST(StateViewsView, LoadingPosterRowAndGrid) {
             EXPECT_EQ(poster->width(), 180);
         EXPECT_NEAR(posters[0]->mapToItem(view.view(), QPointF(0, 0)).x(), 0, 1e-6);
         EXPECT_NEAR(posters[1]->mapToItem(view.view(), QPointF(0, 0)).x(), 192, 1e-6);
-        view.grab(QStringLiteral("state_loading_poster_row_tv.png"));
+        view.grabPulsed(QStringLiteral("state_loading_poster_row_tv.png"));
     }
     {
         StateView view(kPhone, {{"view", "loading"}, {"variant", row}});
@@ -236,7 +262,7 @@ TEST(StateViewsView, LoadingPosterRowAndGrid) {
         ASSERT_EQ(posters.size(), 4);
         EXPECT_EQ(posters[0]->width(), 112);
         EXPECT_NEAR(posters[0]->mapToItem(view.view(), QPointF(0, 0)).x(), 16, 1e-6);
-        view.grab(QStringLiteral("state_loading_poster_row_phone.png"));
+        view.grabPulsed(QStringLiteral("state_loading_poster_row_phone.png"));
     }
     {
         StateView view(kPhone, {{"view", "loading"}, {"variant", grid}});
@@ -248,7 +274,7 @@ TEST(StateViewsView, LoadingPosterRowAndGrid) {
         EXPECT_TRUE(movieGrid->property("loading").toBool());
         EXPECT_FALSE(movieGrid->property("interactive").toBool());
         EXPECT_EQ(movieGrid->property("leftPadding").toReal(), 16);
-        view.grab(QStringLiteral("state_loading_poster_grid_phone.png"));
+        view.grabPulsed(QStringLiteral("state_loading_poster_grid_phone.png"));
     }
     {
         StateView view(kDesktop, {{"view", "loading"}, {"variant", grid}});
@@ -257,7 +283,7 @@ TEST(StateViewsView, LoadingPosterRowAndGrid) {
         EXPECT_EQ(movieGrid->property("columns").toInt(), 0);  // from the width
         EXPECT_EQ(movieGrid->property("gap").toReal(), 16);
         EXPECT_EQ(movieGrid->property("rowSpacing").toReal(), 20);
-        view.grab(QStringLiteral("state_loading_poster_grid_desktop.png"));
+        view.grabPulsed(QStringLiteral("state_loading_poster_grid_desktop.png"));
     }
 }
 

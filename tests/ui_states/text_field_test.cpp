@@ -78,6 +78,39 @@ TEST(TextField, TrailingButtonRules) {
     EXPECT_EQ(state.inputMethodHints(), int(Qt::ImhEmailCharactersOnly));
 }
 
+// What a press of the trailing button does: it toggles a password, clears a field with
+// text while enabled, and otherwise does nothing.
+TEST(TextField, TrailingPressTogglesOrClears) {
+    struct Case {
+        const char* name;
+        bool obscure, showClear, enabled;
+        QString text;
+        bool toggles, clears;
+    };
+    const Case cases[] = {
+        {"password", true, false, true, QStringLiteral("secret"), true, false},
+        {"password with showClear", true, true, true, QStringLiteral("secret"), true, false},
+        {"empty password", true, false, true, {}, true, false},
+        {"clearable with text", false, true, true, QStringLiteral("abc"), false, true},
+        {"clearable but disabled", false, true, false, QStringLiteral("abc"), false, false},
+        {"clearable and empty", false, true, true, {}, false, false},
+        {"plain", false, false, true, QStringLiteral("abc"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFieldState state;
+        state.setObscure(c.obscure);
+        state.setShowClear(c.showClear);
+        state.setEnabled(c.enabled);
+        state.setText(c.text);
+        int clears = 0;
+        QObject::connect(&state, &TextFieldState::clearRequested, [&] { ++clears; });
+        state.pressTrailing();
+        EXPECT_EQ(state.obscured(), !c.toggles);
+        EXPECT_EQ(clears, c.clears ? 1 : 0);
+    }
+}
+
 TEST(TextField, BordersAndErrorLine) {
     struct Case {
         bool enabled, focused;

@@ -129,6 +129,31 @@ TEST(KiemPainter, SavesAnEnlargedFrameForReview) {
     page.fill(QColor(0x0A, 0x0F, 0x0C));
     QPainter(&page).drawImage(0, 0, sword);
     EXPECT_TRUE(page.save(kxtest::outputPath(QStringLiteral("kiem_painter_x4.png"))));
+
+    // What it shows, read at four pixels per unit.
+    const QSizeF size(420, 22);
+    const kx::KiemGeometry g(size.width(), size.height());
+    const qreal spill = KiemPainter::spill(size.height());
+    const auto at = [&](qreal x, qreal y) { return QColor(page.pixel(int((x + spill) * 4), int((y + spill) * 4))); };
+    const auto brightness = [](const QColor& c) { return c.red() + c.green() + c.blue(); };
+    const qreal y = g.centre + 0.8;  // under the highlight, between ticks and dots
+
+    const QColor played = at(g.hilt + 0.05 * g.blade, y);
+    EXPECT_GT(played.green(), played.red() + 40) << played.name().toStdString();
+    EXPECT_GT(played.green(), played.blue()) << played.name().toStdString();
+    const QColor spark = at(g.playedEnd(0.55), g.centre);
+    EXPECT_GT(spark.red(), 0xE0) << spark.name().toStdString();
+    EXPECT_GT(spark.blue(), 0xE0) << spark.name().toStdString();
+    const QColor buffered = at(g.hilt + 0.72 * g.blade, y);
+    const QColor unplayed = at(g.hilt + 0.9 * g.blade, y);
+    EXPECT_GT(brightness(buffered), brightness(unplayed) + 30)
+        << buffered.name().toStdString() << " " << unplayed.name().toStdString();
+    const qreal edgeX = g.hilt + 0.9 * g.blade;
+    const QColor outline = at(edgeX, g.centre - g.halfWidthAt(edgeX));
+    EXPECT_GT(outline.red(), 0xB0) << outline.name().toStdString();
+    EXPECT_LT(outline.blue(), 0x90) << outline.name().toStdString();
+    // Far from the sword the page shows through untouched.
+    EXPECT_EQ(page.pixel(page.width() - 1, 0), qRgb(0x0A, 0x0F, 0x0C));
 }
 
 TEST(KiemPainter, RepaintsOnlyWhenAValueChanges) {

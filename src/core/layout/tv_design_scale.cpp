@@ -72,4 +72,12 @@ void TvDesignScale::relayout() {
     emit childMetricsChanged();
 }
 
+qreal designScaleAround(const QQuickItem* item) {
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (const auto* frame = qobject_cast<const TvDesignScale*>(at))
+            return frame->canvasScale();
+    }
+    return 1;
+}
+
 }  // namespace kx

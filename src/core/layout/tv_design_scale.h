@@ -53,4 +53,9 @@ private:
     ViewMetrics m_childMetrics;
 };
 
+// The stretch of the design scale that `item` is drawn in: the nearest TvDesignScale
+// around it (its canvas scale, 1 while inactive), or 1 when there is none. Things shown
+// over the window for such an item (a dialog) take it, to keep the design's size.
+qreal designScaleAround(const QQuickItem* item);
+
 }  // namespace kx

@@ -3,11 +3,10 @@
 #include "theme/palette.h"
 #include "ui/ambient_colors.h"
 #include "ui/icons/icon_renderer.h"
+#include "ui/screen_texture.h"
 
 #include <QPainter>
 #include <QQuickWindow>
-
-#include <QLineF>
 
 #include <cmath>
 
@@ -49,28 +48,15 @@ void IconPainter::itemChange(ItemChange change, const ItemChangeData& value) {
         refreshTint();
     if (change == ItemSceneChange) {
         disconnect(m_frameWatch);
-        if (value.window)
-            m_frameWatch = connect(value.window, &QQuickWindow::afterAnimating, this, &IconPainter::syncTextureSize);
+        m_frameWatch = followScreenScale(*this, value.window);
     }
-}
-
-void IconPainter::syncTextureSize() {
-    // The stretch of the items above, measured along a line so that a turning spinner
-    // does not change it, times the item's own scale.
-    qreal stretch = scale();
-    if (const QQuickItem* parent = parentItem())
-        stretch *= QLineF(parent->mapToScene(QPointF(0, 0)), parent->mapToScene(QPointF(1, 0))).length();
-    const QSize wanted(int(std::ceil(width() * stretch)), int(std::ceil(height() * stretch)));
-    if (!wanted.isEmpty() && wanted != textureSize())
-        setTextureSize(wanted);
 }
 
 void IconPainter::paint(QPainter* painter) {
     // The ambient colours above may have changed since the last paint.
     refreshTint();
     // The painter maps the item's box onto the pixels of the texture.
-    const QTransform device = painter->deviceTransform();
-    const qreal stretch = std::hypot(device.m11(), device.m12());
+    const qreal stretch = paintStretch(*painter);
     const QSize pixels(int(std::ceil(width() * stretch)), int(std::ceil(height() * stretch)));
     if (m_image.size() != pixels || m_imageSvg != m_svg || m_imageTint != m_tint) {
         m_image = renderTintedIcon(m_svg, pixels, m_tint);

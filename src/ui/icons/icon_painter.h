@@ -41,8 +41,6 @@ protected:
 
 private:
     void refreshTint();
-    // Keeps the texture as fine as the scales above the item make it on screen.
-    void syncTextureSize();
 
     QString m_svg;
     QColor m_color;

@@ -18,7 +18,9 @@ Rectangle {
     color: Theme.navBar
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Điều hướng chính"
+    Accessible.name: navState.label
+
+    KxBottomNavState { id: navState }
 
     Rectangle {
         objectName: "kx-bottom-nav-border"
@@ -75,18 +77,15 @@ Rectangle {
                             color: item.tint
                         }
                         Item { width: 1; height: 4 }
-                        Text {
+                        KxText {
                             objectName: "kx-bottom-nav-label"
                             width: parent.width
                             leftPadding: 4
                             rightPadding: 4
                             horizontalAlignment: Text.AlignHCenter
                             text: item.modelData.label
-                            textFormat: Text.PlainText
+                            style: item.selected ? KxTextStyles.navLabel.weighted(600) : KxTextStyles.navLabel
                             color: item.tint
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Math.max(1, Math.round(11 * KxTextStyles.textScale))
-                            font.weight: item.selected ? 600 : 500
                             maximumLineCount: 1
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight

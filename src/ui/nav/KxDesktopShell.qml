@@ -2,9 +2,10 @@ import QtQuick
 import Korvanta
 
 // The desktop frame: the navigation sidebar beside the page, each in its own focus
-// group, so Tab and the arrow keys move within the sidebar or within the page. Ctrl+K
-// or Command+K moves focus to the sidebar's search field while nothing lies above the
-// shell.
+// group, so Tab and the arrow keys move within the sidebar or within the page. F6 and
+// Shift+F6 move between the two groups, and Escape goes from the sidebar to the page.
+// Ctrl+K or Command+K moves focus to the sidebar's search field. These keys act while
+// nothing lies above the shell.
 Rectangle {
     id: root
     objectName: "kx-desktop-shell"
@@ -23,6 +24,13 @@ Rectangle {
     KxDesktopSearchShortcut {
         shell: root
         field: sidebar.searchField
+    }
+
+    KxDesktopPaneKeys {
+        shell: root
+        sidebar: sidebarGroup
+        page: bodyGroup
+        sidebarEntry: sidebar.selectedEntry
     }
 
     FocusScope {
@@ -47,6 +55,7 @@ Rectangle {
     }
 
     FocusScope {
+        id: bodyGroup
         objectName: "kx-desktop-body-group"
         x: sidebarGroup.width
         width: Math.max(0, parent.width - x)

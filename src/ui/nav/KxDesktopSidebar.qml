@@ -13,6 +13,9 @@ Rectangle {
     property var destinations: []
     property Component vipCard: null
     readonly property alias searchField: field
+    // The selected entry's item; null when no entry is selected.
+    readonly property Item selectedEntry: entryRepeater.count > root.selectedIndex && root.selectedIndex >= 0
+                                          ? entryRepeater.itemAt(root.selectedIndex) : null
 
     signal select(int index)
     signal search(string text)
@@ -21,7 +24,9 @@ Rectangle {
     color: Theme.surfaceLow
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Menu"
+    Accessible.name: sidebarState.menuLabel
+
+    KxDesktopSidebarState { id: sidebarState }
 
     ColumnLayout {
         anchors.fill: parent
@@ -46,8 +51,8 @@ Rectangle {
             id: field
             objectName: "kx-sidebar-search"
             Layout.fillWidth: true
-            hint: "Tìm phim  (Ctrl+K)"
-            semanticsLabel: "Tìm phim"
+            hint: sidebarState.searchHint
+            semanticsLabel: sidebarState.searchLabel
             textInputAction: Qt.EnterKeySearch
             minHeight: 40
             radius: 10
@@ -81,6 +86,7 @@ Rectangle {
                 spacing: 6
 
                 Repeater {
+                    id: entryRepeater
                     model: root.destinations
 
                     KxSidebarItem {

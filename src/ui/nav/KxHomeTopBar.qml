@@ -39,7 +39,7 @@ KxHomeTopBarItem {
             KxIconButton {
                 objectName: "kx-home-top-bar-search"
                 icon: KxIcons.search
-                label: "Tìm kiếm"
+                label: root.searchLabel
                 size: 44
                 iconSize: 22
                 color: Theme.cream

@@ -33,20 +33,15 @@ KxTvFocusable {
             anchors.leftMargin: 12
             anchors.rightMargin: 12
 
-            Text {
+            KxText {
                 id: label
                 objectName: "kx-sidebar-item-label"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, parent.width - (badge.visible ? badge.width + 8 : 0))
                 text: root.destination.label || ""
-                textFormat: Text.PlainText
+                style: KxTextStyles.itemTitle.spaced(1.2)
                 color: root.selected ? Theme.gold : Theme.textLight
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.max(1, Math.round(14 * KxTextStyles.textScale))
-                font.weight: 600
-                lineHeightMode: Text.FixedHeight
-                lineHeight: 1.2 * font.pixelSize
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
@@ -65,15 +60,12 @@ KxTvFocusable {
                 radius: 6
                 color: free ? Theme.greenContainer : "transparent"
 
-                Text {
+                KxText {
                     id: badgeText
                     anchors.centerIn: parent
                     text: root.destination.badge || ""
-                    textFormat: Text.PlainText
+                    style: badge.free ? KxTextStyles.itemMeta.weighted(700) : KxTextStyles.itemMeta
                     color: badge.free ? Theme.onGreenContainer : Theme.textMuted
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Math.max(1, Math.round(12 * KxTextStyles.textScale))
-                    font.weight: badge.free ? 700 : 400
                     Accessible.ignored: true
                 }
             }

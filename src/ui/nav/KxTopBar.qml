@@ -33,7 +33,7 @@ KxTopBarItem {
             objectName: "kx-top-bar-back"
             anchors.verticalCenter: parent.verticalCenter
             icon: KxIcons.back
-            label: "Quay lại"
+            label: root.backLabel
             size: 44
             iconSize: 22
             color: Theme.cream

@@ -39,15 +39,12 @@ KxTvFocusable {
                 size: 22
                 color: root.focused ? Theme.cream : root.selected ? Theme.gold : Theme.textMuted
             }
-            Text {
+            KxText {
                 objectName: "kx-tv-nav-item-label"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.destination.label || ""
-                textFormat: Text.PlainText
+                style: KxTextStyles.itemTitle
                 color: root.focused && !root.selected ? Theme.cream : root.selected ? Theme.gold : Theme.textMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.max(1, Math.round(14 * KxTextStyles.textScale))
-                font.weight: 600
                 wrapMode: Text.NoWrap
                 Accessible.ignored: true
             }

@@ -87,15 +87,11 @@ FocusScope {
             Accessible.role: Accessible.AlertMessage
             Accessible.name: hintText.text
 
-            Text {
+            KxText {
                 id: hintText
                 anchors.centerIn: parent
-                text: "Bấm Back lần nữa để thoát"
-                textFormat: Text.PlainText
-                color: Theme.cream
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.max(1, Math.round(18 * KxTextStyles.textScale))
-                font.weight: 600
+                text: tvState.exitHint
+                style: KxTextStyles.sized(KxTextStyles.itemTitle, 18)
                 Accessible.ignored: true
             }
         }

@@ -17,7 +17,7 @@ Rectangle {
     color: Theme.surfaceLow
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Menu TV"
+    Accessible.name: sidebarState.menuLabel
 
     KxTvSidebarState {
         id: sidebarState
@@ -56,7 +56,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 52
                 radius: 12
-                semanticsLabel: "KORVANTA"
+                semanticsLabel: sidebarState.logoLabel
             }
             Item { width: 1; height: 18 }
 

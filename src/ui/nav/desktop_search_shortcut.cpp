@@ -40,14 +40,14 @@ void DesktopSearchShortcut::setField(QQuickItem* field) {
     emit fieldChanged();
 }
 
-bool DesktopSearchShortcut::shellIsCurrent() const {
-    QQuickWindow* window = m_shell ? m_shell->window() : nullptr;
-    if (!window || !m_shell->isVisible())
+bool shellIsTopmost(const QQuickItem* shell) {
+    QQuickWindow* window = shell ? shell->window() : nullptr;
+    if (!window || !shell->isVisible())
         return false;
     QQuickItem* focused = window->activeFocusItem();
     if (!focused || focused == window->contentItem())
         return true;
-    return focused == m_shell || m_shell->isAncestorOf(focused) || focused->isAncestorOf(m_shell);
+    return focused == shell || shell->isAncestorOf(focused) || focused->isAncestorOf(shell);
 }
 
 bool DesktopSearchShortcut::eventFilter(QObject* watched, QEvent* event) {

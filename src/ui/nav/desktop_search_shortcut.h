@@ -18,6 +18,10 @@ namespace kx {
 // auto-repeats do not count.
 bool isSearchShortcut(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
+// Whether the shell is the topmost thing on screen: it is shown, and the keyboard focus
+// is in it, around it or nowhere (not in a dialog or another page).
+bool shellIsTopmost(const QQuickItem* shell);
+
 class DesktopSearchShortcut : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxDesktopSearchShortcut)
@@ -34,9 +38,7 @@ public:
     QQuickItem* field() const { return m_field; }
     void setField(QQuickItem* field);
 
-    // Whether the shell is the topmost thing on screen: it is shown, and the keyboard
-    // focus is in it, around it or nowhere (not in a dialog or another page).
-    bool shellIsCurrent() const;
+    bool shellIsCurrent() const { return shellIsTopmost(m_shell); }
 
 signals:
     void shellChanged();

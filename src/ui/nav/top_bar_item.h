@@ -12,9 +12,12 @@ class TopBarItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxTopBarItem)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
 
 public:
     explicit TopBarItem(QQuickItem* parent = nullptr);
+
+    QString backLabel() const { return QStringLiteral("Quay lại"); }
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
@@ -40,6 +43,7 @@ class HomeTopBarItem : public QQuickItem {
     Q_PROPERTY(int unreadCount READ unreadCount WRITE setUnreadCount NOTIFY unreadCountChanged)
     Q_PROPERTY(QString bellLabel READ bellLabel NOTIFY unreadCountChanged)
     Q_PROPERTY(bool bellDot READ bellDot NOTIFY unreadCountChanged)
+    Q_PROPERTY(QString searchLabel READ searchLabel CONSTANT)
 
 public:
     explicit HomeTopBarItem(QQuickItem* parent = nullptr);
@@ -48,6 +52,7 @@ public:
     void setUnreadCount(int count);
     QString bellLabel() const { return kx::bellLabel(m_unreadCount); }
     bool bellDot() const { return m_unreadCount >= 1; }
+    QString searchLabel() const { return QStringLiteral("Tìm kiếm"); }
 
 signals:
     void unreadCountChanged();

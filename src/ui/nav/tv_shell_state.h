@@ -39,6 +39,8 @@ class TvShellState : public QObject {
     Q_PROPERTY(bool contentFocused READ contentFocused NOTIFY contentFocusedChanged)
     // The sidebar entry kept focused while a hold lasts; -1 when none.
     Q_PROPERTY(int holdIndex READ holdIndex NOTIFY holdIndexChanged)
+    // The hint shown while the exit is armed.
+    Q_PROPERTY(QString exitHint READ exitHint CONSTANT)
 
 public:
     static constexpr int exitWindowMs = 2000;
@@ -56,6 +58,7 @@ public:
     void setDestinations(const QVariantList& destinations);
 
     int homeIndex() const { return m_homeIndex; }
+    QString exitHint() const { return QStringLiteral("Bấm Back lần nữa để thoát"); }
     // With no "home" entry every page counts as home.
     bool atHome() const { return m_homeIndex < 0 || m_selectedIndex == m_homeIndex; }
     bool exitArmed() const { return m_exitArmed; }

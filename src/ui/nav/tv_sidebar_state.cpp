@@ -1,5 +1,6 @@
 #include "ui/nav/tv_sidebar_state.h"
 
+#include "ui/brand.h"
 #include "ui/focus_search.h"
 
 namespace kx {
@@ -13,6 +14,10 @@ QList<QPointer<TvSidebarState>>& mountedSidebars() {
 }
 
 }  // namespace
+
+QString TvSidebarState::logoLabel() const {
+    return QString::fromUtf8(productName);
+}
 
 TvSidebarState::TvSidebarState(QObject* parent) : QObject(parent) {
     mountedSidebars().append(this);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace kx {
@@ -19,6 +20,9 @@ class TvSidebarState : public QObject {
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     // The number of destinations: the targets follow it (surplus ones are dropped).
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
+    // The sidebar's spoken name, and the logo's.
+    Q_PROPERTY(QString menuLabel READ menuLabel CONSTANT)
+    Q_PROPERTY(QString logoLabel READ logoLabel CONSTANT)
 
 public:
     explicit TvSidebarState(QObject* parent = nullptr);
@@ -27,6 +31,8 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int index);
     int count() const { return int(m_targets.size()); }
+    QString menuLabel() const { return QStringLiteral("Menu TV"); }
+    QString logoLabel() const;
     void setCount(int count);
 
     // The entry's item takes focus for index `index`.
