@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace kx {
 
 namespace {
@@ -31,7 +33,9 @@ Realm Realm::fromJson(const QJsonValue& value) {
     realm.name = jStr(at(json, "name"));
     realm.nextName = jStrOrNull(at(json, "nextName"));
     realm.nextAt = jNumInt(at(json, "nextAt"));
-    realm.percent = jDouble(at(json, "percent"));
+    // The account reader passes "NaN" and "Infinity" on; a share of the way is a finite number.
+    const double percent = jDouble(at(json, "percent"));
+    realm.percent = std::isfinite(percent) ? percent : 0.0;
     return realm;
 }
 
