@@ -6,6 +6,7 @@
 #include "core/offline/folder_hints.h"
 #include "core/player/media_engine.h"
 #include "core/storage/secure_store.h"
+#include "features/auth/session_controller.h"
 #include "platform/provider/provider.h"
 #include "theme/app_theme.h"
 
@@ -60,6 +61,9 @@ bool appMain(QQuickView& window) {
     static AppStartup startup(window, std::move(steps), [&window](StartupServices services) {
         container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
         ProviderContainer::setGlobal(container.get());
+        // The layers below the features learn from the session who is signed in.
+        static ProviderSubscription sessionUser;
+        sessionUser = feedSignedInUserId(*container);
         window.setSource(QUrl(QString::fromLatin1(rootViewUrl)));
         if (window.status() != QQuickView::Ready) {
             QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
