@@ -28,7 +28,7 @@ using ApiBaseResolver = std::function<QString()>;
 
 // Options of the verbs.
 struct ApiGetOptions {
-    QVariantMap query;  // a list value repeats its key
+    QVariantMap query;  // keys go out sorted by name; a list value repeats its key
     http::HttpHeaders headers;
     bool auth = true;
     bool optionalAuth = false;
