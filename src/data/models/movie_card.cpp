@@ -1,6 +1,7 @@
 #include "data/models/movie_card.h"
 
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 
 
 namespace kx {
@@ -75,14 +76,8 @@ MovieCard MovieCard::fromJson(const QJsonValue& value) {
 }
 
 QList<MovieCard> MovieCard::listFrom(const QJsonValue& value) {
-    return jMapListOf<MovieCard>(value);
+    return json::listOf<MovieCard>(value);
 }
-
-namespace {
-QJsonValue orNull(const std::optional<qint64>& value) {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-}  // namespace
 
 OrderedJsonObject MovieCard::toJson() const {
     OrderedJsonObject o;
@@ -93,12 +88,12 @@ OrderedJsonObject MovieCard::toJson() const {
         .insert(QLatin1String("titleCn"), titleCn)
         .insert(QLatin1String("poster"), poster)
         .insert(QLatin1String("year"), year)
-        .insert(QLatin1String("status"), orNull(statusCode))
+        .insert(QLatin1String("status"), json::orNull(statusCode))
         .insert(QLatin1String("type"), type)
         .insertReal(QLatin1String("score"), score)
         .insert(QLatin1String("views"), views)
         .insert(QLatin1String("totalEpisodes"), totalEpisodes)
-        .insert(QLatin1String("episodeCount"), orNull(episodeCount))
+        .insert(QLatin1String("episodeCount"), json::orNull(episodeCount))
         .insert(QLatin1String("episodeText"), episodeText)
         .insert(QLatin1String("hot"), hot)
         .insert(QLatin1String("schedule"), schedule)

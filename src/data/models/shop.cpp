@@ -2,6 +2,7 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QJsonArray>
 
@@ -9,23 +10,9 @@
 
 namespace kx {
 
-namespace {
-
 using namespace account_json;
-
-QJsonValue at(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key));
-}
-
-template <typename Record>
-QList<Record> listOf(const QJsonValue& value) {
-    QList<Record> records;
-    for (const QJsonObject& json : jList(value))
-        records.append(Record::fromJson(json));
-    return records;
-}
-
-}  // namespace
+using json::at;
+using json::listOf;
 
 Realm Realm::fromJson(const QJsonValue& value) {
     const QJsonObject json = value.toObject();

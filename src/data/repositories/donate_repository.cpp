@@ -2,6 +2,7 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 #include "data/repositories/service_requests.h"
 
 namespace kx {
@@ -24,14 +25,12 @@ QCoro::Task<DonateStatusResult> DonateRepository::status(const QString& orderCod
 
 QCoro::Task<QList<DonorEntry>> DonateRepository::donors() {
     return readAnswer(m_client->get(QStringLiteral("/donate/donors"), withoutToken()), [](const QJsonObject& answer) {
-        using namespace account_json;
-        QList<DonorEntry> donors;
-        for (const QJsonObject& donor : jList(answer.value(QLatin1String("donors")))) {
-            donors.append(DonorEntry{jInt(donor.value(QLatin1String("rank"))),
-                                     jStr(donor.value(QLatin1String("name")), DonorEntry::anonymousName),
-                                     jInt(donor.value(QLatin1String("amountVnd")))});
-        }
-        return donors;
+        return json::listOf<DonorEntry>(answer.value(QLatin1String("donors")), [](const QJsonObject& donor) {
+            using namespace account_json;
+            return DonorEntry{jInt(donor.value(QLatin1String("rank"))),
+                              jStr(donor.value(QLatin1String("name")), DonorEntry::anonymousName),
+                              jInt(donor.value(QLatin1String("amountVnd")))};
+        });
     });
 }
 

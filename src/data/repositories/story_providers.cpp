@@ -2,6 +2,7 @@
 
 #include "data/db/kv_keys.h"
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 #include "data/models/json_numbers.h"
 #include "data/repositories/service_requests.h"
 
@@ -69,12 +70,12 @@ QCoro::Task<ChapterContent> ApiStoryRepository::chapter(QString slug, qint64 n) 
 
 QCoro::Task<QList<StoryAuthor>> ApiStoryRepository::authors() {
     return readAnswer(m_client->get(storiesPath + QStringLiteral("/authors"), withoutToken()),
-                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryAuthor>(answer.value(QLatin1String("authors"))); });
+                      [](const QJsonObject& answer) { return json::listOf<StoryAuthor>(answer.value(QLatin1String("authors"))); });
 }
 
 QCoro::Task<QList<StoryVoice>> ApiStoryRepository::voices() {
     return readAnswer(m_client->get(storiesPath + QStringLiteral("/voices"), withoutToken()),
-                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryVoice>(answer.value(QLatin1String("voices"))); });
+                      [](const QJsonObject& answer) { return json::listOf<StoryVoice>(answer.value(QLatin1String("voices"))); });
 }
 
 StoryListNotifier::State StoryListNotifier::build(Ref& ref) {
