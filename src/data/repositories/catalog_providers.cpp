@@ -1,6 +1,6 @@
 #include "data/repositories/catalog_providers.h"
 
-// The schedule reminders belong to the signed-in user, whom the session names here.
+// The schedule reminders belong to the signed-in user, whose id the session keeps in core.
 #include "core/session/signed_in_user_id.h"
 
 namespace kx {

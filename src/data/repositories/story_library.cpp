@@ -26,8 +26,7 @@ qint64 truncatedOr0(const QJsonValue& value) {
 }
 
 // Runs `change` on the stored list of `key` and writes the result, holding the key.
-// Each awaited task is started in a statement of its own: GCC 12 mishandles temporaries
-// inside co_await expressions.
+// Each awaited task is started in a statement of its own (service_requests.h says why).
 QCoro::Task<> changeMarks(std::shared_ptr<StoryPrefs> prefs, QString key,
                           std::function<QList<StoryMark>(QList<StoryMark>)> change) {
     KeyedMutex::Awaiter turn = prefs->keyLocks().lock(key);
