@@ -4,6 +4,7 @@
 #include "app/startup_overrides.h"
 #include "core/offline/folder_hints.h"
 #include "core/player/media_engine.h"
+#include "features/auth/session_controller.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -12,9 +13,12 @@
 
 namespace kx {
 
-bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container) {
+bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
+                  ProviderSubscription& sessionUser) {
+    sessionUser.reset();
     container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
     ProviderContainer::setGlobal(container.get());
+    sessionUser = feedSignedInUserId(*container);
     // The window keeps initial properties from view to view: those of the start-up error
     // view would be refused by the root view.
     window.setInitialProperties({});
@@ -38,6 +42,7 @@ AppRoot::~AppRoot() {
 
 void AppRoot::release() {
     m_startup.reset();
+    m_sessionUser.reset();
     if (m_container && ProviderContainer::global() == m_container.get())
         ProviderContainer::setGlobal(nullptr);
     m_container.reset();
@@ -52,7 +57,7 @@ void AppRoot::ready(const StartupServices& services) {
     if (!m_window)
         return;
     QQuickView& window = *m_window;
-    if (!showRootView(window, services, m_container)) {
+    if (!showRootView(window, services, m_container, m_sessionUser)) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         QCoreApplication::exit(1);
         return;

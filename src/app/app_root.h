@@ -21,7 +21,9 @@ namespace kx {
 // Builds the root provider container over what start-up made (the global container
 // from then on) and loads the root view `KxApp` into `window`, in place of whatever it
 // showed. False when the view cannot be loaded.
-bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container);
+// `sessionUser` keeps the layers below the features told who is signed in.
+bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
+                  ProviderSubscription& sessionUser);
 
 class AppRoot : public QObject {
     Q_OBJECT
@@ -49,6 +51,7 @@ private:
 
     QPointer<QQuickView> m_window;
     std::unique_ptr<ProviderContainer> m_container;
+    ProviderSubscription m_sessionUser;  // goes before the container it listens to
     std::unique_ptr<AppStartup> m_startup;
 };
 

@@ -18,6 +18,10 @@ QStringList splitTrimmed(const QString& raw) {
 
 }  // namespace
 
+QString builtInServiceOrigin() {
+    return QString::fromUtf8(build::serviceOrigin);
+}
+
 QStringList AppEnv::parseBootstrapFallbackApiBases(const QString& raw) {
     QStringList bases;
     for (const QString& element : splitTrimmed(raw)) {

@@ -1,5 +1,6 @@
-// The build-time lists the configuration fetch starts from. Both are empty in a shipped
-// build; a development or test build may set them (KORVANTA_FALLBACK_API_BASES and
+// The build-time settings the configuration fetch and the service client start from: the
+// built-in service origin and two lists. The lists are empty in a shipped build; a
+// development or test build may set them (KORVANTA_FALLBACK_API_BASES and
 // KORVANTA_STATIC_CONFIG_URLS). Elements are separated by "," (or ";", the separator
 // of CMake lists).
 #pragma once
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 namespace kx {
+
+// The built-in service origin of this build ("https://host[:port]"; empty when unset).
+QString builtInServiceOrigin();
 
 struct AppEnv {
     // Each element trimmed; only those that begin with "https://" remain.

@@ -40,6 +40,20 @@ TEST(ShopMe, RealmAndInventory) {
     EXPECT_TRUE(InventoryItem::listFrom(js("{\"id\": \"x\"}")).isEmpty());
 }
 
+TEST(Realm, PercentIsAlwaysAFiniteNumber) {
+    // The account reader lets texts such as "NaN" through; a realm takes 0 for them, so a
+    // bar never gets a width that is no number and a realm always equals itself.
+    for (const char* percent : {R"("NaN")", R"("-nan")", R"("Infinity")", R"(" -Infinity ")", R"("1e999")"}) {
+        const QJsonObject json = jsonObject(QByteArray(R"({"name": "Trúc Cơ", "percent": )") + percent + "}");
+        const Realm realm = Realm::fromJson(json);
+        EXPECT_EQ(realm.percent, 0.0) << percent;
+        EXPECT_EQ(realm, Realm::fromJson(json)) << percent;
+        EXPECT_EQ(ShopMe::fromJson(QJsonObject{{"realm", json}}).realm.percent, 0.0) << percent;
+    }
+    EXPECT_EQ(Realm::fromJson(jsonObject(R"({"percent": "-12.5"})")).percent, -12.5);
+    EXPECT_EQ(Realm::fromJson(jsonObject(R"({"percent": 1e300})")).percent, 1e300);
+}
+
 TEST(ShopCatalog, BalanceOnlyFromAnObject) {
     EXPECT_FALSE(ShopCatalog::fromJson({}).balance.has_value());
     EXPECT_FALSE(ShopCatalog::fromJson(jsonObject(R"({"balance": null})")).balance.has_value());

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
+
+#include <cmath>
 
 namespace {
 
@@ -41,7 +44,7 @@ TEST(MovieCard, DefaultsAndNullsForAnEmptyObjectOrANonObject) {
         EXPECT_FALSE(card.hot);
         EXPECT_EQ(card.updatedAt, std::nullopt);
     }
-    const QJsonObject json = MovieCard().toJson();
+    const QJsonObject json = MovieCard().toJson().toObject();
     EXPECT_EQ(json.size(), 18);
     for (const char* key : {"status", "episodeCount", "updatedAt"})
         EXPECT_TRUE(json.value(QLatin1String(key)).isNull()) << key;
@@ -65,7 +68,7 @@ TEST(MovieCard, CacheFormRoundTrips) {
         "hot": true, "schedule": "Thứ 2, Thứ 5", "country": "cn",
         "updatedAt": "2025-03-01T08:30:00.250+07:00"})");
     const MovieCard card = MovieCard::fromJson(source);
-    const QJsonObject written = card.toJson();
+    const QJsonObject written = card.toJson().toObject();
     EXPECT_EQ(written.size(), 18);
     EXPECT_EQ(written.value(QLatin1String("updatedAt")).toString(), "2025-03-01T01:30:00.250Z");
     EXPECT_EQ(written.value(QLatin1String("status")).toInt(), 0);
@@ -75,11 +78,23 @@ TEST(MovieCard, CacheFormRoundTrips) {
     MovieCard local = card;
     local.score = 0;
     local.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6), QTimeZone(7 * 3600));
-    const MovieCard back = MovieCard::fromJson(local.toJson());
+    const MovieCard back = MovieCard::fromJson(local.toJson().toObject());
     EXPECT_EQ(back.score, 0);
     ASSERT_TRUE(back.updatedAt);
     EXPECT_EQ(back.updatedAt->toMSecsSinceEpoch(), local.updatedAt->toMSecsSinceEpoch());
     EXPECT_EQ(back.updatedAt->timeSpec(), Qt::UTC);
+}
+
+TEST(MovieCard, CacheTextIsJsonForEveryScore) {
+    const double scores[] = {2.0, 0.1, 1e21, 1.5e-7, -0.0, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (const double score : scores) {
+        MovieCard card;
+        card.score = score;
+        QJsonParseError error{};
+        const QJsonDocument read = QJsonDocument::fromJson(card.toJson().toText(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << card.toJson().toText().constData();
+        EXPECT_EQ(MovieCard::fromJson(read.object()).score, std::isfinite(score) ? score : 0.0) << score;
+    }
 }
 
 TEST(MovieCard, ListSkipsWhatIsNotAnObject) {
@@ -197,7 +212,7 @@ TEST(Category, ListDropsEntriesWithoutAlias) {
         {"id": "c2", "title": "Không tên"}, 3]})"));
     ASSERT_EQ(categories.size(), 1);
     EXPECT_EQ(categories[0], (kx::Category{"c1", "Hành động", "hanh-dong", "https://img.example/c.png", 12}));
-    EXPECT_EQ(kx::Category::fromJson(categories[0].toJson()), categories[0]);
+    EXPECT_EQ(kx::Category::fromJson(categories[0].toJson().toObject()), categories[0]);
     EXPECT_TRUE(kx::Category::listFromBody(QJsonArray{}).isEmpty());
 }
 

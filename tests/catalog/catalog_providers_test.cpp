@@ -1,14 +1,13 @@
 // The catalogue providers over the stand-in service: answers kept per key, the search
 // list, and the schedule reminders following the signed-in user.
 #include "catalog_service_fixture.h"
+#include "core/session/signed_in_user_id.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/auth/session_controller.h"
 #include "qt_printers.h"
 
 namespace {
 
 using kx::AsyncValue;
-using kx::SessionState;
 
 class CatalogProvidersTest : public kxtest::CatalogServiceTest {
 protected:
@@ -25,9 +24,8 @@ protected:
         return container->read(provider);
     }
 
-    void setSession(SessionState state) {
-        container->notifier(kx::sessionControllerProvider).setState(AsyncValue<SessionState>::data(std::move(state)));
-    }
+    // As the session tells the layers below who is signed in.
+    void setSignedInUser(std::optional<QString> id) { container->notifier(kx::signedInUserIdProvider).set(std::move(id)); }
 
     std::unique_ptr<kx::ProviderContainer> container;
 };
@@ -66,18 +64,18 @@ TEST_F(CatalogProvidersTest, ScheduleRemindersFollowTheSignedInUser) {
     ASSERT_TRUE(settled(kx::homeProvider).hasValue());
 
     signIn();
-    setSession(kx::SignedIn{{"user-1"}});
+    setSignedInUser("user-1");
     ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo("/api/v1/schedule/mine").size() == 1; }));
     const auto mine = settled(kx::scheduleMineProvider);
     ASSERT_TRUE(mine.showsData()) << mine.errorMessage().toStdString();
     EXPECT_FALSE(mine.value().items.isEmpty());
 
-    // The same user with other session details: nothing new to ask.
-    setSession(kx::SignedIn{{"user-1"}, false, false, true});
+    // The same user again: nothing new to ask.
+    setSignedInUser("user-1");
     kxtest::runFor(100);
     EXPECT_EQ(service->requestsTo("/api/v1/schedule/mine").size(), 1);
 
-    setSession(kx::SignedIn{{"user-2"}});
+    setSignedInUser("user-2");
     EXPECT_TRUE(kxtest::runUntil([&] { return service->requestsTo("/api/v1/schedule/mine").size() == 2; }));
     EXPECT_EQ(service->requestsTo("/api/v1/home").size(), 1);  // the home lists are nobody's
 }

@@ -42,14 +42,38 @@ TEST_F(CatalogRepositoryTest, HomeIsStoredOnlineAndServedOffline) {
 
     const std::optional<QString> copy = stored(catalogHome);
     ASSERT_TRUE(copy);
-    const QJsonObject copyJson = QJsonDocument::fromJson(copy->toUtf8()).object();
-    EXPECT_EQ(copyJson.keys(), (QStringList{"airing", "hot", "latest", "popular"}));
-    EXPECT_EQ(kx::HomeData::fromJson(copyJson), online.data);
+    EXPECT_EQ(kx::HomeData::fromJson(QJsonDocument::fromJson(copy->toUtf8()).object()), online.data);
 
     goOffline();
     const kx::Cached<kx::HomeData> offline = kxtest::await(repository->home());
     EXPECT_TRUE(offline.fromCache);
     EXPECT_EQ(offline.data, online.data);
+}
+
+TEST_F(CatalogRepositoryTest, CopiesAreStoredInTheirDocumentedOrder) {
+    // Sent in another order, with a card of defaults and a full one.
+    service->script("GET", "/api/v1/home", DevReply::json(kxtest::object(R"({
+        "airing": [{"updatedAt": "2025-03-01T08:30:00.250+07:00", "country": "cn", "schedule": "Thứ 2",
+                    "hot": 1, "episodeText": "Tập 7", "episodeCount": "7", "totalEpisodes": "7/26", "views": 12.9,
+                    "score": 8.5, "type": 3, "status": 1, "year": 2024, "poster": "p.png", "titleCn": "剑来",
+                    "titleEn": "Sword", "title": "Kiếm Lai", "alias": "kiem-lai", "id": "m2", "extra": true}],
+        "popular": [], "latest": [], "hot": [{"id": "m1", "score": 0}]})")));
+    kxtest::await(repository->home());
+    EXPECT_EQ(stored(catalogHome),
+              QStringLiteral(R"({"hot":[{"id":"m1","alias":"","title":"","titleEn":"","titleCn":"","poster":"",)"
+                             R"("year":"","status":null,"type":0,"score":0.0,"views":0,"totalEpisodes":"",)"
+                             R"("episodeCount":null,"episodeText":"","hot":false,"schedule":"","country":"",)"
+                             R"("updatedAt":null}],"latest":[],"popular":[],)"
+                             R"("airing":[{"id":"m2","alias":"kiem-lai","title":"Kiếm Lai","titleEn":"Sword",)"
+                             R"("titleCn":"剑来","poster":"p.png","year":"2024","status":1,"type":3,"score":8.5,)"
+                             R"("views":12,"totalEpisodes":"7/26","episodeCount":7,"episodeText":"Tập 7","hot":true,)"
+                             R"("schedule":"Thứ 2","country":"cn","updatedAt":"2025-03-01T01:30:00.250Z"}]})"));
+
+    service->script("GET", "/api/v1/categories", DevReply::json(kxtest::object(R"({"items": [
+        {"count": "12", "image": "hai.png", "alias": "hai", "title": "Hài", "id": "c1"}, {"id": "c2"}]})")));
+    kxtest::await(repository->categories());
+    EXPECT_EQ(stored(catalogCategories),
+              QStringLiteral(R"({"items":[{"id":"c1","title":"Hài","alias":"hai","image":"hai.png","count":12}]})"));
 }
 
 TEST_F(CatalogRepositoryTest, OfflineWithoutAUsableCopyThrowsTheRequestFailure) {

@@ -6,6 +6,7 @@
 #include "core/config/app_config_provider.h"
 #include "core/config/https_address.h"
 #include "core/device/device_identity.h"
+#include "core/env.h"
 #include "core/network/api_client.h"
 #include "data/db/db_location.h"
 

@@ -1,5 +1,6 @@
 // The service client against the stand-in service over TLS: results and errors of the
 // verbs, headers and bodies, the base address of each request, and where the token goes.
+#include "core/env.h"
 #include "core/network/api_client.h"
 #include "network_fixture.h"
 #include "test_support.h"

@@ -142,11 +142,18 @@ TEST(StartupOverrides, RealtimeUserIdFollowsTheSessionWithoutRestart) {
 
 TEST(StartupOverrides, RootNavigatorIsAskedWhenCalled) {
     QTemporaryDir tmp;
-    ProviderContainer container(startupOverrides(sampleServices(tmp.path()), macFolderHints()));
-    const RootNavigatorGetter getter = container.read(rootNavigatorGetterProvider);
-    Router* router = container.read(routerProvider);
-    ASSERT_NE(router, nullptr);
-    EXPECT_EQ(getter(), router->rootNavigator());
+    RootNavigatorGetter getter;
+    {
+        ProviderContainer container(startupOverrides(sampleServices(tmp.path()), macFolderHints()));
+        getter = container.read(rootNavigatorGetterProvider);
+        Router* router = container.read(routerProvider);
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(getter(), router->rootNavigator());
+    }
+    // The router and its navigator are gone with the container: asked now, the getter has
+    // no navigator to give. One that kept the navigator it saw when made would still
+    // answer that one (the pointer is only compared, never followed).
+    EXPECT_EQ(getter(), nullptr);
 }
 
 TEST(StartupOverrides, DownloadLocationLabelIsTheSavedFolder) {

@@ -4,7 +4,6 @@
 #include "core/config/config_http_client.h"
 #include "core/device/device_identity.h"
 #include "core/env.h"
-#include "core/network/api_client.h"
 #include "data/db/app_database.h"
 #include "platform/async/shared_task.h"
 

@@ -59,8 +59,10 @@ QCoro::Task<std::optional<LoadedConfig>> ConfigRepository::readCached() {
         co_return std::nullopt;
     std::optional<LoadedConfig> loaded;
     try {
-        // Awaited on its own line: g++ 12 mishandles an await inside a braced initialiser.
-        AppConfig config = co_await m_verifier.verify(*text, now(), {.maxExpiredAge = cachedMaxExpiredAge});
+        // Options and task apart from the await: see service_requests.h.
+        const ConfigVerifyOptions options{.maxExpiredAge = cachedMaxExpiredAge};
+        QCoro::Task<AppConfig> verifying = m_verifier.verify(*text, now(), options);
+        AppConfig config = co_await std::move(verifying);
         loaded = LoadedConfig{std::move(config)};
     } catch (const ConfigRejectedException&) {
         // Altered, signed with a key this build does not carry, or too old: as if absent.
@@ -76,7 +78,9 @@ QCoro::Task<std::optional<AppConfig>> ConfigRepository::cachedBaseline() {
         co_return std::nullopt;
     std::optional<AppConfig> config;
     try {
-        config = co_await m_verifier.verify(*text, now(), {.maxExpiredAge = std::nullopt});
+        const ConfigVerifyOptions options{.maxExpiredAge = std::nullopt};
+        QCoro::Task<AppConfig> verifying = m_verifier.verify(*text, now(), options);
+        config = co_await std::move(verifying);
     } catch (const ConfigRejectedException&) {
         config.reset();
     }
@@ -105,8 +109,9 @@ QCoro::Task<LoadedConfig> ConfigRepository::fetch(std::optional<AppConfig> curre
             const QString* text = std::get_if<QString>(&response.data);
             if (!text)
                 throw ConfigRejectedException(ConfigRejectReason::malformed, QStringLiteral("rỗng"));
-            AppConfig config =
-                co_await m_verifier.verify(*text, now(), {.maxExpiredAge = std::chrono::seconds(0), .notIssuedBefore = floor});
+            const ConfigVerifyOptions options{.maxExpiredAge = std::chrono::seconds(0), .notIssuedBefore = floor};
+            QCoro::Task<AppConfig> verifying = m_verifier.verify(*text, now(), options);
+            AppConfig config = co_await std::move(verifying);
             co_await m_cache.write(*text);
             co_return LoadedConfig{std::move(config)};
         } catch (const ConfigRejectedException& rejected) {

@@ -3,7 +3,7 @@
 #include "core/config/app_config_provider.h"
 #include "core/device/device_identity.h"
 
-#include "build_settings.h"
+#include "core/env.h"
 #include "core/network/base_url_interceptor.h"
 #include "core/network/platform_transport.h"
 #include "core/network/request_flags.h"
@@ -215,8 +215,6 @@ QCoro::Task<QJsonObject> ApiClient::postExclusive(const QString& path, const QJs
 QCoro::Task<QJsonObject> ApiClient::send(http::RequestOptions request) {
     return objectOf(m_main->fetch(std::move(request)));
 }
-
-QString builtInServiceOrigin() { return QString::fromUtf8(build::serviceOrigin); }
 
 QString resolveApiBase(const std::function<std::optional<QString>()>& loadedApiBase) {
     try {

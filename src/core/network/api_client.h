@@ -28,7 +28,7 @@ using ApiBaseResolver = std::function<QString()>;
 
 // Options of the verbs.
 struct ApiGetOptions {
-    QVariantMap query;  // a list value repeats its key
+    QVariantMap query;  // keys go out sorted by name; a list value repeats its key
     http::HttpHeaders headers;
     bool auth = true;
     bool optionalAuth = false;
@@ -136,8 +136,6 @@ QCoro::Task<T> ApiClient::runExclusive(std::shared_ptr<TokenRefresher> refresher
     }
 }
 
-// The built-in service origin of this build ("https://host[:port]"; empty when unset).
-QString builtInServiceOrigin();
 // The base address: the loaded configuration's when `loadedApiBase` gives one, else the
 // built-in origin (also when reading the configuration fails).
 QString resolveApiBase(const std::function<std::optional<QString>()>& loadedApiBase);

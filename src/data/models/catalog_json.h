@@ -46,15 +46,4 @@ bool jBool(const QJsonValue& value);
 
 using kx::jDate;
 
-// The maps of a list (jMapList), each read by T::fromJson, in order.
-template <typename T>
-QList<T> jMapListOf(const QJsonValue& value) {
-    const QList<QJsonObject> objects = jMapList(value);
-    QList<T> records;
-    records.reserve(objects.size());
-    for (const QJsonObject& object : objects)
-        records.append(T::fromJson(object));
-    return records;
-}
-
 }  // namespace kx::catalog_json

@@ -27,12 +27,14 @@ QList<Category> Category::listFromBody(const QJsonValue& body) {
     return categories;
 }
 
-QJsonObject Category::toJson() const {
-    return {{QLatin1String("id"), id},
-            {QLatin1String("title"), title},
-            {QLatin1String("alias"), alias},
-            {QLatin1String("image"), image},
-            {QLatin1String("count"), count}};
+OrderedJsonObject Category::toJson() const {
+    OrderedJsonObject o;
+    o.insert(QLatin1String("id"), id)
+        .insert(QLatin1String("title"), title)
+        .insert(QLatin1String("alias"), alias)
+        .insert(QLatin1String("image"), image)
+        .insert(QLatin1String("count"), count);
+    return o;
 }
 
 }  // namespace kx

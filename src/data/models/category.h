@@ -1,6 +1,8 @@
 // A genre category of the catalogue. The catalogue cache stores categories through toJson.
 #pragma once
 
+#include "data/models/ordered_json.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -20,7 +22,8 @@ struct Category {
     // empty (they could not be opened).
     static QList<Category> listFromBody(const QJsonValue& body);
     // "id", "title", "alias", "image" and "count".
-    QJsonObject toJson() const;
+    // "id", "title", "alias", "image" and "count", in this order.
+    OrderedJsonObject toJson() const;
 
     bool operator==(const Category&) const = default;
 };

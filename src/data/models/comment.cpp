@@ -2,20 +2,18 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <algorithm>
 
 namespace kx {
 
 using namespace account_json;
+using json::at;
 
 namespace {
 
 constexpr qint64 maxLikes = qint64(1) << 31;
-
-QJsonValue at(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
 
 qint64 clampLikes(qint64 count) {
     return std::clamp<qint64>(count, 0, maxLikes);

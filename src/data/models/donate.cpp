@@ -2,6 +2,7 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 #include "data/models/json_numbers.h"
 
 namespace kx {
@@ -9,10 +10,7 @@ namespace kx {
 namespace {
 
 using namespace account_json;
-
-QJsonValue at(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key));
-}
+using json::at;
 
 // A JSON number as a real; a numeric text does not count.
 double numberOnly(const QJsonValue& value) {

@@ -1,6 +1,7 @@
 #include "data/models/movie_card.h"
 
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 
 
 namespace kx {
@@ -75,36 +76,29 @@ MovieCard MovieCard::fromJson(const QJsonValue& value) {
 }
 
 QList<MovieCard> MovieCard::listFrom(const QJsonValue& value) {
-    return jMapListOf<MovieCard>(value);
+    return json::listOf<MovieCard>(value);
 }
 
-namespace {
-QJsonValue orNull(const std::optional<qint64>& value) {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-}  // namespace
-
-QJsonObject MovieCard::toJson() const {
-    // QJsonObject writes its keys sorted by name; readers look keys up by name only.
-    QJsonObject o;
-    o.insert(QLatin1String("id"), id);
-    o.insert(QLatin1String("alias"), alias);
-    o.insert(QLatin1String("title"), title);
-    o.insert(QLatin1String("titleEn"), titleEn);
-    o.insert(QLatin1String("titleCn"), titleCn);
-    o.insert(QLatin1String("poster"), poster);
-    o.insert(QLatin1String("year"), year);
-    o.insert(QLatin1String("status"), orNull(statusCode));
-    o.insert(QLatin1String("type"), type);
-    o.insert(QLatin1String("score"), score);
-    o.insert(QLatin1String("views"), views);
-    o.insert(QLatin1String("totalEpisodes"), totalEpisodes);
-    o.insert(QLatin1String("episodeCount"), orNull(episodeCount));
-    o.insert(QLatin1String("episodeText"), episodeText);
-    o.insert(QLatin1String("hot"), hot);
-    o.insert(QLatin1String("schedule"), schedule);
-    o.insert(QLatin1String("country"), country);
-    o.insert(QLatin1String("updatedAt"), updatedAt ? QJsonValue(isoUtcText(*updatedAt)) : QJsonValue(QJsonValue::Null));
+OrderedJsonObject MovieCard::toJson() const {
+    OrderedJsonObject o;
+    o.insert(QLatin1String("id"), id)
+        .insert(QLatin1String("alias"), alias)
+        .insert(QLatin1String("title"), title)
+        .insert(QLatin1String("titleEn"), titleEn)
+        .insert(QLatin1String("titleCn"), titleCn)
+        .insert(QLatin1String("poster"), poster)
+        .insert(QLatin1String("year"), year)
+        .insert(QLatin1String("status"), json::orNull(statusCode))
+        .insert(QLatin1String("type"), type)
+        .insertReal(QLatin1String("score"), score)
+        .insert(QLatin1String("views"), views)
+        .insert(QLatin1String("totalEpisodes"), totalEpisodes)
+        .insert(QLatin1String("episodeCount"), json::orNull(episodeCount))
+        .insert(QLatin1String("episodeText"), episodeText)
+        .insert(QLatin1String("hot"), hot)
+        .insert(QLatin1String("schedule"), schedule)
+        .insert(QLatin1String("country"), country)
+        .insert(QLatin1String("updatedAt"), updatedAt ? QJsonValue(isoUtcText(*updatedAt)) : QJsonValue(QJsonValue::Null));
     return o;
 }
 

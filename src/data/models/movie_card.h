@@ -2,6 +2,8 @@
 // from the service's JSON; the catalogue cache stores cards through toJson.
 #pragma once
 
+#include "data/models/ordered_json.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonObject>
@@ -50,9 +52,9 @@ struct MovieCard {
     static MovieCard fromJson(const QJsonValue& value);
     // The objects of a list, in order; anything but a list gives an empty list.
     static QList<MovieCard> listFrom(const QJsonValue& value);
-    // The eighteen keys of the card; fromJson of it gives the same card (the
-    // update time as the same instant in UTC).
-    QJsonObject toJson() const;
+    // The eighteen keys of the card, in the order the cache stores them; fromJson of it
+    // gives the same card (the update time as the same instant in UTC).
+    OrderedJsonObject toJson() const;
 
     std::optional<MovieStatus> status() const { return movieStatusFromCode(statusCode); }
 

@@ -1,6 +1,7 @@
 #include "data/models/movie_detail.h"
 
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 
 namespace kx {
 
@@ -53,7 +54,7 @@ EpisodeSource EpisodeSource::fromJson(const QJsonValue& value) {
     source.bitrateAvgKbps = jInt(o.value(QLatin1String("bitrateAvgKbps")));
     if (const QJsonValue video = o.value(QLatin1String("video")); video.isObject())
         source.video = VideoInfo::fromJson(video);
-    source.audio = jMapListOf<AudioTrack>(o.value(QLatin1String("audio")));
+    source.audio = json::listOf<AudioTrack>(o.value(QLatin1String("audio")));
     source.hasSubtitle = jBool(o.value(QLatin1String("hasSubtitle")));
     return source;
 }
@@ -67,7 +68,7 @@ Episode Episode::fromJson(const QJsonValue& value) {
     episode.thumb = jStr(o.value(QLatin1String("thumb")));
     episode.skipIntroSec = jInt(o.value(QLatin1String("skipIntroSec")));
     episode.session = jStr(o.value(QLatin1String("session"))).trimmed();
-    episode.sources = jMapListOf<EpisodeSource>(o.value(QLatin1String("sources")));
+    episode.sources = json::listOf<EpisodeSource>(o.value(QLatin1String("sources")));
     return episode;
 }
 
@@ -106,7 +107,7 @@ MovieDetail MovieDetail::fromJson(const QJsonValue& value) {
     detail.commentCount = jInt(o.value(QLatin1String("commentCount")));
     if (const QJsonValue liked = o.value(QLatin1String("liked")); liked.isBool())
         detail.liked = liked.toBool();
-    detail.episodes = jMapListOf<Episode>(o.value(QLatin1String("episodes")));
+    detail.episodes = json::listOf<Episode>(o.value(QLatin1String("episodes")));
     detail.story = MovieStoryRef::fromJson(o.value(QLatin1String("story")));
     return detail;
 }

@@ -1,6 +1,7 @@
 #include "data/models/notification.h"
 
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QJsonArray>
 
@@ -10,12 +11,9 @@
 namespace kx {
 
 using namespace account_json;
+using json::at;
 
 namespace {
-
-QJsonValue at(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
 
 bool flagOrTrue(const QJsonValue& value) {
     return jFlagOrNull(value).value_or(true);

@@ -2,6 +2,7 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 #include "data/models/json_numbers.h"
 
 #include <cmath>
@@ -12,10 +13,7 @@ namespace kx {
 namespace {
 
 using namespace account_json;
-
-QJsonValue at(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key));
-}
+using json::at;
 
 // Seconds since 1970 as a JSON number, or a date text.
 std::optional<QDateTime> instantOf(const QJsonValue& value) {

@@ -2,18 +2,12 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 namespace kx {
 
 using namespace account_json;
-
-namespace {
-
-QJsonValue at(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
-
-}  // namespace
+using json::at;
 
 QString releasePlatformValue(ReleasePlatform platform) {
     switch (platform) {

@@ -1,6 +1,7 @@
 #include "data/models/schedule.h"
 
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ QList<ScheduleWeekday> normalizeSchedule(const QList<ScheduleGroup>& groups) {
 }
 
 Schedule Schedule::fromJson(const QJsonValue& value) {
-    return Schedule{jMapListOf<ScheduleGroup>(jMap(value).value(QLatin1String("days")))};
+    return Schedule{json::listOf<ScheduleGroup>(jMap(value).value(QLatin1String("days")))};
 }
 
 QList<MovieCard> Schedule::unscheduled() const {
@@ -107,7 +108,7 @@ ScheduleReminder ScheduleReminder::fromJson(const QJsonValue& value) {
 ScheduleMine ScheduleMine::fromJson(const QJsonValue& value) {
     const QJsonObject o = jMap(value);
     return ScheduleMine{jBool(o.value(QLatin1String("enabled"))),
-                        jMapListOf<ScheduleReminder>(o.value(QLatin1String("items")))};
+                        json::listOf<ScheduleReminder>(o.value(QLatin1String("items")))};
 }
 
 }  // namespace kx

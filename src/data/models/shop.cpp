@@ -2,28 +2,17 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace kx {
 
-namespace {
-
 using namespace account_json;
-
-QJsonValue at(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key));
-}
-
-template <typename Record>
-QList<Record> listOf(const QJsonValue& value) {
-    QList<Record> records;
-    for (const QJsonObject& json : jList(value))
-        records.append(Record::fromJson(json));
-    return records;
-}
-
-}  // namespace
+using json::at;
+using json::listOf;
 
 Realm Realm::fromJson(const QJsonValue& value) {
     const QJsonObject json = value.toObject();
@@ -31,7 +20,9 @@ Realm Realm::fromJson(const QJsonValue& value) {
     realm.name = jStr(at(json, "name"));
     realm.nextName = jStrOrNull(at(json, "nextName"));
     realm.nextAt = jNumInt(at(json, "nextAt"));
-    realm.percent = jDouble(at(json, "percent"));
+    // The account reader passes "NaN" and "Infinity" on; a share of the way is a finite number.
+    const double percent = jDouble(at(json, "percent"));
+    realm.percent = std::isfinite(percent) ? percent : 0.0;
     return realm;
 }
 

@@ -16,7 +16,7 @@ struct Realm {
     QString name;
     std::optional<QString> nextName;  // none at the top realm
     std::optional<qint64> nextAt;     // points where the next realm begins; JSON numbers only
-    double percent = 0;
+    double percent = 0;  // always finite: 0 for a value that is no finite number
 
     // Any JSON value; a value that is not an object gives an empty realm.
     static Realm fromJson(const QJsonValue& value);

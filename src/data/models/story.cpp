@@ -1,6 +1,7 @@
 #include "data/models/story.h"
 
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 
 #include <QRegularExpression>
 
@@ -9,22 +10,10 @@
 namespace kx {
 
 using namespace catalog_json;
+using json::at;
+using json::listOf;
 
 namespace {
-
-QJsonValue at(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
-
-template <typename T, typename Read>
-QList<T> readMaps(const QJsonValue& value, Read read) {
-    const QList<QJsonObject> maps = jMapList(value);
-    QList<T> records;
-    records.reserve(maps.size());
-    for (const QJsonObject& map : maps)
-        records.append(read(map));
-    return records;
-}
 
 bool hasNonSpace(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
@@ -75,8 +64,8 @@ Story Story::fromJson(const QJsonValue& value) {
     story.series = jStr(at(o, "series"));
     story.chapterCount = jInt(at(o, "chapterCount"));
     story.audioChapterCount = jInt(at(o, "audioChapterCount"));
-    story.parts = jMapListOf<StoryPart>(at(o, "parts"));
-    for (StoryVoice& voice : jMapListOf<StoryVoice>(at(o, "voices"))) {
+    story.parts = listOf<StoryPart>(at(o, "parts"));
+    for (StoryVoice& voice : listOf<StoryVoice>(at(o, "voices"))) {
         if (!voice.key.isEmpty())
             story.voices.append(std::move(voice));
     }
@@ -94,7 +83,7 @@ StoryChapter StoryChapter::fromJson(const QJsonValue& value) {
 StoryChaptersPage StoryChaptersPage::fromJson(const QJsonValue& value) {
     const QJsonObject o = jMap(value);
     StoryChaptersPage page;
-    for (StoryChapter& chapter : jMapListOf<StoryChapter>(at(o, "items"))) {
+    for (StoryChapter& chapter : listOf<StoryChapter>(at(o, "items"))) {
         if (chapter.n > 0)
             page.items.append(std::move(chapter));
     }
@@ -126,7 +115,7 @@ ChapterAudio ChapterAudio::fromJson(const QJsonValue& value, const StoryUrlResol
     audio.name = jStr(at(o, "name"));
     audio.duration = jDouble(at(o, "duration"));
     const auto readPart = [&resolve](const QJsonObject& map) { return AudioPart::fromJson(map, resolve); };
-    for (AudioPart& part : readMaps<AudioPart>(at(o, "parts"), readPart)) {
+    for (AudioPart& part : listOf<AudioPart>(at(o, "parts"), readPart)) {
         if (!part.url.isEmpty())
             audio.parts.append(std::move(part));
     }
@@ -154,7 +143,7 @@ ChapterContent ChapterContent::fromJson(const QJsonValue& value, const StoryUrlR
     chapter.prev = jIntOrNull(at(o, "prev"));
     chapter.next = jIntOrNull(at(o, "next"));
     const auto readAudio = [&resolve](const QJsonObject& map) { return ChapterAudio::fromJson(map, resolve); };
-    for (ChapterAudio& audio : readMaps<ChapterAudio>(at(o, "audio"), readAudio)) {
+    for (ChapterAudio& audio : listOf<ChapterAudio>(at(o, "audio"), readAudio)) {
         if (!audio.voice.isEmpty())
             chapter.audio.append(std::move(audio));
     }

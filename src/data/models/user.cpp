@@ -1,26 +1,21 @@
 #include "data/models/user.h"
 
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QHashFunctions>
 
 namespace kx {
 
-namespace {
-
-QString textOf(const QJsonValue& value) {
-    return value.isString() ? value.toString() : QString();
-}
-
-}  // namespace
+using json::textOnly;
 
 AppUser AppUser::fromJson(const QJsonValue& value) {
     const QJsonObject json = value.toObject();  // empty unless an object
     AppUser user;
-    user.id = textOf(json.value(QLatin1String("id")));
-    user.name = textOf(json.value(QLatin1String("name")));
-    user.email = textOf(json.value(QLatin1String("email")));
-    user.avatar = textOf(json.value(QLatin1String("avatar")));
+    user.id = textOnly(json.value(QLatin1String("id")));
+    user.name = textOnly(json.value(QLatin1String("name")));
+    user.email = textOnly(json.value(QLatin1String("email")));
+    user.avatar = textOnly(json.value(QLatin1String("avatar")));
     user.tuvi = account_json::jNumInt(json.value(QLatin1String("tuvi"))).value_or(0);
     user.linhthach = account_json::jNumInt(json.value(QLatin1String("linhthach"))).value_or(0);
     return user;

@@ -2,6 +2,7 @@
 
 #include "data/models/account_json.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QHashFunctions>
 
@@ -11,10 +12,6 @@ namespace {
 
 using account_json::jFlag;
 using account_json::jNumInt;
-
-QJsonValue orNull(const std::optional<QString>& text) {
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
 
 }  // namespace
 
@@ -55,7 +52,7 @@ VipReminder VipReminder::fromJson(const QJsonValue& value) {
 QJsonObject VipReminder::toJson() const {
     return QJsonObject{
         {QStringLiteral("stage"), stage ? QJsonValue(vipReminderStageName(*stage)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("key"), orNull(key)},
+        {QStringLiteral("key"), json::orNull(key)},
         {QStringLiteral("showBanner"), showBanner},
     };
 }
@@ -88,7 +85,7 @@ QJsonObject VipStatus::toJson() const {
          expiresAt ? QJsonValue(expiresAt->toUTC().toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("daysLeft"), daysLeft},
         {QStringLiteral("reminder"), reminder.toJson()},
-        {QStringLiteral("lastPlanMonths"), lastPlanMonths ? QJsonValue(*lastPlanMonths) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("lastPlanMonths"), json::orNull(lastPlanMonths)},
     };
 }
 

@@ -1,26 +1,9 @@
 #include "data/repositories/catalog_providers.h"
 
-// The schedule reminders belong to the signed-in user: the session says who that is.
-#include "features/auth/session_controller.h"
-
-#include <variant>
+// The schedule reminders belong to the signed-in user, whose id the session keeps in core.
+#include "core/session/signed_in_user_id.h"
 
 namespace kx {
-
-namespace {
-
-// The signed-in user's id, none when signed out or while the session is unknown. Only a
-// change of the id moves it, so its dependants rerun exactly when the user changes.
-const Provider<std::optional<QString>> signedInUserIdProvider("signedInUserIdProvider", [](Ref& ref) {
-    const AsyncValue<SessionState> session = ref.watch(sessionControllerProvider);
-    if (!session.showsData())
-        return std::optional<QString>();
-    if (const auto* signedIn = std::get_if<SignedIn>(&session.value()))
-        return std::optional<QString>(signedIn->user.id);
-    return std::optional<QString>();
-});
-
-}  // namespace
 
 QCoro::Task<Paged<MovieCard>> SearchNotifier::fetchPage(qint64 page) {
     // A one-time read: the list does not start over when the repository changes.

@@ -4,19 +4,11 @@
 #include "data/models/catalog_json.h"
 #include "data/repositories/service_requests.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace kx {
 
 namespace {
-
-QJsonArray cardsJson(const QList<MovieCard>& cards) {
-    QJsonArray array;
-    for (const MovieCard& card : cards)
-        array.append(card.toJson());
-    return array;
-}
 
 // At least two code points once trimmed; a character outside the basic plane is one.
 bool searchable(const QString& trimmed) {
@@ -46,11 +38,13 @@ HomeData HomeData::fromJson(const QJsonValue& value) {
                     MovieCard::listFrom(o.value(QLatin1String("airing")))};
 }
 
-QJsonObject HomeData::toJson() const {
-    return {{QLatin1String("hot"), cardsJson(hot)},
-            {QLatin1String("latest"), cardsJson(latest)},
-            {QLatin1String("popular"), cardsJson(popular)},
-            {QLatin1String("airing"), cardsJson(airing)}};
+OrderedJsonObject HomeData::toJson() const {
+    OrderedJsonObject o;
+    o.insertList(QLatin1String("hot"), orderedList(hot))
+        .insertList(QLatin1String("latest"), orderedList(latest))
+        .insertList(QLatin1String("popular"), orderedList(popular))
+        .insertList(QLatin1String("airing"), orderedList(airing));
+    return o;
 }
 
 bool FilteredPage::applied(const QString& key, const QJsonValue& value) const {
@@ -107,8 +101,8 @@ QCoro::Task<Cached<T>> CatalogRepository::networkThenCache(std::shared_ptr<ApiCl
         // An empty answer is returned but not stored, so the copy keeps the last lists seen.
         if (!empty) {
             try {
-                const QByteArray text = QJsonDocument(rule.write(*answer)).toJson(QJsonDocument::Compact);
-                co_await db->setValue(rule.key, QString::fromUtf8(text));
+                const QString text = QString::fromUtf8(rule.write(*answer).toText());
+                co_await db->setValue(rule.key, text);
             } catch (...) {
                 // The answer stands even when it cannot be stored.
             }
@@ -134,10 +128,9 @@ QCoro::Task<Cached<QList<Category>>> CatalogRepository::categories() {
         {kvkeys::catalogCategories, [](const QJsonObject& o) { return Category::listFromBody(o); },
          [](const QList<Category>& list) { return list.isEmpty(); },
          [](const QList<Category>& list) {
-             QJsonArray items;
-             for (const Category& category : list)
-                 items.append(category.toJson());
-             return QJsonObject{{QLatin1String("items"), items}};
+             OrderedJsonObject o;
+             o.insertList(QLatin1String("items"), orderedList(list));
+             return o;
          }});
 }
 

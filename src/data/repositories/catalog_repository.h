@@ -9,6 +9,7 @@
 #include "data/models/category.h"
 #include "data/models/movie_card.h"
 #include "data/models/movie_detail.h"
+#include "data/models/ordered_json.h"
 #include "data/models/paged.h"
 #include "data/models/ranking.h"
 #include "data/models/schedule.h"
@@ -41,8 +42,8 @@ struct HomeData {
     QList<MovieCard> airing;
 
     static HomeData fromJson(const QJsonValue& value);
-    // {"hot", "latest", "popular", "airing"}, each a list of card objects.
-    QJsonObject toJson() const;
+    // {"hot", "latest", "popular", "airing"} in this order, each a list of card objects.
+    OrderedJsonObject toJson() const;
     bool isEmpty() const { return hot.isEmpty() && latest.isEmpty() && popular.isEmpty() && airing.isEmpty(); }
 
     bool operator==(const HomeData&) const = default;
@@ -98,7 +99,7 @@ private:
         QString key;
         std::function<T(const QJsonObject&)> read;
         std::function<bool(const T&)> isEmpty;
-        std::function<QJsonObject(const T&)> write;
+        std::function<OrderedJsonObject(const T&)> write;
     };
 
     template <typename T>

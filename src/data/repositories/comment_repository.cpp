@@ -1,9 +1,7 @@
 #include "data/repositories/comment_repository.h"
 
-#include "data/repositories/answer_reading.h"
+#include "data/repositories/service_requests.h"
 #include "platform/text/utf16_cut.h"
-
-#include <QUrl>
 
 namespace kx {
 
@@ -11,30 +9,28 @@ namespace {
 
 const QString commentsPath = QStringLiteral("/comments");
 
-void ignoreAnswer(const QJsonObject&) {}
-
 }  // namespace
 
 QString commentPath(const QString& commentId) {
-    return commentsPath + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(commentId));
+    return commentsPath + u'/' + pathSegment(commentId);
 }
 
 QCoro::Task<CommentPage> CommentRepository::list(QString titleId, qint64 page, CommentSort sort) {
-    QVariantMap query{{QStringLiteral("movieId"), titleId},
-                      {QStringLiteral("page"), QString::number(page)},
-                      {QStringLiteral("limit"), QString::number(pageSize)}};
+    QueryItems query{{QStringLiteral("movieId"), titleId},
+                     {QStringLiteral("page"), QString::number(page)},
+                     {QStringLiteral("limit"), QString::number(pageSize)}};
     // The service's default order is the newest first.
     if (sort != CommentSort::newest)
-        query.insert(QStringLiteral("sort"), commentSortValue(sort));
-    return readAnswer(m_client->get(commentsPath, {.query = query, .optionalAuth = true}), CommentPage::fromJson);
+        query.append({QStringLiteral("sort"), commentSortValue(sort)});
+    return readAnswer(m_client->get(withQuery(commentsPath, query), withOptionalToken()), CommentPage::fromJson);
 }
 
 QCoro::Task<CommentPage> CommentRepository::replies(QString titleId, QString parentId, qint64 page) {
-    const QVariantMap query{{QStringLiteral("movieId"), titleId},
-                            {QStringLiteral("parentId"), parentId},
-                            {QStringLiteral("page"), QString::number(page)},
-                            {QStringLiteral("limit"), QString::number(pageSize)}};
-    return readAnswer(m_client->get(commentsPath, {.query = query, .optionalAuth = true}), CommentPage::fromJson);
+    const QueryItems query{{QStringLiteral("movieId"), titleId},
+                           {QStringLiteral("parentId"), parentId},
+                           {QStringLiteral("page"), QString::number(page)},
+                           {QStringLiteral("limit"), QString::number(pageSize)}};
+    return readAnswer(m_client->get(withQuery(commentsPath, query), withOptionalToken()), CommentPage::fromJson);
 }
 
 QCoro::Task<CommentPostResult> CommentRepository::post(QString titleId, QString content,
@@ -43,11 +39,11 @@ QCoro::Task<CommentPostResult> CommentRepository::post(QString titleId, QString 
     if (parentId)
         body.insert(QStringLiteral("parentId"), *parentId);
     body.insert(QStringLiteral("content"), content.trimmed());
-    return readAnswer(m_client->post(commentsPath, {.body = body}), CommentPostResult::fromJson);
+    return readAnswer(m_client->post(commentsPath, withBody(body)), CommentPostResult::fromJson);
 }
 
 QCoro::Task<CommentLikeResult> CommentRepository::like(QString commentId) {
-    return readAnswer(m_client->post(commentPath(commentId) + QStringLiteral("/like"), {.body = QJsonObject()}),
+    return readAnswer(m_client->post(commentPath(commentId) + QStringLiteral("/like"), withBody(QJsonObject())),
                       CommentLikeResult::fromJson);
 }
 
@@ -56,7 +52,7 @@ QCoro::Task<CommentLikeResult> CommentRepository::unlike(QString commentId) {
 }
 
 QCoro::Task<> CommentRepository::del(QString commentId) {
-    return readAnswer(m_client->del(commentPath(commentId)), ignoreAnswer);
+    return ignoreAnswer(m_client->del(commentPath(commentId)));
 }
 
 QCoro::Task<> CommentRepository::report(QString commentId, QString reason) {
@@ -64,7 +60,7 @@ QCoro::Task<> CommentRepository::report(QString commentId, QString reason) {
     QJsonObject body;
     if (!trimmed.isEmpty())
         body.insert(QStringLiteral("reason"), cutUtf16(trimmed, maxReasonLength));
-    return readAnswer(m_client->post(commentPath(commentId) + QStringLiteral("/report"), {.body = body}), ignoreAnswer);
+    return ignoreAnswer(m_client->post(commentPath(commentId) + QStringLiteral("/report"), withBody(body)));
 }
 
 }  // namespace kx

@@ -1,7 +1,7 @@
 #include "data/repositories/me_repository.h"
 
 #include "data/models/account_json.h"
-#include "data/repositories/answer_reading.h"
+#include "data/repositories/service_requests.h"
 
 namespace kx {
 

@@ -1,6 +1,6 @@
 #include "data/repositories/notification_repository.h"
 
-#include "data/repositories/answer_reading.h"
+#include "data/repositories/service_requests.h"
 
 #include <QJsonArray>
 
@@ -15,25 +15,21 @@ NotificationPrefs prefsOf(const QJsonObject& answer) {
     return NotificationPrefs::fromJson(answer.value(QLatin1String("prefs")));
 }
 
-QCoro::Task<> done() {
-    co_return;
-}
-
 }  // namespace
 
 QCoro::Task<NotificationPage> NotificationRepository::list(qint64 page) {
-    const QVariantMap query{{QStringLiteral("page"), QString::number(page)},
-                            {QStringLiteral("limit"), QString::number(pageSize)}};
-    return readAnswer(m_client->get(notificationsPath, {.query = query}), NotificationPage::fromJson);
+    const QueryItems query{{QStringLiteral("page"), QString::number(page)},
+                           {QStringLiteral("limit"), QString::number(pageSize)}};
+    return readAnswer(m_client->get(withQuery(notificationsPath, query)), NotificationPage::fromJson);
 }
 
 QCoro::Task<> NotificationRepository::markRead(std::optional<QStringList> ids) {
     if (ids && ids->isEmpty())
-        return done();
+        return readyTask();
     QJsonObject body;
     if (ids)
         body.insert(QStringLiteral("ids"), QJsonArray::fromStringList(ids->mid(0, maxMarkIds)));
-    return readAnswer(m_client->post(notificationsPath, {.body = body}), [](const QJsonObject&) {});
+    return ignoreAnswer(m_client->post(notificationsPath, withBody(body)));
 }
 
 QCoro::Task<NotificationPrefs> NotificationRepository::getPrefs() {
@@ -56,10 +52,10 @@ QCoro::Task<NotificationPrefs> NotificationRepository::patchPrefs(NotificationPr
 }
 
 QCoro::Task<NotificationPoll> NotificationRepository::poll(std::optional<QString> since) {
-    QVariantMap query;
+    QueryItems query;
     if (since && !since->isEmpty())
-        query.insert(QStringLiteral("since"), *since);
-    return readAnswer(m_client->get(notificationsPath + QStringLiteral("/poll"), {.query = query}),
+        query.append({QStringLiteral("since"), *since});
+    return readAnswer(m_client->get(withQuery(notificationsPath + QStringLiteral("/poll"), query)),
                       NotificationPoll::fromJson);
 }
 

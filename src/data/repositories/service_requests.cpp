@@ -32,14 +32,18 @@ ApiClient::GetOptions withOptionalToken() {
     return options;
 }
 
-QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request) {
-    co_await std::move(request);
-}
-
 ApiClient::PostOptions withBody(QJsonObject body) {
     ApiClient::PostOptions options;
     options.body = std::move(body);
     return options;
+}
+
+QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request) {
+    co_await std::move(request);
+}
+
+QCoro::Task<> readyTask() {
+    co_return;
 }
 
 }  // namespace kx

@@ -1,6 +1,6 @@
 #include "data/repositories/speedtest_repository.h"
 
-#include "data/repositories/answer_reading.h"
+#include "data/repositories/service_requests.h"
 
 namespace kx {
 

@@ -2,6 +2,7 @@
 
 #include "data/db/kv_keys.h"
 #include "data/models/account_json_strict.h"
+#include "data/models/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,22 +20,13 @@ namespace {
 // The widest time QDateTime and the stored form agree on: ±100,000,000 days.
 constexpr qint64 maxEpochMs = 8'640'000'000'000'000;
 
-QJsonValue valueAt(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
-
-QString textOr(const QJsonValue& value) {
-    return value.isString() ? value.toString() : QString();
-}
-
 // A JSON number cut toward zero; anything else 0.
 qint64 truncatedOr0(const QJsonValue& value) {
     return account_json::jNumInt(value).value_or(0);
 }
 
 // Runs `change` on the stored list of `key` and writes the result, holding the key.
-// Each awaited task is started in a statement of its own: GCC 12 mishandles temporaries
-// inside co_await expressions.
+// Each awaited task is started in a statement of its own (service_requests.h says why).
 QCoro::Task<> changeMarks(std::shared_ptr<StoryPrefs> prefs, QString key,
                           std::function<QList<StoryMark>(QList<StoryMark>)> change) {
     KeyedMutex::Awaiter turn = prefs->keyLocks().lock(key);
@@ -65,20 +57,20 @@ QJsonObject StoryMark::toJson() const {
 
 std::optional<StoryMark> StoryMark::tryFromJson(const QJsonValue& value) {
     const QJsonObject o = value.toObject();
-    const QJsonValue slug = valueAt(o, "slug");
-    const QJsonValue title = valueAt(o, "title");
+    const QJsonValue slug = json::at(o, "slug");
+    const QJsonValue title = json::at(o, "title");
     if (!slug.isString() || slug.toString().isEmpty() || !title.isString())
         return std::nullopt;
     StoryMark mark;
     mark.slug = slug.toString();
     mark.title = title.toString();
-    mark.author = textOr(valueAt(o, "author"));
-    mark.chapterCount = truncatedOr0(valueAt(o, "chapterCount"));
-    mark.hasAudio = valueAt(o, "hasAudio") == QJsonValue(true);
-    mark.n = truncatedOr0(valueAt(o, "n"));
-    mark.chapterTitle = textOr(valueAt(o, "chapterTitle"));
+    mark.author = json::textOnly(json::at(o, "author"));
+    mark.chapterCount = truncatedOr0(json::at(o, "chapterCount"));
+    mark.hasAudio = json::at(o, "hasAudio") == QJsonValue(true);
+    mark.n = truncatedOr0(json::at(o, "n"));
+    mark.chapterTitle = json::textOnly(json::at(o, "chapterTitle"));
     // A time beyond the calendar's range counts as unreadable rather than sinking the list.
-    qint64 ms = truncatedOr0(valueAt(o, "at"));
+    qint64 ms = truncatedOr0(json::at(o, "at"));
     if (ms > maxEpochMs || ms < -maxEpochMs)
         ms = 0;
     mark.at = QDateTime::fromMSecsSinceEpoch(ms);

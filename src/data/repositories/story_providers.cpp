@@ -2,10 +2,9 @@
 
 #include "data/db/kv_keys.h"
 #include "data/models/catalog_json.h"
+#include "data/models/json_fields.h"
 #include "data/models/json_numbers.h"
-#include "data/repositories/answer_reading.h"
-
-#include <QUrl>
+#include "data/repositories/service_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +19,7 @@ namespace {
 const QString storiesPath = QStringLiteral("/stories");
 
 QString storyPath(const QString& slug) {
-    return storiesPath + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(slug));
+    return storiesPath + u'/' + pathSegment(slug);
 }
 
 // A list that shows nothing rather than an error.
@@ -37,30 +36,30 @@ QCoro::Task<QList<T>> emptyOnError(std::function<QCoro::Task<QList<T>>()> start)
 }  // namespace
 
 QCoro::Task<Paged<Story>> ApiStoryRepository::list(QString q, QString author, qint64 page, qint64 limit) {
-    QVariantMap query;
+    QueryItems query;
     if (const QString text = q.trimmed(); !text.isEmpty())
-        query.insert(QStringLiteral("q"), text);
+        query.append({QStringLiteral("q"), text});
     if (!author.isEmpty())
-        query.insert(QStringLiteral("author"), author);
-    query.insert(QStringLiteral("page"), QString::number(page));
-    query.insert(QStringLiteral("limit"), QString::number(limit));
-    return readAnswer(m_client->get(storiesPath, {.query = query, .auth = false}),
+        query.append({QStringLiteral("author"), author});
+    query.append({QStringLiteral("page"), QString::number(page)});
+    query.append({QStringLiteral("limit"), QString::number(limit)});
+    return readAnswer(m_client->get(withQuery(storiesPath, query), withoutToken()),
                       [limit](const QJsonObject& answer) { return Paged<Story>::fromJson(answer, Story::fromJson, limit); });
 }
 
 QCoro::Task<Story> ApiStoryRepository::detail(QString slug) {
-    return readAnswer(m_client->get(storyPath(slug), {.auth = false}), Story::fromJson);
+    return readAnswer(m_client->get(storyPath(slug), withoutToken()), Story::fromJson);
 }
 
 QCoro::Task<StoryChaptersPage> ApiStoryRepository::chapters(QString slug, qint64 from, qint64 limit) {
-    const QVariantMap query{{QStringLiteral("from"), QString::number(from)},
-                            {QStringLiteral("limit"), QString::number(limit)}};
-    return readAnswer(m_client->get(storyPath(slug) + QStringLiteral("/chapters"), {.query = query, .auth = false}),
+    const QueryItems query{{QStringLiteral("from"), QString::number(from)},
+                           {QStringLiteral("limit"), QString::number(limit)}};
+    return readAnswer(m_client->get(withQuery(storyPath(slug) + QStringLiteral("/chapters"), query), withoutToken()),
                       StoryChaptersPage::fromJson);
 }
 
 QCoro::Task<ChapterContent> ApiStoryRepository::chapter(QString slug, qint64 n) {
-    return readAnswer(m_client->get(storyPath(slug) + QStringLiteral("/chapters/") + QString::number(n), {.auth = false}),
+    return readAnswer(m_client->get(storyPath(slug) + QStringLiteral("/chapters/") + QString::number(n), withoutToken()),
                       [resolveBase = m_resolveBase](const QJsonObject& answer) {
                           // Once, after the answer: a base switched meanwhile is the one used.
                           const QString base = resolveBase();
@@ -70,13 +69,13 @@ QCoro::Task<ChapterContent> ApiStoryRepository::chapter(QString slug, qint64 n) 
 }
 
 QCoro::Task<QList<StoryAuthor>> ApiStoryRepository::authors() {
-    return readAnswer(m_client->get(storiesPath + QStringLiteral("/authors"), {.auth = false}),
-                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryAuthor>(answer.value(QLatin1String("authors"))); });
+    return readAnswer(m_client->get(storiesPath + QStringLiteral("/authors"), withoutToken()),
+                      [](const QJsonObject& answer) { return json::listOf<StoryAuthor>(answer.value(QLatin1String("authors"))); });
 }
 
 QCoro::Task<QList<StoryVoice>> ApiStoryRepository::voices() {
-    return readAnswer(m_client->get(storiesPath + QStringLiteral("/voices"), {.auth = false}),
-                      [](const QJsonObject& answer) { return catalog_json::jMapListOf<StoryVoice>(answer.value(QLatin1String("voices"))); });
+    return readAnswer(m_client->get(storiesPath + QStringLiteral("/voices"), withoutToken()),
+                      [](const QJsonObject& answer) { return json::listOf<StoryVoice>(answer.value(QLatin1String("voices"))); });
 }
 
 StoryListNotifier::State StoryListNotifier::build(Ref& ref) {
@@ -200,7 +199,7 @@ QCoro::Task<double> StoryPrefs::fontSize() {
 QCoro::Task<> StoryPrefs::setFontSize(double size) {
     // A size that is no number has no whole form; the stored one stays.
     if (!std::isfinite(size))
-        return []() -> QCoro::Task<> { co_return; }();
+        return readyTask();
     return write(kvkeys::storyFontSize, QString::number(std::round(size), 'f', 0));
 }
 

@@ -1,7 +1,7 @@
 #include "data/repositories/vip_repository.h"
 
 #include "data/db/kv_keys.h"
-#include "data/repositories/answer_reading.h"
+#include "data/repositories/service_requests.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

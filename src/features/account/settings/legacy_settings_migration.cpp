@@ -92,9 +92,11 @@ QString decodeJsonString(const QString& quoted) {
 
 // Inserts `text` under `key` unless the key already has a row.
 QCoro::Task<> writeIfAbsent(std::shared_ptr<AppDatabase> db, QString key, QString text) {
-    co_await db->update(key, [text](const std::optional<QString>& current) {
+    // Started apart from the await: see service_requests.h.
+    QCoro::Task<std::optional<QString>> updating = db->update(key, [text](const std::optional<QString>& current) {
         return current ? current : std::optional<QString>(text);
     });
+    co_await std::move(updating);
 }
 
 }  // namespace
@@ -152,7 +154,7 @@ QCoro::Task<> migrateLegacySettings(std::shared_ptr<AppDatabase> db) {
     if (wifiOnly.isBool())
         co_await writeIfAbsent(db, SettingKeys::wifiOnlyDownloads.storageKey(), encodeBool(wifiOnly.toBool()));
     // Rewritten from the text stored now, in case its owner changed it meanwhile.
-    co_await db->update(kvkeys::offlineSettings, [field](const std::optional<QString>& current) -> std::optional<QString> {
+    QCoro::Task<std::optional<QString>> rewriting = db->update(kvkeys::offlineSettings, [field](const std::optional<QString>& current) -> std::optional<QString> {
         if (!current)
             return current;
         const auto object = parseObject(*current);
@@ -160,6 +162,7 @@ QCoro::Task<> migrateLegacySettings(std::shared_ptr<AppDatabase> db) {
             return current;
         return jsonObjectWithoutField(*current, field);
     });
+    co_await std::move(rewriting);
 }
 
 }  // namespace kx
