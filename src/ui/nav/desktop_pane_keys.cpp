@@ -3,7 +3,6 @@
 #include "ui/focus_search.h"
 #include "ui/nav/desktop_search_shortcut.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -55,20 +54,18 @@ void enterFocusGroup(QQuickItem* group, QQuickItem* preferred) {
     (target ? target : group)->forceActiveFocus(Qt::OtherFocusReason);
 }
 
-DesktopPaneKeys::DesktopPaneKeys(QObject* parent) : QObject(parent) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
-}
+DesktopPaneKeys::DesktopPaneKeys(QObject* parent) : QObject(parent) {}
 
-DesktopPaneKeys::~DesktopPaneKeys() {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(this);
-}
+DesktopPaneKeys::~DesktopPaneKeys() = default;
 
 void DesktopPaneKeys::setShell(QQuickItem* shell) {
     if (shell == m_shell)
         return;
+    disconnect(m_windowWatch);
     m_shell = shell;
+    if (shell)
+        m_windowWatch = connect(shell, &QQuickItem::windowChanged, this, [this](QQuickWindow* w) { m_keys.watch(w); });
+    m_keys.watch(shell ? shell->window() : nullptr);
     emit changed();
 }
 

@@ -9,6 +9,8 @@
 // shell.
 #pragma once
 
+#include "ui/nav/window_key_watch.h"
+
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -64,6 +66,9 @@ protected:
 
 private:
     QPointer<QQuickItem> m_shell;
+    // Keys are seen at the shell's window, before its focused item, and nowhere else.
+    WindowKeyWatch m_keys{this};
+    QMetaObject::Connection m_windowWatch;
     QPointer<QQuickItem> m_sidebar;
     QPointer<QQuickItem> m_page;
     QPointer<QQuickItem> m_sidebarEntry;
