@@ -90,6 +90,11 @@ function(korvanta_unity_build target)
   endforeach()
   if(_batches)
     target_sources(${target} PRIVATE ${_batches})
+    # GCC takes every member for a header and warns of coroutine frames and lambdas in
+    # them as if they were declared in one; within a batch that warning says nothing.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${_batches} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-Wno-subobject-linkage")
+    endif()
   endif()
 endfunction()
 
