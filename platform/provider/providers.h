@@ -300,17 +300,31 @@ private:
 
 // An async state holder: build() loads the first value; methods may set new states.
 template <typename T>
-class AsyncNotifier {
+class AsyncNotifier : public std::enable_shared_from_this<AsyncNotifier<T>> {
 public:
     using Value = T;
     virtual ~AsyncNotifier() = default;
     virtual QCoro::Task<T> build(Ref& ref) = 0;
 
-    AsyncValue<T> state() const { return m_element->state(); }
-    void setState(AsyncValue<T> next) { m_element->setState(std::move(next)); }
+    // Loading once the provider's element is gone.
+    AsyncValue<T> state() const { return m_element ? m_element->state() : AsyncValue<T>::loading(); }
+    // Ignored once the element is gone.
+    void setState(AsyncValue<T> next) {
+        if (m_element)
+            m_element->setState(std::move(next));
+    }
+    // True while the provider's element lives and this is its notifier. Work that outlives
+    // the element keeps the notifier itself alive (`keepAlive`) and checks this before it
+    // publishes, so a notifier the container threw away never overwrites a successor.
+    bool isLive() const { return m_element != nullptr; }
 
 protected:
     Ref& ref() const { return *m_ref; }
+    // The notifier as its own owner, for coroutines that may run past the element.
+    template <typename Self>
+    std::shared_ptr<Self> keepAlive() {
+        return std::static_pointer_cast<Self>(this->shared_from_this());
+    }
 
 private:
     template <typename N>
@@ -326,6 +340,12 @@ public:
     using Factory = std::function<std::unique_ptr<N>()>;
     AsyncNotifierElement(ProviderContainer& c, const ProviderBase& p, Factory factory)
         : FutureElement<T>(c, p, {}), m_factory(std::move(factory)) {}
+    ~AsyncNotifierElement() override {
+        if (m_notifier) {
+            m_notifier->m_element = nullptr;
+            m_notifier->m_ref = nullptr;
+        }
+    }
 
     N& notifier() {
         this->rethrowBuildError();
@@ -335,7 +355,7 @@ public:
 protected:
     QCoro::Task<T> startLoad(Ref& ref) override {
         if (!m_notifier) {
-            m_notifier = m_factory();
+            m_notifier = std::shared_ptr<N>(m_factory());
             m_notifier->m_element = this;
         }
         m_notifier->m_ref = &ref;
@@ -344,7 +364,7 @@ protected:
 
 private:
     Factory m_factory;
-    std::unique_ptr<N> m_notifier;
+    std::shared_ptr<N> m_notifier;
 };
 
 template <typename N>

@@ -341,4 +341,40 @@ TEST(AsyncNotifierProvider, MethodsSetNewStatesThatListenersHear) {
     EXPECT_EQ(container.read(favourites).value(), (QStringList{"a", "b"}));
 }
 
+// Work that outlives its provider: it keeps the notifier alive and publishes nothing.
+class SlowCounter : public AsyncNotifier<int> {
+public:
+    QCoro::Task<int> build(Ref&) override { co_return 1; }
+    QCoro::Task<bool> bumpLater(int* finished) {
+        auto self = keepAlive<SlowCounter>();
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(30);
+        co_await timer;
+        const bool live = isLive();
+        setState(AsyncValue<int>::data(state().valueOr(0) + 1));
+        ++*finished;
+        co_return live;
+    }
+};
+
+TEST(AsyncNotifierProvider, NotifierOutlivingItsElementIsNotLiveAndPublishesNothing) {
+    const AsyncNotifierProvider<SlowCounter> counter("counter");
+    int finished = 0;
+    std::optional<QCoro::Task<bool>> pending;
+    std::optional<QCoro::Task<bool>> livePending;
+    {
+        ProviderContainer container;
+        ASSERT_TRUE(kxtest::runUntil([&] { return container.read(counter).hasValue(); }));
+        EXPECT_TRUE(container.notifier(counter).isLive());
+        livePending.emplace(container.notifier(counter).bumpLater(&finished));
+        EXPECT_TRUE(kxtest::await(std::move(*livePending)));
+        EXPECT_EQ(container.read(counter).value(), 2);
+        pending.emplace(container.notifier(counter).bumpLater(&finished));
+    }
+    // The container and its element are gone; the notifier finishes on its own.
+    EXPECT_FALSE(kxtest::await(std::move(*pending)));
+    EXPECT_EQ(finished, 2);
+}
+
 }  // namespace
