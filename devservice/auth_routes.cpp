@@ -1,12 +1,10 @@
 #include "devservice/auth_routes.h"
 
+#include "devservice/account_store.h"
+
 namespace devservice {
 
 namespace {
-
-QString isoUtc(const QDateTime& time) {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-}
 
 QByteArray bearerOf(const DevRequest& request) {
     const QByteArray header = request.header("authorization");

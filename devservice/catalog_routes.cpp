@@ -1,5 +1,7 @@
 #include "devservice/catalog_routes.h"
 
+#include "devservice/account_store.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -27,10 +29,6 @@ quint32 stableHash(const QString& text) {
         hash *= 16777619u;
     }
     return hash;
-}
-
-QString isoUtc(const QDateTime& time) {
-    return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
 // Lower case without Vietnamese diacritics, for search.

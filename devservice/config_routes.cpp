@@ -9,7 +9,7 @@ namespace {
 const QString kConfigFile = QStringLiteral("config");
 const QByteArray kJson = "application/json";
 
-QString isoUtc(const QDateTime& time) {
+QString isoUtcSeconds(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODate);
 }
 
@@ -19,8 +19,8 @@ QByteArray compact(const QJsonObject& object) {
 
 // The served payload with other times, for the faulty variants.
 QJsonObject withTimes(QJsonObject payload, const QDateTime& issuedAt, const QDateTime& expiresAt) {
-    payload.insert(QStringLiteral("issuedAt"), isoUtc(issuedAt));
-    payload.insert(QStringLiteral("expiresAt"), isoUtc(expiresAt));
+    payload.insert(QStringLiteral("issuedAt"), isoUtcSeconds(issuedAt));
+    payload.insert(QStringLiteral("expiresAt"), isoUtcSeconds(expiresAt));
     return payload;
 }
 
@@ -37,9 +37,9 @@ QJsonObject servedConfigPayload(const DevService& service, const ConfigRouteTime
     QJsonObject payload = file.object();
     payload.insert(QStringLiteral("apiBase"), service.origin());
     if (!payload.contains(QStringLiteral("issuedAt")))
-        payload.insert(QStringLiteral("issuedAt"), isoUtc(times.issuedAt));
+        payload.insert(QStringLiteral("issuedAt"), isoUtcSeconds(times.issuedAt));
     if (!payload.contains(QStringLiteral("expiresAt")))
-        payload.insert(QStringLiteral("expiresAt"), isoUtc(times.expiresAt));
+        payload.insert(QStringLiteral("expiresAt"), isoUtcSeconds(times.expiresAt));
     return payload;
 }
 

@@ -122,6 +122,10 @@ bool DevRequest::hasHeader(const QByteArray& name) const {
     return false;
 }
 
+QString DevRequest::queryValue(const QString& key) const {
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
 QJsonObject DevRequest::jsonBody() const { return QJsonDocument::fromJson(body).object(); }
 
 QJsonObject DevRequest::toJson() const {

@@ -59,6 +59,8 @@ struct DevRequest {
     // A header's value (names compare without case); empty when absent.
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
+    // A query item's value, fully decoded; empty when absent.
+    QString queryValue(const QString& key) const;
     // The body as a JSON object; empty when it is not one.
     QJsonObject jsonBody() const;
     // The log form: method, path, query, headers (names in lower case), body.

@@ -204,7 +204,7 @@ private:
     QHash<QString, QJsonObject> m_items;
 };
 
-DevReply notFound() {
+DevReply itemNotFound() {
     return DevReply::error(404, QStringLiteral("ITEM_NOT_FOUND"), QStringLiteral("Không tìm thấy vật phẩm."));
 }
 
@@ -240,7 +240,7 @@ void addShopRoutes(DevService& service, const std::shared_ptr<AccountStore>& sto
         const QString id = request.jsonBody().value(QLatin1String("itemId")).toString();
         const QJsonObject item = shop.item(id);
         if (item.isEmpty())
-            return notFound();
+            return itemNotFound();
         if (const auto refused = shop.refusal(item))
             return DevReply::error(refused->status, refused->code, refused->message);
 
@@ -328,11 +328,11 @@ void addShopRoutes(DevService& service, const std::shared_ptr<AccountStore>& sto
     service.route("GET", QStringLiteral("/media/shop/<file>"), [store](const DevRequest& request) {
         QString id = request.params.value(QStringLiteral("file"));
         if (!id.endsWith(QLatin1String(".svg")))
-            return notFound();
+            return itemNotFound();
         id.chop(4);
         const QJsonObject item = Shop(*store).item(id);
         if (item.isEmpty())
-            return notFound();
+            return itemNotFound();
         const QString title = item.value(QLatin1String("title")).toString();
         QString color = item.value(QLatin1String("color")).toString();
         if (!QRegularExpression(QStringLiteral("^#[0-9A-Fa-f]{6}$")).match(color).hasMatch())

@@ -44,7 +44,7 @@ QJsonObject voiceObject(const DevService& service, const QString& key) {
     return {{QStringLiteral("key"), key}, {QStringLiteral("name"), key}};
 }
 
-DevReply notFound() {
+DevReply storyNotFound() {
     return DevReply::error(404, QStringLiteral("STORY_NOT_FOUND"), QStringLiteral("Không tìm thấy truyện."));
 }
 
@@ -143,13 +143,13 @@ void addStoryRoutes(DevService& service) {
 
     service.route("GET", QStringLiteral("/api/v1/stories/<slug>"), [s](const DevRequest& request) {
         const auto story = findStory(*s, request.params.value(QStringLiteral("slug")));
-        return story ? DevReply::json(summaryOf(*s, *story)) : notFound();
+        return story ? DevReply::json(summaryOf(*s, *story)) : storyNotFound();
     });
 
     service.route("GET", QStringLiteral("/api/v1/stories/<slug>/chapters"), [s](const DevRequest& request) {
         const auto story = findStory(*s, request.params.value(QStringLiteral("slug")));
         if (!story)
-            return notFound();
+            return storyNotFound();
         const qint64 from = queryInt(request, QStringLiteral("from"), 1);
         const qint64 limit = std::clamp<qint64>(queryInt(request, QStringLiteral("limit"), 50), 1, 200);
         QJsonArray items;

@@ -13,7 +13,7 @@ using namespace kx;
 
 namespace {
 
-const QString channelName = QStringLiteral("test/events");
+const QString eventChannelName = QStringLiteral("test/events");
 
 // A stream side that records what it was asked and keeps the sink for the test.
 class RecordingHandler : public StreamHandler {
@@ -39,10 +39,10 @@ public:
 class EventChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EventChannel(channelName, &link.hostEnd()).setStreamHandler(handler);
+        EventChannel(eventChannelName, &link.hostEnd()).setStreamHandler(handler);
     }
     ChannelEventStream* stream(QObject* parent) {
-        return EventChannel(channelName, &link.appEnd()).receiveBroadcastStream(QStringLiteral("a"), parent);
+        return EventChannel(eventChannelName, &link.appEnd()).receiveBroadcastStream(QStringLiteral("a"), parent);
     }
 
     MessengerLink link;
@@ -119,13 +119,13 @@ TEST_F(EventChannelTest, ARefusedOrUnansweredListenIsAnError) {
     ASSERT_TRUE(kxtest::runUntil([&] { return failed.count() == 1; }));
     EXPECT_THROW(std::rethrow_exception(failed.at(0).at(0).value<std::exception_ptr>()), PlatformChannelError);
 
-    EventChannel(channelName, &link.hostEnd()).setStreamHandler(nullptr);
+    EventChannel(eventChannelName, &link.hostEnd()).setStreamHandler(nullptr);
     QSignalSpy missing(stream(&owner), &ChannelEventStream::error);
     ASSERT_TRUE(kxtest::runUntil([&] { return missing.count() == 1; }));
     EXPECT_THROW(std::rethrow_exception(missing.at(0).at(0).value<std::exception_ptr>()), MissingPluginError);
 
     // No messenger at all.
-    QSignalSpy noHost(EventChannel(channelName).receiveBroadcastStream({}, &owner), &ChannelEventStream::error);
+    QSignalSpy noHost(EventChannel(eventChannelName).receiveBroadcastStream({}, &owner), &ChannelEventStream::error);
     ASSERT_TRUE(kxtest::runUntil([&] { return noHost.count() == 1; }));
     EXPECT_THROW(std::rethrow_exception(noHost.at(0).at(0).value<std::exception_ptr>()), MissingPluginError);
 }
@@ -208,7 +208,7 @@ public:
 TEST(EventChannelTakeOver, TheEndReachingAnOlderStreamLeavesTheNewerOnesHandler) {
     KeepingMessenger messenger;
     QObject owner;
-    const EventChannel channel(channelName, &messenger);
+    const EventChannel channel(eventChannelName, &messenger);
     ChannelEventStream* older = channel.receiveBroadcastStream({}, &owner);
     QSignalSpy olderDone(older, &ChannelEventStream::done);
     ASSERT_TRUE(kxtest::runUntil([&] { return messenger.everySet.size() == 1; }));

@@ -12,14 +12,14 @@ using namespace kx;
 
 namespace {
 
-const QString channelName = QStringLiteral("test/methods");
+const QString methodChannelName = QStringLiteral("test/methods");
 
 // Calls from the App end to a handler on the host end.
 class MethodChannelTest : public ::testing::Test {
 protected:
     MessengerLink link;
-    MethodChannel host{channelName, &link.hostEnd()};
-    MethodChannel app{channelName, &link.appEnd()};
+    MethodChannel host{methodChannelName, &link.hostEnd()};
+    MethodChannel app{methodChannelName, &link.appEnd()};
 };
 
 TEST_F(MethodChannelTest, AnswersResultsErrorsAndNotImplemented) {
@@ -78,7 +78,7 @@ TEST_F(MethodChannelTest, NobodyAnswersWithoutHandlerOrMessenger) {
 
     // The App without a host: no default messenger.
     ASSERT_EQ(defaultBinaryMessenger(), nullptr);
-    EXPECT_THROW(kxtest::await(MethodChannel(channelName).invokeMethod(QStringLiteral("state"))), MissingPluginError);
+    EXPECT_THROW(kxtest::await(MethodChannel(methodChannelName).invokeMethod(QStringLiteral("state"))), MissingPluginError);
 
     // A handler on the sender's own end is not the other side.
     app.setMethodCallHandler([](const MethodCall&, MethodResult result) { result.success(1); });
@@ -89,7 +89,7 @@ TEST_F(MethodChannelTest, NobodyAnswersWithoutHandlerOrMessenger) {
 TEST_F(MethodChannelTest, DefaultMessengerIsUsedWhenNoneIsGiven) {
     host.setMethodCallHandler([](const MethodCall&, MethodResult result) { result.success(true); });
     setDefaultBinaryMessenger(&link.appEnd());
-    const QVariant answer = kxtest::await(MethodChannel(channelName).invokeMethod(QStringLiteral("x")));
+    const QVariant answer = kxtest::await(MethodChannel(methodChannelName).invokeMethod(QStringLiteral("x")));
     setDefaultBinaryMessenger(nullptr);
     EXPECT_EQ(answer, QVariant(true));
 }
@@ -104,7 +104,7 @@ TEST_F(MethodChannelTest, HandlerFailuresAndBadMessagesBecomeErrors) {
     }
 
     std::optional<QByteArray> reply = QByteArray("unset");
-    link.appEnd().send(channelName, QByteArray("\x07", 1), [&](std::optional<QByteArray> r) { reply = r; });
+    link.appEnd().send(methodChannelName, QByteArray("\x07", 1), [&](std::optional<QByteArray> r) { reply = r; });
     ASSERT_TRUE(kxtest::runUntil([&] { return reply != QByteArray("unset"); }));
     ASSERT_TRUE(reply.has_value());
     try {
@@ -119,7 +119,7 @@ TEST_F(MethodChannelTest, HandlerFailuresAndBadMessagesBecomeErrors) {
 }
 
 TEST_F(MethodChannelTest, AMalformedAnswerReachesTheCaller) {
-    link.hostEnd().setMessageHandler(channelName, [](const QByteArray&, BinaryMessenger::ReplyCallback reply) {
+    link.hostEnd().setMessageHandler(methodChannelName, [](const QByteArray&, BinaryMessenger::ReplyCallback reply) {
         reply(QByteArray("\x00\x0b", 2));
     });
     EXPECT_THROW(kxtest::await(app.invokeMethod(QStringLiteral("x"))), MessageCodecError);
@@ -128,19 +128,19 @@ TEST_F(MethodChannelTest, AMalformedAnswerReachesTheCaller) {
 TEST(MessengerLink, DeliversLaterAndAnswersNobodyWhenTheOtherEndIsGone) {
     auto link = std::make_unique<MessengerLink>();
     bool handled = false;
-    link->hostEnd().setMessageHandler(channelName, [&](const QByteArray& message, BinaryMessenger::ReplyCallback reply) {
+    link->hostEnd().setMessageHandler(methodChannelName, [&](const QByteArray& message, BinaryMessenger::ReplyCallback reply) {
         handled = true;
         reply(message + "!");
     });
     std::optional<std::optional<QByteArray>> reply;
-    link->appEnd().send(channelName, "hi", [&](std::optional<QByteArray> r) { reply = r; });
+    link->appEnd().send(methodChannelName, "hi", [&](std::optional<QByteArray> r) { reply = r; });
     EXPECT_FALSE(handled);  // never inside send()
     ASSERT_TRUE(kxtest::runUntil([&] { return reply.has_value(); }));
     EXPECT_EQ(*reply, QByteArray("hi!"));
 
     reply.reset();
     handled = false;
-    link->appEnd().send(channelName, "bye", [&](std::optional<QByteArray> r) { reply = r; });
+    link->appEnd().send(methodChannelName, "bye", [&](std::optional<QByteArray> r) { reply = r; });
     link.reset();
     ASSERT_TRUE(kxtest::runUntil([&] { return reply.has_value(); }));
     EXPECT_FALSE(handled);

@@ -12,24 +12,24 @@ namespace {
 
 using kxtest::ConfigTestKey;
 
-const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+const QDateTime kFuzzNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
 
 class VerifierFuzz {
 public:
     VerifierFuzz() : m_verifier(m_key.table()) {
-        QJsonObject payload = kxtest::validPayload(kNow);
+        QJsonObject payload = kxtest::validPayload(kFuzzNow);
         payload.insert(QStringLiteral("fallbackApiBases"), QJsonArray{QStringLiteral("https://b1.korvanta.vn")});
         payload.insert(QStringLiteral("features"), QJsonObject{{QStringLiteral("shop"), true}});
         m_payload = kxtest::payloadBytes(payload);
         m_envelope = kxtest::signedEnvelope(m_key, m_payload);
-        m_original = m_verifier.verifySync(kxtest::envelopeText(m_envelope), kNow);
+        m_original = m_verifier.verifySync(kxtest::envelopeText(m_envelope), kFuzzNow);
     }
 
     // Returns whether the text was accepted; fails the test on anything but an accepted
     // original or a rejection.
     bool check(const QString& envelope, const char* kind) {
         try {
-            const kx::AppConfig config = m_verifier.verifySync(envelope, kNow);
+            const kx::AppConfig config = m_verifier.verifySync(envelope, kFuzzNow);
             EXPECT_EQ(config, m_original) << kind << ": accepted a configuration that was not signed: "
                                           << envelope.left(300).toStdString();
             return true;
@@ -144,7 +144,7 @@ TEST(ConfigVerifierFuzz, SignedButRandomPayloadsNeverCrashTheReader) {
             payload[at] = static_cast<char>(random.bounded(0, 256));
         }
         try {
-            verifier.verifySync(kxtest::envelopeText(kxtest::signedEnvelope(fuzz.key(), payload)), kNow);
+            verifier.verifySync(kxtest::envelopeText(kxtest::signedEnvelope(fuzz.key(), payload)), kFuzzNow);
         } catch (const kx::ConfigRejectedException&) {
         } catch (...) {
             ADD_FAILURE() << "unexpected failure for payload " << payload.toHex().toStdString();

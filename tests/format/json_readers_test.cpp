@@ -18,10 +18,10 @@ using kxtest::js;
 namespace cat = kx::catalog_json;
 namespace acc = kx::account_json;
 
-constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
-constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
+constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(RealText, ShortestFormWithPointOrExponent) {
     const struct {
@@ -45,9 +45,9 @@ TEST(RealText, ShortestFormWithPointOrExponent) {
         {1.5e-7, "1.5e-7"},
         {5e-324, "5e-324"},
         {1.7976931348623157e308, "1.7976931348623157e+308"},
-        {nan, "NaN"},
-        {inf, "Infinity"},
-        {-inf, "-Infinity"},
+        {kNaN, "NaN"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kx::json::realText(c.value), QString::fromLatin1(c.text)) << c.text;
@@ -58,7 +58,7 @@ TEST(NumberTextParsing, IntegersAndReals) {
     using kx::json::parseRealText;
     EXPECT_EQ(parseIntegerText(" 12\t"), 12);
     EXPECT_EQ(parseIntegerText("+5"), 5);
-    EXPECT_EQ(parseIntegerText("-9223372036854775808"), int64Min);
+    EXPECT_EQ(parseIntegerText("-9223372036854775808"), kInt64Min);
     EXPECT_EQ(parseIntegerText("9223372036854775808"), std::nullopt);  // beyond 64 bits
     for (const char* refused : {"", " ", "-", "+-5", "1.0", "1e3", "0x10", "1 2", "١٢"})
         EXPECT_EQ(parseIntegerText(QString::fromUtf8(refused)), std::nullopt) << refused;
@@ -67,8 +67,8 @@ TEST(NumberTextParsing, IntegersAndReals) {
     EXPECT_EQ(parseRealText(".5"), 0.5);
     EXPECT_EQ(parseRealText("5."), 5.0);
     EXPECT_EQ(parseRealText("1E3"), 1000.0);
-    EXPECT_EQ(parseRealText("-Infinity"), -inf);
-    EXPECT_EQ(parseRealText("1e400"), inf);
+    EXPECT_EQ(parseRealText("-Infinity"), -kInf);
+    EXPECT_EQ(parseRealText("1e400"), kInf);
     EXPECT_EQ(parseRealText("1e-400"), 0.0);
     EXPECT_TRUE(std::isnan(*parseRealText("NaN")));
     for (const char* refused : {"", ".", "e3", "1e", "1e+", "inf", "nan", "infinity", "0x1p3", "1,5", "1.2.3", "--1"})
@@ -101,7 +101,7 @@ TEST(CatalogReaders, StrTakesNumbersAndBooleansAsText) {
         EXPECT_EQ(cat::jStr(js(other)), QString()) << other;
         EXPECT_EQ(cat::jStr(js(other), "fb"), QStringLiteral("fb")) << other;
     }
-    EXPECT_EQ(cat::jStr(QJsonValue(nan)), QStringLiteral("NaN"));
+    EXPECT_EQ(cat::jStr(QJsonValue(kNaN)), QStringLiteral("NaN"));
 }
 
 TEST(CatalogReaders, IntOrNullCutsTowardZeroAndAcceptsNumberTexts) {
@@ -122,9 +122,9 @@ TEST(CatalogReaders, IntOrNullCutsTowardZeroAndAcceptsNumberTexts) {
         {R"("1e3")", 1000},
         {R"("+5")", 5},
         {R"(".5")", 0},
-        {"1e300", int64Max},
-        {"-1e300", int64Min},
-        {R"("99999999999999999999")", int64Max},
+        {"1e300", kInt64Max},
+        {"-1e300", kInt64Min},
+        {R"("99999999999999999999")", kInt64Max},
         {R"("abc")", std::nullopt},
         {R"("NaN")", std::nullopt},
         {R"("Infinity")", std::nullopt},
@@ -141,8 +141,8 @@ TEST(CatalogReaders, IntOrNullCutsTowardZeroAndAcceptsNumberTexts) {
         EXPECT_EQ(cat::jInt(js(c.json), -77), c.value.value_or(-77)) << c.json;
     }
     EXPECT_EQ(cat::jInt(js("null")), 0);
-    EXPECT_EQ(cat::jIntOrNull(QJsonValue(inf)), std::nullopt);
-    EXPECT_EQ(cat::jIntOrNull(QJsonValue(nan)), std::nullopt);
+    EXPECT_EQ(cat::jIntOrNull(QJsonValue(kInf)), std::nullopt);
+    EXPECT_EQ(cat::jIntOrNull(QJsonValue(kNaN)), std::nullopt);
 }
 
 TEST(CatalogReaders, DoubleIsAlwaysFinite) {
@@ -156,8 +156,8 @@ TEST(CatalogReaders, DoubleIsAlwaysFinite) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cat::jDouble(js(c.json)), c.value) << c.json;
-    EXPECT_EQ(cat::jDouble(QJsonValue(inf)), 0.0);
-    EXPECT_EQ(cat::jDouble(QJsonValue(nan)), 0.0);
+    EXPECT_EQ(cat::jDouble(QJsonValue(kInf)), 0.0);
+    EXPECT_EQ(cat::jDouble(QJsonValue(kNaN)), 0.0);
 }
 
 TEST(CatalogReaders, BoolFromBooleansNumbersAndTwoTexts) {
@@ -220,23 +220,23 @@ TEST(AccountReaders, IntRefusesTextsHoldingReals) {
     } cases[] = {
         {"12", 12},           {"12.7", 12},        {"-12.7", -12},     {R"(" 12 ")", 12},
         {R"("-4")", -4},      {R"("12.7")", -1},   {R"("1e3")", -1},   {R"("abc")", -1},
-        {R"("9223372036854775808")", -1},          {"1e300", int64Max}, {"true", -1},
+        {R"("9223372036854775808")", -1},          {"1e300", kInt64Max}, {"true", -1},
         {"null", -1},         {"[]", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(acc::jInt(js(c.json), -1), c.value) << c.json;
     EXPECT_EQ(acc::jInt(js("null")), 0);
-    EXPECT_EQ(acc::jInt(QJsonValue(inf), 7), 7);
-    EXPECT_EQ(acc::jInt(QJsonValue(nan), 7), 7);
+    EXPECT_EQ(acc::jInt(QJsonValue(kInf), 7), 7);
+    EXPECT_EQ(acc::jInt(QJsonValue(kNaN), 7), 7);
 }
 
 TEST(AccountReaders, DoubleKeepsWhatTheParseGives) {
     EXPECT_EQ(acc::jDouble(js(R"(" 2.5 ")")), 2.5);
     EXPECT_EQ(acc::jDouble(js("3")), 3.0);
-    EXPECT_EQ(acc::jDouble(js(R"("Infinity")")), inf);
-    EXPECT_EQ(acc::jDouble(js(R"("-Infinity")")), -inf);
+    EXPECT_EQ(acc::jDouble(js(R"("Infinity")")), kInf);
+    EXPECT_EQ(acc::jDouble(js(R"("-Infinity")")), -kInf);
     EXPECT_TRUE(std::isnan(acc::jDouble(js(R"("NaN")"))));
-    EXPECT_EQ(acc::jDouble(QJsonValue(inf)), inf);
+    EXPECT_EQ(acc::jDouble(QJsonValue(kInf)), kInf);
     for (const char* zero : {R"("x")", "null", "true", "{}"})
         EXPECT_EQ(acc::jDouble(js(zero)), 0.0) << zero;
 }

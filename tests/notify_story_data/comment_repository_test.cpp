@@ -15,10 +15,6 @@ using kxtest::await;
 
 namespace {
 
-QString query(const DevRequest& request, const QString& key) {
-    return request.query.queryItemValue(key, QUrl::FullyDecoded);
-}
-
 class CommentRepositoryTest : public kxtest::ServiceTest {
 protected:
     void SetUp() override {
@@ -31,16 +27,16 @@ protected:
 TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
     const CommentPage newest = await(comments->list("m101", 1, CommentSort::newest));
     const DevRequest first = service->requestLog().last();
-    EXPECT_EQ(query(first, "movieId"), "m101");
-    EXPECT_EQ(query(first, "page"), "1");
-    EXPECT_EQ(query(first, "limit"), "20");
+    EXPECT_EQ(first.queryValue("movieId"), "m101");
+    EXPECT_EQ(first.queryValue("page"), "1");
+    EXPECT_EQ(first.queryValue("limit"), "20");
     EXPECT_FALSE(first.query.hasQueryItem("sort"));
     EXPECT_EQ(first.header("authorization"), "Bearer token-1");
     ASSERT_EQ(newest.items.size(), 3);
     EXPECT_EQ(newest.items[0].id, "c4");
 
     const CommentPage byLikes = await(comments->list("m101", 1, CommentSort::likes));
-    EXPECT_EQ(query(service->requestLog().last(), "sort"), "likes");
+    EXPECT_EQ(service->requestLog().last().queryValue("sort"), "likes");
     EXPECT_EQ(byLikes.items[0].likeCount, 30);
     EXPECT_EQ(byLikes.items[1].id, "c1");
     EXPECT_TRUE(byLikes.items[1].likedByMe);
@@ -53,8 +49,8 @@ TEST_F(CommentRepositoryTest, ReadingWorksSignedOutWithoutAToken) {
     const CommentPage replies = await(comments->replies("m101", "c1", 1));
     const DevRequest sent = service->requestLog().last();
     EXPECT_FALSE(sent.hasHeader("authorization"));
-    EXPECT_EQ(query(sent, "parentId"), "c1");
-    EXPECT_EQ(query(sent, "limit"), "20");
+    EXPECT_EQ(sent.queryValue("parentId"), "c1");
+    EXPECT_EQ(sent.queryValue("limit"), "20");
     ASSERT_EQ(replies.items.size(), 2);
     EXPECT_FALSE(replies.items[0].likedByMe);
     EXPECT_EQ(replies.items[1].user.pet, std::nullopt);  // a pet named only by blanks
@@ -138,8 +134,8 @@ TEST_F(CommentRepositoryTest, LatestReleaseGoesWithoutAToken) {
     const ReleaseInfo info = await(releases.latest(ReleasePlatform::macos, 120));
     const DevRequest sent = onlyRequestTo("/api/v1/releases/latest");
     EXPECT_FALSE(sent.hasHeader("authorization"));
-    EXPECT_EQ(query(sent, "platform"), "macos");
-    EXPECT_EQ(query(sent, "build"), "120");
+    EXPECT_EQ(sent.queryValue("platform"), "macos");
+    EXPECT_EQ(sent.queryValue("build"), "120");
     EXPECT_EQ(info.version, "1.4.0");
     EXPECT_EQ(info.buildNumber, 140);
     EXPECT_TRUE(info.updateAvailable);

@@ -3,6 +3,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/notification_repository.h"
 #include "qt_printers.h"
+#include "json_text.h"
 #include "service_fixture.h"
 
 #include <QJsonArray>
@@ -13,10 +14,6 @@ using devservice::DevRequest;
 using kxtest::await;
 
 namespace {
-
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 TEST(NotificationModels, TypesMatchTheirCodesExactly) {
     struct Case {
@@ -38,19 +35,19 @@ TEST(NotificationModels, TypesMatchTheirCodesExactly) {
 }
 
 TEST(NotificationModels, MessagesFallBackToTheTypesLabel) {
-    EXPECT_EQ(AppNotification::fromJson(parse(R"({"type": "vip_expired", "message": ""})")).message,
+    EXPECT_EQ(AppNotification::fromJson(kxtest::jsonObject(R"({"type": "vip_expired", "message": ""})")).message,
               "VIP của bạn đã hết hạn.");
-    EXPECT_EQ(AppNotification::fromJson(parse(R"({})")).message, "Bạn có thông báo mới.");
-    EXPECT_EQ(AppNotification::fromJson(parse(R"({"type": "vip_expired", "message": "Riêng"})")).message, "Riêng");
+    EXPECT_EQ(AppNotification::fromJson(kxtest::jsonObject(R"({})")).message, "Bạn có thông báo mới.");
+    EXPECT_EQ(AppNotification::fromJson(kxtest::jsonObject(R"({"type": "vip_expired", "message": "Riêng"})")).message, "Riêng");
 }
 
 TEST(NotificationModels, CommentAndTitleReferences) {
-    const AppNotification onlyId = AppNotification::fromJson(parse(R"({"comment": {"id": "c2"}, "read": "true"})"));
+    const AppNotification onlyId = AppNotification::fromJson(kxtest::jsonObject(R"({"comment": {"id": "c2"}, "read": "true"})"));
     EXPECT_EQ(onlyId.commentId, QStringLiteral("c2"));
     EXPECT_EQ(onlyId.parentId, std::nullopt);
     EXPECT_FALSE(onlyId.read);
     EXPECT_EQ(onlyId.movie, std::nullopt);
-    const AppNotification asText = AppNotification::fromJson(parse(R"({"comment": "c2", "movie": {"alias": "a"}})"));
+    const AppNotification asText = AppNotification::fromJson(kxtest::jsonObject(R"({"comment": "c2", "movie": {"alias": "a"}})"));
     EXPECT_EQ(asText.commentId, std::nullopt);
     EXPECT_EQ(asText.parentId, std::nullopt);
     ASSERT_TRUE(asText.movie.has_value());
@@ -64,15 +61,15 @@ TEST(NotificationModels, ListsDropEntriesWithoutId) {
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].id, "7");
     EXPECT_TRUE(AppNotification::listFrom(QJsonObject{{"id", "1"}}).isEmpty());
-    const NotificationPage page = NotificationPage::fromJson(parse(R"({"unread": "3", "page": 2, "items": []})"));
+    const NotificationPage page = NotificationPage::fromJson(kxtest::jsonObject(R"({"unread": "3", "page": 2, "items": []})"));
     EXPECT_EQ(page.limit, 20);
     EXPECT_EQ(page.unread, 3);
-    const NotificationPoll poll = NotificationPoll::fromJson(parse(R"({"serverTime": "2025-06-01T08:00:00.123456Z"})"));
+    const NotificationPoll poll = NotificationPoll::fromJson(kxtest::jsonObject(R"({"serverTime": "2025-06-01T08:00:00.123456Z"})"));
     EXPECT_EQ(poll.serverTime, "2025-06-01T08:00:00.123456Z");  // kept exactly as sent
 }
 
 TEST(NotificationModels, PreferencesAreOnUnlessFalse) {
-    const NotificationPrefs prefs = NotificationPrefs::fromJson(parse(R"({"vip": false, "reply": "false"})"));
+    const NotificationPrefs prefs = NotificationPrefs::fromJson(kxtest::jsonObject(R"({"vip": false, "reply": "false"})"));
     EXPECT_EQ(prefs, (NotificationPrefs{true, true, false, true}));
     EXPECT_EQ(NotificationPrefs::fromJson(QJsonValue("x")), NotificationPrefs{});
     EXPECT_EQ(prefs.copyWith({.schedule = false}), (NotificationPrefs{true, true, false, false}));

@@ -5,6 +5,8 @@
 #include "data/models/tv.h"
 #include "qt_printers.h"
 
+#include "json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -14,12 +16,8 @@ using namespace kx;
 
 namespace {
 
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
 TEST(ReleaseModels, ReleaseFlagsAreBooleansOnly) {
-    const ReleaseInfo info = ReleaseInfo::fromJson(parse(R"({"version": "1.4.0", "buildNumber": "140",
+    const ReleaseInfo info = ReleaseInfo::fromJson(kxtest::jsonObject(R"({"version": "1.4.0", "buildNumber": "140",
         "sizeBytes": 8.9, "updateAvailable": "true", "mandatory": true, "sharedApk": {}})"));
     EXPECT_EQ(info.version, "1.4.0");
     EXPECT_EQ(info.buildNumber, 140);
@@ -45,7 +43,7 @@ TEST(ReleaseModels, SpeedtestRangeHeader) {
         {R"({"rangeStart": "5", "rangeEnd": 99.9})", QStringLiteral("bytes=5-99")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SpeedtestTicket::fromJson(parse(c.json)).rangeHeader(), c.header) << c.json;
+        EXPECT_EQ(SpeedtestTicket::fromJson(kxtest::jsonObject(c.json)).rangeHeader(), c.header) << c.json;
     EXPECT_EQ(SpeedtestTicket::fromJson({}).durationSec, 10);
 }
 
@@ -88,12 +86,12 @@ TEST(TvCodes, FromQrOrPaste) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseTvCodeFromQr(c.text), c.code) << c.text.toStdString();
-    EXPECT_EQ(TvApproveResult::fromJson(parse(R"({"tv": {"name": "Tivi phòng khách"}})")).name, "Tivi phòng khách");
-    EXPECT_EQ(TvApproveResult::fromJson(parse(R"({"tv": "x"})")).name, "");
+    EXPECT_EQ(TvApproveResult::fromJson(kxtest::jsonObject(R"({"tv": {"name": "Tivi phòng khách"}})")).name, "Tivi phòng khách");
+    EXPECT_EQ(TvApproveResult::fromJson(kxtest::jsonObject(R"({"tv": "x"})")).name, "");
 }
 
 TEST(CommentModels, PageDropsCommentsWithoutIdAndReadsAuthors) {
-    const CommentPage page = CommentPage::fromJson(parse(R"({"total": "41", "items": [
+    const CommentPage page = CommentPage::fromJson(kxtest::jsonObject(R"({"total": "41", "items": [
         {"id": "c1", "content": "Hay", "createdAt": "2025-06-01T09:00:00Z", "replyCount": "2",
          "likeCount": 3.7, "likedByMe": true,
          "user": {"id": "u1", "name": "Nam", "realm": "  Trúc Cơ  ", "pet": {"title": " Hạc ", "image": "i"}}},
@@ -117,7 +115,7 @@ TEST(CommentModels, PageDropsCommentsWithoutIdAndReadsAuthors) {
     EXPECT_FALSE(second.likedByMe);
     EXPECT_EQ(second.user.realm, QString());  // blanks become the empty text, not none
     EXPECT_EQ(second.user.pet, std::nullopt);
-    EXPECT_EQ(CommentUser::fromJson(parse(R"({"realm": ""})")).realm, std::nullopt);
+    EXPECT_EQ(CommentUser::fromJson(kxtest::jsonObject(R"({"realm": ""})")).realm, std::nullopt);
     EXPECT_EQ(CommentUser::fromJson(QJsonValue(5)), CommentUser{});
 }
 
@@ -134,8 +132,8 @@ TEST(CommentModels, LikeCountsStayWithinRange) {
         {R"({})", std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CommentItem::fromJson(parse(c.json)).likeCount, c.item) << c.json;
-        EXPECT_EQ(CommentLikeResult::fromJson(parse(c.json)).likeCount, c.result) << c.json;
+        EXPECT_EQ(CommentItem::fromJson(kxtest::jsonObject(c.json)).likeCount, c.item) << c.json;
+        EXPECT_EQ(CommentLikeResult::fromJson(kxtest::jsonObject(c.json)).likeCount, c.result) << c.json;
     }
 }
 
@@ -151,7 +149,7 @@ TEST(CommentModels, CopyWithReplacesOnlyTheGivenFields) {
     EXPECT_EQ(liked.copyWith({.replyCount = 3}).likeCount, 5);
     EXPECT_EQ(commentSortValue(CommentSort::likes), "likes");
     EXPECT_EQ(commentSortLabel(CommentSort::newest), "Mới nhất");
-    const CommentPostResult posted = CommentPostResult::fromJson(parse(R"({"id": "n1", "tuviGained": "2"})"));
+    const CommentPostResult posted = CommentPostResult::fromJson(kxtest::jsonObject(R"({"id": "n1", "tuviGained": "2"})"));
     EXPECT_EQ(posted.tuviGained, 2);
     EXPECT_EQ(posted.createdAt, std::nullopt);
 }

@@ -3,6 +3,8 @@
 #include "data/models/story.h"
 #include "qt_printers.h"
 
+#include "json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -12,15 +14,11 @@ using namespace kx;
 
 namespace {
 
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
 // Marks every link it resolves, so a test sees which links went through it.
 const StoryUrlResolver markResolved = [](const QString& link) { return QStringLiteral("abs:") + link; };
 
 TEST(StoryModels, StoryKeepsVoicesWithKeysAndReadsLoosely) {
-    const Story story = Story::fromJson(parse(R"({
+    const Story story = Story::fromJson(kxtest::jsonObject(R"({
         "slug": "s", "title": "T", "chapterCount": "12", "audioChapterCount": 12.9,
         "voices": [{"key": "", "name": "Không khoá"}, {"key": "lan", "gender": "f"}, 7],
         "parts": [{"key": "q1", "title": "Quyển 1", "fromN": "1", "toN": 20}, "x"],
@@ -36,18 +34,18 @@ TEST(StoryModels, StoryKeepsVoicesWithKeysAndReadsLoosely) {
 }
 
 TEST(StoryModels, FilmAndDefaultVoiceNeedNonEmptyValues) {
-    EXPECT_EQ(Story::fromJson(parse(R"({"movie": "kiem"})")).movie, std::nullopt);
-    EXPECT_EQ(Story::fromJson(parse(R"({"movie": {"alias": "kiem", "poster": "p"}})")).movie, StoryMovieRef{"kiem"});
-    EXPECT_EQ(Story::fromJson(parse(R"({"defaultVoice": "minh"})")).defaultVoice, QStringLiteral("minh"));
-    EXPECT_EQ(MovieStoryRef::fromJson(parse(R"({"slug": "a", "title": "t"})")), MovieStoryRef{"a"});
-    EXPECT_EQ(MovieStoryRef::fromJson(parse(R"({"slug": ""})")), std::nullopt);
+    EXPECT_EQ(Story::fromJson(kxtest::jsonObject(R"({"movie": "kiem"})")).movie, std::nullopt);
+    EXPECT_EQ(Story::fromJson(kxtest::jsonObject(R"({"movie": {"alias": "kiem", "poster": "p"}})")).movie, StoryMovieRef{"kiem"});
+    EXPECT_EQ(Story::fromJson(kxtest::jsonObject(R"({"defaultVoice": "minh"})")).defaultVoice, QStringLiteral("minh"));
+    EXPECT_EQ(MovieStoryRef::fromJson(kxtest::jsonObject(R"({"slug": "a", "title": "t"})")), MovieStoryRef{"a"});
+    EXPECT_EQ(MovieStoryRef::fromJson(kxtest::jsonObject(R"({"slug": ""})")), std::nullopt);
     EXPECT_EQ(MovieStoryRef::fromJson(QJsonValue("a")), std::nullopt);
     // Not an object: every field takes its default.
     EXPECT_EQ(Story::fromJson(QJsonValue(3)), Story{});
 }
 
 TEST(StoryModels, ChapterPageKeepsNumberedChaptersInOrder) {
-    const StoryChaptersPage page = StoryChaptersPage::fromJson(parse(R"({
+    const StoryChaptersPage page = StoryChaptersPage::fromJson(kxtest::jsonObject(R"({
         "items": [{"n": 0, "title": "Lời tựa"}, {"n": 2, "voices": ["lan", "", 3]}, {"n": "1"}],
         "hasNext": "TRUE", "from": 1, "next": 51})"));
     ASSERT_EQ(page.items.size(), 2);
@@ -72,20 +70,20 @@ TEST(StoryModels, TextAvailableComesFromABooleanOrFromTheText) {
         {R"({"textAvailable": true})", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChapterContent::fromJson(parse(c.json), markResolved).textAvailable, c.available) << c.json;
+        EXPECT_EQ(ChapterContent::fromJson(kxtest::jsonObject(c.json), markResolved).textAvailable, c.available) << c.json;
 }
 
 TEST(StoryModels, NeighbourChaptersReadAsIntegersOrNone) {
-    const ChapterContent a = ChapterContent::fromJson(parse(R"({"prev": "7", "next": 8.6})"), markResolved);
+    const ChapterContent a = ChapterContent::fromJson(kxtest::jsonObject(R"({"prev": "7", "next": 8.6})"), markResolved);
     EXPECT_EQ(a.prev, 7);
     EXPECT_EQ(a.next, 8);
-    const ChapterContent b = ChapterContent::fromJson(parse(R"({"prev": null, "next": "sau"})"), markResolved);
+    const ChapterContent b = ChapterContent::fromJson(kxtest::jsonObject(R"({"prev": null, "next": "sau"})"), markResolved);
     EXPECT_EQ(b.prev, std::nullopt);
     EXPECT_EQ(b.next, std::nullopt);
 }
 
 TEST(StoryModels, AudioPartsAreResolvedSortedAndWithoutEmptyLinks) {
-    const ChapterContent chapter = ChapterContent::fromJson(parse(R"({"audio": [
+    const ChapterContent chapter = ChapterContent::fromJson(kxtest::jsonObject(R"({"audio": [
         {"voice": "lan", "name": "Lan", "duration": 0, "parts": [
             {"index": 3, "duration": 10, "url": "c.mp3"},
             {"index": 1, "duration": 60.5, "url": "a.mp3"},
@@ -105,11 +103,11 @@ TEST(StoryModels, AudioPartsAreResolvedSortedAndWithoutEmptyLinks) {
     EXPECT_TRUE(chapter.hasAudio());
 
     // Only recordings without parts: no audio to play.
-    EXPECT_FALSE(ChapterContent::fromJson(parse(R"({"audio": [{"voice": "minh", "parts": [{"url": ""}]}]})"),
+    EXPECT_FALSE(ChapterContent::fromJson(kxtest::jsonObject(R"({"audio": [{"voice": "minh", "parts": [{"url": ""}]}]})"),
                                           markResolved)
                      .hasAudio());
     // A part without an index counts as the first.
-    EXPECT_EQ(AudioPart::fromJson(parse(R"({"url": "u"})"), markResolved).index, 1);
+    EXPECT_EQ(AudioPart::fromJson(kxtest::jsonObject(R"({"url": "u"})"), markResolved).index, 1);
 }
 
 TEST(StoryModels, ParagraphsSplitAtBlankLinesOnly) {
@@ -126,7 +124,7 @@ TEST(StoryModels, ParagraphsSplitAtBlankLinesOnly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitParagraphs(c.text), c.paragraphs) << c.text.toStdString();
-    EXPECT_EQ(ChapterContent::fromJson(parse(R"({"text": "x\n\ny"})"), markResolved).paragraphs(),
+    EXPECT_EQ(ChapterContent::fromJson(kxtest::jsonObject(R"({"text": "x\n\ny"})"), markResolved).paragraphs(),
               (QStringList{"x", "y"}));
 }
 

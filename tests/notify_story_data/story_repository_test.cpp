@@ -14,10 +14,6 @@ using kxtest::await;
 
 namespace {
 
-QString query(const DevRequest& request, const QString& key) {
-    return request.query.queryItemValue(key, QUrl::FullyDecoded);
-}
-
 TEST(ResolveStoryUrl, MakesServiceLinksAbsolute) {
     const QString base = QStringLiteral("https://api.example.vn/");
     struct Case {
@@ -52,8 +48,8 @@ TEST_F(StoryRepositoryTest, ListSendsOnlyUsefulFiltersAndNoToken) {
     const DevRequest first = service->requestLog().last();
     EXPECT_FALSE(first.query.hasQueryItem("q"));
     EXPECT_FALSE(first.query.hasQueryItem("author"));
-    EXPECT_EQ(query(first, "page"), "1");
-    EXPECT_EQ(query(first, "limit"), "20");
+    EXPECT_EQ(first.queryValue("page"), "1");
+    EXPECT_EQ(first.queryValue("limit"), "20");
     EXPECT_FALSE(first.hasHeader("authorization"));
     EXPECT_EQ(all.total, 4);
     EXPECT_EQ(all.items[0].chapterCount, 4);
@@ -64,9 +60,9 @@ TEST_F(StoryRepositoryTest, ListSendsOnlyUsefulFiltersAndNoToken) {
 
     const Paged<Story> found = await(stories->list("  sương ", "lam-thanh-vu", 1, 6));
     const DevRequest second = service->requestLog().last();
-    EXPECT_EQ(query(second, "q"), "sương");
-    EXPECT_EQ(query(second, "author"), "lam-thanh-vu");
-    EXPECT_EQ(query(second, "limit"), "6");
+    EXPECT_EQ(second.queryValue("q"), "sương");
+    EXPECT_EQ(second.queryValue("author"), "lam-thanh-vu");
+    EXPECT_EQ(second.queryValue("limit"), "6");
     ASSERT_EQ(found.items.size(), 1);
     EXPECT_EQ(found.limit, 6);
 }
@@ -82,8 +78,8 @@ TEST_F(StoryRepositoryTest, SlugsTravelAsOnePathSegment) {
 
 TEST_F(StoryRepositoryTest, ChapterPagesAndChapters) {
     const StoryChaptersPage first = await(stories->chapters("kiem-khach-suong-mu", 1, 3));
-    EXPECT_EQ(query(service->requestLog().last(), "from"), "1");
-    EXPECT_EQ(query(service->requestLog().last(), "limit"), "3");
+    EXPECT_EQ(service->requestLog().last().queryValue("from"), "1");
+    EXPECT_EQ(service->requestLog().last().queryValue("limit"), "3");
     ASSERT_EQ(first.items.size(), 3);
     EXPECT_TRUE(first.hasNext);
     EXPECT_EQ(first.items[0].partKey, "q1");
@@ -169,11 +165,11 @@ TEST_F(StoryProvidersTest, ListDetailAndChapterProviders) {
     ASSERT_TRUE(kxtest::runUntil([&] { return !container->read(list).loading; }));
     const PagedState<Story> state = container->read(list);
     EXPECT_EQ(state.items.size(), 2);
-    EXPECT_EQ(query(service->requestsTo("/api/v1/stories").last(), "author"), "lam-thanh-vu");
+    EXPECT_EQ(service->requestsTo("/api/v1/stories").last().queryValue("author"), "lam-thanh-vu");
 
     EXPECT_EQ(settled(storyDetailProvider("dao-may-trang")).value().title, "Đảo Mây Trắng");
     EXPECT_EQ(settled(storyChapterPageProvider({2, "kiem-khach-suong-mu"})).value().items.size(), 3);
-    EXPECT_EQ(query(service->requestLog().last(), "limit"), "50");
+    EXPECT_EQ(service->requestLog().last().queryValue("limit"), "50");
     EXPECT_EQ(settled(storyChapterProvider({2, "dao-may-trang"})).value().title, "Chương 2: Ngọn hải đăng");
     EXPECT_EQ(settled(storyDetailProvider("khong-co")).showsError(), true);
 }

@@ -12,10 +12,13 @@ using kx::SignedOut;
 
 const std::optional<SessionState> loading;
 const std::optional<SessionState> out = SessionState(SignedOut{});
-const std::optional<SessionState> in = SessionState(SignedIn{{"u1"}, false, false, false});
+const std::optional<SessionState> in = SessionState(SignedIn{.user = {.id = "u1"}});
 
 std::optional<SessionState> signedIn(bool mustChangePassword, bool needsQuestion, bool offline = false) {
-    return SessionState(SignedIn{{"u1"}, needsQuestion, mustChangePassword, offline});
+    return SessionState(SignedIn{.user = {.id = "u1"},
+                                     .needsSecurityQuestion = needsQuestion,
+                                     .mustChangePassword = mustChangePassword,
+                                     .offline = offline});
 }
 
 struct Case {

@@ -22,7 +22,9 @@ inline kx::Override sessionStartingAs(kx::SessionState state) {
 }
 
 inline kx::SessionState signedInUser(bool mustChangePassword = false, bool needsSecurityQuestion = false) {
-    return kx::SignedIn{{QStringLiteral("u1")}, needsSecurityQuestion, mustChangePassword, false};
+    return kx::SignedIn{.user = {.id = QStringLiteral("u1")},
+                        .needsSecurityQuestion = needsSecurityQuestion,
+                        .mustChangePassword = mustChangePassword};
 }
 
 // None: loading again.

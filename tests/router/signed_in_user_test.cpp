@@ -18,7 +18,7 @@ using kx::SignedIn;
 using kx::SignedOut;
 
 SessionState signedInAs(const QString& id, bool offline = false) {
-    return SignedIn{{id}, false, false, offline};
+    return SignedIn{.user = {.id = id}, .offline = offline};
 }
 
 TEST(SignedInUserId, IsTheUserOfASessionThatShowsOne) {

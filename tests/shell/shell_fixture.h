@@ -19,7 +19,7 @@ namespace shelltest {
 class SignedInSession : public kx::SessionController {
 public:
     QCoro::Task<kx::SessionState> build(kx::Ref&) override {
-        co_return kx::SignedIn{{QStringLiteral("u1")}, false, false, false};
+        co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
     }
 };
 

@@ -131,7 +131,7 @@ TEST(StartupOverrides, RealtimeUserIdFollowsTheSessionWithoutRestart) {
     EXPECT_EQ(container.read(realtimeUserIdProvider), std::nullopt);  // signed out
 
     container.notifier(sessionControllerProvider).setState(
-        AsyncValue<SessionState>::data(SignedIn{SignedInUser{QStringLiteral("u-42")}}));
+        AsyncValue<SessionState>::data(SignedIn{.user = {.id = QStringLiteral("u-42")}}));
     EXPECT_EQ(container.read(realtimeUserIdProvider), QStringLiteral("u-42"));
 
     container.notifier(sessionControllerProvider).setState(AsyncValue<SessionState>::data(SignedOut{}));

@@ -10,7 +10,7 @@ using kx::KxButtonColors;
 using kx::KxButtonSize;
 namespace palette = kx::palette;
 
-QColor c(QRgb argb) {
+QColor styleColor(QRgb argb) {
     return palette::color(argb);
 }
 
@@ -57,23 +57,23 @@ TEST(ButtonStyle, PaintByVariantAndState) {
     const KxButtonColors text = KxButtonColors::text(false);
     const KxButtonColors coral = KxButtonColors::text(true);
     const Case cases[] = {
-        {"primary rest", primary, false, true, false, {c(palette::gold), c(palette::inkOnGold), none}},
-        {"primary hovered", primary, false, true, true, {c(palette::goldLight), c(palette::inkOnGold), none}},
-        {"primary loading hovered", primary, false, false, true, {c(palette::gold), c(palette::inkOnGold), none}},
-        {"primary no action", primary, true, false, true, {c(palette::line), c(palette::textFaint), none}},
-        {"secondary high rest", high, false, true, false, {c(palette::line), c(palette::cream), none}},
-        {"secondary high hovered", high, false, true, true, {c(palette::lineStrong), c(palette::cream), none}},
-        {"secondary alt hovered", alt, false, true, true, {c(palette::line), c(palette::cream), none}},
-        {"secondary high disabled", high, true, false, false, {c(palette::surfaceHigh), c(palette::textFaint), none}},
-        {"outline rest", outline, false, true, false, {clear, c(palette::cream), c(palette::line)}},
-        {"outline strong", strong, false, true, false, {clear, c(palette::cream), c(palette::lineStrong)}},
-        {"outline hovered", outline, false, true, true, {c(palette::surfaceHigh), c(palette::cream), c(palette::line)}},
-        {"outline disabled", strong, true, false, false, {clear, c(palette::textFaint), c(palette::divider)}},
-        {"text rest", text, false, true, false, {clear, c(palette::gold), none}},
-        {"text hovered", text, false, true, true, {clear, c(palette::goldLight), none}},
-        {"text destructive hovered", coral, false, true, true, {clear, c(palette::onErrorContainer), none}},
-        {"text destructive rest", coral, false, true, false, {clear, c(palette::coral), none}},
-        {"text disabled", coral, true, false, false, {clear, c(palette::textFaint), none}},
+        {"primary rest", primary, false, true, false, {styleColor(palette::gold), styleColor(palette::inkOnGold), none}},
+        {"primary hovered", primary, false, true, true, {styleColor(palette::goldLight), styleColor(palette::inkOnGold), none}},
+        {"primary loading hovered", primary, false, false, true, {styleColor(palette::gold), styleColor(palette::inkOnGold), none}},
+        {"primary no action", primary, true, false, true, {styleColor(palette::line), styleColor(palette::textFaint), none}},
+        {"secondary high rest", high, false, true, false, {styleColor(palette::line), styleColor(palette::cream), none}},
+        {"secondary high hovered", high, false, true, true, {styleColor(palette::lineStrong), styleColor(palette::cream), none}},
+        {"secondary alt hovered", alt, false, true, true, {styleColor(palette::line), styleColor(palette::cream), none}},
+        {"secondary high disabled", high, true, false, false, {styleColor(palette::surfaceHigh), styleColor(palette::textFaint), none}},
+        {"outline rest", outline, false, true, false, {clear, styleColor(palette::cream), styleColor(palette::line)}},
+        {"outline strong", strong, false, true, false, {clear, styleColor(palette::cream), styleColor(palette::lineStrong)}},
+        {"outline hovered", outline, false, true, true, {styleColor(palette::surfaceHigh), styleColor(palette::cream), styleColor(palette::line)}},
+        {"outline disabled", strong, true, false, false, {clear, styleColor(palette::textFaint), styleColor(palette::divider)}},
+        {"text rest", text, false, true, false, {clear, styleColor(palette::gold), none}},
+        {"text hovered", text, false, true, true, {clear, styleColor(palette::goldLight), none}},
+        {"text destructive hovered", coral, false, true, true, {clear, styleColor(palette::onErrorContainer), none}},
+        {"text destructive rest", coral, false, true, false, {clear, styleColor(palette::coral), none}},
+        {"text disabled", coral, true, false, false, {clear, styleColor(palette::textFaint), none}},
     };
     for (const Case& k : cases) {
         const ButtonPaint paint = kx::buttonPaint(k.colors, k.looksDisabled, k.enabled, k.active);

@@ -15,7 +15,7 @@ namespace {
 
 namespace palette = kx::palette;
 
-QColor c(QRgb argb) {
+QColor viewColor(QRgb argb) {
     return palette::color(argb);
 }
 
@@ -64,9 +64,9 @@ TEST_F(ButtonView, LoadingButtonShowsTheSpinnerAndRefusesTapsAndKeys) {
     ASSERT_NE(spinner, nullptr);
     EXPECT_EQ(child(loading, "kx-button-icon"), nullptr);  // the spinner replaces the icon
     EXPECT_EQ(kxtest::attached(spinner, "Accessible.name").toString(), QStringLiteral("Đang tải"));
-    EXPECT_EQ(colorOf(spinner, "tint"), c(palette::inkOnGold));
+    EXPECT_EQ(colorOf(spinner, "tint"), viewColor(palette::inkOnGold));
     EXPECT_EQ(spinner->width(), 16);
-    EXPECT_EQ(colorOf(child(loading, "kx-button-box")), c(palette::gold));
+    EXPECT_EQ(colorOf(child(loading, "kx-button-box")), viewColor(palette::gold));
 
     kxtest::clickItem(&fixture.view(), loading);
     EXPECT_FALSE(loading->activeFocusOnTab());
@@ -95,9 +95,9 @@ TEST_F(ButtonView, LoadingButtonShowsTheSpinnerAndRefusesTapsAndKeys) {
 TEST_F(ButtonView, WithoutAnActionItLooksDisabledWhateverLoadingSays) {
     QQuickItem* idle = item("idle-loading");
     EXPECT_TRUE(idle->property("looksDisabled").toBool());
-    EXPECT_EQ(idle->property("fill").value<QColor>(), c(palette::line));
-    EXPECT_EQ(colorOf(child(idle, "kx-button-box")), c(palette::line));
-    EXPECT_EQ(colorOf(child(idle, "kx-button-label")), c(palette::textFaint));
+    EXPECT_EQ(idle->property("fill").value<QColor>(), viewColor(palette::line));
+    EXPECT_EQ(colorOf(child(idle, "kx-button-box")), viewColor(palette::line));
+    EXPECT_EQ(colorOf(child(idle, "kx-button-label")), viewColor(palette::textFaint));
     EXPECT_FALSE(idle->activeFocusOnTab());
     EXPECT_EQ(idle->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(item("primary")->cursor().shape(), Qt::PointingHandCursor);
@@ -117,7 +117,7 @@ TEST_F(ButtonView, SizesSetTheBoxAndTheOutlineLabelIs14AtMedium) {
         EXPECT_EQ(child(button, "kx-button-label")->property("font").value<QFont>().pixelSize(), r.fontSize) << r.name;
     }
     EXPECT_EQ(child(item("outline-large"), "kx-button-box")->property("border").value<QObject*>()->property("color").value<QColor>(),
-              c(palette::lineStrong));
+              viewColor(palette::lineStrong));
     // The text button's padding of 0 leaves the box as wide as its label.
     QQuickItem* text = item("text");
     EXPECT_NEAR(text->width(), child(text, "kx-button-label")->property("implicitWidth").toReal(), 0.5);
@@ -169,13 +169,13 @@ TEST_F(ButtonView, RingShowsOnlyForKeyboardFocusOnAnEnabledButton) {
 TEST_F(ButtonView, HoveringASecondaryHighButtonLightensItsFillWithin120Ms) {
     QQuickItem* high = item("high");
     QQuickItem* box = child(high, "kx-button-box");
-    EXPECT_EQ(colorOf(box), c(palette::line));
+    EXPECT_EQ(colorOf(box), viewColor(palette::line));
     QTest::mouseMove(&fixture.view(), kxtest::centreOf(high));
     EXPECT_TRUE(high->property("hovered").toBool());
-    EXPECT_EQ(high->property("fill").value<QColor>(), c(palette::lineStrong));
-    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == c(palette::lineStrong); }, 400));
+    EXPECT_EQ(high->property("fill").value<QColor>(), viewColor(palette::lineStrong));
+    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == viewColor(palette::lineStrong); }, 400));
     QTest::mouseMove(&fixture.view(), QPoint(990, 510));
-    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == c(palette::line); }, 400));
+    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == viewColor(palette::line); }, 400));
 }
 
 TEST_F(ButtonView, IconButtonDotTooltipAndDisabledLook) {
@@ -186,7 +186,7 @@ TEST_F(ButtonView, IconButtonDotTooltipAndDisabledLook) {
         EXPECT_EQ(dot->y(), 10) << name;
         EXPECT_EQ(box->width() - dot->x() - dot->width(), 11) << name;
         EXPECT_EQ(dot->width(), 8) << name;
-        EXPECT_EQ(colorOf(dot), c(palette::gold)) << name;
+        EXPECT_EQ(colorOf(dot), viewColor(palette::gold)) << name;
     }
     EXPECT_FALSE(child(item("icon-silent"), "kx-icon-dot")->isVisible());
 
@@ -200,8 +200,8 @@ TEST_F(ButtonView, IconButtonDotTooltipAndDisabledLook) {
     fixture.grab(QStringLiteral("button_icon_tooltip.png"));
 
     QQuickItem* none = item("icon-none");
-    EXPECT_EQ(colorOf(child(none, "kx-icon-button-icon"), "tint"), c(palette::textFaint));
-    EXPECT_EQ(colorOf(child(item("icon-44"), "kx-icon-button-icon"), "tint"), c(palette::cream));
+    EXPECT_EQ(colorOf(child(none, "kx-icon-button-icon"), "tint"), viewColor(palette::textFaint));
+    EXPECT_EQ(colorOf(child(item("icon-44"), "kx-icon-button-icon"), "tint"), viewColor(palette::cream));
     none->forceActiveFocus();
     kxtest::runFor(20);
     EXPECT_FALSE(none->hasActiveFocus());
@@ -224,12 +224,12 @@ TEST_F(ButtonView, TvButtonSquareInvertsOnFocus) {
     QQuickItem* icon = child(square, "kx-tv-button-icon");
     EXPECT_EQ(icon->width(), 24);
     QQuickItem* box = child(square, "kx-tv-button-box");
-    EXPECT_EQ(colorOf(box), c(palette::surfaceHigh));
-    EXPECT_EQ(colorOf(icon, "tint"), c(palette::cream));
+    EXPECT_EQ(colorOf(box), viewColor(palette::surfaceHigh));
+    EXPECT_EQ(colorOf(icon, "tint"), viewColor(palette::cream));
 
     square->forceActiveFocus();
-    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == c(palette::cream); }, 400));
-    EXPECT_EQ(colorOf(icon, "tint"), c(palette::background));
+    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(box) == viewColor(palette::cream); }, 400));
+    EXPECT_EQ(colorOf(icon, "tint"), viewColor(palette::background));
     QQuickItem* ring = ringOf(square);
     EXPECT_TRUE(ring->isVisible());
     EXPECT_EQ(ring->mapRectToItem(square, QRectF(0, 0, ring->width(), ring->height())), QRectF(-7, -7, 70, 70));

@@ -12,13 +12,13 @@ bool isInteger(const QVariant& value) {
     return type == QMetaType::Int || type == QMetaType::LongLong;
 }
 
-QVariantMap pathArgument(const QString& folder) {
+QVariantMap freeSpaceArguments(const QString& folder) {
     return {{QStringLiteral("path"), folder}};
 }
 
 QCoro::Task<std::optional<qint64>> askFreeBytes(MethodChannel channel, QString folder) {
     try {
-        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("freeBytes"), pathArgument(folder));
+        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("freeBytes"), freeSpaceArguments(folder));
         if (isInteger(answer) && answer.toLongLong() >= 0)
             co_return answer.toLongLong();
     } catch (...) {
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<qint64>> askFreeBytes(MethodChannel channel, QString f
 
 QCoro::Task<std::optional<std::pair<qint64, qint64>>> askSpace(MethodChannel channel, QString folder) {
     try {
-        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("space"), pathArgument(folder));
+        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("space"), freeSpaceArguments(folder));
         const std::optional<QVariantMap> map = stringKeyedEntries(answer);
         if (map) {
             const QVariant free = map->value(QStringLiteral("free"));

@@ -138,13 +138,13 @@ QCoro::Task<> store(QString file, BookmarkList list) {
     }
 }
 
-QVariantMap pathArgument(const QString& path) {
+QVariantMap bookmarkArguments(const QString& path) {
     return {{QStringLiteral("path"), path}};
 }
 
 QCoro::Task<std::optional<QString>> createBookmark(MethodChannel channel, QString path) {
     try {
-        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("bookmarkCreate"), pathArgument(path));
+        const QVariant answer = co_await channel.invokeMethod(QStringLiteral("bookmarkCreate"), bookmarkArguments(path));
         if (answer.metaType().id() == QMetaType::QString && !answer.toString().isEmpty())
             co_return answer.toString();
     } catch (...) {
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<QString>> createBookmark(MethodChannel channel, QStrin
 QCoro::Task<std::optional<MacBookmarkResolved>> resolveBookmark(MethodChannel channel, QString path,
                                                                 QString bookmark) {
     try {
-        QVariantMap arguments = pathArgument(path);
+        QVariantMap arguments = bookmarkArguments(path);
         arguments.insert(QStringLiteral("bookmark"), bookmark);
         const QVariant answer = co_await channel.invokeMethod(QStringLiteral("bookmarkResolve"), arguments);
         const std::optional<QVariantMap> map = stringKeyedEntries(answer);

@@ -3,15 +3,15 @@
 namespace kx {
 
 namespace {
-int s_created = 0;
+int s_backgroundPollCreated = 0;
 }  // namespace
 
 BackgroundPollBootstrap::BackgroundPollBootstrap() {
-    ++s_created;
+    ++s_backgroundPollCreated;
 }
 
 int BackgroundPollBootstrap::created() {
-    return s_created;
+    return s_backgroundPollCreated;
 }
 
 const Provider<std::shared_ptr<BackgroundPollBootstrap>> backgroundPollBootstrapProvider(

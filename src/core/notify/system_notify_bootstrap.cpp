@@ -3,15 +3,15 @@
 namespace kx {
 
 namespace {
-int s_created = 0;
+int s_systemNotifyCreated = 0;
 }  // namespace
 
 SystemNotifyBootstrap::SystemNotifyBootstrap() {
-    ++s_created;
+    ++s_systemNotifyCreated;
 }
 
 int SystemNotifyBootstrap::created() {
-    return s_created;
+    return s_systemNotifyCreated;
 }
 
 const Provider<std::shared_ptr<SystemNotifyBootstrap>> systemNotifyBootstrapProvider(
