@@ -1,6 +1,7 @@
 #include "core/netquality/format_bytes_vi.h"
 #include "core/netquality/metered_pause.h"
 #include "core/netquality/network_info_rules.h"
+#include "network_info_printer.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@ using namespace kx;
 namespace {
 
 using CT = ConnectionType;
-
-void PrintTo(const NetworkInfo& info, std::ostream* out) {
-    *out << info.toString().toStdString();
-}
 
 TEST(NetworkInfoText, KindsAndValuesReadAsTheirTextForms) {
     const struct {

@@ -1,6 +1,7 @@
 #include "core/netquality/connectivity_network_info_source.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/platform_net_probe_provider.h"
+#include "network_info_printer.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@ using namespace kx;
 namespace {
 
 using CT = ConnectionType;
-
-void PrintTo(const NetworkInfo& info, std::ostream* out) {
-    *out << info.toString().toStdString();
-}
 
 QCoro::Task<> waitMs(int ms) {
     QTimer timer;
