@@ -1,6 +1,6 @@
 // The kinds of provider: a plain value computed by a body, a notifier (a state holder
 // with methods that set its state), an asynchronous value (a coroutine body), an async
-// notifier, and families of each keyed by a value.
+// notifier, a stream of values, and families of each keyed by a value.
 //
 //   const kx::Provider<int> answerProvider("answerProvider", [](kx::Ref&) { return 42; });
 //   const auto deviceKindProvider = kx::Provider<DeviceKind>::mustOverride("deviceKindProvider");
@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -300,17 +301,31 @@ private:
 
 // An async state holder: build() loads the first value; methods may set new states.
 template <typename T>
-class AsyncNotifier {
+class AsyncNotifier : public std::enable_shared_from_this<AsyncNotifier<T>> {
 public:
     using Value = T;
     virtual ~AsyncNotifier() = default;
     virtual QCoro::Task<T> build(Ref& ref) = 0;
 
-    AsyncValue<T> state() const { return m_element->state(); }
-    void setState(AsyncValue<T> next) { m_element->setState(std::move(next)); }
+    // Loading once the provider's element is gone.
+    AsyncValue<T> state() const { return m_element ? m_element->state() : AsyncValue<T>::loading(); }
+    // Ignored once the element is gone.
+    void setState(AsyncValue<T> next) {
+        if (m_element)
+            m_element->setState(std::move(next));
+    }
+    // True while the provider's element lives and this is its notifier. Work that outlives
+    // the element keeps the notifier itself alive (`keepAlive`) and checks this before it
+    // publishes, so a notifier the container threw away never overwrites a successor.
+    bool isLive() const { return m_element != nullptr; }
 
 protected:
     Ref& ref() const { return *m_ref; }
+    // The notifier as its own owner, for coroutines that may run past the element.
+    template <typename Self>
+    std::shared_ptr<Self> keepAlive() {
+        return std::static_pointer_cast<Self>(this->shared_from_this());
+    }
 
 private:
     template <typename N>
@@ -326,6 +341,12 @@ public:
     using Factory = std::function<std::unique_ptr<N>()>;
     AsyncNotifierElement(ProviderContainer& c, const ProviderBase& p, Factory factory)
         : FutureElement<T>(c, p, {}), m_factory(std::move(factory)) {}
+    ~AsyncNotifierElement() override {
+        if (m_notifier) {
+            m_notifier->m_element = nullptr;
+            m_notifier->m_ref = nullptr;
+        }
+    }
 
     N& notifier() {
         this->rethrowBuildError();
@@ -335,7 +356,7 @@ public:
 protected:
     QCoro::Task<T> startLoad(Ref& ref) override {
         if (!m_notifier) {
-            m_notifier = m_factory();
+            m_notifier = std::shared_ptr<N>(m_factory());
             m_notifier->m_element = this;
         }
         m_notifier->m_ref = &ref;
@@ -344,7 +365,7 @@ protected:
 
 private:
     Factory m_factory;
-    std::unique_ptr<N> m_notifier;
+    std::shared_ptr<N> m_notifier;
 };
 
 template <typename N>
@@ -373,6 +394,129 @@ public:
 
 private:
     Factory m_factory;
+};
+
+// ---------------------------------------------------------------- streams
+
+template <typename T>
+class StreamElement;
+
+// What a stream provider's body hands its values and failures to. Copies share one
+// build: once that build is replaced or disposed, whatever they are given is dropped.
+template <typename T>
+class StreamSink {
+public:
+    void add(T value) const {
+        if (auto* element = live())
+            element->receive(element->m_state.withData(std::move(value)));
+    }
+    void addError(std::exception_ptr error) const {
+        if (auto* element = live())
+            element->receive(element->m_state.withError(std::move(error)));
+    }
+    // False once the build this sink belongs to is over.
+    bool active() const { return live() != nullptr; }
+
+private:
+    friend class StreamElement<T>;
+    StreamSink(StreamElement<T>* element, std::shared_ptr<bool> alive, std::uint64_t generation)
+        : m_element(element), m_alive(std::move(alive)), m_generation(generation) {}
+    StreamElement<T>* live() const {
+        if (!*m_alive || m_element->m_generation != m_generation)
+            return nullptr;
+        return m_element;
+    }
+
+    StreamElement<T>* m_element;
+    std::shared_ptr<bool> m_alive;
+    std::uint64_t m_generation;
+};
+
+// Loading until the first value; then data for each value. A failure keeps the last
+// value. A rebuild is loading again with the last value kept, and its body starts a new
+// stream; the old one ends through the dispose hooks its body registered.
+template <typename T>
+class StreamElement : public ProviderElement {
+public:
+    using Body = std::function<void(Ref&, StreamSink<T>)>;
+    StreamElement(ProviderContainer& c, const ProviderBase& p, Body body)
+        : ProviderElement(c, p), m_body(std::move(body)) {}
+    ~StreamElement() override { *m_alive = false; }
+
+    AsyncValue<T> state() const {
+        rethrowBuildError();
+        return m_state;
+    }
+
+protected:
+    bool performBuild(Ref& ref) override {
+        const std::uint64_t generation = ++m_generation;
+        m_state = m_state.asLoading();
+        m_inBuild = true;
+        try {
+            m_body(ref, StreamSink<T>(this, m_alive, generation));
+        } catch (...) {
+            m_state = m_state.withError(std::current_exception());
+        }
+        m_inBuild = false;
+        return true;
+    }
+    void clearValue() override {
+        ++m_generation;
+        m_state = AsyncValue<T>::loading();
+    }
+
+private:
+    friend class StreamSink<T>;
+    void receive(AsyncValue<T> next) {
+        m_state = std::move(next);
+        if (!m_inBuild)
+            markChanged();
+    }
+
+    Body m_body;
+    AsyncValue<T> m_state = AsyncValue<T>::loading();
+    std::uint64_t m_generation = 0;
+    bool m_inBuild = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// A value that arrives again and again: the body subscribes to its source, hands every
+// value to the sink, and registers the unsubscribe with ref.onDispose.
+//
+//   const StreamProvider<int> ticks("ticks", [](Ref& ref, StreamSink<int> sink) {
+//       auto* timer = new QTimer;
+//       QObject::connect(timer, &QTimer::timeout, [sink, n = 0]() mutable { sink.add(++n); });
+//       timer->start(1000);
+//       ref.onDispose([timer] { delete timer; });
+//   });
+template <typename T>
+class StreamProvider : public ProviderBase {
+public:
+    using Value = T;
+    using Body = typename StreamElement<T>::Body;
+
+    StreamProvider(QString name, Body body, ProviderLifetime lifetime = ProviderLifetime::keepAlive,
+                   const ProviderBase* family = nullptr)
+        : ProviderBase(std::move(name), lifetime, family), m_body(std::move(body)) {}
+
+    // A stream of this one value.
+    Override overrideWithValue(T value) const {
+        return overrideWith([value](Ref&, StreamSink<T> sink) { sink.add(value); });
+    }
+    Override overrideWith(Body body) const {
+        return {this, [body](ProviderContainer& c, const ProviderBase& p) {
+                    return std::make_unique<StreamElement<T>>(c, p, body);
+                }};
+    }
+
+    std::unique_ptr<ProviderElement> createElement(ProviderContainer& c) const override {
+        return std::make_unique<StreamElement<T>>(c, *this, m_body);
+    }
+    static AsyncValue<T> valueOf(ProviderElement& e) { return static_cast<StreamElement<T>&>(e).state(); }
+
+private:
+    Body m_body;
 };
 
 // ---------------------------------------------------------------- families

@@ -7,6 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/memory_secure_store.h"
 #include "devservice/auth_routes.h"
+#include "devservice/sample_data.h"
 #include "platform/async/spawn.h"
 #include "test_support.h"
 
@@ -22,6 +23,10 @@
 namespace kxtest {
 
 using namespace std::chrono_literals;
+
+// The stand-in's sample user and the password its sample data gives every account.
+inline const QString sampleEmail = QStringLiteral("lamphong@korvanta.test");
+inline const QString samplePassword = QStringLiteral("matkhau-mau-123");
 
 // The end of one call started without awaiting it.
 struct Outcome {
@@ -68,7 +73,9 @@ inline bool allDone(const std::vector<std::shared_ptr<Outcome>>& outcomes, int t
 class AuthNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        service = startService();
+        service = std::make_unique<devservice::DevService>(
+            devservice::DevServiceOptions{.dataDir = devservice::sampleDataDir(), .keysDir = testTls().keysDir});
+        ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         auth = std::make_unique<devservice::DevAuth>(*service);
         secure = std::make_shared<kx::MemorySecureStore>();
         tokens = std::make_shared<kx::TokenStore>(secure);
@@ -86,9 +93,9 @@ protected:
     // The service issues a pair whose access token lives `lifetime`, and the app stores
     // it; without an expiry on the app's side when `storeExpiry` is false.
     kx::TokenPair signIn(std::chrono::seconds lifetime = 900s, bool storeExpiry = true) {
-        auth->accessLifetime = lifetime;
+        auth->setAccessLifetime(lifetime);
         std::optional<kx::TokenPair> pair = kx::TokenPair::fromApi(auth->issue().toJson());
-        auth->accessLifetime = 900s;  // the pairs that refreshes give
+        auth->setAccessLifetime(900s);  // the pairs that refreshes give
         if (!storeExpiry)
             pair->accessExpiresAt.reset();
         await(tokens->save(*pair));

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ExclusiveSectionTest, ARequestStartedDuringTheSectionWaitsAndCarriesTheSavedPair) {
     signIn();
-    const auto change = start(changePassword(auth->password, "matkhau-moi-456"));
+    const auto change = start(changePassword(kxtest::samplePassword, "matkhau-moi-456"));
     ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo(changePath).size() == 1; }));
     const auto later = start(client->get("/me"));
     ASSERT_TRUE(kxtest::allDone({change, later}));
@@ -62,7 +62,7 @@ TEST_F(ExclusiveSectionTest, RequestsInFlightHoldASectionBackAtMostTheDrainLimit
     ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo("/api/v1/slow").size() == 1; }));
     QElapsedTimer clock;
     clock.start();
-    const auto first = start(changePassword(auth->password, "matkhau-moi-456"));
+    const auto first = start(changePassword(kxtest::samplePassword, "matkhau-moi-456"));
     ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo(changePath).size() == 1; }));
     EXPECT_TRUE(finishing->done);
     EXPECT_LT(clock.elapsed(), 5000);
@@ -90,7 +90,7 @@ TEST_F(ExclusiveSectionTest, SectionsWaitForARefreshAndRunInTheOrderAsked) {
     const auto request = start(client->get("/me"));  // refreshes first
     ASSERT_TRUE(kxtest::runUntil([&] { return auth->refreshCalls() == 1; }));
     // The second change only works after the first: it gives the first's new password.
-    const auto first = start(changePassword(auth->password, "matkhau-moi-456"));
+    const auto first = start(changePassword(kxtest::samplePassword, "matkhau-moi-456"));
     const auto second = start(changePassword("matkhau-moi-456", "matkhau-moi-789"));
     ASSERT_TRUE(kxtest::allDone({request, first, second}));
 
@@ -98,7 +98,7 @@ TEST_F(ExclusiveSectionTest, SectionsWaitForARefreshAndRunInTheOrderAsked) {
         EXPECT_TRUE(outcome->value) << outcome->code().toStdString();
     EXPECT_EQ(auth->refreshCalls(), 1);
     EXPECT_EQ(bearersTo(changePath), (QList<QByteArray>{"Bearer access-2", "Bearer access-3"}));
-    EXPECT_EQ(auth->password, "matkhau-moi-789");
+    EXPECT_TRUE(auth->passwordMatches(kxtest::sampleEmail, "matkhau-moi-789"));
     EXPECT_EQ(tokens->cached()->accessToken, "access-4");
 }
 
@@ -112,7 +112,7 @@ TEST_F(ExclusiveSectionTest, AnExclusivePostRefreshesAsTheSectionsOwner) {
 
     // About to expire: refreshed first, inside its own section.
     signIn(10s);
-    EXPECT_TRUE(kxtest::await(changePassword(auth->password, "matkhau-moi-456")).contains("accessToken"));
+    EXPECT_TRUE(kxtest::await(changePassword(kxtest::samplePassword, "matkhau-moi-456")).contains("accessToken"));
     EXPECT_EQ(auth->refreshCalls(), 1);
     EXPECT_EQ(bearersTo(changePath), QList<QByteArray>{"Bearer access-2"});
 

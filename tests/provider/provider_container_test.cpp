@@ -341,4 +341,105 @@ TEST(AsyncNotifierProvider, MethodsSetNewStatesThatListenersHear) {
     EXPECT_EQ(container.read(favourites).value(), (QStringList{"a", "b"}));
 }
 
+// Work that outlives its provider: it keeps the notifier alive and publishes nothing.
+class SlowCounter : public AsyncNotifier<int> {
+public:
+    QCoro::Task<int> build(Ref&) override { co_return 1; }
+    QCoro::Task<bool> bumpLater(int* finished) {
+        auto self = keepAlive<SlowCounter>();
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(30);
+        co_await timer;
+        const bool live = isLive();
+        setState(AsyncValue<int>::data(state().valueOr(0) + 1));
+        ++*finished;
+        co_return live;
+    }
+};
+
+TEST(AsyncNotifierProvider, NotifierOutlivingItsElementIsNotLiveAndPublishesNothing) {
+    const AsyncNotifierProvider<SlowCounter> counter("counter");
+    int finished = 0;
+    std::optional<QCoro::Task<bool>> pending;
+    std::optional<QCoro::Task<bool>> livePending;
+    {
+        ProviderContainer container;
+        ASSERT_TRUE(kxtest::runUntil([&] { return container.read(counter).hasValue(); }));
+        EXPECT_TRUE(container.notifier(counter).isLive());
+        livePending.emplace(container.notifier(counter).bumpLater(&finished));
+        EXPECT_TRUE(kxtest::await(std::move(*livePending)));
+        EXPECT_EQ(container.read(counter).value(), 2);
+        pending.emplace(container.notifier(counter).bumpLater(&finished));
+    }
+    // The container and its element are gone; the notifier finishes on its own.
+    EXPECT_FALSE(kxtest::await(std::move(*pending)));
+    EXPECT_EQ(finished, 2);
+
+// ---------------------------------------------------------------- streams
+
+QString describeStreamState(const AsyncValue<int>& v) {
+    const QString value = v.hasValue() ? QString::number(v.value()) : QStringLiteral("-");
+    if (v.isLoading())
+        return v.hasValue() ? QStringLiteral("refreshing ") + value : QStringLiteral("loading");
+    return (v.showsError() ? QStringLiteral("error ") : QStringLiteral("data ")) + value;
+}
+
+TEST(StreamProvider, FirstValueThenEachEventAndAnErrorKeepsTheLastValue) {
+    const NotifierProvider<Counter> counter("counter");
+    std::vector<StreamSink<int>> sinks;
+    int cancelled = 0;
+    const StreamProvider<int> numbers("numbers", [&](Ref& ref, StreamSink<int> sink) {
+        ref.watch(counter);
+        sinks.push_back(sink);
+        ref.onDispose([&] { ++cancelled; });
+    });
+    ProviderContainer container;
+    std::vector<QString> seen;
+    auto subscription = container.listen(
+        numbers, [&](const AsyncValue<int>& v) { seen.push_back(describeStreamState(v)); }, true);
+    ASSERT_EQ(sinks.size(), 1u);
+    sinks.back().add(1);
+    sinks.back().add(2);
+    sinks.back().addError(std::make_exception_ptr(std::runtime_error("dropped")));
+    EXPECT_TRUE(container.read(numbers).showsError());
+    EXPECT_EQ(container.read(numbers).value(), 2);
+    sinks.back().add(3);
+
+    // A rebuild ends the old stream; what its sink still gets is dropped.
+    container.notifier(counter).set(1);
+    EXPECT_EQ(cancelled, 1);
+    ASSERT_EQ(sinks.size(), 2u);
+    EXPECT_FALSE(sinks.front().active());
+    sinks.front().add(99);
+    EXPECT_EQ(container.read(numbers).value(), 3);
+    sinks.back().add(4);
+    EXPECT_EQ(seen, (std::vector<QString>{"loading", "data 1", "data 2", "error 2", "data 3", "refreshing 3",
+                                          "data 4"}));
+}
+
+TEST(StreamProvider, AValueGivenWhileBuildingIsTheFirstValueAndDisposalEndsTheStream) {
+    int cancelled = 0;
+    const StreamProvider<int> single(
+        "single",
+        [&](Ref& ref, StreamSink<int> sink) {
+            sink.add(5);
+            ref.onDispose([&] { ++cancelled; });
+        },
+        ProviderLifetime::autoDispose);
+    ProviderContainer container;
+    {
+        int heard = 0;
+        auto subscription = container.listen(single, [&](const AsyncValue<int>&) { ++heard; });
+        EXPECT_FALSE(container.read(single).isLoading());
+        EXPECT_EQ(container.read(single).value(), 5);
+        EXPECT_EQ(heard, 0);
+    }
+    EXPECT_EQ(cancelled, 1);
+
+    const StreamProvider<int> replaced("replaced", [](Ref&, StreamSink<int>) {});
+    ProviderContainer overridden({replaced.overrideWithValue(8)});
+    EXPECT_EQ(overridden.read(replaced).value(), 8);
+}
+
 }  // namespace

@@ -36,6 +36,12 @@ TvDesignScale::TvDesignScale(QQuickItem* parent)
     relayout();
 }
 
+// The base item's destructor leaves the window, which the watcher reports; by then this
+// part of the object is gone, so the watcher goes first.
+TvDesignScale::~TvDesignScale() {
+    delete m_screen;
+}
+
 void TvDesignScale::setActive(bool active) {
     if (active == m_active)
         return;

@@ -27,6 +27,7 @@ class TvDesignScale : public QQuickItem {
 
 public:
     explicit TvDesignScale(QQuickItem* parent = nullptr);
+    ~TvDesignScale() override;
 
     bool active() const { return m_active; }
     void setActive(bool active);

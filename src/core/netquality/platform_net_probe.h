@@ -17,6 +17,8 @@ struct PlatformNetState {
     std::optional<bool> metered;
     std::optional<NetKind> kind;
     bool operator==(const PlatformNetState&) const = default;
+    // "PlatformNetState(metered: true, kind: NetKind.wifi)"; an unknown value reads "null".
+    QString toString() const;
 };
 
 // A stream of bare change signals: a receiver reads the probe again on each.
@@ -35,7 +37,8 @@ public:
     virtual ~PlatformNetProbe() = default;
     // The current reading, or nothing when the platform cannot tell.
     virtual QCoro::Task<std::optional<PlatformNetState>> read() const = 0;
-    // Made on first use; the same object afterwards, owned by the probe.
+    // Made on first use; the same object afterwards, owned by the probe. Null when the
+    // platform has no change events.
     virtual PlatformNetChanges* changes() = 0;
 };
 

@@ -193,6 +193,12 @@ QCoro::Task<QJsonObject> ApiClient::put(const QString& path, const QJsonObject& 
     return send(std::move(request));
 }
 
+QCoro::Task<QJsonObject> ApiClient::putBody(const QString& path, http::RequestBody body) {
+    http::RequestOptions request = prepare("PUT", path, {}, true, false);
+    request.body = std::move(body);
+    return send(std::move(request));
+}
+
 QCoro::Task<QJsonObject> ApiClient::patch(const QString& path, const QJsonObject& body) {
     http::RequestOptions request = prepare("PATCH", path, {}, true, false);
     request.body = body;

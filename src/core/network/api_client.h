@@ -78,6 +78,8 @@ public:
     QCoro::Task<QJsonObject> get(const QString& path, GetOptions options = {});
     QCoro::Task<QJsonObject> post(const QString& path, PostOptions options = {});
     QCoro::Task<QJsonObject> put(const QString& path, const QJsonObject& body);
+    // A PUT of any body (a JSON text whose members keep their order, say).
+    QCoro::Task<QJsonObject> putBody(const QString& path, http::RequestBody body);
     QCoro::Task<QJsonObject> patch(const QString& path, const QJsonObject& body);
     // The DELETE verb ("delete" is taken by the language).
     QCoro::Task<QJsonObject> del(const QString& path, DeleteOptions options = {});

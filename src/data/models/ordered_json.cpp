@@ -34,6 +34,10 @@ OrderedJsonObject& OrderedJsonObject::insertReal(QLatin1String key, double value
     return insertText(key, std::isfinite(value) ? json::realText(value).toLatin1() : QByteArrayLiteral("null"));
 }
 
+OrderedJsonObject& OrderedJsonObject::insertObject(QLatin1String key, const OrderedJsonObject& object) {
+    return insertText(key, object.toText());
+}
+
 OrderedJsonObject& OrderedJsonObject::insertList(QLatin1String key, const QList<OrderedJsonObject>& objects) {
     QByteArray text = "[";
     for (qsizetype i = 0; i < objects.size(); ++i) {

@@ -18,6 +18,8 @@ public:
     // Always written as a real ("0.0", "8.5", "1e+21"); a value that is no finite number
     // as null, as QJsonDocument does.
     OrderedJsonObject& insertReal(QLatin1String key, double value);
+    // An object keeping its own order.
+    OrderedJsonObject& insertObject(QLatin1String key, const OrderedJsonObject& object);
     // A list of objects, each keeping its own order.
     OrderedJsonObject& insertList(QLatin1String key, const QList<OrderedJsonObject>& objects);
 

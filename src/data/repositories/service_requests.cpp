@@ -38,6 +38,16 @@ ApiClient::PostOptions withBody(QJsonObject body) {
     return options;
 }
 
+http::RequestBody orderedBody(const OrderedJsonObject& object) {
+    return http::RequestBody::bytes(object.toText(), QStringLiteral("application/json"));
+}
+
+ApiClient::PostOptions withOrderedBody(const OrderedJsonObject& body) {
+    ApiClient::PostOptions options;
+    options.body = orderedBody(body);
+    return options;
+}
+
 QCoro::Task<> ignoreAnswer(QCoro::Task<QJsonObject> request) {
     co_await std::move(request);
 }

@@ -1,7 +1,8 @@
-// How the repositories make their service requests, in one place: query keys go out in
-// the order given (ApiClient's query map would send them sorted by name), a value put into
-// a path stays one segment, the two token modes besides the default, requests whose answer
-// is not needed, and the reading of an answer into a record.
+// How the repositories make their service requests, in one place: query keys and body
+// members go out in the order given (ApiClient's query map and QJsonObject would send them
+// sorted by name), a value put into a path stays one segment, the two token modes besides
+// the default, requests whose answer is not needed, and the reading of an answer into a
+// record.
 //
 // Every awaited call is started in a statement of its own and the named task awaited:
 // inside a co_await expression g++ 12 destroys a braced temporary or a capturing lambda
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "core/network/api_client.h"
+#include "data/models/ordered_json.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -37,6 +39,12 @@ ApiClient::GetOptions withOptionalToken();
 
 // Options of a POST that sends `body`.
 ApiClient::PostOptions withBody(QJsonObject body);
+
+// A JSON body whose members go out in the order they were added (QJsonObject would send
+// them sorted by name).
+http::RequestBody orderedBody(const OrderedJsonObject& object);
+// Options of a POST that sends `body` in its order.
+ApiClient::PostOptions withOrderedBody(const OrderedJsonObject& body);
 
 // The answer object read into a record. The read runs in a coroutine of its own that holds
 // only the running call and the reader, so a repository may go away while its call is in

@@ -1,0 +1,9 @@
+#include "core/player/player_engine.h"
+
+namespace kx {
+
+PlayerEngineError::PlayerEngineError(QString code, QString message)
+    : std::runtime_error((code + QStringLiteral(": ") + message).toStdString()), m_code(std::move(code)),
+      m_message(std::move(message)) {}
+
+}  // namespace kx
