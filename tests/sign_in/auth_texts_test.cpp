@@ -6,6 +6,7 @@
 #include "features/account/account_deletion_api.h"
 #include "features/account/ask_cancel_deletion.h"
 #include "features/auth/auth_error_text.h"
+#include "features/auth/auth_exceptions.h"
 #include "features/auth/auth_form_state.h"
 #include "features/auth/auth_navigation.h"
 #include "features/auth/question_picker.h"
@@ -66,6 +67,12 @@ TEST(AuthErrorText, EveryFailureReadsAsOneSentence) {
         {"unreadable answer", std::make_exception_ptr(kx::ApiException::invalidResponse()), generic},
         {"other code: the service's message", std::make_exception_ptr(serviceError("EMAIL_TAKEN", "Email đã dùng")),
          "Email đã dùng"},
+        {"device limit: a service error too",
+         std::make_exception_ptr(kx::DeviceLimitException(serviceError("DEVICE_LIMIT", "Đã đủ 3 thiết bị"))),
+         "Đã đủ 3 thiết bị"},
+        {"locked answer: a service error too",
+         std::make_exception_ptr(kx::AnswerLockedException(serviceError("ANSWER_LOCKED", "x", {{"retryAfterSec", 61}}))),
+         "Bạn đã trả lời sai quá nhiều lần. Thử lại sau 2 phút."},
         {"transport failure: the client's text", std::make_exception_ptr(kx::ApiException::network()),
          kx::ApiException::network().message()},
     };
