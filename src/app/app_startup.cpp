@@ -62,7 +62,9 @@ AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, 
       m_steps(std::move(steps)),
       m_onReady(std::move(onReady)),
       m_quit(quit ? std::move(quit) : [] { QCoreApplication::quit(); }) {
-    connect(&m_errorState, &StartupErrorState::retryRequested, this, &AppStartup::start);
+    // Queued: a start-up that ends at once replaces the error view, whose button handler
+    // must have returned by then.
+    connect(&m_errorState, &StartupErrorState::retryRequested, this, &AppStartup::start, Qt::QueuedConnection);
     connect(&m_errorState, &StartupErrorState::quitRequested, this, [this] { m_quit(); });
 }
 

@@ -375,6 +375,7 @@ TEST(AsyncNotifierProvider, NotifierOutlivingItsElementIsNotLiveAndPublishesNoth
     // The container and its element are gone; the notifier finishes on its own.
     EXPECT_FALSE(kxtest::await(std::move(*pending)));
     EXPECT_EQ(finished, 2);
+}
 
 // ---------------------------------------------------------------- streams
 

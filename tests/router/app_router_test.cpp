@@ -26,7 +26,7 @@ QStringList keysOf(const kx::Router& router) {
 }
 
 TEST(AppRouter, SignedOutOnAProtectedPageGoesToSignIn) {
-    kx::ProviderContainer container;  // the session starts signed out
+    kx::ProviderContainer container{{routertest::sessionStartingAs(kx::SignedOut{})}};
     kx::Router& router = *container.read(kx::routerProvider);
     EXPECT_EQ(router.location(), "/");
     router.go("/tai-khoan");
@@ -41,7 +41,7 @@ TEST(AppRouter, SignedOutOnAProtectedPageGoesToSignIn) {
 }
 
 TEST(AppRouter, NothingIsRedirectedWhileTheSessionLoads) {
-    kx::ProviderContainer container;
+    kx::ProviderContainer container{{routertest::sessionStartingAs(kx::SignedOut{})}};
     kx::Router& router = *container.read(kx::routerProvider);
     setSession(container, std::nullopt);
     kxtest::runFor(5);
@@ -99,7 +99,7 @@ TEST(AppRouter, GatesRedirectThroughTheRouter) {
 }
 
 TEST(AppRouter, AnUnsafeFromIsIgnored) {
-    kx::ProviderContainer container;
+    kx::ProviderContainer container{{routertest::sessionStartingAs(kx::SignedOut{})}};
     kx::Router& router = *container.read(kx::routerProvider);
     for (const QString from : {"https%3A%2F%2Fevil.example%2Fda-tai", "%2F%2Fevil.example%2Fda-tai",
                                "javascript%3Aalert(1)", "%2Fdang-ky"}) {
@@ -118,7 +118,7 @@ TEST(AppRouter, DisposedWithTheContainer) {
     QPointer<kx::Router> router;
     QPointer<kx::RefreshCounter> counter;
     {
-        kx::ProviderContainer container;
+        kx::ProviderContainer container{{routertest::sessionStartingAs(kx::SignedOut{})}};
         router = container.read(kx::routerProvider);
         counter = router->refreshCounter();
         ASSERT_TRUE(counter);
