@@ -89,20 +89,26 @@ TEST_F(SignInState, RedirectAfterSignInReplacesTheSignInPage) {
     kx::Router& router = *container.read(kx::routerProvider);
     router.go("/phim/abc");
     router.push("/dang-nhap?from=%2Fho-so");
-    ASSERT_EQ(router.location(), "/dang-nhap?from=%2Fho-so");
+    ASSERT_EQ(router.rootNavigator()->depth(), 2);
     QQuickItem page;
 
     // Signed in, before the router's own refresh comes round.
     container.notifier(kx::sessionControllerProvider).setState(SessionValue::data(signedIn(true)));
-    kx::goAfterSignIn(kx::ScreenContext(&page, &container, &router));
-    EXPECT_EQ(router.location(), "/cau-hoi-bi-mat?from=%2Fho-so");
-    ASSERT_TRUE(router.pop()) << "replaced, not pushed";
-    EXPECT_EQ(router.location(), "/phim/abc");
-
     // A screen no longer shown goes nowhere.
-    router.push("/dang-nhap?from=%2Fho-so");
     kx::goAfterSignIn(kx::ScreenContext(nullptr, &container, &router));
     EXPECT_EQ(router.location(), "/dang-nhap?from=%2Fho-so");
+
+    // The question comes first, carrying the origin; the sign-in page is replaced.
+    kx::goAfterSignIn(kx::ScreenContext(&page, &container, &router));
+    EXPECT_EQ(router.location(), "/cau-hoi-bi-mat?from=%2Fho-so");
+    EXPECT_EQ(router.rootNavigator()->depth(), 2);
+
+    // Once the question is set, the gate leads to the origin.
+    container.notifier(kx::sessionControllerProvider).setState(SessionValue::data(signedIn(false)));
+    kx::goAfterSignIn(kx::ScreenContext(&page, &container, &router));
+    EXPECT_EQ(router.location(), "/ho-so");
+    ASSERT_TRUE(router.pop());
+    EXPECT_EQ(router.location(), "/phim/abc");
 }
 
 TEST(PresetQuestions, BuiltInOnesUntilTheSuggestionsLoad) {
