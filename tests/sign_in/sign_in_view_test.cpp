@@ -1,6 +1,7 @@
 // The shared sign-in views: the TV shell's order, focus group and back guard; the page
 // frame's blocks and footer; the question picker.
 #include "app/app_router.h"
+#include "theme/qml_text_styles.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFont>
+#include <QQmlEngine>
 
 namespace {
 
@@ -129,6 +132,22 @@ TEST_F(AuthPageView, BlocksAtFullWidthFooterAtTheBottom) {
     load(QSize(390, 200));
     const QRectF error = sceneRect("auth-error");
     EXPECT_NEAR(sceneRect("footer").top(), error.bottom() + 16, 1e-6);
+}
+
+TEST_F(AuthPageView, ErrorLineFollowsTheAppTextScale) {
+    load(QSize(390, 844));
+    QQuickItem* error = fixture->find("auth-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->property("font").value<QFont>().pixelSize(), 13);
+    EXPECT_EQ(error->property("color").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
+    EXPECT_EQ(kxtest::attached(error, "Accessible.role").toInt(), int(QAccessible::AlertMessage));
+
+    QQmlEngine* engine = fixture->view().engine();
+    auto* styles = engine->singletonInstance<kx::QmlTextStyles*>(qmlTypeId("Korvanta", 1, 0, "KxTextStyles"));
+    ASSERT_NE(styles, nullptr);
+    styles->setTextScale(1.3);
+    EXPECT_EQ(error->property("font").value<QFont>().pixelSize(), 17);  // 13 x 1.3, rounded
+    styles->setTextScale(1.0);
 }
 
 TEST_F(AuthPageView, BackWithNothingToPopGoesHome) {

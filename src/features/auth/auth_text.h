@@ -52,9 +52,10 @@ private:
 #undef KX_AUTH_STYLE_PROPERTY
 
 public:
-    // Follows the engine's KxTextStyles singleton (its text scale), when it has one.
+    // Follows the engine's KxTextStyles singleton (its text scale), when it has one. There
+    // is no default constructor: the engine would prefer it to this factory.
     static QmlAuthText* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
-    explicit QmlAuthText(QObject* textScaleSource = nullptr, QObject* parent = nullptr);
+    explicit QmlAuthText(QObject* textScaleSource, QObject* parent = nullptr);
 
     qreal textScale() const;
 
