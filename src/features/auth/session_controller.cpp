@@ -26,13 +26,17 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-SignedIn signedInFromMe(const MeResult& me) {
-    return SignedIn{.user = me.user,
-                    .vip = me.vip,
-                    .needsSecurityQuestion = me.needsSecurityQuestion,
-                    .mustChangePassword = me.mustChangePassword,
-                    .deviceRowId = me.deviceRowId,
-                    .deviceType = me.deviceType};
+// What the service's answer about the current user sets in a session.
+SignedIn::Changes changesFromMe(const MeResult& me) {
+    SignedIn::Changes changes;
+    changes.user = me.user;
+    changes.vip = me.vip;
+    changes.needsSecurityQuestion = me.needsSecurityQuestion;
+    changes.mustChangePassword = me.mustChangePassword;
+    changes.deviceRowId = me.deviceRowId;
+    changes.deviceType = me.deviceType;
+    changes.offline = false;
+    return changes;
 }
 
 // The id of the last user signed in on this device; none when unknown or unreadable.
@@ -135,7 +139,7 @@ QCoro::Task<SessionState> SessionController::verify(bool retried) {
     std::optional<ApiException> failure;
     try {
         const MeResult me = co_await deps.auth->me();
-        const SignedIn confirmed = signedInFromMe(me);
+        const SignedIn confirmed = SignedIn{}.copyWith(changesFromMe(me));
         auto save = saveCache(confirmed);
         co_await std::move(save);
         co_return confirmed;
@@ -459,15 +463,7 @@ QCoro::Task<std::optional<VipStatus>> SessionController::refreshVip(std::optiona
     const std::optional<SignedIn> current = signedIn();
     if (!current)
         co_return me.vip;
-    SignedIn::Changes changes;
-    changes.user = me.user;
-    changes.vip = me.vip;
-    changes.needsSecurityQuestion = me.needsSecurityQuestion;
-    changes.mustChangePassword = me.mustChangePassword;
-    changes.deviceRowId = me.deviceRowId;
-    changes.deviceType = me.deviceType;
-    changes.offline = false;
-    const SignedIn next = current->copyWith(changes);
+    const SignedIn next = current->copyWith(changesFromMe(me));
     auto save = saveCache(next);
     co_await std::move(save);
     publish(next);

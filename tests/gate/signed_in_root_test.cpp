@@ -1,0 +1,82 @@
+// The app's root view over a key store that holds a valid pair: the real session
+// controller confirms it against the stand-in service and the app starts signed in.
+#include "core/device/device_identity.h"
+#include "core/netquality/network_info_providers.h"
+#include "core/netquality/network_info_source.h"
+#include "core/network/api_client.h"
+#include "core/storage/memory_secure_store.h"
+#include "data/db/app_database.h"
+#include "devservice/auth_routes.h"
+#include "features/auth/session_controller.h"
+#include "gate_fixture.h"
+
+#include "../network/network_fixture.h"
+
+namespace {
+
+// A network that is there and never changes.
+class SteadyNetwork : public kx::NetworkInfoSource {
+public:
+    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::ethernet, false}; }
+    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<SteadyChanges>(); }
+
+private:
+    class SteadyChanges : public kx::NetworkInfoChanges {
+    public:
+        void cancel() override {}
+    };
+};
+
+class SignedInRoot : public gatetest::GateTest {};
+
+TEST_F(SignedInRoot, AStoredPairStartsTheAppSignedInOnline) {
+    devservice::DevService& service = startService();
+    devservice::DevAuth auth(service);
+    const std::optional<kx::TokenPair> pair = kx::TokenPair::fromApi(auth.issue().toJson());
+    ASSERT_TRUE(pair);
+    auto keys = std::make_shared<kx::MemorySecureStore>();
+    kxtest::await(keys->write(QString::fromLatin1(kx::TokenStore::storageKey), QString::fromUtf8(pair->toJson())));
+
+    cacheValidConfiguration(service.origin());
+    const QString origin = service.origin();
+    container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+        kx::configRepositoryProvider.overrideWithValue(repository({origin, {}, {}})),
+        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+        kx::isTabletProvider.overrideWithValue(false),
+        kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+            QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macos"), QStringLiteral("Máy thử"),
+            QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))),
+        kx::secureStoreProvider.overrideWithValue(std::shared_ptr<kx::SecureStore>(keys)),
+        kx::appDatabaseProvider.overrideWithValue(database),
+        kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SteadyNetwork>()),
+        kx::apiClientProvider.overrideWith([origin](kx::Ref& ref) {
+            return std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"),
+                                                   ref.watch(kx::tokenStoreProvider), QStringLiteral("KORVANTA/test"),
+                                                   kxtest::testTransport());
+        }),
+    });
+    kx::ProviderContainer::setGlobal(container.get());
+    ASSERT_TRUE(loadApp());
+    const bool pages = waitForPhase(gatetest::data, 10000);
+    ASSERT_TRUE(pages) << "phase " << phase() << ", session loaded: "
+                       << container->read(kx::sessionControllerProvider).hasValue() << ", me calls: "
+                       << service.requestsTo(QStringLiteral("/api/v1/auth/me")).size();
+    kxtest::runUntil([&] { return container->read(kx::sessionControllerProvider).hasValue(); }, 10000);
+    const auto session = container->read(kx::sessionControllerProvider);
+    if (session.errorPtr()) {
+        try {
+            std::rethrow_exception(session.errorPtr());
+        } catch (const std::exception& e) {
+            FAIL() << "session failed: " << e.what();
+        }
+    }
+    ASSERT_TRUE(session.hasValue()) << "loading: " << session.isLoading();
+    const kx::SessionState state = container->read(kx::sessionControllerProvider).value();
+    ASSERT_TRUE(std::holds_alternative<kx::SignedIn>(state));
+    const auto& in = std::get<kx::SignedIn>(state);
+    EXPECT_FALSE(in.offline);
+    EXPECT_FALSE(in.user.id.isEmpty());
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/me")).size(), 1);
+}
+
+}  // namespace
