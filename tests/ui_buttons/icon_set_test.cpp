@@ -70,6 +70,26 @@ TEST(IconSet, ShapesAreTheSetsElements) {
     EXPECT_TRUE(icons::byName(u"nothing").isEmpty());
 }
 
+// The sign-in screens' three icons are outlines of the set's form that draw.
+TEST(IconSet, SignInIconsDrawLikeTheSet) {
+    for (const QString* svg : {&kx::AuthIcons::lockKey(), &kx::AuthIcons::chevronDown(), &kx::AuthIcons::devices()}) {
+        EXPECT_TRUE(svg->startsWith(QStringLiteral("<svg viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"currentColor\" "
+                                                   "stroke-width=\"2.0\" stroke-linecap=\"round\"") + ns))
+            << svg->toStdString();
+        EXPECT_TRUE(QSvgRenderer(svg->toUtf8()).isValid());
+        const QImage image = kx::renderTintedIcon(*svg, QSize(48, 48), Qt::white);
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                covered += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        EXPECT_GT(covered, 48 * 48 / 40) << svg->toStdString();
+    }
+    EXPECT_TRUE(kx::AuthIcons::lockKey().contains(QStringLiteral("<path d=\"M12 14v3\"/>")));
+    EXPECT_TRUE(kx::AuthIcons::devices().contains(
+        QStringLiteral("<rect x=\"16\" y=\"7\" width=\"6\" height=\"12\" rx=\"1\"/><path d=\"M5 18h7\"/>")));
+}
+
 // Every pixel the icon covers carries exactly the tint's colour; only coverage varies.
 TEST(IconRendering, EveryIconDrawsInTheTintOnly) {
     const QColor tint = kx::palette::color(kx::palette::gold);

@@ -167,4 +167,23 @@ QString byName(QStringView name) {
 
 }  // namespace KxIcons
 
+namespace AuthIcons {
+
+const QString& lockKey() {
+    static const QString text = c(rect("4", "10", "16", "11", "2") + paths({"M8 10V7a4 4 0 018 0v3", "M12 14v3"}));
+    return text;
+}
+
+const QString& chevronDown() {
+    static const QString text = c(path("M6 9l6 6 6-6"));
+    return text;
+}
+
+const QString& devices() {
+    static const QString text = c(rect("2", "4", "13", "10", "1") + rect("16", "7", "6", "12", "1") + path("M5 18h7"));
+    return text;
+}
+
+}  // namespace AuthIcons
+
 }  // namespace kx

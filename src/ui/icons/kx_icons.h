@@ -61,4 +61,11 @@ const QStringList& names();
 QString byName(QStringView name);
 }  // namespace KxIcons
 
+// The three pictograms of the sign-in screens, drawn like the kit's set.
+namespace AuthIcons {
+const QString& lockKey();      // a padlock with a keyhole
+const QString& chevronDown();  // the question picker's arrow
+const QString& devices();      // a screen and a phone side by side
+}  // namespace AuthIcons
+
 }  // namespace kx

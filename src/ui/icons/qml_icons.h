@@ -68,4 +68,20 @@ public:
     const QStringList& names() const { return KxIcons::names(); }
 };
 
+// The sign-in screens' icons for QML: `AuthIcons.lockKey`, `.chevronDown`, `.devices`.
+class QmlAuthIcons : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AuthIcons)
+    QML_SINGLETON
+    Q_PROPERTY(QString lockKey READ lockKey CONSTANT)
+    Q_PROPERTY(QString chevronDown READ chevronDown CONSTANT)
+    Q_PROPERTY(QString devices READ devices CONSTANT)
+
+public:
+    using QObject::QObject;
+    const QString& lockKey() const { return AuthIcons::lockKey(); }
+    const QString& chevronDown() const { return AuthIcons::chevronDown(); }
+    const QString& devices() const { return AuthIcons::devices(); }
+};
+
 }  // namespace kx
