@@ -3,6 +3,7 @@
 #include "qml_view_fixture.h"
 #include "test_support.h"
 #include "ui/confirm_dialog.h"
+#include "ui/modal_route.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,14 @@ TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
     }
     EXPECT_EQ(kx::confirmButtonFontSize(kx::KxButtonSize::small, false), 13);
 
-    kx::ConfirmRoute route;
+    kx::ModalRoute route;
     route.answer(true);
     route.dismiss();  // a later dismissal does not change the answer
-    EXPECT_TRUE(route.result());
+    EXPECT_EQ(route.result(), std::optional<QVariant>(true));
+    kx::ModalRoute dismissed;
+    dismissed.dismiss();
+    dismissed.answer(true);
+    EXPECT_EQ(dismissed.result(), std::nullopt);
     EXPECT_EQ(kx::ConfirmOptions().cancelLabel, QStringLiteral("Hủy"));
 }
 
