@@ -4,12 +4,12 @@ import Korvanta
 
 // How showKxConfirmDialog presents its question: modal, over a shade, as a bottom sheet
 // in the phone layout (also dismissed by dragging it down) and centred otherwise. A tap
-// outside, Escape or the Back key dismisses it, which answers false. Shown over the
+// outside, Escape or the Back key dismisses it without an answer (false to the asker). Shown over the
 // window, it takes the stretch of the TV design scale that the asking view is drawn in.
 Popup {
     id: popup
 
-    property KxConfirmRoute route: null
+    property KxModalRoute route: null
     property string title: ""
     property string message: ""
     property string confirmLabel: ""

@@ -3,12 +3,9 @@
 #include "core/layout/current_layout.h"
 #include "core/layout/tv_design_scale.h"
 #include "theme/palette.h"
+#include "ui/modal_route.h"
 
-#include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
-#include <QPointer>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -104,14 +101,6 @@ bool confirmTakesFirstFocus(AppLayout layout, bool destructive) {
     return !(layout == AppLayout::tv && destructive);
 }
 
-void ConfirmRoute::answer(bool confirmed) {
-    if (m_answered)
-        return;
-    m_answered = true;
-    m_result = confirmed;
-    emit answeredChanged();
-}
-
 QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QString message, QString confirmLabel,
                                       ConfirmOptions options) {
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
@@ -121,42 +110,18 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
         co_return false;
     }
     const AppLayout layout = options.layout.value_or(kxLayoutOf(context));
-    ConfirmRoute route;
-
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Korvanta/ui/KxConfirmPopup.qml")));
-    // Creating from a component that failed to load crashes this Qt: look first.
-    if (!component.isReady()) {
-        qCWarning(lcConfirm).noquote() << "the question could not be shown:" << component.errorString();
-        co_return false;
-    }
-    QPointer<QObject> popup = component.createWithInitialProperties(
-        {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())},
-         {QStringLiteral("route"), QVariant::fromValue(&route)},
-         {QStringLiteral("title"), title},
+    QCoro::Task<std::optional<QVariant>> asking = showKxModal(
+        context, QUrl(QStringLiteral("qrc:/Korvanta/ui/KxConfirmPopup.qml")),
+        {{QStringLiteral("title"), title},
          {QStringLiteral("message"), message},
          {QStringLiteral("confirmLabel"), confirmLabel},
          {QStringLiteral("cancelLabel"), options.cancelLabel},
          {QStringLiteral("destructive"), options.destructive},
          {QStringLiteral("layout"), int(layout)},
-         {QStringLiteral("designScale"), designScaleAround(context)},
-         {QStringLiteral("returnFocusTo"), QVariant::fromValue(window->activeFocusItem())}},
-        qmlContext(context));
-    if (!popup) {
-        qCWarning(lcConfirm).noquote() << "the question could not be shown:" << component.errorString();
-        co_return false;
-    }
-    // The popup goes with the window; gone before an answer, it counts as dismissed.
-    popup->setParent(window->contentItem());
-    QObject::connect(popup.data(), &QObject::destroyed, &route, &ConfirmRoute::dismiss, Qt::QueuedConnection);
-    // Closing plays the exit transition; the popup is deleted once it has closed.
-    QObject::connect(popup.data(), SIGNAL(closed()), popup.data(), SLOT(deleteLater()));
-    QMetaObject::invokeMethod(popup, "open");
-
-    if (!route.answered())
-        co_await qCoro(&route, &ConfirmRoute::answeredChanged);
-    if (popup)
-        QMetaObject::invokeMethod(popup, "close");
-    co_return route.result();
+         {QStringLiteral("designScale"), designScaleAround(context)}});
+    // Cancelled or dismissed: false.
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    co_return answer && answer->toBool();
 }
 
 }  // namespace kx

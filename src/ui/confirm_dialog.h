@@ -100,32 +100,6 @@ struct ConfirmOptions {
     std::optional<AppLayout> layout;  // none: the layout of the context
 };
 
-// The answer to one open question, given once: the view reports to it.
-class ConfirmRoute : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(KxConfirmRoute)
-    QML_UNCREATABLE("opened by showKxConfirmDialog")
-    Q_PROPERTY(bool answered READ answered NOTIFY answeredChanged)
-
-public:
-    using QObject::QObject;
-
-    bool answered() const { return m_answered; }
-    bool result() const { return m_result; }
-
-    // The first answer counts; later ones (a dismissal while closing) are ignored.
-    Q_INVOKABLE void answer(bool confirmed);
-    // Closed without an answer (a tap outside, the back key): false.
-    Q_INVOKABLE void dismiss() { answer(false); }
-
-signals:
-    void answeredChanged();
-
-private:
-    bool m_answered = false;
-    bool m_result = false;
-};
-
 // Opens the question over the window of `context` and waits for the answer. Without a
 // window or QML engine to show it in, nothing is asked and the answer is false.
 QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QString message, QString confirmLabel,

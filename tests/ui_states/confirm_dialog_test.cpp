@@ -3,6 +3,7 @@
 #include "qml_view_fixture.h"
 #include "test_support.h"
 #include "ui/confirm_dialog.h"
+#include "ui/modal_route.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,14 @@ TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
     }
     EXPECT_EQ(kx::confirmButtonFontSize(kx::KxButtonSize::small, false), 13);
 
-    kx::ConfirmRoute route;
+    kx::ModalRoute route;
     route.answer(true);
     route.dismiss();  // a later dismissal does not change the answer
-    EXPECT_TRUE(route.result());
+    EXPECT_EQ(route.result(), std::optional<QVariant>(true));
+    kx::ModalRoute dismissed;
+    dismissed.dismiss();
+    dismissed.answer(true);
+    EXPECT_EQ(dismissed.result(), std::nullopt);
     EXPECT_EQ(kx::ConfirmOptions().cancelLabel, QStringLiteral("Hủy"));
 }
 
@@ -338,6 +343,38 @@ TEST(ConfirmDialogView, ClosingTheWindowAnswersFalse) {
     }
     ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }, 2000));
     EXPECT_EQ(answer, false);
+}
+
+}  // namespace
+
+namespace {
+
+// The host under the question: Escape gives no value, and neither does a page that is
+// hidden while its form is open; a choice gives its value.
+TEST(ModalHostView, AnswersAValueOrNone) {
+    kxtest::DeviceScope device(DeviceKind::desktop);
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("ConfirmSample.qml")))) << fixture.errors().toStdString();
+    QQuickItem* asker = fixture.find(QStringLiteral("asker"));
+    asker->forceActiveFocus();
+    const QVariantMap texts{{QStringLiteral("title"), QStringLiteral("Xóa bình luận?")},
+                            {QStringLiteral("confirmLabel"), QStringLiteral("Xóa")},
+                            {QStringLiteral("cancelLabel"), QStringLiteral("Hủy")}};
+    const QUrl popupUrl(QStringLiteral("qrc:/Korvanta/ui/KxConfirmPopup.qml"));
+
+    auto askAndWait = [&](const std::function<void()>& act) {
+        std::optional<std::optional<QVariant>> answer;
+        kx::spawn(kx::showKxModal(asker, popupUrl, texts), [&](std::optional<QVariant> a) { answer = a; },
+                  [](std::exception_ptr) {});
+        fixture.settle();
+        act();
+        EXPECT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }, 3000));
+        fixture.settle();
+        return answer.value_or(std::optional<QVariant>(QStringLiteral("no answer")));
+    };
+    EXPECT_EQ(askAndWait([&] { QTest::keyClick(&fixture.view(), Qt::Key_Escape); }), std::nullopt);
+    EXPECT_EQ(askAndWait([&] { QTest::keyClick(&fixture.view(), Qt::Key_Return); }), std::optional<QVariant>(true));
+    EXPECT_EQ(askAndWait([&] { asker->setVisible(false); }), std::nullopt);
 }
 
 }  // namespace
