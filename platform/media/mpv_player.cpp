@@ -1,6 +1,7 @@
 #include "platform/media/mpv_player.h"
 
 #include "platform/async/run_on_worker.h"
+#include "platform/log/throttled_log.h"
 #include "platform/media/mpv_library.h"
 
 #include <QCoro/QCoroFuture>
@@ -232,6 +233,18 @@ struct MpvPlayer::Pump {
         }
     }
 
+    // Nothing may escape the pump's thread: that would end the program.
+    void handleSafely(const mpv_event& event) {
+        try {
+            handle_(event);
+        } catch (const std::exception& e) {
+            const QString why = QString::fromUtf8(e.what());
+            post([why](MpvPlayer*) { logThrottled(QStringLiteral("mpv-pump"), QStringLiteral("mpv: ") + why); });
+        } catch (...) {
+            post([](MpvPlayer*) { logThrottled(QStringLiteral("mpv-pump"), QStringLiteral("mpv: event failed")); });
+        }
+    }
+
     void run() {
         bool shutDown = false;
         for (;;) {
@@ -257,7 +270,7 @@ struct MpvPlayer::Pump {
             if (event->event_id == MPV_EVENT_SHUTDOWN)
                 shutDown = true;
             else if (event->event_id != MPV_EVENT_NONE)
-                handle_(*event);
+                handleSafely(*event);
         }
         api->terminate_destroy(handle);
         ++g_mpvDestroyedHandles;

@@ -150,6 +150,33 @@ TEST_F(MpvEngineTest, MatroskaWithTwoAudioTracksPicksTheSurroundTrack) {
     EXPECT_TRUE(ranged);
 }
 
+TEST_F(MpvEngineTest, ANewSourceOfTheEpisodeKeepsTracksAndCountersWhileTheNextEpisodeClearsThem) {
+    makeEngine();
+    kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return engine->status().audioTracks.size() == 2 && engine->status().durationSec > 0; }, 5000));
+    kxtest::await(engine->pollStats());
+    ASSERT_TRUE(engine->status().stats.has_value());
+
+    PlaybackRequest sameEpisode = request(media->mkvUrl(QStringLiteral("s2")), SourceKind::mkv);
+    sameEpisode.sourceId = QStringLiteral("s2");
+    sameEpisode.resumeSec = 5;
+    kxtest::await(engine->open(sameEpisode));
+    EXPECT_EQ(engine->status().audioTracks.size(), 2);
+    EXPECT_GT(engine->status().durationSec, 0);
+    EXPECT_TRUE(engine->status().stats.has_value());
+    EXPECT_EQ(engine->status().sourceBitrateKbps, 0);  // worked out again for the new file
+    EXPECT_EQ(engine->status().positionSec, 5);
+
+    PlaybackRequest nextEpisode = request(media->mkvUrl(QStringLiteral("s3")), SourceKind::mkv);
+    nextEpisode.episodeId = QStringLiteral("e2");
+    kxtest::await(engine->open(nextEpisode));
+    EXPECT_TRUE(engine->status().audioTracks.isEmpty());
+    EXPECT_EQ(engine->status().durationSec, 0);
+    EXPECT_FALSE(engine->status().stats.has_value());
+    EXPECT_FALSE(engine->status().audioTrackId.has_value());
+}
+
 struct SubtitleCase {
     const char* name;
     bool alwaysOn;

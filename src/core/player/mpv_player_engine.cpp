@@ -154,9 +154,15 @@ QCoro::Task<bool> MpvPlayerEngine::startPlayer() {
     connect(m_player.get(), &MpvPlayer::propertyChanged, this, &MpvPlayerEngine::onProperty);
     connect(m_player.get(), &MpvPlayer::logMessage, this, &MpvPlayerEngine::onLog);
     connect(m_player.get(), &MpvPlayer::fileStarted, this, [this] {
-        m_inputs->awaitingFile = false;
-        setCompleted(false);
-        setBuffering(true);
+        if (m_disposed)
+            return;
+        try {
+            m_inputs->awaitingFile = false;
+            setCompleted(false);
+            setBuffering(true);
+        } catch (const std::exception& e) {
+            printMpvEngineFailure(QStringLiteral("start"), QStringLiteral("mpv: ") + QString::fromUtf8(e.what()));
+        }
     });
 
     co_return true;
