@@ -292,27 +292,34 @@ QCoro::Task<std::optional<double>> MpvPlayerEngine::getMpvNumber(QString name) {
 }
 
 QCoro::Task<> MpvPlayerEngine::playerCommand(QStringList arguments) {
+    QPointer<MpvPlayerEngine> self(this);
     QCoro::Task<bool> ready = m_ready->result();
     co_await std::move(ready);
-    if (!m_player)
+    if (!self || !m_player)
         throw MpvError("no player");
     QCoro::Task<> running = m_player->command(arguments);
     co_await std::move(running);
 }
 
 QCoro::Task<> MpvPlayerEngine::queuedCommand(QStringList arguments) {
+    QPointer<MpvPlayerEngine> self(this);
     QCoro::Task<SerialQueue::Turn> waiting = mpvOperationQueue().acquire();
     SerialQueue::Turn turn = co_await std::move(waiting);
+    if (!self)
+        throw MpvError("engine gone");
     QCoro::Task<> running = playerCommand(arguments);
     co_await std::move(running);
 }
 
 QCoro::Task<> MpvPlayerEngine::queuedSet(QString name, QString value) {
+    QPointer<MpvPlayerEngine> self(this);
     QCoro::Task<SerialQueue::Turn> waiting = mpvOperationQueue().acquire();
     SerialQueue::Turn turn = co_await std::move(waiting);
+    if (!self)
+        throw MpvError("engine gone");
     QCoro::Task<bool> ready = m_ready->result();
     co_await std::move(ready);
-    if (!m_player)
+    if (!self || !m_player)
         throw MpvError("no player");
     QCoro::Task<> writing = m_player->setProperty(name, value);
     co_await std::move(writing);
@@ -406,6 +413,8 @@ QCoro::Task<> MpvPlayerEngine::load(PlaybackRequest request, double startSec) {
             co_return;
         co_await setMpv(QStringLiteral("audio-spdif"),
                         passthrough ? QStringLiteral("ac3,eac3,dts,dts-hd,truehd") : QString());
+        if (!self)
+            co_return;
         co_await setMpv(QStringLiteral("audio-exclusive"), passthrough ? QStringLiteral("yes") : QStringLiteral("no"));
         if (!self)
             co_return;
@@ -444,16 +453,20 @@ QCoro::Task<> MpvPlayerEngine::openInPlayer(QString url) {
     for (const QStringList& step : stopping) {
         QCoro::Task<> running = player->command(step);
         co_await std::move(running);
+        if (!self)
+            co_return;
     }
-    if (!self)
-        co_return;
     resetInputsToStopped();
     QCoro::Task<> pausing = player->setProperty(QStringLiteral("pause"), QStringLiteral("yes"));
     co_await std::move(pausing);
+    if (!self)
+        co_return;
     // The address goes to libmpv as it is: no playlist file is written for it.
     const QStringList loading = {QStringLiteral("loadfile"), url, QStringLiteral("replace")};
     QCoro::Task<> loadingTask = player->command(loading);
     co_await std::move(loadingTask);
+    if (!self)
+        co_return;
     QCoro::Task<> playing = player->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
     co_await std::move(playing);
     if (!self)
@@ -463,6 +476,7 @@ QCoro::Task<> MpvPlayerEngine::openInPlayer(QString url) {
 }
 
 QCoro::Task<> MpvPlayerEngine::rejectArgs(QString message) {
+    QPointer<MpvPlayerEngine> self(this);
     const PlayerError error{playererrors::badArgs, message, false, false};
     if (!m_disposed && m_player) {
         try {
@@ -472,6 +486,8 @@ QCoro::Task<> MpvPlayerEngine::rejectArgs(QString message) {
         } catch (const std::exception&) {
             // The player is stopped as far as it can be.
         }
+        if (!self)
+            throw PlayerEngineError(playererrors::badArgs, message);
     }
     stopTimers();
     set([&](const DesktopPlayerStatus& s) {
@@ -851,8 +867,9 @@ QCoro::Task<> MpvPlayerEngine::setVolume(double volume) {
             changes.muted = false;
         return s.copyWith(changes);
     });
+    QPointer<MpvPlayerEngine> self(this);
     co_await queuedSet(QStringLiteral("volume"), QString::number(clamped, 'f', 3));
-    if (clamped > 0)
+    if (self && clamped > 0)
         co_await queuedSet(QStringLiteral("mute"), QStringLiteral("no"));
 }
 
