@@ -1,10 +1,11 @@
-// korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE]: runs
+// korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE] [--media DIR]: runs
 // the stand-in service until stopped and prints its origin once it listens.
 #include "devservice/account_routes.h"
 #include "devservice/auth_routes.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/config_routes.h"
 #include "devservice/dev_service.h"
+#include "devservice/media_routes.h"
 #include "devservice/sample_data.h"
 
 #include <QCommandLineParser>
@@ -28,7 +29,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("config-key"),
         QStringLiteral("Seed file of the configuration signing key (default: config_signing.seed.hex in the keys folder)."),
         QStringLiteral("file"));
-    parser.addOptions({portOption, dataOption, keysOption, configKeyOption});
+    QCommandLineOption mediaOption(QStringLiteral("media"),
+                                   QStringLiteral("Folder made by scripts/make-media; serves it under /media/."),
+                                   QStringLiteral("dir"));
+    parser.addOptions({portOption, dataOption, keysOption, configKeyOption, mediaOption});
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
@@ -48,10 +52,16 @@ int main(int argc, char* argv[]) {
     }
     devservice::addConfigRoutes(service, *configKey);
     devservice::DevAuth auth(service);
+    std::optional<devservice::DevMedia> media;
+    if (parser.isSet(mediaOption))
+        media.emplace(service, parser.value(mediaOption));
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;
     }
     QTextStream(stdout) << service.origin() << Qt::endl;
+    if (media)
+        QTextStream(stderr) << "devservice: media for a day: " << media->hlsUrl(QStringLiteral("demo"), 86400) << " "
+                            << media->mkvUrl(QStringLiteral("demo"), 86400) << "\n";
     return app.exec();
 }

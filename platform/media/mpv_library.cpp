@@ -11,7 +11,7 @@ namespace kx {
 namespace {
 
 template <typename F>
-void resolve(void* handle, const char* name, F& slot) {
+void resolveMpvEntry(void* handle, const char* name, F& slot) {
     slot = reinterpret_cast<F>(::dlsym(handle, name));
     if (!slot)
         throw MpvLibraryError(std::string("libmpv has no ") + name);
@@ -27,7 +27,25 @@ MpvApi MpvLibrary::loadFrom(const char* fileName) {
         throw MpvLibraryError(std::string("cannot open ") + fileName + ": " + (why ? why : "unknown error"));
     }
     MpvApi api;
-    resolve(handle, "mpv_client_api_version", api.client_api_version);
+    resolveMpvEntry(handle, "mpv_client_api_version", api.client_api_version);
+    resolveMpvEntry(handle, "mpv_create", api.create);
+    resolveMpvEntry(handle, "mpv_initialize", api.initialize);
+    resolveMpvEntry(handle, "mpv_terminate_destroy", api.terminate_destroy);
+    resolveMpvEntry(handle, "mpv_set_option_string", api.set_option_string);
+    resolveMpvEntry(handle, "mpv_set_property", api.set_property);
+    resolveMpvEntry(handle, "mpv_set_property_string", api.set_property_string);
+    resolveMpvEntry(handle, "mpv_set_property_async", api.set_property_async);
+    resolveMpvEntry(handle, "mpv_get_property_async", api.get_property_async);
+    resolveMpvEntry(handle, "mpv_command_async", api.command_async);
+    resolveMpvEntry(handle, "mpv_observe_property", api.observe_property);
+    resolveMpvEntry(handle, "mpv_request_log_messages", api.request_log_messages);
+    resolveMpvEntry(handle, "mpv_hook_add", api.hook_add);
+    resolveMpvEntry(handle, "mpv_hook_continue", api.hook_continue);
+    resolveMpvEntry(handle, "mpv_wait_event", api.wait_event);
+    resolveMpvEntry(handle, "mpv_wakeup", api.wakeup);
+    resolveMpvEntry(handle, "mpv_error_string", api.error_string);
+    resolveMpvEntry(handle, "mpv_free", api.free);
+    resolveMpvEntry(handle, "mpv_free_node_contents", api.free_node_contents);
     const unsigned long major = api.client_api_version() >> 16;
     if (major != (MPV_CLIENT_API_VERSION >> 16))
         throw MpvLibraryError(std::string(fileName) + " speaks client API " + std::to_string(major) + ", not " +
