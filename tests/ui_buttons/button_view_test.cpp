@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 namespace {
 
 namespace palette = kx::palette;
@@ -264,6 +266,33 @@ TEST(IconButtonOnTv, ShowsNoTooltip) {
     kxtest::runFor(100);
     EXPECT_TRUE(button->property("hovered").toBool());
     EXPECT_FALSE(tooltip->property("visible").toBool());
+}
+
+// The TV dialogs' row: left-aligned, 14 apart, and shrunk as a whole when too wide.
+TEST(TvDialogButtonRow, LeftAlignedFourteenApartShrunkToFit) {
+    for (const qreal space : {800.0, 300.0}) {
+        SCOPED_TRACE(space);
+        kxtest::DeviceScope tv(kx::DeviceKind::tv);
+        kxtest::QmlViewFixture fixture(QSize(900, 200));
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("TvDialogButtonRowSample.qml")),
+                                 {{QStringLiteral("rowWidth"), space}}))
+            << fixture.errors().toStdString();
+        QQuickItem* row = fixture.find(QStringLiteral("row"));
+        QQuickItem* first = fixture.find(QStringLiteral("first"));
+        QQuickItem* second = fixture.find(QStringLiteral("second"));
+        QQuickItem* third = fixture.find(QStringLiteral("third"));
+        const qreal natural = first->width() + second->width() + third->width() + 2 * 14;
+        const qreal scale = std::min(1.0, space / natural);
+        const QRectF firstDrawn = first->mapRectToScene(QRectF(0, 0, first->width(), first->height()));
+        const QRectF secondDrawn = second->mapRectToScene(QRectF(0, 0, second->width(), second->height()));
+        const QRectF thirdDrawn = third->mapRectToScene(QRectF(0, 0, third->width(), third->height()));
+        EXPECT_NEAR(firstDrawn.left(), 20, 0.5);
+        EXPECT_NEAR(secondDrawn.left() - firstDrawn.right(), 14 * scale, 0.5);
+        EXPECT_LE(thirdDrawn.right(), 20 + space + 0.5);
+        EXPECT_NEAR(row->height(), firstDrawn.height(), 0.5);
+        if (space < natural)
+            EXPECT_NEAR(thirdDrawn.right(), 20 + space, 0.5);
+    }
 }
 
 }  // namespace
