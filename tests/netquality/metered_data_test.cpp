@@ -1,7 +1,7 @@
 #include "core/netquality/data_meter_providers.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/offline/download_progress_hub.h"
-#include "core/player/player_engine.h"
+#include "event_only_engine.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "network_info_printer.h"
@@ -291,17 +291,6 @@ TEST_F(MeteredDataTest, InterleavedAdditionsOfBothMetersAllCount) {
 
 // ---------------------------------------------------------------- the providers
 
-class MeterFakeEngine : public PlayerEngine {
-public:
-    using PlayerEngine::PlayerEngine;
-    QCoro::Task<> open(PlaybackRequest) override { co_return; }
-    QCoro::Task<> replaceUrl(QString, double) override { co_return; }
-    QCoro::Task<> pause() override { co_return; }
-    QCoro::Task<> stop(std::optional<QString>) override { co_return; }
-    QCoro::Task<> dispose() override { co_return; }
-    void send(const PlayerEvent& event) { emit events(event); }
-};
-
 // A network source whose current value and changes the test gives.
 class MeterTestNetworkChanges : public NetworkInfoChanges {
 public:
@@ -334,7 +323,7 @@ public:
 };
 
 TEST_F(MeteredDataTest, PlaybackMeterProviderFollowsTheEngineAndFlushesWhenItsLastListenerGoes) {
-    MeterFakeEngine engine;
+    kxtest::EventOnlyEngine engine;
     ProviderContainer container({monthlyDataUsageProvider.overrideWithValue(store),
                                  networkInfoProvider.overrideWithValue(meteredCellular)});
     auto subscription = container.listen(

@@ -1,6 +1,6 @@
 #include "core/netquality/data_meter_providers.h"
 #include "core/netquality/network_info_providers.h"
-#include "core/player/player_engine.h"
+#include "event_only_engine.h"
 #include "features/network/net_bars_painter.h"
 #include "features/network/net_detail_panel_state.h"
 #include "input_events.h"
@@ -13,17 +13,6 @@
 using namespace kx;
 
 namespace {
-
-class ChipTestEngine : public PlayerEngine {
-public:
-    using PlayerEngine::PlayerEngine;
-    QCoro::Task<> open(PlaybackRequest) override { co_return; }
-    QCoro::Task<> replaceUrl(QString, double) override { co_return; }
-    QCoro::Task<> pause() override { co_return; }
-    QCoro::Task<> stop(std::optional<QString>) override { co_return; }
-    QCoro::Task<> dispose() override { co_return; }
-    void send(const PlayerEvent& event) { emit events(event); }
-};
 
 // A month store that keeps nothing: the views never wait for storage.
 class ChipTestMonthStore : public MonthlyDataUsage {
@@ -46,7 +35,7 @@ protected:
     QQuickItem* item(const char* name) { return fixture.find(QString::fromLatin1(name)); }
     QString text(const char* name) { return item(name)->property("text").toString(); }
 
-    ChipTestEngine engine;
+    kxtest::EventOnlyEngine engine;
     ProviderContainer container{{monthlyDataUsageProvider.overrideWithValue(std::make_shared<ChipTestMonthStore>()),
                                  networkInfoProvider.overrideWithValue(NetworkInfo{NetKind::cellular, true})}};
     kxtest::QmlViewFixture fixture;

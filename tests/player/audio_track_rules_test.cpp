@@ -11,7 +11,7 @@ using namespace kx;
 
 namespace {
 
-struct TrackSpec {
+struct TrackRow {
     const char* id;
     const char* title = nullptr;
     const char* language = nullptr;
@@ -24,15 +24,15 @@ std::optional<QString> textOrNone(const char* text) {
     return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
 }
 
-AudioTrackInfo trackOf(const TrackSpec& spec) {
-    return {QString::fromUtf8(spec.id), textOrNone(spec.title), textOrNone(spec.language),
-            textOrNone(spec.codec),     spec.channels,          spec.isDefault};
+AudioTrackInfo trackOf(const TrackRow& row) {
+    return {QString::fromUtf8(row.id), textOrNone(row.title), textOrNone(row.language),
+            textOrNone(row.codec),     row.channels,          row.isDefault};
 }
 
-QList<AudioTrackInfo> tracksOf(std::initializer_list<TrackSpec> specs) {
+QList<AudioTrackInfo> tracksOf(std::initializer_list<TrackRow> rows) {
     QList<AudioTrackInfo> tracks;
-    for (const TrackSpec& spec : specs)
-        tracks.append(trackOf(spec));
+    for (const TrackRow& row : rows)
+        tracks.append(trackOf(row));
     return tracks;
 }
 
@@ -49,7 +49,7 @@ QStringList idsOf(const QList<AudioTrackInfo>& tracks) {
 
 TEST(AudioTrackRules, VoiceOverAndScore) {
     struct ScoreCase {
-        TrackSpec track;
+        TrackRow track;
         bool voiceOver;
         int score;
     };
@@ -108,7 +108,7 @@ TEST(AudioTrackRules, MatchesTheEarlierPickInANewList) {
     struct MatchCase {
         const char* name;
         QList<AudioTrackInfo> tracks;
-        TrackSpec previous;
+        TrackRow previous;
         const char* matched;
     };
     const MatchCase cases[] = {
@@ -180,7 +180,7 @@ TEST(AudioTrackRules, CyclesThroughTheList) {
 
 TEST(AudioTrackRules, Labels) {
     struct LabelCase {
-        TrackSpec track;
+        TrackRow track;
         int position;
         const char* label;
     };

@@ -24,7 +24,7 @@ using namespace kx;
 
 namespace {
 
-struct SourceSpec {
+struct SourceRow {
     const char* id;
     SourceVariant variant = SourceVariant::sdr;
     SourceKind kind = SourceKind::mkv;
@@ -37,30 +37,30 @@ struct SourceSpec {
     bool withVideo = true;
 };
 
-PlaySource sourceOf(const SourceSpec& spec) {
+PlaySource sourceOf(const SourceRow& row) {
     PlaySource source;
-    source.id = QString::fromUtf8(spec.id);
-    source.variant = spec.variant;
-    source.kind = spec.kind;
-    source.fps = spec.fps;
-    source.bitrateAvgKbps = spec.bitrateKbps;
-    if (spec.withVideo) {
+    source.id = QString::fromUtf8(row.id);
+    source.variant = row.variant;
+    source.kind = row.kind;
+    source.fps = row.fps;
+    source.bitrateAvgKbps = row.bitrateKbps;
+    if (row.withVideo) {
         SourceVideo video;
-        video.codec = QString::fromUtf8(spec.codec);
-        video.height = spec.height;
-        video.width = spec.height * 16 / 9;
-        video.range = QString::fromUtf8(spec.range);
-        if (spec.dvProfile)
-            video.dvProfile = QString::fromUtf8(spec.dvProfile);
+        video.codec = QString::fromUtf8(row.codec);
+        video.height = row.height;
+        video.width = row.height * 16 / 9;
+        video.range = QString::fromUtf8(row.range);
+        if (row.dvProfile)
+            video.dvProfile = QString::fromUtf8(row.dvProfile);
         source.video = video;
     }
     return source;
 }
 
-QList<PlaySource> sourcesOf(std::initializer_list<SourceSpec> specs) {
+QList<PlaySource> sourcesOf(std::initializer_list<SourceRow> rows) {
     QList<PlaySource> sources;
-    for (const SourceSpec& spec : specs)
-        sources.append(sourceOf(spec));
+    for (const SourceRow& row : rows)
+        sources.append(sourceOf(row));
     return sources;
 }
 
@@ -75,7 +75,7 @@ DisplayCaps staticCaps() {
 
 TEST(VariantLabels, NameEverySource) {
     struct LabelCase {
-        SourceSpec source;
+        SourceRow source;
         const char* label;
         const char* withFps;
     };
@@ -140,7 +140,7 @@ TEST(SourceFitRule, ChecksInOrder) {
 
     struct FitCase {
         const char* name;
-        SourceSpec source;
+        SourceRow source;
         DisplayCaps caps;
         double bandwidthMbps;
         SourceFit fit;

@@ -16,6 +16,21 @@ namespace kx {
 
 namespace {
 
+// What the caller knows of the episode, on the network and layout it is asked on.
+template <typename PromptInput>
+MeteredWarningInput modelInputOf(const PromptInput& input, const NetworkInfo& network, AppLayout layout) {
+    MeteredWarningInput modelInput;
+    modelInput.bitrateAvgKbps = input.bitrateAvgKbps;
+    modelInput.durationSec = input.durationSec;
+    modelInput.episodeLabel = input.episodeLabel;
+    modelInput.info = network;
+    modelInput.layout = layout;
+    modelInput.lighterBytes = input.lighterBytes;
+    modelInput.resumeSec = input.resumeSec;
+    modelInput.sizeBytes = input.sizeBytes;
+    return modelInput;
+}
+
 const QUrl& meteredPromptPopupUrl() {
     static const QUrl url(QStringLiteral("qrc:/Korvanta/features/network/MeteredWarningPopup.qml"));
     return url;
@@ -33,15 +48,7 @@ QCoro::Task<std::optional<MeteredDecision>> showMeteredWarning(QQuickItem* conte
     if (!page || !page->window())
         co_return std::nullopt;
     const AppLayout layout = kxLayoutOf(page);
-    MeteredWarningInput modelInput;
-    modelInput.bitrateAvgKbps = input.bitrateAvgKbps;
-    modelInput.durationSec = input.durationSec;
-    modelInput.episodeLabel = input.episodeLabel;
-    modelInput.info = *network;
-    modelInput.layout = layout;
-    modelInput.lighterBytes = input.lighterBytes;
-    modelInput.resumeSec = input.resumeSec;
-    modelInput.sizeBytes = input.sizeBytes;
+    const MeteredWarningInput modelInput = modelInputOf(input, *network, layout);
     MeteredWarningFormItem form(MeteredWarningModel::build(modelInput), layout == AppLayout::phone);
     QCoro::Task<std::optional<QVariant>> asking =
         showKxModal(page, meteredPromptPopupUrl(),
@@ -66,16 +73,8 @@ QCoro::Task<std::optional<MeteredDecision>> showTvMeteredWarning(QQuickItem* con
         co_return MeteredDecision::noQuestion();
     if (!page || !page->window())
         co_return std::nullopt;
-    MeteredWarningInput modelInput;
-    modelInput.bitrateAvgKbps = input.bitrateAvgKbps;
-    modelInput.durationSec = input.durationSec;
-    modelInput.episodeLabel = input.episodeLabel;
+    MeteredWarningInput modelInput = modelInputOf(input, *network, AppLayout::tv);
     modelInput.heaviestLabel = input.heaviestLabel;
-    modelInput.info = *network;
-    modelInput.layout = AppLayout::tv;
-    modelInput.lighterBytes = input.lighterBytes;
-    modelInput.resumeSec = input.resumeSec;
-    modelInput.sizeBytes = input.sizeBytes;
     const MeteredWarningModel model = MeteredWarningModel::build(modelInput);
     TvMeteredWarningItem form(TvMeteredText::from(model, *network, input.heaviestLabel), model.bytesPerMinute,
                               input.allowDownload);
