@@ -1,0 +1,144 @@
+// Frame times of the subtitle preview over a 1920 × 1080 test frame in the software
+// renderer, while the font size changes ten times a second as a held stepper would: the
+// outline drawn as 16 offset copies of the line against the plain line (no outline).
+// Prints both and their ratio; uses a temporary folder only.
+#include "core/layout/form_factor.h"
+#include "core/player/subtitle_style_controller.h"
+#include "data/db/db_location.h"
+#include "main.h"
+#include "platform/async/spawn.h"
+#include "platform/provider/provider.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kPreviewQml = R"(
+import QtQuick
+import Korvanta
+
+Rectangle {
+    color: "black"
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: ["#C0C0C0", "#C0C000", "#00C0C0", "#00C000", "#C000C0", "#C00000", "#0000C0"]
+            Rectangle { width: parent.width / 7; height: parent.height; color: modelData }
+        }
+    }
+    SubtitlePreviewOverlay { anchors.fill: parent }
+}
+)";
+
+struct PreviewSummary {
+    double median;
+    double p95;
+    double mean;
+};
+
+PreviewSummary summarisePreview(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    double total = 0;
+    for (double m : ms)
+        total += m;
+    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
+    return {at(0.5), at(0.95), total / ms.size()};
+}
+
+// Renders frames for `seconds`, stepping the size by 2 (60 ↔ 80) every 100 ms.
+std::vector<double> previewPass(QQuickView& view, kx::ProviderContainer& container, double outline, double seconds) {
+    auto& controller = container.notifier(kx::subtitleStyleProvider);
+    kx::SubtitleStyle style = kx::SubtitleStyle().copyWith({.fontSize = 60, .outlineWidth = outline});
+    kx::spawnDetached(controller.set(style));
+    int direction = 1;
+    std::vector<double> frames;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastStep = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        if (clock.elapsed() - lastStep >= 100) {
+            lastStep = clock.elapsed();
+            if (style.fontSize >= 80 || style.fontSize <= 60)
+                direction = style.fontSize >= 80 ? -1 : 1;
+            style = style.copyWith({.fontSize = style.fontSize + 2 * direction});
+            kx::spawnDetached(controller.set(style));
+        }
+        QElapsedTimer frame;
+        frame.start();
+        QCoreApplication::processEvents();
+        const QImage image = view.grabWindow();  // renders the frame in the software renderer
+        frames.push_back(frame.nsecsElapsed() / 1e6);
+        if (image.isNull())
+            break;
+    }
+    return frames;
+}
+
+void reportPreview(const char* what, const PreviewSummary& s, std::size_t count) {
+    std::printf("%-34s %5zu frames  median %6.2f ms  p95 %6.2f ms  mean %6.2f ms\n", what, count, s.median, s.p95,
+                s.mean);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    kx::prepareToolkit();
+    QStandardPaths::setTestModeEnabled(true);
+
+    QTemporaryDir folder;
+    kx::DatabaseFolders folders;
+    folders.support = folder.filePath(QStringLiteral("support"));
+    kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+                                     kx::databaseFoldersProvider.overrideWithValue(folders)});
+    kx::ProviderContainer::setGlobal(&container);
+
+    const QString qmlPath = folder.path() + QStringLiteral("/PreviewBench.qml");
+    QFile qml(qmlPath);
+    if (!qml.open(QIODevice::WriteOnly) || qml.write(kPreviewQml) < 0)
+        return 1;
+    qml.close();
+
+    QQuickView view;
+    kx::prepareQmlEngine(*view.engine());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1920, 1080);
+    view.setSource(QUrl::fromLocalFile(qmlPath));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    view.show();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        view.grabWindow();
+    }
+
+    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
+    std::printf("subtitle preview, 1920 x 1080, software renderer, size stepped every 100 ms, %.0f s per pass\n",
+                seconds);
+    const std::vector<double> plainFrames = previewPass(view, container, 0, seconds);
+    const std::vector<double> shadowFrames = previewPass(view, container, 3, seconds);
+    const PreviewSummary plain = summarisePreview(plainFrames);
+    const PreviewSummary shadows = summarisePreview(shadowFrames);
+    reportPreview("plain line (no outline)", plain, plainFrames.size());
+    reportPreview("line with 16 outline copies", shadows, shadowFrames.size());
+    std::printf("ratio shadows / plain: median %.2f, mean %.2f\n", shadows.median / plain.median,
+                shadows.mean / plain.mean);
+    kx::ProviderContainer::setGlobal(nullptr);
+    return 0;
+}
