@@ -56,18 +56,25 @@ PreviewSummary summarisePreview(std::vector<double> ms) {
     return {at(0.5), at(0.95), total / ms.size()};
 }
 
+struct PreviewFrames {
+    std::vector<double> all;
+    std::vector<double> afterStep;  // the frames that draw a new size
+};
+
 // Renders frames for `seconds`, stepping the size by 2 (60 ↔ 80) every 100 ms.
-std::vector<double> previewPass(QQuickView& view, kx::ProviderContainer& container, double outline, double seconds) {
+PreviewFrames previewPass(QQuickView& view, kx::ProviderContainer& container, double outline, double seconds) {
     auto& controller = container.notifier(kx::subtitleStyleProvider);
     kx::SubtitleStyle style = kx::SubtitleStyle().copyWith({.fontSize = 60, .outlineWidth = outline});
     kx::spawnDetached(controller.set(style));
     int direction = 1;
-    std::vector<double> frames;
+    PreviewFrames frames;
     QElapsedTimer clock;
     clock.start();
     qint64 lastStep = 0;
     while (clock.elapsed() < seconds * 1000) {
+        bool stepped = false;
         if (clock.elapsed() - lastStep >= 100) {
+            stepped = true;
             lastStep = clock.elapsed();
             if (style.fontSize >= 80 || style.fontSize <= 60)
                 direction = style.fontSize >= 80 ? -1 : 1;
@@ -78,7 +85,10 @@ std::vector<double> previewPass(QQuickView& view, kx::ProviderContainer& contain
         frame.start();
         QCoreApplication::processEvents();
         const QImage image = view.grabWindow();  // renders the frame in the software renderer
-        frames.push_back(frame.nsecsElapsed() / 1e6);
+        const double ms = frame.nsecsElapsed() / 1e6;
+        frames.all.push_back(ms);
+        if (stepped)
+            frames.afterStep.push_back(ms);
         if (image.isNull())
             break;
     }
@@ -131,14 +141,21 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
     std::printf("subtitle preview, 1920 x 1080, software renderer, size stepped every 100 ms, %.0f s per pass\n",
                 seconds);
-    const std::vector<double> plainFrames = previewPass(view, container, 0, seconds);
-    const std::vector<double> shadowFrames = previewPass(view, container, 3, seconds);
-    const PreviewSummary plain = summarisePreview(plainFrames);
-    const PreviewSummary shadows = summarisePreview(shadowFrames);
-    reportPreview("plain line (no outline)", plain, plainFrames.size());
-    reportPreview("line with 16 outline copies", shadows, shadowFrames.size());
-    std::printf("ratio shadows / plain: median %.2f, mean %.2f\n", shadows.median / plain.median,
-                shadows.mean / plain.mean);
+    const PreviewFrames plainFrames = previewPass(view, container, 0, seconds);
+    const PreviewFrames shadowFrames = previewPass(view, container, 3, seconds);
+    const PreviewSummary plain = summarisePreview(plainFrames.all);
+    const PreviewSummary shadows = summarisePreview(shadowFrames.all);
+    const PreviewSummary plainStep = summarisePreview(plainFrames.afterStep);
+    const PreviewSummary shadowStep = summarisePreview(shadowFrames.afterStep);
+    std::printf("every frame:\n");
+    reportPreview("plain line (no outline)", plain, plainFrames.all.size());
+    reportPreview("line with 16 outline copies", shadows, shadowFrames.all.size());
+    std::printf("frames drawing a new size:\n");
+    reportPreview("plain line (no outline)", plainStep, plainFrames.afterStep.size());
+    reportPreview("line with 16 outline copies", shadowStep, shadowFrames.afterStep.size());
+    std::printf("ratio shadows / plain: every frame median %.2f mean %.2f; new size median %.2f mean %.2f\n",
+                shadows.median / plain.median, shadows.mean / plain.mean, shadowStep.median / plainStep.median,
+                shadowStep.mean / plainStep.mean);
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
 }
