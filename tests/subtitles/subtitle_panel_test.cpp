@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroFuture>
 #include <QJsonDocument>
+#include <QPromise>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -165,6 +167,20 @@ TEST(SubtitlePreviewGeometry, FontFactorsShadowsAndColours) {
 
 // ------------------------------------------------------------------ views
 
+QCoro::Task<SubtitleStyle> awaitPendingSubtitleStyle(QFuture<SubtitleStyle> first) {
+    co_return co_await first;
+}
+
+// A controller whose first load ends when the test says so.
+class PendingSubtitleStyleController : public SubtitleStyleController {
+public:
+    explicit PendingSubtitleStyleController(QFuture<SubtitleStyle> first) : m_first(std::move(first)) {}
+    QCoro::Task<SubtitleStyle> build(Ref&) override { return awaitPendingSubtitleStyle(m_first); }
+
+private:
+    QFuture<SubtitleStyle> m_first;
+};
+
 class SubtitleViews : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -185,11 +201,12 @@ protected:
         if (stored)
             kxtest::await(database->setValue(kvkeys::subtitleStyle, *stored));
     }
-    void load(QVariantMap properties = {}, QSize size = QSize(1920, 1080)) {
+    void load(QVariantMap properties = {}, QSize size = QSize(1920, 1080), bool waitForStyle = true) {
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("SubtitlePanelSample.qml")), properties))
             << fixture->errors().toStdString();
-        ASSERT_TRUE(kxtest::runUntil([&] { return scope->container().read(subtitleStyleProvider).hasValue(); }));
+        if (waitForStyle)
+            ASSERT_TRUE(kxtest::runUntil([&] { return scope->container().read(subtitleStyleProvider).hasValue(); }));
         fixture->settle();
     }
     QQuickItem* item(const QString& name) { return fixture->find(name); }
@@ -280,7 +297,33 @@ TEST_F(SubtitleViews, StyleableFullShowsTheEditorWithItsLabels) {
     EXPECT_EQ(fixture->root()->property("doneCount").toInt(), 1);
 }
 
-TEST_F(SubtitleViews, ASwatchSavesAtOnceAndALowerCaseColourRingsIt) {
+TEST_F(SubtitleViews, ShowsOnlyASpinnerUntilTheStyleHasLoaded) {
+    QPromise<SubtitleStyle> firstLoad;
+    firstLoad.start();
+    const QFuture<SubtitleStyle> first = firstLoad.future();
+    scope = std::make_unique<kxtest::DeviceScope>(
+        DeviceKind::desktop, false,
+        std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders),
+                              subtitleStyleProvider.overrideWith([first]() -> std::unique_ptr<SubtitleStyleController> {
+                                  return std::make_unique<PendingSubtitleStyleController>(first);
+                              })});
+    load({}, QSize(1920, 1080), false);
+    EXPECT_TRUE(shown(QStringLiteral("subtitle-panel-loading")));
+    EXPECT_TRUE(shown(QStringLiteral("subtitle-panel-title")));
+    for (const char* hidden : {"subtitle-mode-full", "subtitle-editor", "subtitle-done", "subtitle-mkv-note"})
+        EXPECT_FALSE(shown(QString::fromUtf8(hidden))) << hidden;
+    EXPECT_TRUE(shown(QStringLiteral("subtitle-preview"))) << "the default look while loading";
+
+    firstLoad.addResult(SubtitleStyle().copyWith({.fontSize = 40}));
+    firstLoad.finish();
+    ASSERT_TRUE(kxtest::runUntil([&] { return scope->container().read(subtitleStyleProvider).hasValue(); }));
+    fixture->settle();
+    EXPECT_FALSE(shown(QStringLiteral("subtitle-panel-loading")));
+    EXPECT_TRUE(shown(QStringLiteral("subtitle-editor")));
+    EXPECT_EQ(item(QStringLiteral("stepper-fontSize-value"))->property("text").toString(), QStringLiteral("40 px"));
+}
+
+TEST_F(SubtitleViews, ASwatchSavesAtOnceAndIsRinged) {
     start(std::nullopt);
     load();
     press(QStringLiteral("swatch-#FFE45C-Màu chữ"));
