@@ -469,6 +469,7 @@ TEST_F(SubtitleViews, ThePreviewDrawsTheStyleOverTheVideo) {
     QQuickItem* line = item(QStringLiteral("subtitle-preview"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->property("text").toString(), QStringLiteral("Ta nhất định sẽ quay lại đây!"));
+    EXPECT_TRUE(kxtest::attached(line, "Accessible.ignored").toBool());
     const QFont font = line->property("font").value<QFont>();
     EXPECT_EQ(font.family(), QStringLiteral("BeVietnamPro")) << "the subtitle face is not on this machine";
     EXPECT_TRUE(font.bold());

@@ -31,6 +31,7 @@ Item {
             text: root.previewState ? root.previewState.originalNote : ""
             style: KxTextStyles.sized(KxTextStyles.itemMeta, 12)
             color: Theme.textLight
+            Accessible.ignored: true
         }
 
         Rectangle {
@@ -58,6 +59,7 @@ Item {
                     horizontalAlignment: line.horizontalAlignment
                     wrapMode: line.wrapMode
                     textFormat: Text.PlainText
+                    Accessible.ignored: true
                 }
             }
 
@@ -75,6 +77,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
+                Accessible.ignored: true
             }
         }
     }

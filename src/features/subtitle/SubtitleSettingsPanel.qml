@@ -247,6 +247,30 @@ Rectangle {
                             border.width: 1
                             border.color: fontBox.visualFocus ? Theme.gold : Theme.line
                         }
+                        delegate: ItemDelegate {
+                            required property var modelData
+                            required property int index
+                            width: ListView.view ? ListView.view.width : fontBox.width
+                            highlighted: fontBox.highlightedIndex === index
+                            contentItem: Text {
+                                text: modelData
+                                color: Theme.cream
+                                font: fontBox.font
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                                textFormat: Text.PlainText
+                            }
+                            background: Rectangle {
+                                color: highlighted ? Theme.surfaceHigh : "transparent"
+                            }
+                            Accessible.name: modelData
+                        }
+                        popup.background: Rectangle {
+                            radius: 10
+                            color: Theme.surface
+                            border.width: 1
+                            border.color: Theme.line
+                        }
                     }
 
                     Repeater {
