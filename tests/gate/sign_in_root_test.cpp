@@ -7,6 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/memory_secure_store.h"
 #include "data/db/app_database.h"
+#include "devservice/auth_routes.h"
 #include "features/auth/session_controller.h"
 #include "gate_fixture.h"
 #include "input_events.h"
@@ -70,8 +71,10 @@ protected:
     void typeInto(const char* field, const QString& text) {
         QQuickItem* item = shownItem(field);
         ASSERT_NE(item, nullptr) << field;
+        ASSERT_TRUE(kxtest::activate(view->view()));
         QQuickItem* input = item->property("input").value<QQuickItem*>();
         kxtest::clickItem(&view->view(), input);
+        ASSERT_TRUE(input->hasActiveFocus()) << field;
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(&view->view(), &press);
@@ -81,6 +84,7 @@ protected:
 
 TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     devservice::DevService& service = startService();
+    devservice::DevAuth accounts(service);  // the sign-in routes and the sample accounts
     cacheValidConfiguration(service.origin());
     auto keys = std::make_shared<kx::MemorySecureStore>();
     startApp(service.origin(), keys);
@@ -90,12 +94,19 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     router->go(QStringLiteral("/tai-khoan"));
     EXPECT_EQ(router->location(), "/dang-nhap?from=%2Ftai-khoan");
     ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("auth-submit") != nullptr; }, 5000));
+    view->settle();  // the page has come in: no transition swallows the clicks
     typeInto("auth-field-email", QStringLiteral("lamphong@korvanta.test"));
     typeInto("auth-field-password", QStringLiteral("matkhau-mau-123"));
     view->grab("auth_root_login_filled.png");
     kxtest::clickItem(&view->view(), shownItem("auth-submit"));
 
-    ASSERT_TRUE(kxtest::runUntil([&] { return signedIn(); }, 15000));
+    const bool in = kxtest::runUntil([&] { return signedIn(); }, 15000);
+    if (!in) {
+        view->grab("auth_root_login_failed.png");
+        QQuickItem* error = shownItem("auth-error");
+        FAIL() << "not signed in; sign-in requests: " << service.requestsTo(QStringLiteral("/api/v1/auth/login")).size()
+               << ", form error: " << (error ? error->property("text").toString().toStdString() : std::string("none"));
+    }
     ASSERT_TRUE(kxtest::runUntil([&] { return router->location() == "/tai-khoan"; }, 5000)) << router->location().toStdString();
     EXPECT_EQ(router->currentEntry()->page.properties.value("screen"), "AccountScreen");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), 1);
