@@ -201,6 +201,27 @@ TEST_F(SignInForm, ForgotLinkCarriesTheOrigin) {
     EXPECT_TRUE(router->canPop()) << "pushed";
 }
 
+TEST_F(SignInForm, AfterARevocationTheSignInPageSaysSo) {
+    ASSERT_TRUE(open("/dang-nhap"));
+    fill({{"email", sampleEmail}, {"password", samplePassword}});
+    submit();
+    ASSERT_TRUE(signedIn());
+
+    // The password is reset elsewhere: the service ends every session of the account.
+    kx::ApiClient::PostOptions reset;
+    reset.auth = false;
+    reset.body = QJsonObject{{"email", sampleEmail}, {"answer", "Mèo Mướp"}, {"newPassword", "matkhau-moi-456"},
+                             {"deviceId", "device-2"}};
+    await(api->post(QStringLiteral("/auth/forgot/reset"), reset));
+    await(container().notifier(kx::sessionControllerProvider).revalidate());
+    ASSERT_TRUE(kxtest::runUntil([&] { return !signedIn(); }));
+
+    ASSERT_TRUE(open("/dang-nhap"));
+    ASSERT_TRUE(shown("auth-signed-out-notice"));
+    EXPECT_EQ(find("auth-signed-out-message")->property("text").toString(),
+              "Phiên đăng nhập đã kết thúc trên thiết bị này");
+}
+
 // Where each refusal of a registration shows.
 TEST(RegisterErrors, FieldsForTheirCodesGeneralOtherwise) {
     struct Case {

@@ -176,7 +176,15 @@ void AuthFormViewState::chooseQuestion(int value) {
         m_selectedQuestion = value;
         emit selectedQuestionChanged();
     }
-    m_form->fieldEdited(QStringLiteral("question"));
+    // The question's own message goes with the choice; the general error stays.
+    const QString key = QStringLiteral("question");
+    if (!m_form->fieldError(key))
+        return;
+    AuthFormState::FieldErrors errors = m_form->fieldErrors();
+    errors[key].reset();
+    const std::optional<QString> general = m_form->generalError();
+    m_form->applyValidation(std::move(errors));
+    m_form->setGeneralError(general);
 }
 
 void AuthFormViewState::submit() {
