@@ -8,7 +8,7 @@ AuthBackScope {
     objectName: "auth-form-desktop"
 
     required property AuthFormViewState formState
-    readonly property bool sideBySide: width >= 840
+    readonly property bool sideBySide: formState.brandBesideForm(width)
 
     Rectangle {
         anchors.fill: parent
@@ -74,8 +74,7 @@ AuthBackScope {
                         objectName: "auth-switch-mode"
                         text: root.formState.switchLinkLabel
                         active: !root.formState.form.busy
-                        onActivated: root.formState.mode = root.formState.isLogin ? AuthFormViewState.Register
-                                                                                  : AuthFormViewState.Login
+                        onActivated: root.formState.switchMode()
                     }
                 }
 

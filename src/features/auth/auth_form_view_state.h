@@ -89,6 +89,10 @@ public:
 
     // The identifier key of a mode's tab: "auth-tab-login", "auth-tab-register".
     Q_INVOKABLE QString tabKey(int mode) const;
+    // The desktop link: to the other mode.
+    Q_INVOKABLE void switchMode() { setMode(isLogin() ? Register : Login); }
+    // Whether the desktop page puts the brand panel beside the form (else above it).
+    Q_INVOKABLE static bool brandBesideForm(qreal width) { return width >= 840; }
     // The user typed `text` into the field `key`.
     Q_INVOKABLE void edit(const QString& key, const QString& text);
     Q_INVOKABLE void chooseQuestion(int value);
