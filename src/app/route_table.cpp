@@ -111,8 +111,10 @@ std::vector<Route> shellRoutes() {
         return screen(QStringLiteral("SpeedTestScreen"), s, {{QStringLiteral("variantRates"), QVariantList{uhd}}});
     }));
     routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
-    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"),
-                                 withQueryText(QStringLiteral("ApproveTvScreen"), QStringLiteral("code"), QStringLiteral("code"))));
+    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"), [](const RouteState& s) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_approve/ApproveTvScreen.qml")),
+                         {{QStringLiteral("code"), text(s, QStringLiteral("code"))}}};
+    }));
 
     routes.push_back(Route::page(
         QStringLiteral("/phim/:alias"), withPathParameter(QStringLiteral("MovieDetailScreen"), QStringLiteral("alias")),
@@ -174,7 +176,9 @@ std::vector<Route> windowRoutes() {
     routes.push_back(page(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
     routes.push_back(page(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
     routes.push_back(page(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
-    routes.push_back(page(QStringLiteral("/dang-nhap-tv"), QStringLiteral("TvLoginScreen")));
+    routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), [](const RouteState&) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_login/TvLoginScreen.qml")), {}};
+    }));
     routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
                                  withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
