@@ -127,7 +127,8 @@ TEST_F(TvLoginControllerTest, FailedCodeRequestsRetryWithBackOff) {
         ASSERT_TRUE(kxtest::runUntil([&] { return state().phase == TvLoginPhase::error && sentTo(tvCtlCodePath) == asked; }));
         EXPECT_EQ(state().error->statusCode(), 503);
         EXPECT_EQ(scheduler->nextDelay(), delay);
-        scheduler->advance(delay);
+        if (asked < 6)
+            scheduler->advance(delay);
         ++asked;
     }
 
