@@ -10,7 +10,9 @@ Item {
     property bool desktop: false
     property real minHeight: 0
 
-    implicitHeight: Math.max(minHeight, column.implicitHeight)
+    implicitHeight: root.approval.phase === "input"
+                    ? Math.max(minHeight, column.implicitHeight + column.spacing + nextButton.height)
+                    : Math.max(minHeight, cards.implicitHeight)
 
     Column {
         id: column
@@ -96,24 +98,25 @@ Item {
             color: Theme.textMuted
             wrapMode: Text.Wrap
         }
+    }
 
-        Item {
-            width: 1
-            height: root.desktop ? 0 : Math.max(0, root.minHeight - column.implicitHeight + height)
-        }
-
-        KxPrimaryButton {
-            objectName: "tv-approve-next"
-            width: parent.width
-            expand: true
-            size: KxButtonSize.Large
-            label: "Tiếp tục"
-            enabled: root.approval.canContinue
-            onPressed: root.approval.next()
-        }
+    // On phone at the bottom of the visible area, on desktop right under the field.
+    KxPrimaryButton {
+        id: nextButton
+        objectName: "tv-approve-next"
+        y: root.desktop ? column.implicitHeight + column.spacing
+                        : Math.max(column.implicitHeight + column.spacing, root.minHeight - height)
+        width: parent.width
+        expand: true
+        size: KxButtonSize.Large
+        visible: root.approval.phase === "input"
+        label: "Tiếp tục"
+        enabled: root.approval.canContinue
+        onPressed: root.approval.next()
     }
 
     Column {
+        id: cards
         width: parent.width
         spacing: 20
         visible: root.approval.phase !== "input"

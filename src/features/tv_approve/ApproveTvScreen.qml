@@ -19,87 +19,105 @@ Rectangle {
     ApproveTvState { id: approvalState }
     Component.onCompleted: approvalState.open(root, root.code)
 
-    KxTopBar {
-        id: topBar
-        objectName: "approve-tv-top-bar"
-        visible: !root.desktop || feature.mode === "disabled"
-        width: parent.width
-        title: "Đăng nhập TV"
-        onBack: approvalState.goBack()
+    Loader {
+        anchors.fill: parent
+        sourceComponent: feature.mode === "disabled" ? disabledFrame : root.desktop ? desktopFrame : phoneFrame
     }
 
-    KxEmptyState {
-        objectName: "approve-tv-disabled"
-        visible: feature.mode === "disabled"
-        anchors.top: topBar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        layout: FormFactor.Phone
-        title: "Đăng nhập TV chưa sẵn sàng"
-        message: "Tính năng này đang tắt. Bạn quay lại sau nhé."
-    }
-
-    Flickable {
-        id: phoneBody
-        objectName: "approve-tv-phone"
-        visible: feature.mode !== "disabled" && !root.desktop
-        anchors.top: topBar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        contentWidth: width
-        contentHeight: phoneContent.implicitHeight + 40
-        clip: true
-
-        ApproveTvContent {
-            id: phoneContent
-            x: 20
-            y: 20
-            width: phoneBody.width - 40
-            approval: approvalState
-            minHeight: phoneBody.height - 40
+    Component {
+        id: disabledFrame
+        Item {
+            KxTopBar {
+                id: disabledBar
+                width: parent.width
+                title: "Đăng nhập TV"
+                onBack: approvalState.goBack()
+            }
+            KxEmptyState {
+                objectName: "approve-tv-disabled"
+                anchors.top: disabledBar.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                layout: FormFactor.Phone
+                title: "Đăng nhập TV chưa sẵn sàng"
+                message: "Tính năng này đang tắt. Bạn quay lại sau nhé."
+            }
         }
     }
 
-    Flickable {
-        id: desktopBody
-        objectName: "approve-tv-desktop"
-        visible: feature.mode !== "disabled" && root.desktop
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: desktopPage.implicitHeight + 80
-        clip: true
+    Component {
+        id: phoneFrame
+        Item {
+            objectName: "approve-tv-phone"
+            KxTopBar {
+                id: topBar
+                objectName: "approve-tv-top-bar"
+                width: parent.width
+                title: "Đăng nhập TV"
+                onBack: approvalState.goBack()
+            }
+            Flickable {
+                id: phoneBody
+                anchors.top: topBar.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentWidth: width
+                contentHeight: phoneContent.implicitHeight + 40
+                clip: true
 
-        Column {
-            id: desktopPage
-            width: Math.min(1240, desktopBody.width - 64)
-            x: (desktopBody.width - width) / 2
-            y: 40
-            spacing: 32
-
-            Row {
-                spacing: 14
-                KxIconButton {
-                    objectName: "approve-tv-back"
-                    icon: KxIcons.back
-                    label: "Quay lại"
-                    background: Theme.surface
-                    Accessible.name: "Quay lại"
-                    onPressed: approvalState.goBack()
-                }
-                KxText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Đăng nhập TV"
-                    style: KxTextStyles.sized(KxTextStyles.pageHeading, 28)
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                ApproveTvContent {
+                    id: phoneContent
+                    x: 20
+                    y: 20
+                    width: phoneBody.width - 40
+                    approval: approvalState
+                    minHeight: phoneBody.height - 40
                 }
             }
+        }
+    }
 
-            ApproveTvContent {
-                width: Math.min(480, desktopPage.width)
-                anchors.horizontalCenter: parent.horizontalCenter
-                approval: approvalState
-                desktop: true
+    Component {
+        id: desktopFrame
+        Flickable {
+            id: desktopBody
+            objectName: "approve-tv-desktop"
+            contentWidth: width
+            contentHeight: desktopPage.implicitHeight + 80
+            clip: true
+
+            Column {
+                id: desktopPage
+                width: Math.min(1240, desktopBody.width - 64)
+                x: (desktopBody.width - width) / 2
+                y: 40
+                spacing: 32
+
+                Row {
+                    spacing: 14
+                    KxIconButton {
+                        objectName: "approve-tv-back"
+                        icon: KxIcons.back
+                        label: "Quay lại"
+                        background: Theme.surface
+                        Accessible.name: "Quay lại"
+                        onPressed: approvalState.goBack()
+                    }
+                    KxText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Đăng nhập TV"
+                        style: KxTextStyles.sized(KxTextStyles.pageHeading, 28)
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                }
+
+                ApproveTvContent {
+                    width: Math.min(480, desktopPage.width)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    approval: approvalState
+                    desktop: true
+                }
             }
         }
     }
