@@ -14,11 +14,13 @@
 #include "features/tv_approve/approve_tv_state.h"
 #include "features/tv_login/tv_login_controller.h"
 #include "features/tv_login/tv_login_flow_state.h"
+#include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "tv_sign_in_fixture.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -186,6 +188,21 @@ TEST_F(TvSignInEndToEnd, AnAccountWithATvMustReplaceIt) {
     blind.approve();
     ASSERT_TRUE(kxtest::runUntil([&] { return blind.phase() == "success"; }));
     EXPECT_EQ(blind.cardTitle(), "Đã đăng nhập TV Tivi phòng ngủ");
+}
+
+TEST_F(TvSignInEndToEnd, BackWithNothingBeneathGoesHome) {
+    struct GlobalContainer {
+        explicit GlobalContainer(kx::ProviderContainer* c) { kx::ProviderContainer::setGlobal(c); }
+        ~GlobalContainer() { kx::ProviderContainer::setGlobal(nullptr); }
+    } global(tvContainer.get());
+    router->go(QStringLiteral("/dang-nhap-tv"));
+    ASSERT_EQ(router->location(), "/dang-nhap-tv");
+    ASSERT_FALSE(router->canPop());
+    kxtest::QmlViewFixture page(QSize(1280, 720));
+    ASSERT_TRUE(page.load(QUrl(QStringLiteral("qrc:/Korvanta/features/tv_login/TvLoginScreen.qml")))) << page.errors().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return page.find("tv-code") && page.find("tv-code")->isVisible(); }));
+    QTest::keyClick(&page.view(), Qt::Key_Escape);
+    EXPECT_EQ(router->location(), "/");
 }
 
 }  // namespace
