@@ -200,6 +200,13 @@ TEST_F(TvLoginControllerTest, UsedOrExpiredCodesAreRenewedWithTheirNotice) {
     scheduler->advance(4s);
     ASSERT_TRUE(kxtest::runUntil([&] { return state().code == "HJKM-NPQR"; }));
     EXPECT_EQ(state().notice, std::nullopt);
+
+    // A locked account: the service's message as the notice.
+    scriptCode("STUV-6789");
+    scriptPoll("HJKM-NPQR", DevReply::error(403, "ACCOUNT_LOCKED", "Tài khoản đã bị khóa. Liên hệ hỗ trợ."));
+    scheduler->advance(4s);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state().code == "STUV-6789"; }));
+    EXPECT_EQ(state().notice, "Tài khoản đã bị khóa. Liên hệ hỗ trợ.");
 }
 
 TEST_F(TvLoginControllerTest, APollTimerDuringAPollInFlightSendsNothing) {

@@ -3,6 +3,7 @@
 // state, and the TV's next poll signs it in through the real session controller, stores
 // the tokens and leaves for "/". No text of the run shows the poll secret.
 #include "app/app_router.h"
+#include "core/config/app_config_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
 #include "core/network/token_store.h"
@@ -35,6 +36,12 @@ public:
     };
     QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::wifi, false}; }
     std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
+};
+
+// A configuration with TV sign-in on, loaded at once.
+class TvEndToEndConfig : public kx::AppConfigNotifier {
+public:
+    QCoro::Task<kx::LoadedConfig> build(kx::Ref&) override { co_return kx::LoadedConfig{}; }
 };
 
 // Every message the program logs while it lives.
@@ -80,6 +87,7 @@ protected:
             kx::appDatabaseProvider.overrideWithValue(kx::AppDatabase::open(folders)),
             kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<TvEndToEndNetwork>()),
             kx::tvLoginSchedulerProvider.overrideWithValue(std::shared_ptr<kx::TvScheduler>(scheduler)),
+            kx::appConfigProvider.overrideWith([] { return std::make_unique<TvEndToEndConfig>(); }),
         });
         ASSERT_TRUE(kxtest::runUntil([&] { return tvContainer->read(kx::sessionControllerProvider).hasValue(); }));
         router = tvContainer->read(kx::routerProvider);
