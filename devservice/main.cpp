@@ -7,6 +7,7 @@
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "devservice/sample_data.h"
+#include "devservice/tv_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     }
     devservice::addConfigRoutes(service, *configKey);
     devservice::DevAuth auth(service);
+    devservice::DevTvLogin tvLogin(service, auth);
     std::optional<devservice::DevMedia> media;
     if (parser.isSet(mediaOption))
         media.emplace(service, parser.value(mediaOption));

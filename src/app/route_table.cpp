@@ -89,8 +89,8 @@ Route::PageBuilder withQueryText(const QString& name, const QString& argument, c
 }
 
 // The TV sign-in by code: the page of "/dang-nhap-tv", which "/dang-nhap" shows on TV too.
-RoutePage tvLoginScreen(const RouteState& state) {
-    return screen(QStringLiteral("TvLoginScreen"), state);
+RoutePage tvLoginScreen(const RouteState&) {
+    return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_login/TvLoginScreen.qml")), {}};
 }
 
 // A sign-in page, handed the TV sign-in page for the TV layout.
@@ -132,8 +132,10 @@ std::vector<Route> shellRoutes() {
         return screen(QStringLiteral("SpeedTestScreen"), s, {{QStringLiteral("variantRates"), QVariantList{uhd}}});
     }));
     routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
-    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"),
-                                 withQueryText(QStringLiteral("ApproveTvScreen"), QStringLiteral("code"), QStringLiteral("code"))));
+    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"), [](const RouteState& s) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_approve/ApproveTvScreen.qml")),
+                         {{QStringLiteral("code"), text(s, QStringLiteral("code"))}}};
+    }));
 
     routes.push_back(Route::page(
         QStringLiteral("/phim/:alias"), withPathParameter(QStringLiteral("MovieDetailScreen"), QStringLiteral("alias")),

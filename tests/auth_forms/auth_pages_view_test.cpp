@@ -4,6 +4,7 @@
 #include "../router/session_fixture.h"
 #include "auth_forms_fixture.h"
 #include "app/app_router.h"
+#include "core/device/device_identity.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "platform/router/router.h"
@@ -24,7 +25,14 @@ protected:
         page.reset();
         scope.reset();  // a scope puts back the container it found
         scope = std::make_unique<kxtest::DeviceScope>(
-            kind, false, std::vector<kx::Override>{routertest::sessionStartingAs(kx::SignedOut{})});
+            kind, false,
+            std::vector<kx::Override>{
+                routertest::sessionStartingAs(kx::SignedOut{}),
+                // The TV sign-in page asks for a code in this device's name.
+                kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+                    QStringLiteral("auth-pages-device"), kind, QStringLiteral("linux"), QStringLiteral("Máy thử"),
+                    QStringLiteral("0.1.0"), 1, QStringLiteral("12"))),
+            });
         router = scope->container().read(kx::routerProvider);
         router->go(location);
         page = std::make_unique<kxtest::QmlViewFixture>(size);
