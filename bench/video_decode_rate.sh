@@ -12,7 +12,9 @@ trap 'rm -rf "$CLIPS"' EXIT
 FF=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 for size in 1920x1080 3840x2160; do
   for codec in libx264 libx265; do
-    name="${size##*x}p-${codec#lib}"
+    format=h264
+    [ "$codec" = libx265 ] && format=hevc
+    name="${size##*x}p-$format"
     quiet=()
     [ "$codec" = libx265 ] && quiet=(-x265-params log-level=error)
     "${FF[@]}" -f lavfi -i "testsrc2=size=$size:rate=30" -t "$SECONDS_LONG" -c:v "$codec" -preset ultrafast \

@@ -41,6 +41,14 @@ TEST_F(MpvEngineTest, ResumingAfterTheEndStartsAgainFromTheTop) {
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::ended; }, 8000))
         << toString(engine->status().state).toStdString();
 
+    // Leaving after the end still tells where the viewer was.
+    const qsizetype before = events.size();
+    kxtest::await(engine->close());
+    ASSERT_GT(events.size(), before);
+    const auto* closed = std::get_if<PlayerClosed>(&events.last());
+    ASSERT_NE(closed, nullptr);
+    EXPECT_NEAR(closed->durationSec, engine->status().durationSec, 0.01);
+
     kxtest::await(engine->resume());
     EXPECT_EQ(engine->status().positionSec, 0);
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::playing; }, 5000))
@@ -81,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, MpvEngineVolumeTest,
                                            VolumeCase{"audibleWhileMuted", true, 30, "30.000000", false},
                                            VolumeCase{"silentWhileMuted", true, 0, "0.000000", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MpvEngineTest, RateMustBeAboveZeroAndARelativeSeekStartsFromThePlayingPosition) {
+    makeEngine();
+    kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }, 5000));
+    kxtest::await(engine->setRate(1.5));
+    EXPECT_EQ(engine->status().rate, 1.5);
+    EXPECT_EQ(mpvText(*engine, "speed"), QStringLiteral("1.500000"));
+    for (double refused : {0.0, -1.0}) {
+        EXPECT_THROW(kxtest::await(engine->setRate(refused)), PlayerEngineError) << refused;
+        EXPECT_EQ(engine->status().rate, 1.5);
+    }
+
+    kxtest::await(engine->pause());
+    kxtest::runFor(300);
+    const double from = kxtest::await(engine->getMpvNumber(QStringLiteral("time-pos"))).value_or(-1);
+    QCoro::Task<> seeking = engine->seekBy(10);
+    EXPECT_NEAR(engine->status().positionSec, from + 10, 0.01);
+    kxtest::await(std::move(seeking));
+}
 
 TEST_F(MpvEngineTest, StopLeavesAPausedEmptyPlayerWithAnEmptyMessage) {
     makeEngine();

@@ -39,6 +39,20 @@ TEST(TextureVideoViewTest, BeforeAttachTheViewIsABlackBox) {
     EXPECT_FALSE(static_cast<TextureVideoView*>(view.get())->showsPicture());
 }
 
+TEST(TextureVideoViewTest, FullScreenRequestsGoToTheWindow) {
+    TextureVideoOutput output;
+    QQuickWindow window;
+    window.resize(320, 180);
+    std::unique_ptr<QQuickItem> built(output.build());
+    auto* view = static_cast<TextureVideoView*>(built.get());
+    view->setParentItem(window.contentItem());
+    window.show();
+    view->enterFullScreen();
+    EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowFullScreen));
+    view->leaveFullScreen();
+    EXPECT_FALSE(window.windowStates().testFlag(Qt::WindowFullScreen));
+}
+
 struct ApplicationStateCase {
     const char* name;
     Qt::ApplicationState state;
