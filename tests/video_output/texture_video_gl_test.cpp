@@ -12,6 +12,7 @@
 #include "platform/async/spawn.h"
 #include "platform/media/mpv_gl_renderer.h"
 #include "platform/media/mpv_player.h"
+#include "qt_printers.h"
 #include "test_support.h"
 #include "test_tls.h"
 
@@ -129,6 +130,19 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     const QColor redBar = playing.pixelColor(30, 360);
     EXPECT_GT(redBar.red(), 200);
     EXPECT_LT(redBar.green(), 80);
+
+    // Playing keeps the screen awake; a suspended application pauses, and coming back
+    // does not resume.
+    auto* videoView = static_cast<TextureVideoView*>(view);
+    EXPECT_TRUE(videoView->keepsScreenAwake());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 3000))
+        << toString(engine->status().state).toStdString();
+    EXPECT_TRUE(kxtest::runUntil([&] { return !videoView->keepsScreenAwake(); }, 2000));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    kxtest::runFor(500);
+    EXPECT_EQ(engine->status().state, PlayerState::paused);
+    EXPECT_FALSE(videoView->keepsScreenAwake());
 }
 
 TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {

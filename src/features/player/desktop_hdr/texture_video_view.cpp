@@ -71,6 +71,10 @@ void TextureVideoView::onPlayerProperty(const QString& name, const QVariant& val
     m_wakeLock->setInhibited(!m_paused && !m_idle);
 }
 
+bool TextureVideoView::keepsScreenAwake() const {
+    return m_wakeLock && m_wakeLock->inhibited();
+}
+
 void TextureVideoView::enterFullScreen() {
     QWindowFullScreen(window()).enter();
 }

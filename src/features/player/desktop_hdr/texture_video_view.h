@@ -35,6 +35,9 @@ public:
     // The picture's surface exists (after attach, in an OpenGL scene graph).
     bool showsPicture() const { return m_surface != nullptr; }
 
+    // The screen is kept awake: the player plays.
+    bool keepsScreenAwake() const;
+
     Q_INVOKABLE void enterFullScreen();
     Q_INVOKABLE void leaveFullScreen();
 
