@@ -1,7 +1,9 @@
 // The texture output's view without a GPU: a black box before the output attaches; and
 // the player pauses when the application is hidden or suspended, never resuming.
 #include "features/player/desktop_hdr/application_state_pause.h"
+#include "core/player/mpv_player_engine.h"
 #include "features/player/desktop_hdr/desktop_hdr_platform.h"
+#include "features/player/desktop_hdr/desktop_player_engine_factory.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
 #include "features/player/desktop_hdr/texture_video_view.h"
 #include "test_support.h"
@@ -75,9 +77,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, ApplicationStatePauseTest,
                                            ApplicationStateCase{"active", Qt::ApplicationActive, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DesktopHdrPlatformTest, ThisBuildOffersNoNativeLayer) {
+TEST(DesktopHdrPlatformTest, ThisBuildOffersNoNativeLayerAndEnginesDrawThroughTextures) {
     ProviderContainer container;
     EXPECT_FALSE(container.read(desktopHdrPlatformProvider)->offersNativeLayer());
+
+    const Provider<std::shared_ptr<MpvPlayerEngine>> engineProvider(
+        QStringLiteral("testDesktopEngine"),
+        [](Ref& ref) { return std::shared_ptr<MpvPlayerEngine>(createDesktopPlayerEngine(ref)); });
+    const std::shared_ptr<MpvPlayerEngine> engine = container.read(engineProvider);
+    EXPECT_EQ(engine->status().outputLabel, QString());
+    std::unique_ptr<QQuickItem> view(engine->buildVideo());
+    EXPECT_NE(qobject_cast<TextureVideoView*>(view.get()), nullptr);
+    kxtest::await(engine->dispose());
 }
 
 }  // namespace
