@@ -62,6 +62,10 @@ protected:
 
     // The app's providers for a device of `kind`, and the router's view in a window of `size`.
     void startApp(kx::DeviceKind kind = kx::DeviceKind::desktop, QSize size = QSize(1280, 800)) {
+        view.reset();
+        kx::ProviderContainer::setGlobal(nullptr);
+        container.reset();
+        kxtest::await(tokens->clear());
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::tokenStoreProvider.overrideWithValue(tokens),
             kx::apiClientProvider.overrideWithValue(api),
