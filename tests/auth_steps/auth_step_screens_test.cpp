@@ -4,12 +4,12 @@
 
 namespace {
 
-struct Form {
+struct StepScreenForm {
     const char* name;
     kx::DeviceKind kind;
     QSize size;
 };
-const Form forms[] = {
+const StepScreenForm stepScreenForms[] = {
     {"phone", kx::DeviceKind::desktop, QSize(390, 844)},
     {"desktop", kx::DeviceKind::desktop, QSize(1280, 800)},
     {"tv", kx::DeviceKind::tv, QSize(1280, 720)},
@@ -17,14 +17,23 @@ const Form forms[] = {
 
 class AuthStepScreens : public authsteps::AuthStepFlow {
 protected:
-    void grab(const Form& form, const char* screen) {
+    // On TV the page's first button takes the focus.
+    void expectFirstFocus(const StepScreenForm& form, const QString& button) {
+        if (form.kind != kx::DeviceKind::tv)
+            return;
+        ASSERT_TRUE(kxtest::activate(view->view()));
+        EXPECT_TRUE(kxtest::runUntil([&] { return view->view().activeFocusItem() == shown(button); }))
+            << button.toStdString() << " has the focus: "
+            << (view->view().activeFocusItem() ? view->view().activeFocusItem()->objectName().toStdString() : "none");
+    }
+    void grab(const StepScreenForm& form, const char* screen) {
         kxtest::runFor(300);
         view->grab(QStringLiteral("auth_step_%1_%2.png").arg(QLatin1String(screen), QLatin1String(form.name)));
     }
 };
 
 TEST_F(AuthStepScreens, DeviceLimitPendingAndEmpty) {
-    for (const Form& form : forms) {
+    for (const StepScreenForm& form : stepScreenForms) {
         SCOPED_TRACE(form.name);
         startApp(form.kind, form.size);
         ASSERT_EQ(signIn(QStringLiteral("dumay@korvanta.test")), std::nullopt);
@@ -34,18 +43,20 @@ TEST_F(AuthStepScreens, DeviceLimitPendingAndEmpty) {
             EXPECT_EQ(kxtest::attached(shown("auth-slot-list"), "Accessible.name").toString(), "Thiết bị muốn đăng xuất");
             EXPECT_LE(shown("auth-slot-list")->width(), 420);
         }
+        expectFirstFocus(form, "auth-replace-device");
         grab(form, "device_limit");
 
         router->pop();
         ASSERT_TRUE(kxtest::runUntil([&] { return !pending(); }));
         router->push("/gioi-han-thiet-bi");
         ASSERT_TRUE(waitShown(form.kind == kx::DeviceKind::tv ? "auth-tv-login" : "kx-empty-action"));
+        expectFirstFocus(form, "auth-tv-login");
         grab(form, "device_limit_empty");
     }
 }
 
 TEST_F(AuthStepScreens, ForcedChangeAndQuestionCard) {
-    for (const Form& form : forms) {
+    for (const StepScreenForm& form : stepScreenForms) {
         SCOPED_TRACE(form.name);
         startApp(form.kind, form.size);
         // Both flags again for every layout.
@@ -67,6 +78,7 @@ TEST_F(AuthStepScreens, ForcedChangeAndQuestionCard) {
                 EXPECT_GT(submit->width(), width / 2);
             EXPECT_GT(right, width - 40);
         }
+        expectFirstFocus(form, "force-pw-recheck");
         grab(form, "force_password");
 
         auth->accounts().find("doimatkhau@korvanta.test")->mustChangePassword = false;
@@ -74,6 +86,7 @@ TEST_F(AuthStepScreens, ForcedChangeAndQuestionCard) {
         ASSERT_TRUE(waitShown(form.kind == kx::DeviceKind::tv ? "auth-tv-recheck" : "auth-security-dialog"));
         if (QString(form.name) == "desktop")
             EXPECT_LE(shown("auth-security-dialog")->width(), 388);
+        expectFirstFocus(form, "auth-tv-recheck");
         grab(form, "security_question");
         kxtest::await(container->notifier(kx::sessionControllerProvider).logout());
     }

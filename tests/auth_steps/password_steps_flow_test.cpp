@@ -14,7 +14,7 @@ using authsteps::samplePassword;
 
 const QString bothFlagsAccount = QStringLiteral("doimatkhau@korvanta.test");
 const QString questionOnlyAccount = QStringLiteral("chuacauhoi@korvanta.test");
-const QString newPassword = QStringLiteral("matkhau-moi-456");
+const QString stepsNewPassword = QStringLiteral("matkhau-moi-456");
 
 class PasswordStepsFlow : public authsteps::AuthStepFlow {
 protected:
@@ -34,8 +34,8 @@ TEST_F(PasswordStepsFlow, ForcedChangeThenQuestionWithTheNewPassword) {
     EXPECT_EQ(recentPassword(), std::nullopt);
 
     type("chpw-current", samplePassword);
-    type("chpw-next", newPassword);
-    type("chpw-confirm", newPassword);
+    type("chpw-next", stepsNewPassword);
+    type("chpw-confirm", stepsNewPassword);
     press("chpw-submit");
     ASSERT_TRUE(at("/cau-hoi-bi-mat?from=%2Fho-so")) << router->location().toStdString();
     ASSERT_TRUE(waitShown("auth-security-dialog"));
@@ -46,9 +46,9 @@ TEST_F(PasswordStepsFlow, ForcedChangeThenQuestionWithTheNewPassword) {
     ASSERT_TRUE(at("/ho-so")) << router->location().toStdString();
     const QList<QJsonObject> saves = bodiesTo("PUT", "/auth/security-question");
     ASSERT_EQ(saves.size(), 1);
-    EXPECT_EQ(saves[0].value("currentPassword").toString(), newPassword);
+    EXPECT_EQ(saves[0].value("currentPassword").toString(), stepsNewPassword);
     EXPECT_FALSE(saves[0].value("question").toString().isEmpty());
-    EXPECT_EQ(bodiesTo("POST", "/auth/change-password").value(0).value("newPassword").toString(), newPassword);
+    EXPECT_EQ(bodiesTo("POST", "/auth/change-password").value(0).value("newPassword").toString(), stepsNewPassword);
 }
 
 TEST_F(PasswordStepsFlow, QuestionSentWithTheSignInPasswordUntilItIsRejected) {
@@ -165,9 +165,9 @@ TEST_F(ChangePasswordFormFlow, RefusalUnderItsFieldTypingClearsOnlyThatField) {
     EXPECT_EQ(form.nextError(), "Mật khẩu cần ít nhất 8 ký tự.");
     EXPECT_TRUE(bodiesTo("POST", "/auth/change-password").isEmpty()) << "checks stop before sending";
 
-    form.submit("sai-mat-khau", newPassword, newPassword);
+    form.submit("sai-mat-khau", stepsNewPassword, stepsNewPassword);
     EXPECT_TRUE(form.busy());
-    form.submit("sai-mat-khau", newPassword, newPassword);  // nothing while busy
+    form.submit("sai-mat-khau", stepsNewPassword, stepsNewPassword);  // nothing while busy
     ASSERT_TRUE(settled());
     EXPECT_EQ(form.currentError(), "Mật khẩu hiện tại không đúng.");
     EXPECT_EQ(bodiesTo("POST", "/auth/change-password").size(), 1);
@@ -176,7 +176,7 @@ TEST_F(ChangePasswordFormFlow, RefusalUnderItsFieldTypingClearsOnlyThatField) {
 TEST_F(ChangePasswordFormFlow, SuccessCountsTheDevicesSignedOutAndClearsTheFields) {
     signInElsewhere(kxtest::sampleEmail, "phone", "phone-khac");
     QSignalSpy cleared(&form, &kx::ChangePasswordFormState::fieldsCleared);
-    form.submit(samplePassword, newPassword, newPassword);
+    form.submit(samplePassword, stepsNewPassword, stepsNewPassword);
     ASSERT_TRUE(settled());
     EXPECT_EQ(form.success(), "Đã đổi mật khẩu. Đã đăng xuất 1 thiết bị khác.");
     EXPECT_EQ(cleared.count(), 1);
@@ -190,7 +190,7 @@ TEST_F(ChangePasswordFormFlow, UnknownOutcomeOffersToSignInAgain) {
     devservice::DevReply cut = devservice::DevReply::json(QJsonObject{{"otherDevicesSignedOut", 0}});
     cut.cut = devservice::DevReply::Cut::closeMidBody;
     service->script("POST", "/api/v1/auth/change-password", cut, 1);
-    form.submit(samplePassword, newPassword, newPassword);
+    form.submit(samplePassword, stepsNewPassword, stepsNewPassword);
     ASSERT_TRUE(settled());
     EXPECT_EQ(form.message(),
               "Không rõ đã đổi mật khẩu hay chưa. Máy đã đăng xuất, hãy đăng nhập lại (thử mật khẩu mới trước).");

@@ -147,12 +147,14 @@ Item {
                 visible: !step.hasPending
                 label: "Đăng nhập"
                 focus: !step.hasPending
+                autofocus: !step.hasPending
                 onPressed: step.goToSignIn()
             }
             KxTvButton {
                 objectName: "auth-replace-device"
                 visible: step.hasPending
                 focus: step.hasPending
+                autofocus: step.hasPending
                 label: step.busy ? "Đang xử lý…" : step.replaceLabel
                 semanticsLabel: label
                 enabled: !step.busy

@@ -154,6 +154,7 @@ Item {
                                     objectName: "force-pw-recheck"
                                     label: "Tôi đã đổi, kiểm tra lại"
                                     focus: true
+                                    autofocus: true
                                     enabled: !step.busy
                                     onPressed: step.recheck()
                                 }

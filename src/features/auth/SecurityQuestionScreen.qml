@@ -264,6 +264,7 @@ Item {
                 objectName: "auth-tv-recheck"
                 label: step.form.busy ? "Đang kiểm tra…" : "Tôi đã đặt, kiểm tra lại"
                 focus: true
+                autofocus: true
                 enabled: !step.form.busy
                 onPressed: step.recheck()
             }

@@ -23,6 +23,16 @@ DeviceLimitState::~DeviceLimitState() {
                          [](ProviderContainer& container) { container.notifier(pendingDeviceLimitProvider).clear(); });
 }
 
+void DeviceLimitState::classBegin() {
+    if (ProviderContainer* container = ProviderContainer::global()) {
+        try {
+            m_pending = container->read(pendingDeviceLimitProvider);
+        } catch (...) {
+            m_pending.reset();
+        }
+    }
+}
+
 void DeviceLimitState::start() {
     ProviderContainer* container = screen().container();
     if (!container)

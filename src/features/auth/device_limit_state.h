@@ -51,6 +51,10 @@ public:
     // The empty state's way on: the sign-in page, keeping the origin.
     Q_INVOKABLE void goToSignIn();
 
+    // The waiting sign-in is read before the view is built, so the view starts with the
+    // right page (and its first focus).
+    void classBegin() override;
+
 signals:
     void pendingChanged();
     void busyChanged();
