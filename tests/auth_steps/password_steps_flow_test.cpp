@@ -58,10 +58,15 @@ TEST_F(PasswordStepsFlow, QuestionSentWithTheSignInPasswordUntilItIsRejected) {
     ASSERT_TRUE(waitShown("auth-security-dialog"));
     EXPECT_EQ(shown("auth-field-password"), nullptr);
 
-    service->script("PUT", "/api/v1/auth/security-question",
-                    devservice::DevReply::error(400, "WRONG_PASSWORD", "Mật khẩu hiện tại không đúng."), 2);
+    devservice::DevReply rejected = devservice::DevReply::error(400, "WRONG_PASSWORD", "Mật khẩu hiện tại không đúng.");
+    rejected.delayMs = 300;
+    service->script("PUT", "/api/v1/auth/security-question", rejected, 2);
     type("auth-field-answer", QStringLiteral("phở bò"));
     press("auth-submit");
+    // While saving, the fields and "Đăng xuất" wait and the button shows it is busy.
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("auth-submit")->property("loading").toBool(); }));
+    EXPECT_FALSE(shown("auth-field-answer")->isEnabled());
+    EXPECT_FALSE(shown("auth-logout")->isEnabled());
     ASSERT_TRUE(waitShown("auth-field-password"));
     EXPECT_EQ(errorUnder("auth-field-password"), "Mật khẩu hiện tại không đúng.");
     EXPECT_EQ(recentPassword(), std::nullopt) << "a rejected password is forgotten";
