@@ -189,6 +189,14 @@ std::vector<Route> shellRoutes() {
     return routes;
 }
 
+// A sign-in step screen: it reads what it needs from the session and the location.
+Route authStepPage(const QString& path, const QString& screenName) {
+    const QUrl url(QStringLiteral("qrc:/Korvanta/features/auth/") + screenName + QStringLiteral(".qml"));
+    return Route::page(path, [url, screenName](const RouteState&) {
+        return RoutePage{url, {{QStringLiteral("screen"), screenName}}};
+    });
+}
+
 std::vector<Route> windowRoutes() {
     std::vector<Route> routes;
     routes.push_back(Route::page(QStringLiteral("/dang-nhap"), signInScreen(loginScreenPage, QStringLiteral("LoginScreen"))));
@@ -196,9 +204,9 @@ std::vector<Route> windowRoutes() {
         Route::page(QStringLiteral("/dang-ky"), signInScreen(registerScreenPage, QStringLiteral("RegisterScreen"))));
     routes.push_back(Route::page(QStringLiteral("/quen-mat-khau"),
                                  signInScreen(forgotPasswordScreenPage, QStringLiteral("ForgotPasswordScreen"))));
-    routes.push_back(page(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
-    routes.push_back(page(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
-    routes.push_back(page(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
+    routes.push_back(authStepPage(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
+    routes.push_back(authStepPage(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
+    routes.push_back(authStepPage(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
     routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), tvLoginScreen));
     routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
                                  withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
