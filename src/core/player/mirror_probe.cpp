@@ -30,6 +30,8 @@ struct MirrorProbeRun : std::enable_shared_from_this<MirrorProbeRun> {
     std::unique_ptr<QTimer> startTimer(int ms, std::function<void(MirrorProbeRun&)> onFire) {
         auto timer = std::make_unique<QTimer>();
         timer->setSingleShot(true);
+        // A coarse timer may fire up to 5% early: a short test would measure less than asked.
+        timer->setTimerType(Qt::PreciseTimer);
         std::weak_ptr<MirrorProbeRun> weak = weak_from_this();
         QObject::connect(timer.get(), &QTimer::timeout, [weak, onFire = std::move(onFire)] {
             if (const std::shared_ptr<MirrorProbeRun> run = weak.lock())
