@@ -633,6 +633,8 @@ void MpvPlayerEngine::setBuffering(bool buffering) {
 }
 
 void MpvPlayerEngine::setPosition(double seconds) {
+    // Streams whose first timestamps lie before zero report a slightly negative time.
+    seconds = std::max(0.0, seconds);
     if (m_inputs->positionSec == seconds)
         return;
     m_inputs->positionSec = seconds;
