@@ -18,6 +18,7 @@
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
+#include "steady_network.h"
 
 #include <QKeyEvent>
 #include <QtTest/QTest>
@@ -28,17 +29,6 @@
 #include <memory>
 
 namespace authformstest {
-
-// A network that is there and never changes.
-class SteadyAuthNetwork : public kx::NetworkInfoSource {
-public:
-    class NoChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::wifi, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
-};
 
 inline QQuickItem* shownIn(kxtest::QmlViewFixture& fixture, const char* name) {
     QList<QQuickItem*> items{fixture.view().contentItem()};
@@ -70,7 +60,7 @@ protected:
                 kx::tokenStoreProvider.overrideWithValue(tokens),
                 kx::authRepositoryProvider.overrideWithValue(repository),
                 kx::appDatabaseProvider.overrideWithValue(db),
-                kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SteadyAuthNetwork>()),
+                kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<kxtest::SteadyNetwork>()),
                 kx::accountDeletionApiProvider.overrideWithValue(std::make_shared<kx::AccountDeletionApi>(api)),
             });
         ASSERT_TRUE(kxtest::runUntil([&] { return container().read(kx::sessionControllerProvider).hasValue(); }));

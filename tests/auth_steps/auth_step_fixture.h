@@ -23,6 +23,7 @@
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
 #include "ui/screen_context.h"
+#include "steady_network.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,17 +31,6 @@
 namespace authsteps {
 
 using kxtest::samplePassword;
-
-// A network that is there and never changes.
-class StepsSteadyNetwork : public kx::NetworkInfoSource {
-public:
-    class NoChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::wifi, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
-};
 
 class AuthStepFlow : public kxtest::AuthRepositoryTest {
 protected:
@@ -72,7 +62,7 @@ protected:
             kx::apiClientProvider.overrideWithValue(api),
             kx::authRepositoryProvider.overrideWithValue(repository),
             kx::appDatabaseProvider.overrideWithValue(db),
-            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<StepsSteadyNetwork>()),
+            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<kxtest::SteadyNetwork>()),
             kx::accountDeletionApiProvider.overrideWithValue(std::make_shared<kx::AccountDeletionApi>(api)),
             kx::deviceKindProvider.overrideWithValue(kind),
             // Leaving for the TV sign-in page asks for a code in this device's name.

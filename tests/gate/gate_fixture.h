@@ -7,9 +7,17 @@
 #include "../router/session_fixture.h"
 
 #include "core/config/app_config_provider.h"
+#include "core/device/device_identity.h"
 #include "core/layout/form_factor.h"
+#include "core/netquality/network_info_providers.h"
+#include "core/network/api_client.h"
+#include "core/storage/memory_secure_store.h"
+#include "data/db/app_database.h"
 #include "qml_view_fixture.h"
+#include "steady_network.h"
 #include "theme/app_fonts.h"
+
+#include "../network/network_fixture.h"
 
 #include <memory>
 
@@ -39,6 +47,28 @@ protected:
         });
         kx::ProviderContainer::setGlobal(container.get());
         return *container;
+    }
+
+    // The app's providers on a desktop over the stand-in service at `origin`, with its
+    // configuration from there, a steady network and `keys` as the secure store.
+    std::vector<kx::Override> serviceAppOverrides(const QString& origin, std::shared_ptr<kx::MemorySecureStore> keys) {
+        return {
+            kx::configRepositoryProvider.overrideWithValue(repository({origin, {}, {}})),
+            kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+            kx::isTabletProvider.overrideWithValue(false),
+            kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+                QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macos"), QStringLiteral("Máy thử"),
+                QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))),
+            kx::secureStoreProvider.overrideWithValue(std::shared_ptr<kx::SecureStore>(std::move(keys))),
+            kx::appDatabaseProvider.overrideWithValue(database),
+            kx::networkInfoSourceProvider.overrideWithValue(
+                std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
+            kx::apiClientProvider.overrideWith([origin](kx::Ref& ref) {
+                return std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"),
+                                                       ref.watch(kx::tokenStoreProvider), QStringLiteral("KORVANTA/test"),
+                                                       kxtest::testTransport());
+            }),
+        };
     }
 
     // Loads the root view in a window of `size`; false (with the errors printed) on failure.

@@ -15,23 +15,12 @@
 #include "app/app_router.h"
 
 #include "../network/network_fixture.h"
+#include "steady_network.h"
 
 #include <QKeyEvent>
 #include <QtTest/QTest>
 
 namespace {
-
-class SignInSteadyNetwork : public kx::NetworkInfoSource {
-public:
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::ethernet, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
-
-private:
-    class NoChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-};
 
 class SignInRoot : public gatetest::GateTest {
 protected:
@@ -39,22 +28,7 @@ protected:
     void startApp(const QString& origin, std::shared_ptr<kx::MemorySecureStore> keys) {
         view.reset();
         kx::ProviderContainer::setGlobal(nullptr);
-        container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
-            kx::configRepositoryProvider.overrideWithValue(repository({origin, {}, {}})),
-            kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-            kx::isTabletProvider.overrideWithValue(false),
-            kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
-                QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macos"), QStringLiteral("Máy thử"),
-                QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))),
-            kx::secureStoreProvider.overrideWithValue(std::shared_ptr<kx::SecureStore>(keys)),
-            kx::appDatabaseProvider.overrideWithValue(database),
-            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SignInSteadyNetwork>()),
-            kx::apiClientProvider.overrideWith([origin](kx::Ref& ref) {
-                return std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"),
-                                                       ref.watch(kx::tokenStoreProvider), QStringLiteral("KORVANTA/test"),
-                                                       kxtest::testTransport());
-            }),
-        });
+        container = std::make_unique<kx::ProviderContainer>(serviceAppOverrides(origin, std::move(keys)));
         kx::ProviderContainer::setGlobal(container.get());
         ASSERT_TRUE(loadApp(QSize(1280, 800)));
         ASSERT_TRUE(waitForPhase(gatetest::data, 10000)) << "phase " << phase();

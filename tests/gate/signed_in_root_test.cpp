@@ -11,21 +11,9 @@
 #include "gate_fixture.h"
 
 #include "../network/network_fixture.h"
+#include "steady_network.h"
 
 namespace {
-
-// A network that is there and never changes.
-class SteadyNetwork : public kx::NetworkInfoSource {
-public:
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::ethernet, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<SteadyChanges>(); }
-
-private:
-    class SteadyChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-};
 
 class SignedInRoot : public gatetest::GateTest {};
 
@@ -39,22 +27,7 @@ TEST_F(SignedInRoot, AStoredPairStartsTheAppSignedInOnline) {
 
     cacheValidConfiguration(service.origin());
     const QString origin = service.origin();
-    container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
-        kx::configRepositoryProvider.overrideWithValue(repository({origin, {}, {}})),
-        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-        kx::isTabletProvider.overrideWithValue(false),
-        kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
-            QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macos"), QStringLiteral("Máy thử"),
-            QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))),
-        kx::secureStoreProvider.overrideWithValue(std::shared_ptr<kx::SecureStore>(keys)),
-        kx::appDatabaseProvider.overrideWithValue(database),
-        kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SteadyNetwork>()),
-        kx::apiClientProvider.overrideWith([origin](kx::Ref& ref) {
-            return std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"),
-                                                   ref.watch(kx::tokenStoreProvider), QStringLiteral("KORVANTA/test"),
-                                                   kxtest::testTransport());
-        }),
-    });
+    container = std::make_unique<kx::ProviderContainer>(serviceAppOverrides(origin, keys));
     kx::ProviderContainer::setGlobal(container.get());
     ASSERT_TRUE(loadApp());
     const bool pages = waitForPhase(gatetest::data, 10000);

@@ -12,6 +12,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "test_support.h"
+#include "steady_network.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +29,6 @@ using kx::MeteredDecision;
 using kx::NetKind;
 using kx::NetworkInfo;
 
-class MeteredViewNoChanges : public kx::NetworkInfoChanges {
-public:
-    void cancel() override {}
-};
-
-class MeteredViewSource : public kx::NetworkInfoSource {
-public:
-    explicit MeteredViewSource(NetworkInfo network) : m_network(network) {}
-    QCoro::Task<NetworkInfo> current() const override {
-        const NetworkInfo network = m_network;
-        co_return network;
-    }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override {
-        return std::make_unique<MeteredViewNoChanges>();
-    }
-
-private:
-    NetworkInfo m_network;
-};
-
 // Not yet answered, answered with a decision, or answered with none.
 struct MeteredViewPending {};
 using MeteredViewAnswer = std::variant<MeteredViewPending, std::optional<MeteredDecision>>;
@@ -59,7 +40,7 @@ public:
         : m_device(device, false,
                    {kx::databaseFoldersProvider.overrideWithValue(folders),
                     kx::networkInfoSourceProvider.overrideWithValue(
-                        std::shared_ptr<kx::NetworkInfoSource>(std::make_shared<MeteredViewSource>(network)))}),
+                        std::shared_ptr<kx::NetworkInfoSource>(std::make_shared<kxtest::SteadyNetwork>(network)))}),
           m_fixture(size) {
         m_loaded = m_fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MeteredWarningSample.qml")));
         if (m_loaded)
@@ -336,7 +317,7 @@ TEST_F(MeteredWarningView, NoQuestionWhenOffOrUnmeteredAndNoneWithoutAPage) {
         kxtest::DeviceScope device(DeviceKind::desktop, false,
                                    {kx::databaseFoldersProvider.overrideWithValue(folders),
                                     kx::networkInfoSourceProvider.overrideWithValue(std::shared_ptr<kx::NetworkInfoSource>(
-                                        std::make_shared<MeteredViewSource>(NetworkInfo{NetKind::cellular, true})))});
+                                        std::make_shared<kxtest::SteadyNetwork>(NetworkInfo{NetKind::cellular, true})))});
         QQuickItem loose;
         EXPECT_EQ(kxtest::await(kx::showMeteredWarning(&loose, device.container(), {})), std::nullopt);
     }

@@ -16,6 +16,7 @@
 #include "features/auth/sign_in_holders.h"
 #include "qml_view_fixture.h"
 #include "ui/screen_context.h"
+#include "steady_network.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,17 +26,6 @@ namespace {
 
 using kxtest::await;
 using kxtest::samplePassword;
-
-// A network that is there and never changes.
-class SteadyNetwork : public kx::NetworkInfoSource {
-public:
-    class NoChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::wifi, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
-};
 
 class SubmitLoginTest : public kxtest::AuthRepositoryTest {
 protected:
@@ -50,7 +40,7 @@ protected:
             kx::tokenStoreProvider.overrideWithValue(tokens),
             kx::authRepositoryProvider.overrideWithValue(repository),
             kx::appDatabaseProvider.overrideWithValue(db),
-            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SteadyNetwork>()),
+            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<kxtest::SteadyNetwork>()),
             kx::accountDeletionApiProvider.overrideWithValue(std::make_shared<kx::AccountDeletionApi>(api)),
         });
         ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::sessionControllerProvider).hasValue(); }));

@@ -18,6 +18,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "tv_sign_in_fixture.h"
+#include "steady_network.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,16 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using kxtest::await;
-
-class TvEndToEndNetwork : public kx::NetworkInfoSource {
-public:
-    class NoChanges : public kx::NetworkInfoChanges {
-    public:
-        void cancel() override {}
-    };
-    QCoro::Task<kx::NetworkInfo> current() const override { co_return kx::NetworkInfo{kx::NetKind::wifi, false}; }
-    std::unique_ptr<kx::NetworkInfoChanges> changes() const override { return std::make_unique<NoChanges>(); }
-};
 
 // A configuration with TV sign-in on, loaded at once.
 class TvEndToEndConfig : public kx::AppConfigNotifier {
@@ -85,7 +76,7 @@ protected:
             kx::deviceIdentityProvider.overrideWithValue(tv),
             kx::authRepositoryProvider.overrideWithValue(std::make_shared<kx::AuthRepository>(tvClient, tv)),
             kx::appDatabaseProvider.overrideWithValue(kx::AppDatabase::open(folders)),
-            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<TvEndToEndNetwork>()),
+            kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<kxtest::SteadyNetwork>()),
             kx::tvLoginSchedulerProvider.overrideWithValue(std::shared_ptr<kx::TvScheduler>(scheduler)),
             kx::appConfigProvider.overrideWith([] { return std::make_unique<TvEndToEndConfig>(); }),
         });

@@ -42,7 +42,7 @@ struct AuthFormViewState::Outcome {
 };
 
 AuthFormViewState::AuthFormViewState(QObject* parent)
-    : QObject(parent), m_form(new AuthFormState(this)), m_questions(builtInSuggestedQuestions()) {
+    : ScreenViewState(parent), m_form(new AuthFormState(this)), m_questions(builtInSuggestedQuestions()) {
     if (ProviderContainer* container = ProviderContainer::global()) {
         m_sessionSubscription = container->listen(
             sessionControllerProvider,
@@ -59,21 +59,6 @@ AuthFormViewState::AuthFormViewState(QObject* parent)
 }
 
 AuthFormViewState::~AuthFormViewState() = default;
-
-QQuickItem* AuthFormViewState::view() const {
-    return m_view;
-}
-
-void AuthFormViewState::setView(QQuickItem* view) {
-    if (view == m_view)
-        return;
-    m_view = view;
-    emit viewChanged();
-}
-
-ScreenContext AuthFormViewState::screen() const {
-    return m_view ? ScreenContext::of(m_view) : ScreenContext();
-}
 
 void AuthFormViewState::setMode(int mode) {
     const int next = mode == Register ? Register : Login;

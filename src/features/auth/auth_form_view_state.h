@@ -7,6 +7,8 @@
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>
+#include "ui/screen_view_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,11 +24,9 @@ namespace kx {
 class AuthFormState;
 class ScreenContext;
 
-class AuthFormViewState : public QObject {
+class AuthFormViewState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT
-    // The item the form is shown in: while it exists the form counts as shown.
-    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool isLogin READ isLogin NOTIFY modeChanged)
     Q_PROPERTY(QString phoneHeading READ phoneHeading NOTIFY modeChanged)
@@ -60,8 +60,6 @@ public:
     explicit AuthFormViewState(QObject* parent = nullptr);
     ~AuthFormViewState() override;
 
-    QQuickItem* view() const;
-    void setView(QQuickItem* view);
 
     int mode() const { return m_mode; }
     // A different mode empties the errors in one change; the typed texts stay.
@@ -106,7 +104,6 @@ public:
     QCoro::Task<> submitNow();
 
 signals:
-    void viewChanged();
     void modeChanged();
     void textsChanged();
     void questionsChanged();
@@ -116,7 +113,6 @@ signals:
 private:
     struct Outcome;
 
-    ScreenContext screen() const;
     void followQuestions();
     void setSessionMessage(const QString& message);
     static QCoro::Task<> signInWith(ScreenContext screen, std::optional<QString> from, QString login,
@@ -124,7 +120,6 @@ private:
     static QCoro::Task<> registerWith(ScreenContext screen, QString name, QString email, QString password,
                                       QString question, QString answer, std::shared_ptr<Outcome> outcome);
 
-    QPointer<QQuickItem> m_view;
     AuthFormState* m_form;
     int m_mode = Login;
     QString m_name;

@@ -52,26 +52,11 @@ struct ForgotPasswordState::ResetOutcome {
     std::optional<QString> from;
 };
 
-ForgotPasswordState::ForgotPasswordState(QObject* parent) : QObject(parent), m_form(new AuthFormState(this)) {
+ForgotPasswordState::ForgotPasswordState(QObject* parent) : ScreenViewState(parent), m_form(new AuthFormState(this)) {
     connect(m_form, &AuthFormState::errorsChanged, this, &ForgotPasswordState::answerMessageChanged);
 }
 
 ForgotPasswordState::~ForgotPasswordState() = default;
-
-QQuickItem* ForgotPasswordState::view() const {
-    return m_view;
-}
-
-void ForgotPasswordState::setView(QQuickItem* view) {
-    if (view == m_view)
-        return;
-    m_view = view;
-    emit viewChanged();
-}
-
-ScreenContext ForgotPasswordState::screen() const {
-    return m_view ? ScreenContext::of(m_view) : ScreenContext();
-}
 
 QStringList ForgotPasswordState::stepLabels() const {
     return forgotStepLabels();

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "ui/screen_view_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,11 +28,9 @@ class ScreenContext;
 // "Các bước, đang ở bước 2 trên 3: Câu hỏi bí mật": the step bar read as one label.
 QString forgotStepBarLabel(int step);
 
-class ForgotPasswordState : public QObject {
+class ForgotPasswordState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT
-    // The item the wizard is shown in: while it exists the wizard counts as shown.
-    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(QStringList stepLabels READ stepLabels CONSTANT)
     Q_PROPERTY(QString stepBarLabel READ stepBarLabel NOTIFY stepChanged)
@@ -52,8 +52,6 @@ public:
     explicit ForgotPasswordState(QObject* parent = nullptr);
     ~ForgotPasswordState() override;
 
-    QQuickItem* view() const;
-    void setView(QQuickItem* view);
 
     int step() const { return m_step; }
     QStringList stepLabels() const;
@@ -88,7 +86,6 @@ public:
     QCoro::Task<> resetNow();
 
 signals:
-    void viewChanged();
     void stepChanged();
     void textsChanged();
     void questionChanged();
@@ -98,7 +95,6 @@ private:
     struct LookupOutcome;
     struct ResetOutcome;
 
-    ScreenContext screen() const;
     void setStep(int step);
     void setAnswerMessage(const QString& message);
     // Replaces the given field entries (the others stay) and clears the general error;
@@ -108,7 +104,6 @@ private:
     static QCoro::Task<> resetAndSignIn(ScreenContext screen, QString email, QString answer, QString password,
                                         std::shared_ptr<ResetOutcome> outcome);
 
-    QPointer<QQuickItem> m_view;
     AuthFormState* m_form;
     int m_step = 1;
     QString m_email;
