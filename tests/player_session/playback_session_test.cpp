@@ -144,12 +144,11 @@ TEST_F(PlaybackSessionTest, CloseSendsProgressThenTheStopThenTheStatisticsAndEnd
     send(kx::PlayerStats{.bitrateKbps = 5000, .stallCount = 3, .waitMs = 2500});
     clock->jump(61500);
     service->clearLog();
+    transport->sent.clear();
     await(session->close(321.7));
 
-    QStringList order;
-    for (const devservice::DevRequest& request : service->requestLog())
-        order.append(request.method + " " + request.path);
-    EXPECT_EQ(order, (QStringList{"PUT " + sessionProgressPath, "POST " + sessionBeatPath, "POST " + sessionStatsPath}));
+    EXPECT_EQ(service->requestLog().size(), 3);
+    EXPECT_EQ(transport->sent, (QStringList{"PUT " + sessionProgressPath, "POST " + sessionBeatPath, "POST " + sessionStatsPath}));
     EXPECT_EQ(to(sessionProgressPath)[0].jsonBody().value("positionSec").toInteger(), 321);
     EXPECT_EQ(to(sessionBeatPath)[0].jsonBody(), (QJsonObject{{"stop", true}}));
     const QJsonObject stats = to(sessionStatsPath)[0].jsonBody();

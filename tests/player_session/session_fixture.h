@@ -34,6 +34,26 @@ struct GrantShape {
     double durationSec = 1200;
 };
 
+// The service client's transport, noting each request as it is sent (several requests in
+// flight may reach the service in another order).
+class SendOrderTransport : public kx::http::HttpTransport {
+public:
+    explicit SendOrderTransport(std::shared_ptr<kx::http::HttpTransport> inner) : m_inner(std::move(inner)) {}
+    QCoro::Task<kx::http::HttpResponse> send(kx::http::RequestOptions request, QIODevice* sink) override {
+        QString path = request.path;
+        if (const qsizetype api = path.indexOf(QStringLiteral("/api/")); api >= 0)
+            path = path.mid(api);
+        sent.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + path.section(QLatin1Char('?'), 0, 0));
+        return m_inner->send(std::move(request), sink);
+    }
+    void close(bool force) override { m_inner->close(force); }
+
+    QStringList sent;
+
+private:
+    std::shared_ptr<kx::http::HttpTransport> m_inner;
+};
+
 class PlaybackSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,8 +61,9 @@ protected:
         tokens = memoryTokenStore();
         storeAccessToken(*tokens, QStringLiteral("access-1"));
         const QString origin = service->origin();
+        transport = std::make_shared<SendOrderTransport>(testTransport());
         api = std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"), tokens,
-                                              QStringLiteral("KORVANTA/test"), testTransport());
+                                              QStringLiteral("KORVANTA/test"), transport);
         clock = std::make_shared<FakeSessionClock>();
         engine = std::make_unique<RecordingEngine>();
         SetUpScripts();
@@ -142,6 +163,7 @@ protected:
 
     std::unique_ptr<devservice::DevService> service;
     std::shared_ptr<kx::TokenStore> tokens;
+    std::shared_ptr<SendOrderTransport> transport;
     std::shared_ptr<kx::ApiClient> api;
     std::shared_ptr<FakeSessionClock> clock;
     std::unique_ptr<RecordingEngine> engine;

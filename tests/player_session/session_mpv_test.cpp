@@ -39,14 +39,10 @@ TEST_F(PlaybackSessionTest, PlaysOnTheLibmpvEngineBeatingEverySecondThenEndsInOr
     ASSERT_TRUE(runUntil([&] { return states.contains(kx::PlayerState::playing); }, 15000));
     ASSERT_TRUE(waitFor(sessionBeatPath, 3, 10000));
     service->clearLog();
+    transport->sent.clear();
     await(session->close(), 10000);
 
-    QStringList order;
-    for (const devservice::DevRequest& request : service->requestLog()) {
-        if (request.path.startsWith(QStringLiteral("/api/")))
-            order.append(request.method + " " + request.path);
-    }
-    EXPECT_EQ(order, (QStringList{"PUT " + sessionProgressPath, "POST " + sessionBeatPath, "POST " + sessionStatsPath}));
+    EXPECT_EQ(transport->sent, (QStringList{"PUT " + sessionProgressPath, "POST " + sessionBeatPath, "POST " + sessionStatsPath}));
     EXPECT_GE(to(sessionStatsPath).value(0).jsonBody().value("watchedSec").toInteger(), 1);
     EXPECT_EQ(await(session->ended()), kx::SessionEndReason::closed);
     session.reset();

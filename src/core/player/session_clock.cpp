@@ -32,4 +32,9 @@ std::unique_ptr<SessionTimer> SystemSessionClock::periodic(std::chrono::millisec
     return std::make_unique<SystemSessionTimer>(interval, std::move(callback));
 }
 
+const Provider<std::shared_ptr<SessionClock>> watchSessionClockProvider(
+    "watchSessionClockProvider", [](Ref&) -> std::shared_ptr<SessionClock> {
+        return std::make_shared<SystemSessionClock>();
+    });
+
 }  // namespace kx

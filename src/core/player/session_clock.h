@@ -2,6 +2,8 @@
 // interface so that tests can drive time by hand.
 #pragma once
 
+#include "platform/provider/provider.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -33,5 +35,8 @@ public:
     std::unique_ptr<SessionTimer> periodic(std::chrono::milliseconds interval,
                                            std::function<void()> callback) override;
 };
+
+// The clock the watch screen gives its sessions: the system's.
+extern const Provider<std::shared_ptr<SessionClock>> watchSessionClockProvider;
 
 }  // namespace kx
