@@ -88,6 +88,8 @@ public:
     QCoro::Task<> replaceUrl(QString url, double positionSec) override {
         calls.append(QStringLiteral("replaceUrl"));
         replaced.append({url, positionSec});
+        if (refuseReplace)
+            throw kx::PlayerEngineError(QStringLiteral("BAD_ARGS"), QStringLiteral("Link phát không hợp lệ."));
         co_return;
     }
     QCoro::Task<> pause() override {
@@ -107,6 +109,7 @@ public:
     void send(const kx::PlayerEvent& event) { Q_EMIT events(event); }
 
     int openDelayMs = 0;  // how long loading a stream takes
+    bool refuseReplace = false;
     QStringList calls;
     QList<kx::PlaybackRequest> opened;
     QList<std::pair<QString, double>> replaced;

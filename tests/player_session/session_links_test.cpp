@@ -320,3 +320,19 @@ TEST_F(PlaybackSessionTest, TakeOverEventsStopOnlyTheStoppedDevice) {
     EXPECT_EQ(engine->stopMessages, QStringList{kx::playbackTakenOverMessage});
     EXPECT_FALSE(session->onPlayTakenOver(QString("a"), QString("b"), QString("a")));
 }
+
+TEST_F(PlaybackSessionTest, ARenewalTheEngineRefusesAtABeatLeavesTheSessionBeating) {
+    GrantShape shape;
+    shape.isSigned = true;
+    shape.expiresInSec = 60;
+    startPlaying(shape);
+    engine->refuseReplace = true;
+    tick(30000);
+    ASSERT_TRUE(runUntil([&] { return engine->replaced.size() == 1; }));
+    runFor(100);
+    EXPECT_TRUE(session->isActive());
+    tick(30000);
+    ASSERT_TRUE(waitFor(sessionBeatPath, 2));
+    await(session->close());
+    EXPECT_EQ(await(session->ended()), kx::SessionEndReason::closed);
+}
