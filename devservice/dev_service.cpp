@@ -162,7 +162,8 @@ DevService::DevService(DevServiceOptions options)
 }
 
 DevService::~DevService() {
-    // Held answers go before the server that owns their connections.
+    // Held and paced answers go before the server that owns their connections.
+    m_paced.clear();
     m_held.clear();
     m_server.reset();
 }
@@ -274,6 +275,10 @@ void DevService::send(std::shared_ptr<QHttpServerResponder> responder, const Dev
     for (const auto& [name, value] : reply.headers)
         responder->writeHeader(name, value);
     responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    if (reply.cut == DevReply::Cut::none && reply.bytesPerSec > 0) {
+        sendPaced(std::move(responder), reply);
+        return;
+    }
     if (reply.cut == DevReply::Cut::none) {
         responder->writeBody(reply.body);
         return;
@@ -283,6 +288,35 @@ void DevService::send(std::shared_ptr<QHttpServerResponder> responder, const Dev
         responder->socket()->disconnectFromHost();
     else
         m_held.push_back(std::move(responder));
+}
+
+// The body in slices every 50 ms; stops when the peer goes away.
+void DevService::sendPaced(std::shared_ptr<QHttpServerResponder> responder, const DevReply& reply) {
+    constexpr int pacedTickMs = 50;
+    const qint64 slice = std::max<qint64>(1, reply.bytesPerSec * pacedTickMs / 1000);
+    responder->writeBody(reply.body.left(slice));
+    if (reply.body.size() <= slice)
+        return;
+    QPointer<QTcpSocket> socket = responder->socket();
+    auto timer = std::make_shared<QTimer>();
+    m_paced.push_back(timer);
+    auto sent = std::make_shared<qint64>(slice);
+    QTimer* ticking = timer.get();
+    QObject::connect(ticking, &QTimer::timeout, ticking, [this, ticking, socket, responder, body = reply.body, slice, sent] {
+        const bool over = !socket || socket->state() != QAbstractSocket::ConnectedState || *sent >= body.size();
+        if (!over) {
+            socket->write(body.mid(*sent, slice));
+            *sent += slice;
+        }
+        if (over || *sent >= body.size()) {
+            ticking->stop();
+            // Not inside its own signal: the timer goes on the next turn.
+            QTimer::singleShot(0, m_server.get(), [this, ticking] {
+                std::erase_if(m_paced, [ticking](const std::shared_ptr<QObject>& held) { return held.get() == ticking; });
+            });
+        }
+    });
+    ticking->start(pacedTickMs);
 }
 
 }  // namespace devservice

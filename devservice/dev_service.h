@@ -18,6 +18,7 @@
 #include <vector>
 
 class QHttpServer;
+class QObject;
 class QHttpServerRequest;
 class QHttpServerResponder;
 
@@ -39,6 +40,8 @@ struct DevReply {
     QByteArray body;
     int delayMs = 0;
     Cut cut = Cut::none;
+    // Above 0: the body goes out at about this many bytes a second (with Cut::none).
+    qint64 bytesPerSec = 0;
 
     static DevReply json(const QJsonValue& value, int status = 200);
     // The service's error shape: {"error": {"code", "message", ...extra}}.
@@ -121,6 +124,7 @@ private:
     void handle(const QHttpServerRequest& request, QHttpServerResponder&& responder);
     DevReply answer(DevRequest& request);
     void send(std::shared_ptr<QHttpServerResponder> responder, const DevReply& reply);
+    void sendPaced(std::shared_ptr<QHttpServerResponder> responder, const DevReply& reply);
 
     DevServiceOptions m_options;
     std::unique_ptr<QHttpServer> m_server;
@@ -132,6 +136,8 @@ private:
     QList<DevRequest> m_log;
     // Answers held back (stalled) until the service stops.
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
+    // Timers of paced answers; each holds its answer until the body is out.
+    std::vector<std::shared_ptr<QObject>> m_paced;
 };
 
 }  // namespace devservice

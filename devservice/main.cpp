@@ -1,5 +1,6 @@
-// korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE] [--media DIR]: runs
-// the stand-in service until stopped and prints its origin once it listens.
+// korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE] [--media DIR]
+// [--mirror-port N]: runs the stand-in service until stopped and prints its origin once it
+// listens. With media and a mirror port, a twin serves the same media as a second mirror.
 #include "devservice/account_routes.h"
 #include "devservice/auth_routes.h"
 #include "devservice/catalog_routes.h"
@@ -7,10 +8,13 @@
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "devservice/sample_data.h"
+#include "devservice/tv_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -32,7 +36,11 @@ int main(int argc, char* argv[]) {
     QCommandLineOption mediaOption(QStringLiteral("media"),
                                    QStringLiteral("Folder made by scripts/make-media; serves it under /media/."),
                                    QStringLiteral("dir"));
-    parser.addOptions({portOption, dataOption, keysOption, configKeyOption, mediaOption});
+    QCommandLineOption mirrorPortOption(
+        QStringLiteral("mirror-port"),
+        QStringLiteral("Port of a twin on 127.0.0.1 that serves the same media as a second mirror (with --media)."),
+        QStringLiteral("port"));
+    parser.addOptions({portOption, dataOption, keysOption, configKeyOption, mediaOption, mirrorPortOption});
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
@@ -52,17 +60,28 @@ int main(int argc, char* argv[]) {
     }
     devservice::addConfigRoutes(service, *configKey);
     devservice::DevAuth auth(service);
+    devservice::DevTvLogin tvLogin(service, auth);
     std::optional<devservice::DevMedia> media;
     if (parser.isSet(mediaOption))
         media.emplace(service, parser.value(mediaOption));
-    if (media) {
-        play->signedLink = [&media](const QString& sourceId, const QString& kind, qint64 validSec) {
-            return kind == QLatin1String("mkv") ? media->mkvUrl(sourceId, validSec) : media->hlsUrl(sourceId, validSec);
-        };
-    }
+    if (media)
+        devservice::playOnMedia(*play, *media);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;
+    }
+    std::unique_ptr<devservice::DevService> twin;
+    std::optional<devservice::DevMedia> twinMedia;
+    if (media && parser.isSet(mirrorPortOption)) {
+        twin = std::make_unique<devservice::DevService>(
+            devservice::DevServiceOptions{parser.value(dataOption), parser.value(keysOption)});
+        twinMedia.emplace(*twin, parser.value(mediaOption), media->signingKey());
+        if (twin->listen(parser.value(mirrorPortOption).toUShort()) == 0) {
+            QTextStream(stderr) << "devservice: mirror: " << twin->errorString() << "\n";
+            return 1;
+        }
+        media->setTwinOrigin(twin->origin());
+        QTextStream(stderr) << "devservice: mirror twin at " << twin->origin() << "\n";
     }
     QTextStream(stdout) << service.origin() << Qt::endl;
     if (media)

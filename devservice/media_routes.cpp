@@ -5,9 +5,12 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace devservice {
 
@@ -73,7 +76,37 @@ DevReply mediaRangeReply(const QByteArray& body, const QByteArray& range, const 
     return part;
 }
 
+// The answer a fault gives instead of the media; none without one (a pace only slows).
+std::optional<DevReply> mediaFaultReply(const DevMediaFault& fault) {
+    if (fault.stall) {
+        DevReply stalled = DevReply::raw(200, "text/plain", QByteArray());
+        stalled.cut = DevReply::Cut::stallBeforeAnswer;
+        return stalled;
+    }
+    if (!fault.redirectTo.isEmpty()) {
+        DevReply moved = DevReply::raw(302, "text/plain", QByteArray());
+        moved.headers.append(std::pair<QByteArray, QByteArray>("Location", fault.redirectTo.toUtf8()));
+        return moved;
+    }
+    if (fault.full)
+        return DevReply::raw(503, "text/plain", "full");
+    return std::nullopt;
+}
+
+const QString mediaMirrorPrefix = QStringLiteral("/cdn");
+
 }  // namespace
+
+QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin) {
+    QJsonArray mirrors{QJsonObject{{QStringLiteral("id"), QStringLiteral("main")},
+                                   {QStringLiteral("label"), QStringLiteral("Máy chủ 1")},
+                                   {QStringLiteral("base"), origin + mediaMirrorPrefix}}};
+    if (!twinOrigin.isEmpty())
+        mirrors.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("twin")},
+                                   {QStringLiteral("label"), QStringLiteral("Máy chủ 2")},
+                                   {QStringLiteral("base"), twinOrigin + mediaMirrorPrefix}});
+    return mirrors;
+}
 
 DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
     : m_service(service), m_mediaDir(std::move(mediaDir)), m_key(std::move(signingKey)) {
@@ -91,7 +124,9 @@ DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
                                  request.queryValue(QStringLiteral("sig")).toUtf8();
         return expected == given;
     };
-    m_service.route("GET", QStringLiteral("/media/hls/<source>/<file>"), [this, signedOk](const DevRequest& request) {
+    const auto hlsReply = [this, signedOk](const DevRequest& request) {
+        if (std::optional<DevReply> faulty = mediaFaultReply(m_fault))
+            return *faulty;
         const QString source = request.params.value(QStringLiteral("source"));
         const QString name = request.params.value(QStringLiteral("file"));
         if (!signedOk(request, QStringLiteral("/media/hls/") + source + QLatin1Char('/')))
@@ -102,17 +137,36 @@ DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
         QByteArray body = file.readAll();
         if (name.endsWith(QStringLiteral(".m3u8")))
             body = playlistWithQuery(body, request.query.toString(QUrl::FullyEncoded).toUtf8());
-        return DevReply::raw(200, mediaContentType(name), body);
-    });
-    m_service.route("GET", QStringLiteral("/media/mkv/<file>"), [this, signedOk](const DevRequest& request) {
+        DevReply served = DevReply::raw(200, mediaContentType(name), body);
+        served.bytesPerSec = m_fault.bytesPerSec;
+        return served;
+    };
+    const auto mkvReply = [this, signedOk](const DevRequest& request) {
+        if (std::optional<DevReply> faulty = mediaFaultReply(m_fault))
+            return *faulty;
         const QString name = request.params.value(QStringLiteral("file"));
         if (!signedOk(request, QStringLiteral("/media/mkv/") + name))
             return DevReply::raw(403, "text/plain", "forbidden");
         QFile file(m_mediaDir + QStringLiteral("/two-audio.mkv"));
         if (!name.endsWith(QStringLiteral(".mkv")) || !isPlainMediaFileName(name) || !file.open(QIODevice::ReadOnly))
             return DevReply::raw(404, "text/plain", "not found");
-        return mediaRangeReply(file.readAll(), request.header("Range"), mediaContentType(name));
-    });
+        DevReply served = mediaRangeReply(file.readAll(), request.header("Range"), mediaContentType(name));
+        served.bytesPerSec = m_fault.bytesPerSec;
+        return served;
+    };
+    for (const QString& prefix : {QString(), mediaMirrorPrefix}) {
+        m_service.route("GET", prefix + QStringLiteral("/media/hls/<source>/<file>"), hlsReply);
+        m_service.route("GET", prefix + QStringLiteral("/media/mkv/<file>"), mkvReply);
+    }
+}
+
+QString DevMedia::onMirror(const QString& url) {
+    const qsizetype at = url.indexOf(QStringLiteral("/media/"), url.indexOf(QStringLiteral("://")) + 3);
+    return at < 0 ? url : url.left(at) + mediaMirrorPrefix + url.mid(at);
+}
+
+QJsonArray DevMedia::mirrors() const {
+    return devServiceMirrorBases(m_service.origin(), m_twinOrigin);
 }
 
 QString DevMedia::signedQuery(const QString& scope, qint64 expiresAt) const {

@@ -6,11 +6,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 
 namespace devservice {
 
 class DevService;
+
+// What every media answer of one service suffers, for tests of mirrors.
+struct DevMediaFault {
+    qint64 bytesPerSec = 0;  // above 0: bodies go out at this pace
+    bool stall = false;      // no answer at all; the connection stays open
+    QString redirectTo;      // not empty: 302 to this address
+    bool full = false;       // 503, the server is full
+
+    bool operator==(const DevMediaFault&) const = default;
+};
+
+// The mirrors a grant names: "<origin>/cdn", and "<twin origin>/cdn" when a twin runs.
+QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin = {});
 
 class DevMedia {
 public:
@@ -26,10 +40,24 @@ public:
     // path of one Matroska file.
     QString signedQuery(const QString& scope, qint64 expiresAt) const;
 
+    // The same media are also served under "/cdn/media/…", the mirror form of a link.
+    // "https://host:port/media/…" becomes "https://host:port/cdn/media/…".
+    static QString onMirror(const QString& url);
+
+    // A twin shares the signing key, so one signed link plays on both.
+    const QByteArray& signingKey() const { return m_key; }
+    void setTwinOrigin(const QString& origin) { m_twinOrigin = origin; }
+    // devServiceMirrorBases of this service and its twin.
+    QJsonArray mirrors() const;
+
+    void setFault(const DevMediaFault& fault) { m_fault = fault; }
+
 private:
     DevService& m_service;
     QString m_mediaDir;
     QByteArray m_key;
+    QString m_twinOrigin;
+    DevMediaFault m_fault;
 };
 
 }  // namespace devservice

@@ -1,5 +1,7 @@
 #include "devservice/play_routes.h"
 
+#include "devservice/media_routes.h"
+
 #include <QDateTime>
 
 namespace devservice {
@@ -76,7 +78,7 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             {QStringLiteral("signed"), true},
             {QStringLiteral("heartbeatSec"), 30},
             {QStringLiteral("resumeSec"), episode->resumeSec},
-            {QStringLiteral("mirrors"), settings->mirrors}});
+            {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}});
     });
 
     service.route("POST", playApi + QStringLiteral("/play/heartbeat"), [settings](const DevRequest& request) {
@@ -105,6 +107,14 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
         return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
     return settings;
+}
+
+void playOnMedia(DevPlaySettings& settings, const DevMedia& media) {
+    settings.signedLink = [&media](const QString& sourceId, const QString& kind, qint64 validSec) {
+        return DevMedia::onMirror(kind == QLatin1String("mkv") ? media.mkvUrl(sourceId, validSec)
+                                                               : media.hlsUrl(sourceId, validSec));
+    };
+    settings.mirrors = [&media] { return media.mirrors(); };
 }
 
 }  // namespace devservice

@@ -15,6 +15,8 @@
 
 namespace devservice {
 
+class DevMedia;
+
 // What a grant needs of an episode.
 struct DevPlayEpisode {
     QJsonArray sources;    // the catalogue's sources, in its order
@@ -32,10 +34,15 @@ struct DevPlaySettings {
     std::optional<QJsonObject> otherDevice;
     // This device's row id; a take-over naming it answers SAME_DEVICE.
     QString ownDeviceRowId = QStringLiteral("row-self");
-    QJsonArray mirrors;  // handed out with every grant
+    // The mirrors handed out with every grant; none when not set.
+    std::function<QJsonArray()> mirrors;
     bool takenOver = false;  // heartbeats answer {"ok": false}
 };
 
 std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup);
+
+// Grants play the media's signed links on its first mirror and name the media's mirrors
+// (its own and its twin's, once one runs). The media must outlive the routes.
+void playOnMedia(DevPlaySettings& settings, const DevMedia& media);
 
 }  // namespace devservice

@@ -1,5 +1,7 @@
 #include "plugin_registrant.h"
 
+#include <QDBusConnection>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -14,6 +16,19 @@ using Registration = void (*)(const PluginRegistrar&);
 // and that is settled before the first window, best before the application object.
 void prepareVideoOutput() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+
+// libmpv's render context lives in the window's OpenGL context: keep that context and the
+// scene graph when the window is hidden (minimised), or the picture would be lost.
+void registerVideoOutput(const PluginRegistrar& registrar) {
+    registrar.window.setPersistentGraphics(true);
+    registrar.window.setPersistentSceneGraph(true);
+}
+
+// The screen is kept awake over the session bus (org.freedesktop.ScreenSaver): connect
+// to it now rather than when the first video plays. Without a bus nothing is kept awake.
+void registerWakeLock(const PluginRegistrar&) {
+    QDBusConnection::sessionBus();
 }
 
 struct Plugin {
@@ -33,13 +48,13 @@ constexpr Plugin plugins[] = {
     {"local_notifications", nullptr, nullptr},
     {"secure_storage", nullptr, nullptr},
     {"mpv_libraries", nullptr, nullptr},
-    {"mpv_video_output", prepareVideoOutput, nullptr},
+    {"mpv_video_output", prepareVideoOutput, registerVideoOutput},
     {"qr_scanner", nullptr, nullptr},
     {"package_info", nullptr, nullptr},
     {"screen_brightness", nullptr, nullptr},
     {"sqlite", nullptr, nullptr},
     {"url_opener", nullptr, nullptr},
-    {"wake_lock", nullptr, nullptr},
+    {"wake_lock", nullptr, registerWakeLock},
     {"web_view", nullptr, nullptr},
     {"background_tasks", nullptr, nullptr},
 };

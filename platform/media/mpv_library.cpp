@@ -46,6 +46,12 @@ MpvApi MpvLibrary::loadFrom(const char* fileName) {
     resolveMpvEntry(handle, "mpv_error_string", api.error_string);
     resolveMpvEntry(handle, "mpv_free", api.free);
     resolveMpvEntry(handle, "mpv_free_node_contents", api.free_node_contents);
+    resolveMpvEntry(handle, "mpv_render_context_create", api.render_context_create);
+    resolveMpvEntry(handle, "mpv_render_context_set_update_callback", api.render_context_set_update_callback);
+    resolveMpvEntry(handle, "mpv_render_context_update", api.render_context_update);
+    resolveMpvEntry(handle, "mpv_render_context_render", api.render_context_render);
+    resolveMpvEntry(handle, "mpv_render_context_report_swap", api.render_context_report_swap);
+    resolveMpvEntry(handle, "mpv_render_context_free", api.render_context_free);
     const unsigned long major = api.client_api_version() >> 16;
     if (major != (MPV_CLIENT_API_VERSION >> 16))
         throw MpvLibraryError(std::string(fileName) + " speaks client API " + std::to_string(major) + ", not " +

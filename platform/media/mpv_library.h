@@ -7,6 +7,7 @@
 #pragma once
 
 #include <mpv/client.h>
+#include <mpv/render.h>
 
 #include <stdexcept>
 
@@ -32,6 +33,12 @@ struct MpvApi {
     decltype(&::mpv_error_string) error_string = nullptr;
     decltype(&::mpv_free) free = nullptr;
     decltype(&::mpv_free_node_contents) free_node_contents = nullptr;
+    decltype(&::mpv_render_context_create) render_context_create = nullptr;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&::mpv_render_context_update) render_context_update = nullptr;
+    decltype(&::mpv_render_context_render) render_context_render = nullptr;
+    decltype(&::mpv_render_context_report_swap) render_context_report_swap = nullptr;
+    decltype(&::mpv_render_context_free) render_context_free = nullptr;
 };
 
 class MpvLibraryError : public std::runtime_error {

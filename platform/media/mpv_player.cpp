@@ -73,7 +73,7 @@ QVariant mpvNodeToVariant(const mpv_node& node) {
 
 }  // namespace
 
-struct MpvPlayer::Pump {
+struct MpvPlayerPump {
     const MpvApi* api = nullptr;
     mpv_handle* handle = nullptr;
     // libmpv hands the codec library's log lines (network errors among them) to the
@@ -81,7 +81,7 @@ struct MpvPlayer::Pump {
     // them and passes them on to the live players.
     bool logAnchor = false;
     inline static std::mutex liveMutex;
-    inline static std::vector<std::weak_ptr<Pump>> live;
+    inline static std::vector<std::weak_ptr<MpvPlayerPump>> live;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -91,6 +91,8 @@ struct MpvPlayer::Pump {
     uint64_t nextReply = 1;
     std::unordered_map<uint64_t, std::shared_ptr<QPromise<QString>>> pending;
     MpvLoadValues loadValues;
+    // Render contexts of this handle still alive; it is destroyed only after the last.
+    int renderers = 0;
 
     // Runs `deliver` on the UI loop while the player is there to receive it.
     template <typename F>
@@ -196,14 +198,14 @@ struct MpvPlayer::Pump {
                 post([prefix, level, text](MpvPlayer* p) { Q_EMIT p->logMessage(prefix, level, text); });
                 break;
             }
-            std::vector<std::shared_ptr<Pump>> players;
+            std::vector<std::shared_ptr<MpvPlayerPump>> players;
             {
                 const std::lock_guard<std::mutex> lock(liveMutex);
-                for (const std::weak_ptr<Pump>& weak : live)
-                    if (std::shared_ptr<Pump> player = weak.lock())
+                for (const std::weak_ptr<MpvPlayerPump>& weak : live)
+                    if (std::shared_ptr<MpvPlayerPump> player = weak.lock())
                         players.push_back(std::move(player));
             }
-            for (const std::shared_ptr<Pump>& player : players)
+            for (const std::shared_ptr<MpvPlayerPump>& player : players)
                 player->post([prefix, level, text](MpvPlayer* p) { Q_EMIT p->logMessage(prefix, level, text); });
             break;
         }
@@ -272,8 +274,16 @@ struct MpvPlayer::Pump {
             else if (event->event_id != MPV_EVENT_NONE)
                 handleSafely(*event);
         }
-        api->terminate_destroy(handle);
-        ++g_mpvDestroyedHandles;
+        bool renderersGone = true;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            renderersGone = changed.wait_for(lock, std::chrono::seconds(10), [this] { return renderers == 0; });
+        }
+        // A render context still alive would touch a destroyed handle: leak the handle instead.
+        if (renderersGone) {
+            api->terminate_destroy(handle);
+            ++g_mpvDestroyedHandles;
+        }
         MpvPumpRegistry& registry = mpvPumpRegistry();
         const std::lock_guard<std::mutex> lock(registry.mutex);
         --registry.running;
@@ -458,6 +468,40 @@ void MpvPlayer::dispose(std::chrono::milliseconds destroyAfter) {
     }
     m_pump->changed.notify_all();
     m_pump->api->wakeup(m_pump->handle);
+    Q_EMIT disposed();
+}
+
+MpvRenderSource MpvPlayer::renderSource() const {
+    return MpvRenderSource(m_pump);
+}
+
+bool MpvRenderSource::enlistRenderer() const {
+    const std::lock_guard<std::mutex> lock(m_pump->mutex);
+    if (m_pump->disposed)
+        return false;
+    ++m_pump->renderers;
+    return true;
+}
+
+void MpvRenderSource::releaseRenderer() const {
+    {
+        const std::lock_guard<std::mutex> lock(m_pump->mutex);
+        --m_pump->renderers;
+    }
+    m_pump->changed.notify_all();
+}
+
+bool MpvRenderSource::isDisposed() const {
+    const std::lock_guard<std::mutex> lock(m_pump->mutex);
+    return m_pump->disposed;
+}
+
+mpv_handle* MpvRenderSource::handle() const {
+    return m_pump->handle;
+}
+
+const MpvApi& MpvRenderSource::api() const {
+    return *m_pump->api;
 }
 
 bool MpvPlayer::isDisposed() const {

@@ -5,6 +5,8 @@
 // from values captured when the load was asked for.
 #pragma once
 
+#include <mpv/client.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -23,6 +25,24 @@
 namespace kx {
 
 struct MpvApi;
+struct MpvPlayerPump;
+
+// The player's handle as its renderers hold it, from any thread. The handle is destroyed
+// only after every enlisted renderer was released.
+class MpvRenderSource {
+public:
+    explicit MpvRenderSource(std::shared_ptr<MpvPlayerPump> pump) : m_pump(std::move(pump)) {}
+
+    // Counts one more renderer; false (and nothing counted) once the player is disposed.
+    bool enlistRenderer() const;
+    void releaseRenderer() const;
+    bool isDisposed() const;
+    mpv_handle* handle() const;
+    const MpvApi& api() const;
+
+private:
+    std::shared_ptr<MpvPlayerPump> m_pump;
+};
 
 // A libmpv call that failed, with libmpv's error text.
 class MpvError : public std::runtime_error {
@@ -66,15 +86,20 @@ public:
     // Handles of this process that were destroyed so far.
     static int destroyedHandles();
 
+    // What a renderer on another thread needs to draw this player (mpv_gl_renderer.h).
+    MpvRenderSource renderSource() const;
+
 Q_SIGNALS:
     // An observed property; an invalid value when libmpv has none.
     void propertyChanged(const QString& name, const QVariant& value);
     void logMessage(const QString& prefix, const QString& level, const QString& text);
     void fileStarted();
     void fileEnded();
+    // The player was disposed: renderers should let go of it.
+    void disposed();
 
 public:
-    struct Pump;
+    using Pump = MpvPlayerPump;
 
 private:
     static void ensureLogAnchor(const MpvApi& api);

@@ -9,6 +9,9 @@ namespace {
 const QUrl shellFrame(QStringLiteral("qrc:/Korvanta/app/AppShell.qml"));
 const QUrl placeholderPage(QStringLiteral("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
 const QUrl errorPage(QStringLiteral("qrc:/Korvanta/app/RouteErrorPage.qml"));
+const QUrl loginScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/LoginScreen.qml"));
+const QUrl registerScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/RegisterScreen.qml"));
+const QUrl forgotPasswordScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/ForgotPasswordScreen.qml"));
 
 using Arguments = QList<QPair<QString, QVariant>>;
 
@@ -85,6 +88,24 @@ Route::PageBuilder withQueryText(const QString& name, const QString& argument, c
     return [name, argument, key](const RouteState& state) { return screen(name, state, {{argument, text(state, key)}}); };
 }
 
+// The TV sign-in by code: the page of "/dang-nhap-tv", which "/dang-nhap" shows on TV too.
+RoutePage tvLoginScreen(const RouteState&) {
+    return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_login/TvLoginScreen.qml")), {}};
+}
+
+// A sign-in page, handed the TV sign-in page for the TV layout.
+Route::PageBuilder signInScreen(const QUrl& page, const QString& name) {
+    return [page, name](const RouteState& state) {
+        const RoutePage tv = tvLoginScreen(state);
+        return RoutePage{page,
+                         {
+                             {QStringLiteral("screen"), name},
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    };
+}
+
 std::vector<Route> shellRoutes() {
     std::vector<Route> routes;
     routes.push_back(page(QStringLiteral("/"), QStringLiteral("HomeScreen")));
@@ -111,8 +132,10 @@ std::vector<Route> shellRoutes() {
         return screen(QStringLiteral("SpeedTestScreen"), s, {{QStringLiteral("variantRates"), QVariantList{uhd}}});
     }));
     routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
-    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"),
-                                 withQueryText(QStringLiteral("ApproveTvScreen"), QStringLiteral("code"), QStringLiteral("code"))));
+    routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"), [](const RouteState& s) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_approve/ApproveTvScreen.qml")),
+                         {{QStringLiteral("code"), text(s, QStringLiteral("code"))}}};
+    }));
 
     routes.push_back(Route::page(
         QStringLiteral("/phim/:alias"), withPathParameter(QStringLiteral("MovieDetailScreen"), QStringLiteral("alias")),
@@ -166,15 +189,25 @@ std::vector<Route> shellRoutes() {
     return routes;
 }
 
+// A sign-in step screen: it reads what it needs from the session and the location.
+Route authStepPage(const QString& path, const QString& screenName) {
+    const QUrl url(QStringLiteral("qrc:/Korvanta/features/auth/") + screenName + QStringLiteral(".qml"));
+    return Route::page(path, [url, screenName](const RouteState&) {
+        return RoutePage{url, {{QStringLiteral("screen"), screenName}}};
+    });
+}
+
 std::vector<Route> windowRoutes() {
     std::vector<Route> routes;
-    routes.push_back(page(QStringLiteral("/dang-nhap"), QStringLiteral("LoginScreen")));
-    routes.push_back(page(QStringLiteral("/dang-ky"), QStringLiteral("RegisterScreen")));
-    routes.push_back(page(QStringLiteral("/quen-mat-khau"), QStringLiteral("ForgotPasswordScreen")));
-    routes.push_back(page(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
-    routes.push_back(page(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
-    routes.push_back(page(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
-    routes.push_back(page(QStringLiteral("/dang-nhap-tv"), QStringLiteral("TvLoginScreen")));
+    routes.push_back(Route::page(QStringLiteral("/dang-nhap"), signInScreen(loginScreenPage, QStringLiteral("LoginScreen"))));
+    routes.push_back(
+        Route::page(QStringLiteral("/dang-ky"), signInScreen(registerScreenPage, QStringLiteral("RegisterScreen"))));
+    routes.push_back(Route::page(QStringLiteral("/quen-mat-khau"),
+                                 signInScreen(forgotPasswordScreenPage, QStringLiteral("ForgotPasswordScreen"))));
+    routes.push_back(authStepPage(QStringLiteral("/cau-hoi-bi-mat"), QStringLiteral("SecurityQuestionScreen")));
+    routes.push_back(authStepPage(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
+    routes.push_back(authStepPage(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
+    routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), tvLoginScreen));
     routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
                                  withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {

@@ -3,7 +3,7 @@
 // and a mirror switcher that goes to the next mirror when a server is full.
 #pragma once
 
-#include "core/player/mirror_switcher.h"
+#include "core/player/session_mirror_switcher.h"
 #include "core/player/player_engine.h"
 #include "core/player/session_clock.h"
 
@@ -118,7 +118,7 @@ public:
 
 // The full-server rule's side of the switcher: a full mirror is left for the next one in
 // the list; no blocks, no stall switches.
-class NextMirrorSwitcher : public kx::MirrorSwitcher {
+class NextMirrorSwitcher : public kx::SessionMirrorSwitcher {
 public:
     void startEpisode(const QList<kx::PlayMirror>& list, const std::optional<kx::PlayMirror>& now,
                       const QDateTime&) override {

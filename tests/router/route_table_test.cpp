@@ -15,6 +15,13 @@ struct Shown {
     QStringList stack;  // the screens of the stack the page is on
 };
 
+// A placeholder names its screen; a screen that exists is its QML file.
+QString screenOf(const kx::RoutePage& page) {
+    if (page.properties.contains("screen"))
+        return page.properties.value("screen").toString();
+    return page.component.fileName().chopped(int(qstrlen(".qml")));
+}
+
 Shown shownBy(kx::Router& router) {
     Shown shown;
     const kx::RouteNavigator* navigator = router.rootNavigator();
@@ -23,10 +30,11 @@ Shown shownBy(kx::Router& router) {
         navigator = navigator->entries().back().nested;
     }
     for (const kx::RouteEntry& entry : navigator->entries())
-        shown.stack << entry.page.properties.value("screen").toString();
-    const QVariantMap& properties = router.currentEntry()->page.properties;
-    shown.screen = properties.value("screen").toString();
-    shown.arguments = properties.value("arguments").toMap();
+        shown.stack << screenOf(entry.page);
+    const kx::RoutePage& page = router.currentEntry()->page;
+    shown.screen = screenOf(page);
+    // A screen that exists takes its arguments as its own properties.
+    shown.arguments = page.properties.contains("screen") ? page.properties.value("arguments").toMap() : page.properties;
     return shown;
 }
 

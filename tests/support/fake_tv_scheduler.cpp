@@ -31,6 +31,12 @@ std::unique_ptr<kx::TvTask> FakeTvScheduler::after(std::chrono::milliseconds del
     return std::make_unique<FakeTvTask>(m_due, key);
 }
 
+std::optional<std::chrono::milliseconds> FakeTvScheduler::nextDelay() const {
+    if (m_due->empty())
+        return std::nullopt;
+    return std::chrono::milliseconds(m_due->begin()->first.first - m_start.msecsTo(m_now));
+}
+
 void FakeTvScheduler::advance(std::chrono::milliseconds step) {
     const qint64 end = m_start.msecsTo(m_now) + step.count();
     while (!m_due->empty() && m_due->begin()->first.first <= end) {

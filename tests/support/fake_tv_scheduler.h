@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kxtest {
 
@@ -25,6 +26,8 @@ public:
     void advance(std::chrono::milliseconds step);
     // Callbacks still waiting.
     int pending() const { return int(m_due->size()); }
+    // How long until the first waiting callback falls due; none when nothing waits.
+    std::optional<std::chrono::milliseconds> nextDelay() const;
 
     // (due time in ms after the start, order of scheduling) → callback.
     using DueMap = std::map<std::pair<qint64, quint64>, std::function<void()>>;

@@ -1,43 +1,60 @@
-// What the playback session asks of the mirror switcher: which mirror to start on, where
-// to go when a server is full, stalls or the viewer asks, and the record of each switch.
-// Desktop engines get one; without it a session neither adopts nor switches mirrors.
+// Decides during playback when to leave the current mirror and for which one: after
+// repeated stalls or long waits, after a server said it is full, or on the viewer's
+// request. One switcher serves the whole run of the app, so blocks and the time of the
+// last switch outlive an episode. Times are milliseconds of the session clock.
 #pragma once
 
 #include "core/player/play_mirror.h"
 
-#include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 namespace kx {
 
-enum class MirrorSwitchReason { automatic, full, manual };
+enum class MirrorSwitchReason { autoSwitch, full, manual };
+
+// "MirrorSwitchReason.auto", "MirrorSwitchReason.full", "MirrorSwitchReason.manual".
+QString mirrorSwitchReasonText(MirrorSwitchReason reason);
 
 class MirrorSwitcher {
 public:
-    virtual ~MirrorSwitcher() = default;
+    static constexpr qint64 fullBlockMs = 900000;
+    static constexpr qint64 switchGapMs = 600000;
+    static constexpr int stallLimit = 3;
+    static constexpr qint64 waitLimitMs = 15000;
 
-    // A new episode: the list and the current mirror are taken; the last switch and the
-    // blocks stay. The session clears its stall window alongside.
-    virtual void startEpisode(const QList<PlayMirror>& mirrors, const std::optional<PlayMirror>& current,
-                              const QDateTime& now) = 0;
-    // A refreshed link or another source: only the list and the current mirror change.
-    virtual void takeMirrors(const QList<PlayMirror>& mirrors, const std::optional<PlayMirror>& current) = 0;
-    virtual void switched(const PlayMirror& mirror, const QDateTime& now) = 0;
-    virtual bool isBlocked(const PlayMirror& mirror, const QDateTime& now) const = 0;
-    // The mirror to start on: the candidate unless it is blocked.
-    virtual PlayMirror pickStart(const QList<PlayMirror>& mirrors, const PlayMirror& candidate,
-                                 const QDateTime& now) = 0;
-    // The server of `mirror` answered that it is full; the mirror to go to, if any.
-    virtual std::optional<PlayMirror> onFull(const QDateTime& now, const PlayMirror& mirror) = 0;
-    // The stall check: a sample of the player's statistics; `counts` says whether the
-    // player's state lets it lead to a switch, `openingWaitMs` how long opening has taken.
-    virtual std::optional<PlayMirror> onStats(const QDateTime& now, qint64 stallCount, qint64 waitMs, bool counts,
-                                              qint64 openingWaitMs) = 0;
-    // Forget the stall samples (a new episode or a switch).
-    virtual void resetStalls() = 0;
-    virtual std::optional<PlayMirror> manualTarget(const QDateTime& now) const = 0;
+    // Takes the grant's mirrors and the mirror now played; blocks and the last switch stay.
+    void startEpisode(const QList<PlayMirror>& mirrors, const std::optional<PlayMirror>& current, qint64 nowMs);
+    // A refreshed link: only the list and the current mirror change.
+    void updateMirrors(const QList<PlayMirror>& mirrors, const std::optional<PlayMirror>& current);
+    void switched(const PlayMirror& mirror, qint64 nowMs);
+
+    bool isBlocked(const PlayMirror& mirror, qint64 nowMs) const;
+    // The candidate unless blocked; else the first mirror not blocked; else the candidate.
+    PlayMirror pickStart(const QList<PlayMirror>& mirrors, const PlayMirror& candidate, qint64 nowMs) const;
+
+    // The mirror answered "full": it is blocked for a while. Only when it is the current
+    // one is a target given.
+    std::optional<PlayMirror> onFull(qint64 nowMs, const PlayMirror& mirror);
+    // A target after too many stalls or too long a wait, at most once per gap.
+    std::optional<PlayMirror> onNetwork(int stallsWithin, qint64 waitMs, qint64 nowMs) const;
+    // The viewer asked for another mirror; a blocked one is taken when nothing else is free.
+    std::optional<PlayMirror> manualTarget(qint64 nowMs) const;
+
+    const QList<PlayMirror>& mirrors() const { return m_mirrors; }
+    const std::optional<PlayMirror>& current() const { return m_current; }
+    std::optional<qint64> lastSwitchMs() const { return m_lastSwitchMs; }
+
+private:
+    std::optional<PlayMirror> nextAfterCurrent(qint64 nowMs) const;
+
+    QList<PlayMirror> m_mirrors;
+    std::optional<PlayMirror> m_current;
+    std::optional<qint64> m_lastSwitchMs;
+    QHash<QString, qint64> m_blockedUntilMs;
 };
 
 }  // namespace kx

@@ -1,6 +1,7 @@
 #include "core/player/mpv_player_engine.h"
 
 #include "core/network/media_trust.h"
+#include "core/player/desktop_video_output.h"
 #include "core/player/media_engine.h"
 #include "core/player/mpv_event_mapper.h"
 #include "core/player/mpv_message_rules.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -86,6 +88,8 @@ MpvPlayerEngine::MpvPlayerEngine(MpvPlayerEngineOptions options, QObject* parent
       m_tracker(std::make_unique<PlaybackStatsTracker>()),
       m_bytes(std::make_unique<NetworkByteEstimator>()),
       m_inputs(std::make_unique<Inputs>()) {
+    if (m_options.output)
+        m_status.outputLabel = m_options.output->label();
     if (!m_options.clock)
         m_options.clock = [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -164,7 +168,17 @@ QCoro::Task<bool> MpvPlayerEngine::startPlayer() {
             printMpvEngineFailure(QStringLiteral("start"), QStringLiteral("mpv: ") + QString::fromUtf8(e.what()));
         }
     });
-
+    if (m_options.output) {
+        // Every player operation waits until the picture has somewhere to go.
+        QCoro::Task<QMap<QString, QString>> attaching = m_options.output->attach(*m_player, [self] {
+            if (self && !self->m_disposed)
+                spawnDetached(self->pause());
+        });
+        QMap<QString, QString> extra = co_await std::move(attaching);
+        if (!self || m_disposed)
+            throw MediaEngineError("engine disposed");
+        m_outputOptions = std::move(extra);
+    }
     co_return true;
 }
 
@@ -203,7 +217,6 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         {QStringLiteral("title"), QStringLiteral("KORVANTA")},
         {QStringLiteral("demuxer-max-bytes"), QStringLiteral("419430400")},
         {QStringLiteral("demuxer-max-back-bytes"), QStringLiteral("419430400")},
-        {QStringLiteral("vo"), QStringLiteral("null")},
         {QStringLiteral("demuxer-lavf-o"), mpvLavfOptions()},
         {QStringLiteral("tls-verify"), QStringLiteral("yes")},
         {QStringLiteral("tls-ca-file"), caFile},
@@ -216,11 +229,14 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         if (!self)
             co_return;
     }
+    // An output has switched the player to its own video output already.
+    if (!m_options.output)
+        co_await setMpv(QStringLiteral("vo"), QStringLiteral("null"));
 }
 
 QCoro::Task<> MpvPlayerEngine::applyBaseOptions() {
     QPointer<MpvPlayerEngine> self(this);
-    const QList<QPair<QString, QString>> options = {
+    QList<QPair<QString, QString>> options = {
         {QStringLiteral("target-colorspace-hint"), QStringLiteral("no")},
         {QStringLiteral("target-prim"), QStringLiteral("bt.709")},
         {QStringLiteral("target-trc"), QStringLiteral("bt.1886")},
@@ -236,6 +252,15 @@ QCoro::Task<> MpvPlayerEngine::applyBaseOptions() {
         {QStringLiteral("network-timeout"), QStringLiteral("30")},
         {QStringLiteral("stream-lavf-o"), QStringLiteral("reconnect=1,reconnect_streamed=1,reconnect_delay_max=5")},
     };
+    // The output's options: a known name keeps its place and takes the output's value.
+    for (auto it = m_outputOptions.cbegin(); it != m_outputOptions.cend(); ++it) {
+        auto known = std::find_if(options.begin(), options.end(),
+                                  [&it](const QPair<QString, QString>& o) { return o.first == it.key(); });
+        if (known != options.end())
+            known->second = it.value();
+        else
+            options.append({it.key(), it.value()});
+    }
     for (const auto& [name, value] : options) {
         co_await setMpv(name, value);
         if (!self)
@@ -731,7 +756,7 @@ void MpvPlayerEngine::onMappedEvent(const PlayerEvent& event) {
 }
 
 void MpvPlayerEngine::reportOutputFailure(const QString& text) {
-    if (m_outputFailureReported || m_disposed)
+    if (m_outputFailureReported || m_disposed || !m_options.output || !m_options.output->reportsFailures())
         return;
     m_outputFailureReported = true;
     printMpvEngineFailure(QStringLiteral("vo"), QStringLiteral("mpv: đầu ra hình hỏng: ") + text);
@@ -808,92 +833,202 @@ QCoro::Task<> MpvPlayerEngine::dispose() {
         disconnect(m_player.get(), nullptr, this, nullptr);
         m_player->dispose();
     }
+    if (m_options.output)
+        m_options.output->dispose();
 }
 
 // ---- controls ----
 
 QQuickItem* MpvPlayerEngine::buildVideo() {
-    return nullptr;
+    return m_options.output ? m_options.output->build() : nullptr;
 }
 
-QCoro::Task<> MpvPlayerEngine::setPaused(bool paused) {
-    if (paused) {
-        m_inputs->pauseRequested = true;
-        setPlaying(false);
-    } else {
-        setPlaying(true);
-    }
-    co_await queuedSet(QStringLiteral("pause"), paused ? QStringLiteral("yes") : QStringLiteral("no"));
+// After the end of the file, playing again starts from the top of the playlist.
+QCoro::Task<> MpvPlayerEngine::restartIfCompleted() {
+    if (!m_inputs->completed)
+        co_return;
+    QPointer<MpvPlayerEngine> self(this);
+    QCoro::Task<> rewinding = seekTo(0);
+    co_await std::move(rewinding);
+    if (!self)
+        co_return;
+    QCoro::Task<> selecting = queuedSet(QStringLiteral("playlist-pos"), QStringLiteral("0"));
+    co_await std::move(selecting);
 }
 
 QCoro::Task<> MpvPlayerEngine::pause() {
-    co_await setPaused(true);
+    m_inputs->pauseRequested = true;
+    setPlaying(false);
+    QCoro::Task<> writing = queuedSet(QStringLiteral("pause"), QStringLiteral("yes"));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> MpvPlayerEngine::resume() {
-    co_await setPaused(false);
+    QPointer<MpvPlayerEngine> self(this);
+    setPlaying(true);
+    QCoro::Task<> restarting = restartIfCompleted();
+    co_await std::move(restarting);
+    if (!self)
+        throw MpvError("engine gone");
+    QCoro::Task<> writing = queuedSet(QStringLiteral("pause"), QStringLiteral("no"));
+    co_await std::move(writing);
 }
 
 QCoro::Task<> MpvPlayerEngine::playOrPause() {
-    co_await setPaused(m_inputs->playing);
-}
-
-QCoro::Task<> MpvPlayerEngine::seekTo(double seconds) {
-    double target = std::max(0.0, seconds);
-    if (m_status.durationSec > 0)
-        target = std::min(target, m_status.durationSec);
-    m_tracker->setLastSeek(now());
-    setCompleted(false);
-    const QStringList seeking = {QStringLiteral("seek"), mpvSecondsText(target), QStringLiteral("absolute")};
-    QCoro::Task<> running = queuedCommand(seeking);
+    QPointer<MpvPlayerEngine> self(this);
+    setPlaying(!m_inputs->playing);
+    m_inputs->pauseRequested = true;
+    QCoro::Task<> restarting = restartIfCompleted();
+    co_await std::move(restarting);
+    if (!self)
+        throw MpvError("engine gone");
+    const QStringList cycling = {QStringLiteral("cycle"), QStringLiteral("pause")};
+    QCoro::Task<> running = queuedCommand(cycling);
     co_await std::move(running);
 }
 
+QCoro::Task<> MpvPlayerEngine::seekTo(double seconds) {
+    QPointer<MpvPlayerEngine> self(this);
+    double target = std::max(0.0, seconds);
+    // Before the duration is known there is no end to hold the target to.
+    const double duration = m_mapper->durationSec();
+    if (duration > 0)
+        target = std::min(target, duration);
+    m_tracker->setLastSeek(now());
+    set([target](const DesktopPlayerStatus& s) { return s.copyWith({.positionSec = target}); });
+    const double millis = std::round(target * 1000);
+    const QStringList seeking = {QStringLiteral("seek"), QString::number(millis / 1000, 'f', 4),
+                                 QStringLiteral("absolute")};
+    try {
+        QCoro::Task<> running = queuedCommand(seeking);
+        co_await std::move(running);
+    } catch (const MpvError& e) {
+        // With nothing loaded there is nothing to seek; a disposed engine still fails.
+        if (!self || m_disposed)
+            throw;
+        printMpvEngineFailure(QStringLiteral("seek"), QStringLiteral("mpv: không tua được: ") + QString::fromUtf8(e.what()));
+    }
+    if (self)
+        setCompleted(false);
+}
+
 QCoro::Task<> MpvPlayerEngine::seekBy(double seconds) {
-    co_await seekTo(m_status.positionSec + seconds);
+    QCoro::Task<> seeking = seekTo(m_mapper->positionSec() + seconds);
+    co_await std::move(seeking);
+}
+
+QCoro::Task<> MpvPlayerEngine::skipIntro() {
+    if (!m_status.request || m_status.request->skipIntroSec <= 0)
+        co_return;
+    QCoro::Task<> seeking = seekTo(static_cast<double>(m_status.request->skipIntroSec));
+    co_await std::move(seeking);
 }
 
 QCoro::Task<> MpvPlayerEngine::setRate(double rate) {
-    set([rate](const DesktopPlayerStatus& s) { return s.copyWith({.rate = rate}); });
-    co_await queuedSet(QStringLiteral("speed"), QString::number(rate, 'f', 3));
+    if (!(rate > 0))
+        throw PlayerEngineError(playererrors::badArgs, QStringLiteral("Tốc độ phát phải lớn hơn 0."));
+    QPointer<MpvPlayerEngine> self(this);
+    QCoro::Task<> writing = queuedSet(QStringLiteral("speed"), QString::number(rate, 'g', 6));
+    co_await std::move(writing);
+    if (self)
+        set([rate](const DesktopPlayerStatus& s) { return s.copyWith({.rate = rate}); });
 }
 
 QCoro::Task<> MpvPlayerEngine::setVolume(double volume) {
-    const double clamped = std::clamp(volume, 0.0, 100.0);
-    set([clamped](const DesktopPlayerStatus& s) {
-        DesktopPlayerStatus::Changes changes;
-        changes.volume = clamped;
-        if (clamped > 0)
-            changes.muted = false;
-        return s.copyWith(changes);
-    });
     QPointer<MpvPlayerEngine> self(this);
-    co_await queuedSet(QStringLiteral("volume"), QString::number(clamped, 'f', 3));
-    if (self && clamped > 0)
-        co_await queuedSet(QStringLiteral("mute"), QStringLiteral("no"));
+    const double clamped = std::clamp(volume, 0.0, 100.0);
+    // The status follows libmpv's own "volume" report.
+    QCoro::Task<> writing = queuedSet(QStringLiteral("volume"), QString::number(clamped, 'g', 6));
+    co_await std::move(writing);
+    if (self && m_status.muted && volume > 0)
+        co_await setMuted(false);
 }
 
 QCoro::Task<> MpvPlayerEngine::setMuted(bool muted) {
-    set([muted](const DesktopPlayerStatus& s) { return s.copyWith({.muted = muted}); });
-    co_await queuedSet(QStringLiteral("mute"), muted ? QStringLiteral("yes") : QStringLiteral("no"));
+    QPointer<MpvPlayerEngine> self(this);
+    co_await setMpv(QStringLiteral("mute"), muted ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (self)
+        set([muted](const DesktopPlayerStatus& s) { return s.copyWith({.muted = muted}); });
 }
 
 QCoro::Task<> MpvPlayerEngine::selectAudioTrack(QString trackId) {
-    if (!isRealMpvTrackId(trackId))
+    // Remembered even when libmpv does not list it: a replaced link may have it.
+    std::optional<AudioTrackInfo> listed;
+    for (const AudioTrackInfo& track : m_status.audioTracks)
+        if (track.id == trackId)
+            listed = track;
+    if (listed) {
+        m_rememberedAudio = *listed;
+    } else {
+        AudioTrackInfo bare;
+        bare.id = trackId;
+        bare.isDefault = false;
+        m_rememberedAudio = bare;
+    }
+    if (!listed)
+        co_return;
+    QPointer<MpvPlayerEngine> self(this);
+    QCoro::Task<> writing = queuedSet(QStringLiteral("aid"), trackId);
+    co_await std::move(writing);
+    if (!self)
         co_return;
     m_inputs->selectedAudioId = trackId;
-    set([&](const DesktopPlayerStatus& s) {
+    set([&trackId](const DesktopPlayerStatus& s) {
         DesktopPlayerStatus::Changes changes;
         changes.audioTrackId = trackId;
         return s.copyWith(changes);
     });
-    m_rememberedAudio = m_status.currentAudioTrack();
-    co_await queuedSet(QStringLiteral("aid"), trackId);
 }
 
 QCoro::Task<> MpvPlayerEngine::setSubtitlesEnabled(bool enabled) {
-    set([enabled](const DesktopPlayerStatus& s) { return s.copyWith({.subtitlesEnabled = enabled}); });
-    co_await setMpv(QStringLiteral("sub-visibility"), enabled ? QStringLiteral("yes") : QStringLiteral("no"));
+    QPointer<MpvPlayerEngine> self(this);
+    const std::optional<PlaybackRequest>& request = m_status.request;
+    const bool twoFiles = request && request->alwaysOnSubtitleUrl && !request->alwaysOnSubtitleUrl->isEmpty() &&
+                          request->subtitleUrl && !request->subtitleUrl->isEmpty();
+    if (twoFiles) {
+        // One of the two files is always on screen; before this load's subtitles are in,
+        // the load itself picks the right one.
+        if (enabled != m_status.subtitlesEnabled && m_subtitlesApplied) {
+            const QString url = enabled ? *request->subtitleUrl : *request->alwaysOnSubtitleUrl;
+            QCoro::Task<> swapping = swapSubtitle(url);
+            co_await std::move(swapping);
+            if (!self)
+                co_return;
+        }
+        co_await setMpv(QStringLiteral("sub-visibility"), QStringLiteral("yes"));
+    } else {
+        co_await setMpv(QStringLiteral("sub-visibility"), enabled ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    if (self)
+        set([enabled](const DesktopPlayerStatus& s) { return s.copyWith({.subtitlesEnabled = enabled}); });
+}
+
+QCoro::Task<> MpvPlayerEngine::removeSubtitle() {
+    // Not queued: it only clears the way for the track added next.
+    try {
+        const QStringList removing = {QStringLiteral("sub-remove")};
+        QCoro::Task<> running = playerCommand(removing);
+        co_await std::move(running);
+    } catch (const std::exception& e) {
+        printMpvEngineFailure(QStringLiteral("sub-remove"),
+                              QStringLiteral("mpv: không gỡ được phụ đề cũ: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<> MpvPlayerEngine::addSubtitle(QString url) {
+    const QStringList adding = {QStringLiteral("sub-add"), url, QStringLiteral("select"), QStringLiteral("KORVANTA"),
+                                QStringLiteral("vi")};
+    QCoro::Task<> running = queuedCommand(adding);
+    co_await std::move(running);
+}
+
+QCoro::Task<> MpvPlayerEngine::swapSubtitle(QString url) {
+    QPointer<MpvPlayerEngine> self(this);
+    co_await removeSubtitle();
+    if (!self)
+        co_return;
+    QCoro::Task<> adding = addSubtitle(url);
+    co_await std::move(adding);
 }
 
 QCoro::Task<> MpvPlayerEngine::reloadSubtitle(QString address, bool appFile, bool infoOnly) {
@@ -901,40 +1036,62 @@ QCoro::Task<> MpvPlayerEngine::reloadSubtitle(QString address, bool appFile, boo
         co_return;
     PlaybackRequest::Changes requestChanges;
     requestChanges.subtitleUrl = address;
-    requestChanges.subtitleInfoOnly = infoOnly;
+    requestChanges.subtitleInfoOnly = appFile && infoOnly;
+    requestChanges.subtitleStyled = appFile && !infoOnly;
     const PlaybackRequest next = m_status.request->copyWith(requestChanges);
-    if (const std::optional<QString> problem = playbackRequestProblem(next, appFile)) {
-        co_await rejectArgs(*problem);
+    // A refused address changes nothing: no status error, no event, playback goes on.
+    if (const std::optional<QString> problem = playbackRequestProblem(next, appFile))
+        throw PlayerEngineError(playererrors::badArgs, *problem);
+    QPointer<MpvPlayerEngine> self(this);
+    set([&next](const DesktopPlayerStatus& s) { return s.copyWith({.request = next}); });
+    if (!m_status.subtitlesEnabled && next.alwaysOnSubtitleUrl && !next.alwaysOnSubtitleUrl->isEmpty())
+        co_return;  // the always-on file stays on screen
+    co_await removeSubtitle();
+    if (!self)
         co_return;
-    }
-    set([&](const DesktopPlayerStatus& s) { return s.copyWith({.request = next, .hasSubtitles = true}); });
-    const QStringList adding = {QStringLiteral("sub-add"), address, QStringLiteral("select"),
-                                QStringLiteral("KORVANTA"), QStringLiteral("vi")};
-    QCoro::Task<> running = queuedCommand(adding);
-    co_await std::move(running);
-}
-
-QCoro::Task<> MpvPlayerEngine::skipIntro() {
-    if (m_status.request && m_status.request->skipIntroSec > 0)
-        co_await seekTo(static_cast<double>(m_status.request->skipIntroSec));
+    QCoro::Task<> adding = addSubtitle(address);
+    co_await std::move(adding);
+    if (!self)
+        co_return;
+    co_await setMpv(QStringLiteral("sub-visibility"),
+                    m_status.subtitlesEnabled ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 QCoro::Task<> MpvPlayerEngine::close() {
-    emitEvent(PlayerClosed{m_status.positionSec, m_status.durationSec});
+    emitEvent(PlayerClosed{m_mapper->positionSec(), m_mapper->durationSec()});
     stopTimers();
-    co_await setPaused(true);
+    QCoro::Task<> pausing = pause();
+    co_await std::move(pausing);
 }
 
 QCoro::Task<> MpvPlayerEngine::stop(std::optional<QString> message) {
+    QPointer<MpvPlayerEngine> self(this);
     stopTimers();
-    set([&](const DesktopPlayerStatus& s) {
+    const QList<QStringList> stopping = {{QStringLiteral("stop")},
+                                         {QStringLiteral("playlist-clear")},
+                                         {QStringLiteral("playlist-play-index"), QStringLiteral("none")}};
+    for (const QStringList& step : stopping) {
+        QCoro::Task<> running = queuedCommand(step);
+        co_await std::move(running);
+        if (!self)
+            co_return;
+    }
+    // What libmpv reports for a stopped player; volume and rate stay.
+    setPlaying(false);
+    setBuffering(false);
+    setPosition(0);
+    setDuration(0);
+    onTracks({});
+    // libmpv's reports of the stopped file (core-idle turning on among them) are no wait.
+    m_inputs->awaitingFile = true;
+    m_inputs->pauseRequested = true;
+    set([&message](const DesktopPlayerStatus& s) {
         DesktopPlayerStatus::Changes changes;
-        changes.stopMessage = message;
+        changes.positionSec = 0;
+        changes.durationSec = 0;
+        changes.stopMessage = message.value_or(QString());
         return s.copyWith(changes);
     });
-    const QStringList stopping = {QStringLiteral("stop")};
-    QCoro::Task<> running = queuedCommand(stopping);
-    co_await std::move(running);
 }
 
 }  // namespace kx

@@ -7,6 +7,7 @@
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace kx {
 
+class DesktopVideoOutput;
 class MpvEventMapper;
 class MpvPlayer;
 class NetworkByteEstimator;
@@ -28,6 +30,8 @@ template <typename T>
 class SharedTask;
 
 struct MpvPlayerEngineOptions {
+    // Where the picture goes. None: no picture ("vo" stays "null"), as in tests.
+    std::shared_ptr<DesktopVideoOutput> output;
     // Monotonic time; all statistics timing reads it. Default: the steady clock.
     std::function<std::chrono::milliseconds()> clock;
     // Called at most once, when libmpv reports that the video output failed.
@@ -90,7 +94,10 @@ private:
     QCoro::Task<> playerCommand(QStringList arguments);
     QCoro::Task<> queuedCommand(QStringList arguments);
     QCoro::Task<> queuedSet(QString name, QString value);
-    QCoro::Task<> setPaused(bool paused);
+    QCoro::Task<> restartIfCompleted();
+    QCoro::Task<> swapSubtitle(QString url);
+    QCoro::Task<> removeSubtitle();
+    QCoro::Task<> addSubtitle(QString url);
 
     void resetInputsToStopped();
     void onProperty(const QString& name, const QVariant& value);
@@ -128,6 +135,7 @@ private:
     bool m_subtitlesApplied = false;
     std::optional<AudioTrackInfo> m_rememberedAudio;
     double m_lastWrittenPositionSec = -1;
+    QMap<QString, QString> m_outputOptions;
 };
 
 // The request check rule for an in-place switch: the same title and episode.

@@ -2,7 +2,7 @@
 
 #include "core/layout/form_factor.h"
 #include "core/network/api_client.h"
-#include "core/player/mirror_addresses.h"
+#include "core/player/mirror_address_rules.h"
 #include "core/player/playback_statistics.h"
 #include "core/player/player_engine.h"
 #include "core/player/session_clock.h"
@@ -342,7 +342,7 @@ QCoro::Task<> PlaybackSession::openInEngine(PlaybackRequest request) {
 // ---- mirrors ----
 
 void PlaybackSession::adoptMirrors(const PlayGrant& grant, bool refresh) {
-    MirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
+    SessionMirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
     if (!switcher)
         return;
     const QDateTime now = m_options.clock->now();
@@ -389,7 +389,7 @@ std::optional<QString> PlaybackSession::onActiveMirror(const std::optional<QStri
 }
 
 bool PlaybackSession::switchOnFullServer() {
-    MirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
+    SessionMirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
     if (!switcher || !m_grant || !m_activeMirror || m_grant->mirrors.size() < 2 || m_switching)
         return false;
     if (m_activeMirror->id == QLatin1String("oracle"))
@@ -405,7 +405,7 @@ bool PlaybackSession::switchOnFullServer() {
 }
 
 void PlaybackSession::runStallCheck() {
-    MirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
+    SessionMirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
     if (!switcher || !m_activeMirror || m_switching)
         return;
     const QDateTime now = m_options.clock->now();
@@ -415,11 +415,11 @@ void PlaybackSession::runStallCheck() {
         m_lastState == PlayerState::opening && m_engineOpenedAt ? m_engineOpenedAt->msecsTo(now) : 0;
     std::optional<PlayMirror> target = switcher->onStats(now, m_stallCount, m_waitMs, counts, openingWaitMs);
     if (target)
-        runDetached(switchMirror(*target, MirrorSwitchReason::automatic), QStringLiteral("mirror switch"));
+        runDetached(switchMirror(*target, MirrorSwitchReason::autoSwitch), QStringLiteral("mirror switch"));
 }
 
 QCoro::Task<> PlaybackSession::switchMirror(PlayMirror target, MirrorSwitchReason reason) {
-    MirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
+    SessionMirrorSwitcher* switcher = m_options.mirrorSwitcher.get();
     if (!m_grant || !switcher || !m_activeMirror || !isRunning() || target.id == m_activeMirror->id || m_switching)
         co_return;
     m_switching = true;

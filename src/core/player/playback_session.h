@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/player/display_caps.h"
-#include "core/player/mirror_switcher.h"
 #include "core/player/play_start_result.h"
 #include "core/player/playback_target.h"
 #include "core/player/player_event.h"
+#include "core/player/session_mirror_switcher.h"
 #include "platform/async/user_facing_error.h"
 
 #include <QCoro/QCoroTask>
@@ -64,7 +64,7 @@ struct PlaybackSessionOptions {
     PlayerEngine* engine = nullptr;  // owned by the caller, outlives the session's use
     QMap<QString, QString> headers;  // for media requests
     // Desktop engines only; without it no mirror is adopted or switched.
-    std::shared_ptr<MirrorSwitcher> mirrorSwitcher;
+    std::shared_ptr<SessionMirrorSwitcher> mirrorSwitcher;
     std::function<std::optional<QString>()> networkName;
     std::function<void()> onDecodeError;
     std::function<void(const QString& episodeId)> onEpisodeRequested;

@@ -1,0 +1,107 @@
+#include "features/account/security/change_password_form_state.h"
+
+#include "core/network/api_client.h"
+#include "core/network/auth_interceptor.h"
+#include "features/account/security/change_password_rules.h"
+#include "features/auth/session_controller.h"
+#include "platform/async/spawn.h"
+
+namespace kx {
+
+ChangePasswordFormState::ChangePasswordFormState(QObject* parent) : QObject(parent) {}
+
+ProviderContainer* ChangePasswordFormState::container() const {
+    return m_container ? m_container : ProviderContainer::global();
+}
+
+void ChangePasswordFormState::setWithConfirm(bool withConfirm) {
+    if (m_withConfirm == withConfirm)
+        return;
+    m_withConfirm = withConfirm;
+    emit withConfirmChanged();
+}
+
+void ChangePasswordFormState::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void ChangePasswordFormState::setErrors(FormErrors errors) {
+    if (m_errors == errors)
+        return;
+    m_errors = std::move(errors);
+    emit errorsChanged();
+}
+
+void ChangePasswordFormState::setSuccess(std::optional<QString> text) {
+    if (m_success == text)
+        return;
+    m_success = std::move(text);
+    emit successChanged();
+}
+
+void ChangePasswordFormState::submit(const QString& current, const QString& next, const QString& repeated) {
+    if (m_busy)
+        return;
+    FormErrors checked = validateChangePassword(m_withConfirm ? std::optional(repeated) : std::nullopt, current, next);
+    if (!checked.isEmpty()) {
+        setErrors(std::move(checked));
+        setSuccess(std::nullopt);
+        return;
+    }
+    setBusy(true);
+    setErrors({});
+    setSuccess(std::nullopt);
+    spawnDetached(runChange(this, container(), current, next));
+}
+
+QCoro::Task<> ChangePasswordFormState::runChange(QPointer<ChangePasswordFormState> self, ProviderContainer* container,
+                                                 QString current, QString next) {
+    std::exception_ptr failure;
+    std::optional<ChangePasswordResult> result;
+    try {
+        if (!container)
+            throw std::runtime_error("no provider container");
+        // The change must not start while a token refresh runs.
+        const std::shared_ptr<ApiClient> client = container->read(apiClientProvider);
+        QCoro::Task<void> idle = client->refresher().waitIdle();
+        co_await std::move(idle);
+        QCoro::Task<ChangePasswordResult> changing =
+            container->notifier(sessionControllerProvider).changePassword(ChangePasswordArgs{current, next});
+        result = co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (result) {
+        emit self->fieldsCleared();
+        self->setSuccess(passwordChangedMessage(result->otherDevicesSignedOut));
+    } else {
+        self->setErrors(changePasswordErrors(failure));
+    }
+    self->setBusy(false);
+}
+
+void ChangePasswordFormState::fieldEdited(const QString& key) {
+    if (!m_errors.fields.contains(key) && !m_success)
+        return;
+    FormErrors next = m_errors;
+    next.fields.remove(key);
+    setErrors(std::move(next));
+    setSuccess(std::nullopt);
+}
+
+void ChangePasswordFormState::signOut() {
+    ProviderContainer* current = container();
+    if (!current)
+        return;
+    try {
+        spawnDetached(current->notifier(sessionControllerProvider).logout());
+    } catch (...) {
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,24 @@
+// The rules and texts of changing the password: the checks before sending, the texts
+// for the service's refusals, and the success text.
+#pragma once
+
+#include "features/account/security/form_errors.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace kx {
+
+// Never sets a message. "confirm" is checked only when a repeated value is given.
+FormErrors validateChangePassword(const std::optional<QString>& repeated, const QString& current,
+                                  const QString& next);
+
+// The errors for a failed change: fields for the refusals that belong to one, else a
+// message (with sign-in-again when the session has ended or may have).
+FormErrors changePasswordErrors(std::exception_ptr error);
+
+QString passwordChangedMessage(int otherDevicesSignedOut);
+
+}  // namespace kx

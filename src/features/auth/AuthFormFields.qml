@@ -1,0 +1,119 @@
+import QtQuick
+import Korvanta
+
+// The fields and the submit button of the sign-in form, one autofill group: "name"
+// (registering), "email", "password", then the question fieldset (registering) or the
+// forgot link (signing in), the general error and the submit button.
+Column {
+    id: root
+    objectName: "auth-form-fields"
+
+    required property AuthFormViewState formState
+    property real fieldHeight: 50
+    property real submitHeight: 0
+    readonly property bool busy: formState.form.busy
+    readonly property var errors: formState.form.fieldErrors
+
+    spacing: 16
+
+    KxTextField {
+        id: nameField
+        objectName: "auth-field-name"
+        property var autofillHints: ["name"]
+        width: parent.width
+        visible: !root.formState.isLogin
+        label: "Tên hiển thị"
+        hint: "Tên của bạn"
+        text: root.formState.name
+        enabled: !root.busy
+        minHeight: root.fieldHeight
+        radius: 12
+        errorText: root.errors["name"] || ""
+        textInputAction: Qt.EnterKeyNext
+        onChanged: (text) => root.formState.edit("name", text)
+        onSubmitted: emailField.forceActiveFocus()
+    }
+
+    KxTextField {
+        id: emailField
+        objectName: "auth-field-email"
+        property var autofillHints: root.formState.emailAutofillHints
+        width: parent.width
+        label: "Email"
+        hint: "ban@vidu.vn"
+        text: root.formState.email
+        keyboardHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        enabled: !root.busy
+        minHeight: root.fieldHeight
+        radius: 12
+        errorText: root.errors["email"] || ""
+        textInputAction: Qt.EnterKeyNext
+        onChanged: (text) => root.formState.edit("email", text)
+        onSubmitted: passwordField.forceActiveFocus()
+    }
+
+    KxTextField {
+        id: passwordField
+        objectName: "auth-field-password"
+        property var autofillHints: root.formState.passwordAutofillHints
+        width: parent.width
+        label: "Mật khẩu"
+        hint: "Ít nhất 8 ký tự"
+        obscure: true
+        text: root.formState.password
+        enabled: !root.busy
+        minHeight: root.fieldHeight
+        radius: 12
+        errorText: root.errors["password"] || ""
+        textInputAction: root.formState.passwordSubmits ? Qt.EnterKeyDone : Qt.EnterKeyNext
+        onChanged: (text) => root.formState.edit("password", text)
+        onSubmitted: {
+            if (root.formState.passwordSubmits)
+                root.formState.submit()
+            else
+                fieldset.focusFirst()
+        }
+    }
+
+    AuthQuestionFieldset {
+        id: fieldset
+        width: parent.width
+        visible: !root.formState.isLogin
+        formState: root.formState
+        fieldHeight: root.fieldHeight
+    }
+
+    Item {
+        width: parent.width
+        height: forgotLink.height
+        visible: root.formState.isLogin
+
+        KxTextButton {
+            id: forgotLink
+            objectName: "auth-forgot"
+            anchors.right: parent.right
+            label: "Quên mật khẩu?"
+            height: 28
+            padding: 0
+            enabled: !root.busy
+            onPressed: root.formState.openForgotPassword()
+        }
+    }
+
+    AuthErrorText {
+        width: parent.width
+        visible: text !== ""
+        text: root.formState.form.generalError
+    }
+
+    KxPrimaryButton {
+        objectName: "auth-submit"
+        label: root.formState.submitLabel
+        size: KxButtonSize.Large
+        expand: true
+        height: root.submitHeight > 0 ? root.submitHeight : implicitHeight
+        radius: root.submitHeight > 0 ? 12 : undefined
+        loading: root.busy
+        onPressed: root.formState.submit()
+    }
+}

@@ -1,0 +1,185 @@
+// The texture output drawing real frames under X with an OpenGL scene graph (Xvfb, Mesa
+// llvmpipe): black before the player is attached, the stream's colour bars while it plays,
+// and one renderer however often the output is attached. Runs as its own CTest entry
+// (video_output_xvfb); skipped on other platforms and without the test media.
+#include "core/player/media_engine.h"
+#include "core/player/mpv_player_engine.h"
+#include "devservice/dev_service.h"
+#include "devservice/media_routes.h"
+#include "features/player/desktop_hdr/texture_video_controller.h"
+#include "features/player/desktop_hdr/texture_video_output.h"
+#include "features/player/desktop_hdr/texture_video_view.h"
+#include "platform/async/spawn.h"
+#include "platform/media/mpv_gl_renderer.h"
+#include "platform/media/mpv_player.h"
+#include "qt_printers.h"
+#include "test_support.h"
+#include "test_tls.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSet>
+
+#include <memory>
+
+using namespace kx;
+
+namespace {
+
+class TextureVideoGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs X with OpenGL (ctest -R video_output_xvfb)";
+        mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
+        if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
+            GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        window = std::make_unique<QQuickWindow>();
+        window->resize(1280, 720);
+        window->setColor(Qt::white);
+    }
+
+    void TearDown() override {
+        if (engine)
+            kxtest::await(engine->dispose());
+        window.reset();
+        engine.reset();
+    }
+
+    void show(QQuickItem* view) {
+        view->setParentItem(window->contentItem());
+        view->setSize(QSizeF(1280, 720));
+        window->show();
+        ASSERT_TRUE(kxtest::runUntil([&] { return window->isExposed(); }, 5000));
+    }
+
+    // Distinct strongly coloured pixels on a grid across the view.
+    static int saturatedColours(const QImage& image) {
+        QSet<QRgb> seen;
+        for (int y = 20; y < image.height(); y += 40) {
+            for (int x = 20; x < image.width(); x += 40) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hsvSaturation() > 150 && c.value() > 100)
+                    seen.insert(qRgb(c.red() / 32 * 32, c.green() / 32 * 32, c.blue() / 32 * 32));
+            }
+        }
+        return seen.size();
+    }
+
+    QString mediaDir;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<MpvPlayerEngine> engine;
+};
+
+TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlaying) {
+    devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
+    ASSERT_NE(service.listen(0), 0);
+    devservice::DevMedia media(service, mediaDir);
+
+    auto output = std::make_shared<TextureVideoOutput>();
+    MpvPlayerEngineOptions options;
+    options.output = output;
+    options.nullAudio = true;
+    options.tlsCaFile = kxtest::testTls().caPath;
+    engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+    QQuickItem* view = engine->buildVideo();
+    ASSERT_NE(view, nullptr);
+    show(view);
+    ASSERT_EQ(output->controller(), nullptr);  // the player is still being made
+    const QImage before = window->grabWindow();
+    before.save(kxtest::outputPath(QStringLiteral("player-view-before-attach.png")));
+    for (const QPoint p : {QPoint(2, 2), QPoint(640, 360), QPoint(1277, 717)})
+        EXPECT_EQ(before.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+
+    kxtest::await(engine->configured(), 20000);  // attached: the renderer exists
+    ASSERT_NE(output->controller(), nullptr);
+    EXPECT_FALSE(output->controller()->failed());
+    EXPECT_TRUE(static_cast<TextureVideoView*>(view)->showsPicture());
+
+    PlaybackRequest r;
+    r.movieId = QStringLiteral("m1");
+    r.episodeId = QStringLiteral("e1");
+    r.sourceId = QStringLiteral("s1");
+    r.kind = SourceKind::hls;
+    r.url = media.hlsUrl(QStringLiteral("s1"));
+    r.title = QStringLiteral("Phim thử");
+    kxtest::await(engine->open(r));
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000));
+    QImage playing;
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] {
+            playing = window->grabWindow();
+            return saturatedColours(playing) >= 5;
+        },
+        5000))
+        << "colours seen: " << saturatedColours(playing);
+    playing.save(kxtest::outputPath(QStringLiteral("player-view-playing.png")));
+    // Upright: the stream's dark clock box sits top left, on the red bar.
+    double boxValue = 0;
+    int samples = 0;
+    for (int y = 10; y <= 65; y += 5)
+        for (int x = 10; x <= 190; x += 10, ++samples)
+            boxValue += playing.pixelColor(x, y).value();
+    EXPECT_LT(boxValue / samples, 150);
+    const QColor redBar = playing.pixelColor(30, 360);
+    EXPECT_GT(redBar.red(), 200);
+    EXPECT_LT(redBar.green(), 80);
+
+    // Playing keeps the screen awake; a suspended application pauses, and coming back
+    // does not resume.
+    auto* videoView = static_cast<TextureVideoView*>(view);
+    EXPECT_TRUE(videoView->keepsScreenAwake());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 3000))
+        << toString(engine->status().state).toStdString();
+    EXPECT_TRUE(kxtest::runUntil([&] { return !videoView->keepsScreenAwake(); }, 2000));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    kxtest::runFor(500);
+    EXPECT_EQ(engine->status().state, PlayerState::paused);
+    EXPECT_FALSE(videoView->keepsScreenAwake());
+}
+
+TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
+    QCoro::Task<const MpvApi*> loading = mediaEngine();
+    const MpvApi* api = kxtest::await(std::move(loading));
+    initMediaEngine();
+    MpvPlayerSetup setup;
+    setup.optionsBeforeInit = {{"vid", "no"}, {"ao", "null"}, {"load-scripts", "no"}};
+    setup.observed = {"pause", "idle-active"};
+    std::unique_ptr<MpvPlayer> player = kxtest::await(MpvPlayer::create(*api, setup));
+
+    TextureVideoOutput output;
+    std::unique_ptr<QQuickItem> view(output.build());
+    const int before = MpvGlRenderer::made();
+    bool firstDone = false;
+    bool secondDone = false;
+    spawn(output.attach(*player, [] {}), [&](QMap<QString, QString> extra) { firstDone = extra.isEmpty(); },
+          [](std::exception_ptr) {});
+    TextureVideoController* controller = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] { return (controller = output.controller()) && controller->armed(); }, 5000));
+    spawn(output.attach(*player, [] {}), [&](QMap<QString, QString> extra) { secondDone = extra.isEmpty(); },
+          [](std::exception_ptr) {});
+    kxtest::runFor(100);
+    EXPECT_FALSE(firstDone);  // nothing drew yet: the player's loads wait
+    EXPECT_EQ(output.controller(), controller);
+
+    show(view.get());
+    ASSERT_TRUE(kxtest::runUntil([&] { return firstDone && secondDone; }, 10000));
+    EXPECT_EQ(MpvGlRenderer::made() - before, 1);
+    EXPECT_EQ(kxtest::await(player->propertyText(QStringLiteral("vo"))), QStringLiteral("libmpv"));
+    EXPECT_EQ(kxtest::await(player->propertyText(QStringLiteral("hwdec"))), QStringLiteral("auto"));
+
+    // The handle goes only after the renderer let go of it, on the render thread.
+    const int destroyed = MpvPlayer::destroyedHandles();
+    player->dispose(std::chrono::milliseconds(0));
+    ASSERT_TRUE(kxtest::runUntil([&] { return MpvPlayer::destroyedHandles() > destroyed; }, 8000));
+    view.reset();
+}
+
+}  // namespace
