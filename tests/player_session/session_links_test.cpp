@@ -1,5 +1,6 @@
 // Link renewal, mirror and source switches, take-over, declining at the start and closing
 // while the grant is on its way.
+#include "core/player/mirror_switcher.h"
 #include "session_fixture.h"
 
 using namespace kxtest;
@@ -335,4 +336,116 @@ TEST_F(PlaybackSessionTest, ARenewalTheEngineRefusesAtABeatLeavesTheSessionBeati
     ASSERT_TRUE(waitFor(sessionBeatPath, 2));
     await(session->close());
     EXPECT_EQ(await(session->ended()), kx::SessionEndReason::closed);
+}
+
+namespace {
+
+// The app's own switcher behind the session: a stall sample at a time, in a given state.
+struct StallCase {
+    const char* name;
+    std::optional<kx::PlayerState> state;  // none: still opening
+    qint64 stallCount;
+    qint64 waitMs;
+    qint64 afterMs;  // time since opening when the sample arrives
+    bool switches;
+};
+
+class PlaybackSessionStalls : public PlaybackSessionTest, public ::testing::WithParamInterface<StallCase> {};
+
+}  // namespace
+
+TEST_P(PlaybackSessionStalls, TheAppSwitcherLeavesAStallingMirrorOncePerGap) {
+    const StallCase& current = GetParam();
+    auto shared = std::make_shared<kx::MirrorSwitcher>();
+    options.mirrorSwitcher = std::make_shared<kx::StandardSessionMirrorSwitcher>(shared);
+    QList<std::pair<QString, kx::MirrorSwitchReason>> switched;
+    options.onMirrorSwitched = [&switched](const kx::PlayMirror& mirror, kx::MirrorSwitchReason reason) {
+        switched.append({mirror.id, reason});
+    };
+    GrantShape shape;
+    shape.mirrorIds = {"a", "b", "c"};
+    startPlaying(shape);
+    ASSERT_EQ(session->activeMirror()->id, "a");
+
+    if (current.state)
+        send(kx::PlayerStateChanged{*current.state});
+    send(kx::PlayerStats{.stallCount = 0, .waitMs = 0});
+    clock->jump(current.afterMs);
+    send(kx::PlayerStats{.stallCount = current.stallCount, .waitMs = current.waitMs});
+    runFor(50);
+    if (!current.switches) {
+        EXPECT_TRUE(switched.isEmpty());
+        EXPECT_EQ(engine->opened.size(), 1);
+        EXPECT_EQ(session->activeMirror()->id, "a");
+        return;
+    }
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(switched[0].first, "b");
+    EXPECT_EQ(kx::mirrorSwitchReasonText(switched[0].second), "MirrorSwitchReason.auto");
+    ASSERT_EQ(engine->opened.size(), 2);
+    EXPECT_TRUE(engine->opened[1].url.startsWith(mirrorBase("b") + "/"));
+    EXPECT_EQ(shared->current()->id, "b");
+
+    // The stall window starts over on the new mirror and the gap after a switch holds.
+    send(kx::PlayerStateChanged{kx::PlayerState::buffering});
+    send(kx::PlayerStats{.stallCount = 0, .waitMs = 0});
+    clock->jump(1000);
+    send(kx::PlayerStats{.stallCount = 5, .waitMs = 0});
+    runFor(50);
+    EXPECT_EQ(switched.size(), 1);
+    clock->jump(kx::MirrorSwitcher::switchGapMs);
+    send(kx::PlayerStats{.stallCount = 8, .waitMs = 0});
+    runFor(50);
+    ASSERT_EQ(switched.size(), 2);
+    EXPECT_EQ(switched[1].first, "c");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackSessionStalls,
+    ::testing::Values(StallCase{"ThreeStalls", kx::PlayerState::playing, 3, 0, 1000, true},
+                      StallCase{"TwoStalls", kx::PlayerState::playing, 2, 0, 1000, false},
+                      StallCase{"LongWait", kx::PlayerState::buffering, 0, 15000, 15000, true},
+                      StallCase{"ShortWait", kx::PlayerState::buffering, 0, 14000, 14000, false},
+                      StallCase{"StallsWhilePaused", kx::PlayerState::paused, 3, 0, 1000, false},
+                      StallCase{"LongOpening", std::nullopt, 0, 0, 15000, true},
+                      StallCase{"ShortOpening", std::nullopt, 0, 0, 14000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackSessionTest, AFullMirrorIsLeftAndStaysBlockedForTheNextEpisode) {
+    auto shared = std::make_shared<kx::MirrorSwitcher>();
+    options.mirrorSwitcher = std::make_shared<kx::StandardSessionMirrorSwitcher>(shared);
+    QList<std::pair<QString, kx::MirrorSwitchReason>> switched;
+    options.onMirrorSwitched = [&switched](const kx::PlayMirror& mirror, kx::MirrorSwitchReason reason) {
+        switched.append({mirror.id, reason});
+    };
+    GrantShape shape;
+    shape.mirrorIds = {"a", "b", "c"};
+    shape.urlMirror = "b";
+    startPlaying(shape);
+    ASSERT_EQ(session->activeMirror()->id, "b");
+
+    send(kx::PlayerError{"HTTP_503", "Đầy", false, false});
+    runFor(50);
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(switched[0].first, "a");
+    EXPECT_EQ(switched[0].second, kx::MirrorSwitchReason::full);
+    EXPECT_TRUE(engine->opened.last().url.startsWith(mirrorBase("a") + "/"));
+    await(session->close());
+
+    // The next episode's grant leads with the full mirror: it starts on the first free one.
+    GrantShape next;
+    next.mirrorIds = {"b", "c", "a"};
+    next.urlMirror = "b";
+    clock->jump(60000);
+    service->clearScripts();
+    SetUpScripts();
+    startPlaying(next);
+    EXPECT_EQ(session->activeMirror()->id, "c");
+    EXPECT_TRUE(engine->opened.last().url.startsWith(mirrorBase("c") + "/"));
+    // Once the block has run out, the service's choice stands again.
+    await(session->close());
+    clock->jump(kx::MirrorSwitcher::fullBlockMs);
+    startPlaying(next);
+    EXPECT_EQ(session->activeMirror()->id, "b");
+    EXPECT_EQ(switched.size(), 1);
 }

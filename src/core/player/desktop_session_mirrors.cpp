@@ -1,6 +1,5 @@
 #include "core/player/desktop_session_mirrors.h"
 
-#include "core/player/http_mirror_sampler.h"
 #include "core/player/mirror_memory.h"
 #include "core/player/mirror_probe.h"
 #include "core/player/playback_session.h"
@@ -37,7 +36,7 @@ QCoro::Task<std::optional<PlayMirror>> desktopMirrorsPick(std::shared_ptr<const 
 }  // namespace
 
 void useDesktopSessionMirrors(PlaybackSessionOptions& options, std::shared_ptr<MirrorSwitcher> switcher,
-                              std::shared_ptr<const MirrorMemory> memory) {
+                              std::shared_ptr<const MirrorMemory> memory, HttpMirrorSampler sampler) {
     options.mirrorSwitcher = std::make_shared<StandardSessionMirrorSwitcher>(std::move(switcher));
 
     MirrorStartProbe::RecentMirror recent;
@@ -49,7 +48,7 @@ void useDesktopSessionMirrors(PlaybackSessionOptions& options, std::shared_ptr<M
     } else {
         options.preferMirror = {};
     }
-    auto probe = std::make_shared<const MirrorStartProbe>(HttpMirrorSampler(), std::move(recent), std::move(remember),
+    auto probe = std::make_shared<const MirrorStartProbe>(std::move(sampler), std::move(recent), std::move(remember),
                                                           options.headers, MirrorProbeTimings{});
     options.pickStartMirror = [probe](PlayGrant grant) { return desktopMirrorsPick(probe, std::move(grant)); };
 }

@@ -2,6 +2,8 @@
 // the start probe, and the mirror remembered for this network as the one to ask for.
 #pragma once
 
+#include "core/player/http_mirror_sampler.h"
+
 #include <memory>
 
 namespace kx {
@@ -14,6 +16,7 @@ struct PlaybackSessionOptions;
 // carries the media headers already in `options`. Without a memory the probe still
 // measures but nothing is remembered or asked for.
 void useDesktopSessionMirrors(PlaybackSessionOptions& options, std::shared_ptr<MirrorSwitcher> switcher,
-                              std::shared_ptr<const MirrorMemory> memory);
+                              std::shared_ptr<const MirrorMemory> memory,
+                              HttpMirrorSampler sampler = HttpMirrorSampler());
 
 }  // namespace kx
