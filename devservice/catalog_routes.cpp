@@ -872,9 +872,24 @@ void addLibraryRoutes(DevService& service, const std::shared_ptr<Library>& libra
 
 }  // namespace
 
-void addCatalogRoutes(DevService& service) {
-    addLibraryRoutes(service, std::make_shared<Library>());
+std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service) {
+    auto library = std::make_shared<Library>();
+    addLibraryRoutes(service, library);
     addBrowsingRoutes(service);
+    return addPlayRoutes(service, [&service, library](const QString& episodeId) -> std::optional<DevPlayEpisode> {
+        const Catalog catalog(service);
+        library->ensureLoaded(service, catalog);
+        const auto episode = episodeOf(catalog, episodeId);
+        if (!episode)
+            return std::nullopt;
+        DevPlayEpisode facts;
+        facts.sources = catalog.episode(episode->first, episode->second).value(QLatin1String("sources")).toArray();
+        facts.vipOnly = episode->first.value(QLatin1String("vipOnly")).toBool();
+        const auto saved = library->progress.constFind(episodeId);
+        if (saved != library->progress.constEnd() && !saved->completed)
+            facts.resumeSec = double(saved->positionSec);
+        return facts;
+    });
 }
 
 }  // namespace devservice

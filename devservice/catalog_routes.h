@@ -8,9 +8,13 @@
 #pragma once
 
 #include "devservice/dev_service.h"
+#include "devservice/play_routes.h"
+
+#include <memory>
 
 namespace devservice {
 
-void addCatalogRoutes(DevService& service);
+// Also the playback routes over the catalogue's episodes; gives their settings.
+std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service);
 
 }  // namespace devservice

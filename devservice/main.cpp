@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
-    devservice::addCatalogRoutes(service);
+    const std::shared_ptr<devservice::DevPlaySettings> play = devservice::addCatalogRoutes(service);
     devservice::addAccountRoutes(service);
     QString seedFile = parser.value(configKeyOption);
     if (seedFile.isEmpty() && parser.isSet(keysOption))
@@ -64,6 +64,8 @@ int main(int argc, char* argv[]) {
     std::optional<devservice::DevMedia> media;
     if (parser.isSet(mediaOption))
         media.emplace(service, parser.value(mediaOption));
+    if (media)
+        devservice::playOnMedia(*play, *media);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

@@ -1,0 +1,120 @@
+#include "devservice/play_routes.h"
+
+#include "devservice/media_routes.h"
+
+#include <QDateTime>
+
+namespace devservice {
+
+namespace {
+
+const QString playApi = QStringLiteral("/api/v1");
+
+bool playSignedIn(const DevRequest& request) {
+    const QByteArray value = request.header("authorization");
+    return value.startsWith("Bearer ") && value.size() > 7;
+}
+
+DevReply playNotSignedIn() {
+    return DevReply::error(401, QStringLiteral("UNAUTHORIZED"), QStringLiteral("Bạn cần đăng nhập."));
+}
+
+// The asked source, else the first of the asked kind, else the first.
+std::optional<QJsonObject> playChosenSource(const QJsonArray& sources, const QJsonObject& body) {
+    const QString sourceId = body.value(QLatin1String("sourceId")).toString();
+    const QString kind = body.value(QLatin1String("preferKind")).toString();
+    if (!sourceId.isEmpty()) {
+        for (const QJsonValue& source : sources) {
+            if (source.toObject().value(QLatin1String("id")).toString() == sourceId)
+                return source.toObject();
+        }
+        return std::nullopt;
+    }
+    if (!kind.isEmpty()) {
+        for (const QJsonValue& source : sources) {
+            if (source.toObject().value(QLatin1String("kind")).toString() == kind)
+                return source.toObject();
+        }
+    }
+    if (sources.isEmpty())
+        return std::nullopt;
+    return sources.first().toObject();
+}
+
+}  // namespace
+
+std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup) {
+    auto settings = std::make_shared<DevPlaySettings>();
+    settings->signedLink = [&service](const QString& sourceId, const QString& kind, qint64) {
+        return kind == QLatin1String("mkv")
+                   ? service.origin() + QStringLiteral("/media/mkv/") + sourceId + QStringLiteral(".mkv")
+                   : service.origin() + QStringLiteral("/media/hls/") + sourceId + QStringLiteral("/master.m3u8");
+    };
+
+    service.route("POST", playApi + QStringLiteral("/play"), [settings, lookup](const DevRequest& request) {
+        if (!playSignedIn(request))
+            return playNotSignedIn();
+        const QJsonObject body = request.jsonBody();
+        const std::optional<DevPlayEpisode> episode = lookup(body.value(QLatin1String("episodeId")).toString());
+        if (!episode)
+            return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy tập phim."));
+        if (episode->vipOnly && !settings->userHasVip)
+            return DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Phim dành cho thành viên VIP."),
+                                   {{QStringLiteral("vipExpiresAt"), QJsonValue()}});
+        if (settings->otherDevice)
+            return DevReply::error(409, QStringLiteral("TOO_MANY_STREAMS"),
+                                   QStringLiteral("Tài khoản đang xem trên thiết bị khác."),
+                                   {{QStringLiteral("otherDevice"), *settings->otherDevice}});
+        const std::optional<QJsonObject> source = playChosenSource(episode->sources, body);
+        if (!source)
+            return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy bản phát."));
+        constexpr qint64 validSec = 3600;
+        const QString sourceId = source->value(QLatin1String("id")).toString();
+        const QString kind = source->value(QLatin1String("kind")).toString();
+        return DevReply::json(QJsonObject{
+            {QStringLiteral("source"), *source},
+            {QStringLiteral("url"), settings->signedLink(sourceId, kind, validSec)},
+            {QStringLiteral("expiresAt"), QDateTime::currentSecsSinceEpoch() + validSec},
+            {QStringLiteral("signed"), true},
+            {QStringLiteral("heartbeatSec"), 30},
+            {QStringLiteral("resumeSec"), episode->resumeSec},
+            {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}});
+    });
+
+    service.route("POST", playApi + QStringLiteral("/play/heartbeat"), [settings](const DevRequest& request) {
+        if (!playSignedIn(request))
+            return playNotSignedIn();
+        return DevReply::json(QJsonObject{{QStringLiteral("ok"), !settings->takenOver}});
+    });
+
+    service.route("POST", playApi + QStringLiteral("/play/take-over"), [settings](const DevRequest& request) {
+        if (!playSignedIn(request))
+            return playNotSignedIn();
+        const QJsonValue rowId = request.jsonBody().value(QLatin1String("deviceRowId"));
+        if (rowId.isString() && rowId.toString() == settings->ownDeviceRowId)
+            return DevReply::error(409, QStringLiteral("SAME_DEVICE"), QStringLiteral("Đây là thiết bị này."));
+        const QString otherId =
+            settings->otherDevice ? settings->otherDevice->value(QLatin1String("id")).toString() : QString();
+        if (rowId.isString() && rowId.toString() != otherId)
+            return DevReply::error(404, QStringLiteral("DEVICE_NOT_FOUND"), QStringLiteral("Không tìm thấy thiết bị."));
+        settings->otherDevice.reset();
+        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+
+    service.route("POST", playApi + QStringLiteral("/stats/playback"), [](const DevRequest& request) {
+        if (!playSignedIn(request))
+            return playNotSignedIn();
+        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+    return settings;
+}
+
+void playOnMedia(DevPlaySettings& settings, const DevMedia& media) {
+    settings.signedLink = [&media](const QString& sourceId, const QString& kind, qint64 validSec) {
+        return DevMedia::onMirror(kind == QLatin1String("mkv") ? media.mkvUrl(sourceId, validSec)
+                                                               : media.hlsUrl(sourceId, validSec));
+    };
+    settings.mirrors = [&media] { return media.mirrors(); };
+}
+
+}  // namespace devservice

@@ -1,0 +1,48 @@
+// The stand-in's playback routes: play grants made from the catalogue's sources, with
+// links on the service's own media, heartbeats, take-over and the playback statistics.
+// A test sets what the account looks like (VIP, another device playing) on the settings.
+#pragma once
+
+#include "devservice/dev_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace devservice {
+
+class DevMedia;
+
+// What a grant needs of an episode.
+struct DevPlayEpisode {
+    QJsonArray sources;    // the catalogue's sources, in its order
+    bool vipOnly = false;  // the title is flagged "vipOnly"
+    double resumeSec = 0;  // the user's progress
+};
+using DevPlayEpisodeLookup = std::function<std::optional<DevPlayEpisode>(const QString& episodeId)>;
+
+struct DevPlaySettings {
+    // The link of a source ("hls" or "mkv"), valid for `validSec`; signed links on the
+    // media routes once media is served, else plain links under "/media/".
+    std::function<QString(const QString& sourceId, const QString& kind, qint64 validSec)> signedLink;
+    bool userHasVip = false;
+    // Another device playing on the account: {"id", "name", "type", "platform"}.
+    std::optional<QJsonObject> otherDevice;
+    // This device's row id; a take-over naming it answers SAME_DEVICE.
+    QString ownDeviceRowId = QStringLiteral("row-self");
+    // The mirrors handed out with every grant; none when not set.
+    std::function<QJsonArray()> mirrors;
+    bool takenOver = false;  // heartbeats answer {"ok": false}
+};
+
+std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup);
+
+// Grants play the media's signed links on its first mirror and name the media's mirrors
+// (its own and its twin's, once one runs). The media must outlive the routes.
+void playOnMedia(DevPlaySettings& settings, const DevMedia& media);
+
+}  // namespace devservice
