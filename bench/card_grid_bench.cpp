@@ -4,6 +4,7 @@
 // logical pixels wide, so each picture is decoded 150 × ratio pixels wide. Two passes:
 // the first while pictures still arrive, the second over pictures already in memory.
 // Prints a table; uses a temporary folder only.
+#include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
 #include "devservice/dev_service.h"
 #include "main.h"
@@ -143,23 +144,10 @@ int main(int argc, char** argv) {
                                      kx::imageLoaderProvider.overrideWithValue(loader)});
     kx::ProviderContainer::setGlobal(&container);
 
-    const QString qmlPath = folder.path() + QStringLiteral("/GridBench.qml");
-    QFile qml(qmlPath);
-    if (!qml.open(QIODevice::WriteOnly) || qml.write(kGridQml) < 0)
-        return 1;
-    qml.close();
-
     QQuickView view;
-    kx::prepareQmlEngine(*view.engine());
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1280, 800);
-    view.setInitialProperties({{QStringLiteral("imageBase"), service.origin() + QStringLiteral("/img/")}});
-    view.setSource(QUrl::fromLocalFile(qmlPath));
-    if (view.status() != QQuickView::Ready) {
-        for (const QQmlError& error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("GridBench.qml"), kGridQml, QSize(1280, 800),
+                               {{QStringLiteral("imageBase"), service.origin() + QStringLiteral("/img/")}}))
         return 1;
-    }
     view.show();
     QQuickItem* grid = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("grid"));
     auto* gridView = grid ? grid->property("view").value<QQuickItem*>() : nullptr;

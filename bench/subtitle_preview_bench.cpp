@@ -5,6 +5,7 @@
 #include "core/layout/form_factor.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
+#include "bench_qml_view.h"
 #include "main.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider.h"
@@ -116,22 +117,9 @@ int main(int argc, char** argv) {
                                      kx::databaseFoldersProvider.overrideWithValue(folders)});
     kx::ProviderContainer::setGlobal(&container);
 
-    const QString qmlPath = folder.path() + QStringLiteral("/PreviewBench.qml");
-    QFile qml(qmlPath);
-    if (!qml.open(QIODevice::WriteOnly) || qml.write(kPreviewQml) < 0)
-        return 1;
-    qml.close();
-
     QQuickView view;
-    kx::prepareQmlEngine(*view.engine());
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1920, 1080);
-    view.setSource(QUrl::fromLocalFile(qmlPath));
-    if (view.status() != QQuickView::Ready) {
-        for (const QQmlError& error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("PreviewBench.qml"), kPreviewQml, QSize(1920, 1080)))
         return 1;
-    }
     view.show();
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
