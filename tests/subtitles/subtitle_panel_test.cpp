@@ -32,8 +32,8 @@ namespace {
 
 TEST(SubtitleFields, SetAndStepRoundAndStopAtTheRangeEnds) {
     const SubtitleStyle d;
-    const QList<SubtitleStepperSpec>& specs = subtitleStepperSpecs();
-    ASSERT_EQ(specs.size(), 5);
+    const QList<SubtitleStepperRow>& steppers = subtitleStepperRows();
+    ASSERT_EQ(steppers.size(), 5);
     struct Row {
         const char* what;
         SubtitleStyle result;
@@ -44,20 +44,20 @@ TEST(SubtitleFields, SetAndStepRoundAndStopAtTheRangeEnds) {
         {"set size 40.456", setSubtitleField(d, SubtitleField::fontSize, 40.456), SubtitleField::fontSize, 40.46},
         {"set offset 0.125", setSubtitleField(d, SubtitleField::timeOffset, 0.125), SubtitleField::timeOffset, 0.13},
         {"set shift beyond", setSubtitleField(d, SubtitleField::positionX, 80), SubtitleField::positionX, 40},
-        {"size up", stepSubtitleField(d, specs[0], 1), SubtitleField::fontSize, 74},
-        {"size up at 100", stepSubtitleField(d.copyWith({.fontSize = 100}), specs[0], 1), SubtitleField::fontSize, 100},
-        {"outline down", stepSubtitleField(d, specs[1], -1), SubtitleField::outlineWidth, 2.5},
-        {"shift down", stepSubtitleField(d, specs[2], -1), SubtitleField::positionX, -1},
-        {"height up", stepSubtitleField(d, specs[3], 1), SubtitleField::positionY, 11.5},
-        {"offset up from 0.05", stepSubtitleField(d.copyWith({.timeOffsetSec = 0.05}), specs[4], 1),
+        {"size up", stepSubtitleField(d, steppers[0], 1), SubtitleField::fontSize, 74},
+        {"size up at 100", stepSubtitleField(d.copyWith({.fontSize = 100}), steppers[0], 1), SubtitleField::fontSize, 100},
+        {"outline down", stepSubtitleField(d, steppers[1], -1), SubtitleField::outlineWidth, 2.5},
+        {"shift down", stepSubtitleField(d, steppers[2], -1), SubtitleField::positionX, -1},
+        {"height up", stepSubtitleField(d, steppers[3], 1), SubtitleField::positionY, 11.5},
+        {"offset up from 0.05", stepSubtitleField(d.copyWith({.timeOffsetSec = 0.05}), steppers[4], 1),
          SubtitleField::timeOffset, 0.1},
-        {"offset down at -1", stepSubtitleField(d.copyWith({.timeOffsetSec = -1}), specs[4], -1),
+        {"offset down at -1", stepSubtitleField(d.copyWith({.timeOffsetSec = -1}), steppers[4], -1),
          SubtitleField::timeOffset, -1},
     };
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(subtitleFieldValue(row.result, row.field), row.expected) << row.what;
     // Only the field changes.
-    EXPECT_EQ(stepSubtitleField(d, specs[0], 1).copyWith({.fontSize = 72}), d);
+    EXPECT_EQ(stepSubtitleField(d, steppers[0], 1).copyWith({.fontSize = 72}), d);
 }
 
 TEST(SubtitleFields, FormatsValuesWithADecimalComma) {

@@ -54,8 +54,8 @@ double subtitleFieldValue(const SubtitleStyle& style, SubtitleField field) {
     return 0;
 }
 
-const QList<SubtitleStepperSpec>& subtitleStepperSpecs() {
-    static const QList<SubtitleStepperSpec> specs{
+const QList<SubtitleStepperRow>& subtitleStepperRows() {
+    static const QList<SubtitleStepperRow> steppers{
         {SubtitleField::fontSize, QStringLiteral("Cỡ chữ"), QStringLiteral("16–100 px"), 2,
          {{QStringLiteral("Nhỏ"), 16}, {QStringLiteral("Vừa"), 36}, {QStringLiteral("Lớn"), 72}}},
         {SubtitleField::outlineWidth, QStringLiteral("Độ dày viền"), QStringLiteral("0–40"), 0.5,
@@ -67,7 +67,7 @@ const QList<SubtitleStepperSpec>& subtitleStepperSpecs() {
         {SubtitleField::timeOffset, QStringLiteral("Lệch thời gian"), QStringLiteral("±1 giây"), 0.05,
          {{QStringLiteral("0"), 0}}},
     };
-    return specs;
+    return steppers;
 }
 
 const QStringList& subtitleFontsOffered() {
@@ -120,8 +120,8 @@ SubtitleStyle setSubtitleField(const SubtitleStyle& style, SubtitleField field, 
     return style;
 }
 
-SubtitleStyle stepSubtitleField(const SubtitleStyle& style, const SubtitleStepperSpec& spec, int direction) {
-    return setSubtitleField(style, spec.field, subtitleFieldValue(style, spec.field) + direction * spec.step);
+SubtitleStyle stepSubtitleField(const SubtitleStyle& style, const SubtitleStepperRow& row, int direction) {
+    return setSubtitleField(style, row.field, subtitleFieldValue(style, row.field) + direction * row.step);
 }
 
 QString formatSubtitleField(SubtitleField field, double value) {

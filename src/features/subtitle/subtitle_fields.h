@@ -21,7 +21,7 @@ struct SubtitleQuickPick {
     double value = 0;
 };
 
-struct SubtitleStepperSpec {
+struct SubtitleStepperRow {
     SubtitleField field = SubtitleField::fontSize;
     QString label;
     QString hint;
@@ -30,7 +30,7 @@ struct SubtitleStepperSpec {
 };
 
 // The five steppers, in row order.
-const QList<SubtitleStepperSpec>& subtitleStepperSpecs();
+const QList<SubtitleStepperRow>& subtitleStepperRows();
 
 struct SubtitleSwatch {
     QString name;
@@ -47,7 +47,7 @@ QStringList subtitleFontChoices(const QString& currentFont);
 // zero), then normalised.
 SubtitleStyle setSubtitleField(const SubtitleStyle& style, SubtitleField field, double value);
 // One step up (+1) or down (−1) from the field's current value.
-SubtitleStyle stepSubtitleField(const SubtitleStyle& style, const SubtitleStepperSpec& spec, int direction);
+SubtitleStyle stepSubtitleField(const SubtitleStyle& style, const SubtitleStepperRow& row, int direction);
 
 // The stepper's value text: "72 px", "2,5", "+12%", "4,5%", "+0,05 s".
 QString formatSubtitleField(SubtitleField field, double value);

@@ -156,19 +156,19 @@ int SubtitleSettingsPanelState::fontIndex() const {
 QVariantList SubtitleSettingsPanelState::steppers() const {
     const SubtitleStyle style = current();
     QVariantList rows;
-    for (const SubtitleStepperSpec& spec : subtitleStepperSpecs()) {
+    for (const SubtitleStepperRow& row : subtitleStepperRows()) {
         QVariantList picks;
-        for (const SubtitleQuickPick& pick : spec.quickPicks)
+        for (const SubtitleQuickPick& pick : row.quickPicks)
             picks.append(QVariantMap{{QStringLiteral("label"), pick.label}, {QStringLiteral("value"), pick.value}});
-        const QString valueText = formatSubtitleField(spec.field, subtitleFieldValue(style, spec.field));
+        const QString valueText = formatSubtitleField(row.field, subtitleFieldValue(style, row.field));
         rows.append(QVariantMap{
-            {QStringLiteral("key"), QStringLiteral("stepper-") + subtitleFieldName(spec.field)},
-            {QStringLiteral("label"), spec.label},
-            {QStringLiteral("hint"), spec.hint},
+            {QStringLiteral("key"), QStringLiteral("stepper-") + subtitleFieldName(row.field)},
+            {QStringLiteral("label"), row.label},
+            {QStringLiteral("hint"), row.hint},
             {QStringLiteral("valueText"), valueText},
-            {QStringLiteral("valueLabel"), spec.label + QStringLiteral(": ") + valueText},
-            {QStringLiteral("decreaseLabel"), QStringLiteral("Giảm ") + spec.label},
-            {QStringLiteral("increaseLabel"), QStringLiteral("Tăng ") + spec.label},
+            {QStringLiteral("valueLabel"), row.label + QStringLiteral(": ") + valueText},
+            {QStringLiteral("decreaseLabel"), QStringLiteral("Giảm ") + row.label},
+            {QStringLiteral("increaseLabel"), QStringLiteral("Tăng ") + row.label},
             {QStringLiteral("picks"), picks},
         });
     }
@@ -208,17 +208,17 @@ void SubtitleSettingsPanelState::chooseFont(int index) {
 }
 
 void SubtitleSettingsPanelState::step(int stepper, int direction) {
-    const QList<SubtitleStepperSpec>& specs = subtitleStepperSpecs();
-    if (stepper < 0 || stepper >= specs.size() || (direction != 1 && direction != -1))
+    const QList<SubtitleStepperRow>& steppers = subtitleStepperRows();
+    if (stepper < 0 || stepper >= steppers.size() || (direction != 1 && direction != -1))
         return;
-    save(stepSubtitleField(current(), specs.at(stepper), direction));
+    save(stepSubtitleField(current(), steppers.at(stepper), direction));
 }
 
 void SubtitleSettingsPanelState::pick(int stepper, double value) {
-    const QList<SubtitleStepperSpec>& specs = subtitleStepperSpecs();
-    if (stepper < 0 || stepper >= specs.size())
+    const QList<SubtitleStepperRow>& steppers = subtitleStepperRows();
+    if (stepper < 0 || stepper >= steppers.size())
         return;
-    save(setSubtitleField(current(), specs.at(stepper).field, value));
+    save(setSubtitleField(current(), steppers.at(stepper).field, value));
 }
 
 void SubtitleSettingsPanelState::chooseTextColor(const QString& value) {
