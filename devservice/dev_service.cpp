@@ -3,6 +3,7 @@
 #include "devservice/account_routes.h"
 #include "devservice/comment_routes.h"
 #include "devservice/notification_routes.h"
+#include "devservice/preview_routes.h"
 #include "devservice/release_routes.h"
 #include "devservice/story_routes.h"
 #include "devservice/tv_routes.h"
@@ -159,6 +160,7 @@ DevService::DevService(DevServiceOptions options)
     addCommentRoutes(*this);
     addReleaseRoutes(*this);
     addTvRoutes(*this);
+    addPreviewRoutes(*this);
 }
 
 DevService::~DevService() {

@@ -1,6 +1,7 @@
 #include "devservice/play_routes.h"
 
 #include "devservice/media_routes.h"
+#include "devservice/preview_routes.h"
 
 #include <QDateTime>
 
@@ -51,7 +52,7 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
                    : service.origin() + QStringLiteral("/media/hls/") + sourceId + QStringLiteral("/master.m3u8");
     };
 
-    service.route("POST", playApi + QStringLiteral("/play"), [settings, lookup](const DevRequest& request) {
+    service.route("POST", playApi + QStringLiteral("/play"), [&service, settings, lookup](const DevRequest& request) {
         if (!playSignedIn(request))
             return playNotSignedIn();
         const QJsonObject body = request.jsonBody();
@@ -78,6 +79,7 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             {QStringLiteral("signed"), true},
             {QStringLiteral("heartbeatSec"), 30},
             {QStringLiteral("resumeSec"), episode->resumeSec},
+            {QStringLiteral("thumbnails"), devPreviewThumbnails(service.origin(), body.value(QLatin1String("episodeId")).toString())},
             {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}});
     });
 
