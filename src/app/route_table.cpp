@@ -129,7 +129,9 @@ std::vector<Route> shellRoutes() {
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
         // The variant rates the speed test judges: one, 4K at 26000 kbit/s.
         const QVariantMap uhd{{QStringLiteral("label"), QStringLiteral("4K")}, {QStringLiteral("kbps"), 26000}};
-        return screen(QStringLiteral("SpeedTestScreen"), s, {{QStringLiteral("variantRates"), QVariantList{uhd}}});
+        Q_UNUSED(s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/network/SpeedTestScreen.qml")),
+                         {{QStringLiteral("variantRates"), QVariantList{uhd}}}};
     }));
     routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
     routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"), [](const RouteState& s) {
