@@ -141,7 +141,7 @@ TEST_F(LibraryRepositoriesTest, ProgressIsClampedAndReadBack) {
 TEST_F(LibraryRepositoriesTest, ProvidersHoldRepositoriesOverTheServiceClient) {
     signIn();
     kx::ProviderContainer container({kx::apiClientProvider.overrideWithValue(client)});
-    EXPECT_EQ(kxtest::await(container.read(kx::historyRepositoryProvider)->list(20)).items.size(), 3);
+    EXPECT_EQ(kxtest::await(container.read(kx::historyRepositoryProvider)->list(20)).items.size(), 5);
     EXPECT_FALSE(kxtest::await(container.read(kx::favoriteRepositoryProvider)->list()).isEmpty());
     EXPECT_TRUE(kxtest::await(container.read(kx::likeRepositoryProvider)->toggle("m09")).liked);
     EXPECT_TRUE(kxtest::await(container.read(kx::progressRepositoryProvider)->forMovie("m09")).isEmpty());

@@ -10,6 +10,8 @@
 #include "features/home/home_rules.h"
 #include "features/home/home_settled_value.h"
 
+#include <stdexcept>
+
 namespace kx {
 
 namespace {
@@ -92,8 +94,12 @@ const AsyncNotifierProvider<HomeFavorites> homeFavoritesProvider("homeFavoritesP
 const FutureProvider<QList<HomeFreeHdCard>> homeFreeHdProvider(
     "homeFreeHdProvider", [](Ref& ref) -> QCoro::Task<QList<HomeFreeHdCard>> {
         ref.watch(freeHdHomeRowProvider);
-        QCoro::Task<AsyncValue<QList<FreeHdCard>>> waiting = settledValueOf(ref.container(), freeHdHomeRowProvider);
-        const AsyncValue<QList<FreeHdCard>> row = co_await std::move(waiting);
+        QCoro::Task<std::optional<AsyncValue<QList<FreeHdCard>>>> waiting =
+            settledValueOf(ref.container(), freeHdHomeRowProvider);
+        const std::optional<AsyncValue<QList<FreeHdCard>>> settled = co_await std::move(waiting);
+        if (!settled)
+            throw std::runtime_error("the free-HD row went away");
+        const AsyncValue<QList<FreeHdCard>>& row = *settled;
         if (row.showsError())
             row.rethrow();
         QList<HomeFreeHdCard> cards;

@@ -24,10 +24,11 @@ QCoro::Task<> refreshHome(ProviderContainer& container, std::function<bool()> ca
             }
         }
         container.invalidate(homeProvider);
-        QCoro::Task<AsyncValue<Cached<HomeData>>> reload = settledValueOf(container, homeProvider);
-        const AsyncValue<Cached<HomeData>> next = co_await std::move(reload);
-        if (callerMounted && !callerMounted())
+        QCoro::Task<std::optional<AsyncValue<Cached<HomeData>>>> reload = settledValueOf(container, homeProvider);
+        const std::optional<AsyncValue<Cached<HomeData>>> settled = co_await std::move(reload);
+        if (!settled || (callerMounted && !callerMounted()))
             co_return;
+        const AsyncValue<Cached<HomeData>>& next = *settled;
         // A copy from the store is no load: the page stays stale and retries.
         if (next.showsData() && !next.value().fromCache)
             container.notifier(homeFetchedAtProvider).markFetched();

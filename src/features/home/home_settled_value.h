@@ -7,23 +7,51 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kx {
 
-// The provider's value once it is no longer loading (at once when it is not). The
-// container must outlive the wait.
+namespace detail {
+struct HomeSettleWait {
+    std::shared_ptr<Completion> done = Completion::make();
+    bool released = false;       // the waiter dropped its listener itself
+    bool containerGone = false;  // the listener went with the container
+};
+// Held by the listener only: its end, unless the waiter released it, means the container
+// (and the provider with it) is gone.
+struct HomeSettleListenerGuard {
+    std::shared_ptr<HomeSettleWait> wait;
+    ~HomeSettleListenerGuard() {
+        if (!wait || wait->released)
+            return;
+        wait->containerGone = true;
+        if (!wait->done->isCompleted())
+            wait->done->complete();
+    }
+};
+}  // namespace detail
+
+// The provider's value once it is no longer loading (at once when it is not); none when
+// the container went away meanwhile.
 template <typename P>
-auto settledValueOf(ProviderContainer& container, const P& provider) -> QCoro::Task<decltype(P::valueOf(
-                                                                             std::declval<ProviderElement&>()))> {
+auto settledValueOf(ProviderContainer& container, const P& provider)
+    -> QCoro::Task<std::optional<decltype(P::valueOf(std::declval<ProviderElement&>()))>> {
     auto current = container.read(provider);
     if (!current.isLoading())
         co_return current;
-    std::shared_ptr<Completion> settled = Completion::make();
-    ProviderSubscription subscription = container.listen(provider, [settled](const auto& value) {
-        if (!value.isLoading() && !settled->isCompleted())
-            settled->complete();
+    auto wait = std::make_shared<detail::HomeSettleWait>();
+    auto guard = std::make_shared<detail::HomeSettleListenerGuard>();
+    guard->wait = wait;
+    ProviderSubscription subscription = container.listen(provider, [guard](const auto& value) {
+        if (!value.isLoading() && !guard->wait->done->isCompleted())
+            guard->wait->done->complete();
     });
-    co_await *settled;
+    guard.reset();
+    co_await *wait->done;
+    if (wait->containerGone)
+        co_return std::nullopt;
+    wait->released = true;
     subscription.reset();
     co_return container.read(provider);
 }
