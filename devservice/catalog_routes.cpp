@@ -403,12 +403,13 @@ struct Library {
                 std::clamp(o.value(QLatin1String("episode")).toInt(1), 1, std::max(1, Catalog::episodesOut(*title)));
             watch.positionSec = o.value(QLatin1String("positionSec")).toInteger();
             watch.durationSec = qint64(Catalog::episodeDuration(*title, watch.episode));
+            watch.completed = o.value(QLatin1String("completed")).toBool();
             watch.watchedAt = QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
             watch.deviceName = o.value(QLatin1String("deviceName")).toString();
             watch.deviceType = o.value(QLatin1String("deviceType")).toString();
             history.append(watch);
             progress.insert(Catalog::episodeId(*title, watch.episode),
-                            Progress{watch.positionSec, watch.durationSec, false, watch.watchedAt});
+                            Progress{watch.positionSec, watch.durationSec, watch.completed, watch.watchedAt});
         }
         for (const QJsonValue& value : data.value(QLatin1String("favorites")).toArray()) {
             const QJsonObject o = value.toObject();

@@ -8,7 +8,7 @@
 
 namespace kx {
 
-// Called with the app's container; does nothing until the home screen provides it.
+// Called with the app's container: reloads the home page's data.
 using HomeRefresher = std::function<void(ProviderContainer&)>;
 extern const Provider<HomeRefresher> homeRefresherProvider;
 

@@ -1,0 +1,124 @@
+#include "features/home/home_providers.h"
+
+#include "core/config/config_features_provider.h"
+#include "data/repositories/account_providers.h"
+#include "data/repositories/favorite_repository.h"
+#include "data/repositories/history_repository.h"
+#include "features/auth/session_controller.h"
+#include "features/free_hd/free_hd_enabled.h"
+#include "features/free_hd/free_hd_home_row.h"
+#include "features/home/home_rules.h"
+#include "features/home/home_settled_value.h"
+
+#include <stdexcept>
+
+namespace kx {
+
+namespace {
+constexpr qint64 homeContinueHistoryLimit = 20;
+}  // namespace
+
+const Provider<std::optional<QString>> _homeUserIdProvider(
+    "_homeUserIdProvider", [](Ref& ref) -> std::optional<QString> {
+        const std::optional<SignedIn> signedIn = ref.watch(signedInProvider);
+        if (!signedIn)
+            return std::nullopt;
+        if (!signedIn->user.id.isEmpty())
+            return signedIn->user.id;
+        // An offline session without a cached profile still knows who it was.
+        if (signedIn->lastUserId && !signedIn->lastUserId->isEmpty())
+            return signedIn->lastUserId;
+        return std::nullopt;
+    });
+
+const FutureProvider<QList<HistoryItem>> homeContinueProvider(
+    "homeContinueProvider", [](Ref& ref) -> QCoro::Task<QList<HistoryItem>> {
+        if (!ref.watch(_homeUserIdProvider))
+            co_return QList<HistoryItem>{};
+        std::shared_ptr<HistoryRepository> repository = ref.watch(historyRepositoryProvider);
+        QCoro::Task<HistoryPage> request = repository->list(homeContinueHistoryLimit, 1);
+        const HistoryPage page = co_await std::move(request);
+        co_return continueWatchingItems(page.items);
+    });
+
+QCoro::Task<QSet<QString>> HomeFavorites::build(Ref& ref) {
+    ++m_builds;
+    if (!ref.watch(_homeUserIdProvider))
+        co_return QSet<QString>{};
+    std::shared_ptr<FavoriteRepository> repository = ref.watch(favoriteRepositoryProvider);
+    QCoro::Task<QList<FavoriteItem>> request = repository->list();
+    const QList<FavoriteItem> items = co_await std::move(request);
+    QSet<QString> ids;
+    for (const FavoriteItem& item : items)
+        ids.insert(item.movie.id);
+    co_return ids;
+}
+
+QCoro::Task<> HomeFavorites::toggle(QString movieId) {
+    std::shared_ptr<HomeFavorites> self = keepAlive<HomeFavorites>();
+    const quint64 builds = m_builds;
+    const AsyncValue<QSet<QString>> before = state();
+    QSet<QString> marks = before.hasValue() ? before.value() : QSet<QString>{};
+    const bool adding = !marks.contains(movieId);
+    if (adding)
+        marks.insert(movieId);
+    else
+        marks.remove(movieId);
+    setState(AsyncValue<QSet<QString>>::data(marks));
+
+    std::shared_ptr<FavoriteRepository> repository = ref().read(favoriteRepositoryProvider);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> request = adding ? repository->add(movieId) : repository->remove(movieId);
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // Only this title's mark goes back: other toggles that ran meanwhile stay.
+    if (self->isLive() && builds == m_builds) {
+        const AsyncValue<QSet<QString>> now = state();
+        QSet<QString> restored = now.hasValue() ? now.value() : QSet<QString>{};
+        if (adding)
+            restored.remove(movieId);
+        else
+            restored.insert(movieId);
+        setState(AsyncValue<QSet<QString>>::data(restored));
+    }
+    std::rethrow_exception(failure);
+}
+
+const AsyncNotifierProvider<HomeFavorites> homeFavoritesProvider("homeFavoritesProvider");
+
+const FutureProvider<QList<HomeFreeHdCard>> homeFreeHdProvider(
+    "homeFreeHdProvider", [](Ref& ref) -> QCoro::Task<QList<HomeFreeHdCard>> {
+        ref.watch(freeHdHomeRowProvider);
+        QCoro::Task<std::optional<AsyncValue<QList<FreeHdCard>>>> waiting =
+            settledValueOf(ref.container(), freeHdHomeRowProvider);
+        const std::optional<AsyncValue<QList<FreeHdCard>>> settled = co_await std::move(waiting);
+        if (!settled)
+            throw std::runtime_error("the free-HD row went away");
+        const AsyncValue<QList<FreeHdCard>>& row = *settled;
+        if (row.showsError())
+            row.rethrow();
+        QList<HomeFreeHdCard> cards;
+        for (const FreeHdCard& card : row.value())
+            cards.append(HomeFreeHdCard::fromCard(card));
+        co_return cards;
+    });
+
+const Provider<bool> homeFreeHdEnabledProvider("homeFreeHdEnabledProvider",
+                                               [](Ref& ref) { return ref.watch(freeHdEnabledProvider); });
+
+const Provider<bool> homePaymentsEnabledProvider("homePaymentsEnabledProvider", [](Ref& ref) {
+    const std::optional<ConfigFeatures> features = ref.watch(configFeaturesProvider);
+    return features ? features->payments : false;
+});
+
+const Provider<bool> homeShopEnabledProvider("homeShopEnabledProvider", [](Ref& ref) {
+    const std::optional<ConfigFeatures> features = ref.watch(configFeaturesProvider);
+    return features ? features->shop : false;
+});
+
+}  // namespace kx
