@@ -145,6 +145,12 @@ public:
         for (const char* key : {"id", "alias", "title", "titleEn", "titleCn", "year", "status", "type", "score",
                                 "views", "hot", "schedule", "country", "updatedAt"})
             card.insert(QLatin1String(key), t.value(QLatin1String(key)));
+        // Cards name the country as people read it; queries keep the short codes.
+        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
+                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
+                                                          {"vn", "Việt Nam"}};
+        const QString code = t.value(QLatin1String("country")).toString();
+        card.insert(QStringLiteral("country"), countryNames.value(code, code));
         card.insert(QStringLiteral("poster"),
                     image(QStringLiteral("posters"), t.value(QLatin1String("alias")).toString()));
         card.insert(QStringLiteral("totalEpisodes"), total);
@@ -541,8 +547,11 @@ void addBrowsingRoutes(DevService& service) {
         }
         if (request.query.hasQueryItem(QStringLiteral("status"))) {
             const QString status = queryValue(request, QStringLiteral("status"));
+            // A status by name ("airing") or by its code ("0").
+            static const QHash<QString, QString> statusCodes{{"airing", "0"}, {"upcoming", "1"}, {"completed", "2"}};
+            const QString code = statusCodes.value(status, status);
             found = where(found, [&](const QJsonObject& t) {
-                return QString::number(t.value(QLatin1String("status")).toInt()) == status;
+                return QString::number(t.value(QLatin1String("status")).toInt()) == code;
             });
             filters.insert(QStringLiteral("status"), status);
         }
