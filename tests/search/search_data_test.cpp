@@ -47,8 +47,10 @@ protected:
         return container->notifier(kx::filteredSearchProvider(kx::filteredSearchKey(filter, query))).applied();
     }
 
+    // Watched while it loads, as the section does: unwatched, the entry would go at once.
     QList<kx::Story> stories(const QString& query) {
         const auto& provider = kx::searchStoriesProvider(query);
+        auto watching = container->listen(provider, [](const kx::AsyncValue<QList<kx::Story>>&) {});
         EXPECT_TRUE(kxtest::runUntil([&] { return !container->read(provider).isLoading(); }));
         return container->read(provider).valueOr({});
     }

@@ -2,6 +2,7 @@
 // read back from storage, filters on cards, and the texts of result posters and stories.
 #include "data/models/movie_card.h"
 #include "data/models/story.h"
+#include "data/repositories/catalog_providers.h"
 #include "features/search/recent_search_list.h"
 #include "features/search/search_filter.h"
 #include "features/search/search_query.h"

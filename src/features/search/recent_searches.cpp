@@ -32,6 +32,7 @@ QCoro::Task<QStringList> RecentSearches::build(Ref& ref) {
     auto promise = std::make_shared<QPromise<QStringList>>();
     promise->start();
     m_loaded = promise->future();
+    ++m_loadCount;
     QCoro::Task<QStringList> read = readStoredRecentSearches(m_db);
     QStringList list = co_await std::move(read);
     promise->addResult(list);
@@ -40,14 +41,18 @@ QCoro::Task<QStringList> RecentSearches::build(Ref& ref) {
 }
 
 QCoro::Task<QStringList> RecentSearches::currentList() {
-    const AsyncValue<QStringList> shown = state();
-    if (!shown.isLoading() || !m_loaded.isValid() || m_loaded.isFinished())
-        co_return shown.isLoading() && m_loaded.isValid() ? m_loaded.result() : shown.valueOr({});
-    QFuture<QStringList> loading = m_loaded;
-    QStringList loaded = co_await loading;
-    // Another change may have been shown meanwhile; it already holds the loaded entries.
-    const AsyncValue<QStringList> after = state();
-    co_return after.isLoading() ? loaded : after.valueOr({});
+    for (;;) {
+        const AsyncValue<QStringList> shown = state();
+        if (!shown.isLoading() || !m_loaded.isValid())
+            co_return shown.valueOr({});
+        const quint64 load = m_loadCount;
+        QFuture<QStringList> loading = m_loaded;
+        QStringList loaded = co_await loading;
+        // A change shown meanwhile already holds the loaded entries; a newer load (another
+        // user) is waited for in turn.
+        if (state().isLoading() && load == m_loadCount)
+            co_return loaded;
+    }
 }
 
 QCoro::Task<> RecentSearches::add(QString text) {

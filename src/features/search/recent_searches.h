@@ -33,7 +33,8 @@ private:
     QCoro::Task<> save(QStringList list);
 
     std::shared_ptr<AppDatabase> m_db;
-    QFuture<QStringList> m_loaded;
+    QFuture<QStringList> m_loaded;  // the latest load
+    quint64 m_loadCount = 0;
 };
 
 extern const AsyncNotifierProvider<RecentSearches> recentSearchesProvider;

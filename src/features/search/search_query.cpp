@@ -1,5 +1,7 @@
 #include "features/search/search_query.h"
 
+#include "data/repositories/catalog_providers.h"
+
 namespace kx {
 
 bool isSearchable(const QString& text) {

@@ -1,13 +1,15 @@
 // When a query is long enough to search, and how many results the count line reports.
 #pragma once
 
-#include "data/models/movie_card.h"
-#include "data/repositories/catalog_providers.h"
 #include "features/search/search_filter.h"
 
 #include <QString>
 
 namespace kx {
+
+struct MovieCard;
+template <typename T>
+struct PagedState;
 
 // At least two code points once trimmed: "ậ" typed as one code point counts once, an
 // emoji once.
