@@ -145,12 +145,6 @@ public:
         for (const char* key : {"id", "alias", "title", "titleEn", "titleCn", "year", "status", "type", "score",
                                 "views", "hot", "schedule", "country", "updatedAt"})
             card.insert(QLatin1String(key), t.value(QLatin1String(key)));
-        // Cards name the country as people read it; queries keep the short codes.
-        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
-                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
-                                                          {"vn", "Việt Nam"}};
-        const QString code = t.value(QLatin1String("country")).toString();
-        card.insert(QStringLiteral("country"), countryNames.value(code, code));
         card.insert(QStringLiteral("poster"),
                     image(QStringLiteral("posters"), t.value(QLatin1String("alias")).toString()));
         card.insert(QStringLiteral("totalEpisodes"), total);
@@ -561,7 +555,18 @@ void addBrowsingRoutes(DevService& service) {
             return folded(a.value(QLatin1String("title")).toString()).startsWith(q) &&
                    !folded(b.value(QLatin1String("title")).toString()).startsWith(q);
         });
-        QJsonObject page = pageOf(catalog.cards(found), pageArgs(request, 20));
+        // Search cards name the country as people read it; queries keep the short codes.
+        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
+                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
+                                                          {"vn", "Việt Nam"}};
+        QJsonArray named;
+        for (const QJsonValue card : catalog.cards(found)) {
+            QJsonObject object = card.toObject();
+            const QString code = object.value(QLatin1String("country")).toString();
+            object.insert(QStringLiteral("country"), countryNames.value(code, code));
+            named.append(object);
+        }
+        QJsonObject page = pageOf(named, pageArgs(request, 20));
         page.insert(QStringLiteral("filters"), filters);
         return DevReply::json(page);
     });
