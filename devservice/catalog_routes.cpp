@@ -542,8 +542,11 @@ void addBrowsingRoutes(DevService& service) {
         }
         if (request.query.hasQueryItem(QStringLiteral("status"))) {
             const QString status = queryValue(request, QStringLiteral("status"));
+            // A status by name ("airing") or by its code ("0").
+            static const QHash<QString, QString> statusCodes{{"airing", "0"}, {"upcoming", "1"}, {"completed", "2"}};
+            const QString code = statusCodes.value(status, status);
             found = where(found, [&](const QJsonObject& t) {
-                return QString::number(t.value(QLatin1String("status")).toInt()) == status;
+                return QString::number(t.value(QLatin1String("status")).toInt()) == code;
             });
             filters.insert(QStringLiteral("status"), status);
         }
@@ -553,7 +556,18 @@ void addBrowsingRoutes(DevService& service) {
             return folded(a.value(QLatin1String("title")).toString()).startsWith(q) &&
                    !folded(b.value(QLatin1String("title")).toString()).startsWith(q);
         });
-        QJsonObject page = pageOf(catalog.cards(found), pageArgs(request, 20));
+        // Search cards name the country as people read it; queries keep the short codes.
+        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
+                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
+                                                          {"vn", "Việt Nam"}};
+        QJsonArray named;
+        for (const QJsonValue card : catalog.cards(found)) {
+            QJsonObject object = card.toObject();
+            const QString code = object.value(QLatin1String("country")).toString();
+            object.insert(QStringLiteral("country"), countryNames.value(code, code));
+            named.append(object);
+        }
+        QJsonObject page = pageOf(named, pageArgs(request, 20));
         page.insert(QStringLiteral("filters"), filters);
         return DevReply::json(page);
     });

@@ -1,0 +1,37 @@
+#include "features/search/filtered_search.h"
+
+namespace kx {
+
+namespace {
+
+QJsonValue filteredSearchEchoValue(const std::optional<QString>& value) {
+    return value ? QJsonValue(*value) : QJsonValue();
+}
+
+}  // namespace
+
+FilteredSearchKey filteredSearchKey(SearchFilter filter, const QString& query) {
+    return {filter, query.trimmed()};
+}
+
+QCoro::Task<Paged<MovieCard>> FilteredSearchNotifier::fetchPage(qint64 page) {
+    // A one-time read: the list does not start over when the repository changes.
+    std::shared_ptr<CatalogRepository> repository = ref().read(catalogRepositoryProvider);
+    const std::optional<QString> country = searchFilterCountry(m_filter);
+    const std::optional<QString> status = searchFilterStatus(m_filter);
+    QCoro::Task<FilteredPage> request = repository->searchFiltered(m_query, page, country, status);
+    FilteredPage answer = co_await std::move(request);
+    m_applied = m_filter == SearchFilter::all ||
+                (answer.applied(QStringLiteral("country"), filteredSearchEchoValue(country)) &&
+                 answer.applied(QStringLiteral("status"), filteredSearchEchoValue(status)));
+    if (m_applied)
+        co_return answer.page;
+    Paged<MovieCard> kept = answer.page;
+    kept.items = applySearchFilter(answer.page.items, m_filter);
+    co_return kept;
+}
+
+const ProviderFamily<NotifierProvider<FilteredSearchNotifier>, FilteredSearchKey> filteredSearchProvider =
+    notifierProviderFamily<FilteredSearchNotifier, FilteredSearchKey>("filteredSearchProvider");
+
+}  // namespace kx
