@@ -143,25 +143,19 @@ QString SpeedTestScreenState::tipText() const {
 }
 
 bool SpeedTestScreenState::hasVerdict() const {
-    return m_session.phase() == SpeedTestPhase::done && m_session.verdict().has_value();
+    return m_session.hasVerdict();
 }
 
 int SpeedTestScreenState::verdictLevel() const {
-    return hasVerdict() ? static_cast<int>(m_session.verdict()->level) : 0;
+    return m_session.verdictLevel();
 }
 
 QString SpeedTestScreenState::verdictHeadline() const {
-    return hasVerdict() ? m_session.verdict()->headline : QString();
+    return m_session.verdictHeadline();
 }
 
 QString SpeedTestScreenState::actionLabel() const {
-    switch (m_session.phase()) {
-    case SpeedTestPhase::running: return QStringLiteral("Hủy");
-    case SpeedTestPhase::done: return QStringLiteral("Đo lại");
-    case SpeedTestPhase::error: return QStringLiteral("Thử lại");
-    case SpeedTestPhase::idle: break;
-    }
-    return QStringLiteral("Bắt đầu đo");
+    return m_session.actionLabel();
 }
 
 QVariantList SpeedTestScreenState::historyRows() const {

@@ -240,4 +240,14 @@ QList<double> SpeedTestSession::chartValues() const {
     return m_live;
 }
 
+QString SpeedTestSession::actionLabel() const {
+    switch (m_phase) {
+    case SpeedTestPhase::running: return QStringLiteral("Hủy");
+    case SpeedTestPhase::done: return QStringLiteral("Đo lại");
+    case SpeedTestPhase::error: return QStringLiteral("Thử lại");
+    case SpeedTestPhase::idle: break;
+    }
+    return QStringLiteral("Bắt đầu đo");
+}
+
 }  // namespace kx

@@ -56,6 +56,12 @@ public:
     const QList<double>& liveValues() const { return m_live; }
     const std::optional<SpeedTestResult>& result() const { return m_result; }
     const std::optional<SpeedVerdict>& verdict() const { return m_verdict; }
+    // A verdict to show: only once a measurement is done.
+    bool hasVerdict() const { return m_phase == SpeedTestPhase::done && m_verdict.has_value(); }
+    int verdictLevel() const { return hasVerdict() ? static_cast<int>(m_verdict->level) : 0; }
+    QString verdictHeadline() const { return hasVerdict() ? m_verdict->headline : QString(); }
+    // The main button: cancel while running, measure again after a result or a failure.
+    QString actionLabel() const;
     NetKind measuredKind() const { return m_measuredKind; }
     const QString& errorText() const { return m_errorText; }
     bool offline() const { return m_offline; }
