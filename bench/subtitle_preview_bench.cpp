@@ -6,6 +6,7 @@
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
 #include "bench_qml_view.h"
+#include "bench_timing.h"
 #include "main.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider.h"
@@ -41,21 +42,6 @@ Rectangle {
     SubtitlePreviewOverlay { anchors.fill: parent }
 }
 )";
-
-struct PreviewSummary {
-    double median;
-    double p95;
-    double mean;
-};
-
-PreviewSummary summarisePreview(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    double total = 0;
-    for (double m : ms)
-        total += m;
-    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
-    return {at(0.5), at(0.95), total / ms.size()};
-}
 
 struct PreviewFrames {
     std::vector<double> all;
@@ -96,7 +82,7 @@ PreviewFrames previewPass(QQuickView& view, kx::ProviderContainer& container, do
     return frames;
 }
 
-void reportPreview(const char* what, const PreviewSummary& s, std::size_t count) {
+void reportPreview(const char* what, const kxbench::Summary& s, std::size_t count) {
     std::printf("%-34s %5zu frames  median %6.2f ms  p95 %6.2f ms  mean %6.2f ms\n", what, count, s.median, s.p95,
                 s.mean);
 }
@@ -131,10 +117,10 @@ int main(int argc, char** argv) {
                 seconds);
     const PreviewFrames plainFrames = previewPass(view, container, 0, seconds);
     const PreviewFrames shadowFrames = previewPass(view, container, 3, seconds);
-    const PreviewSummary plain = summarisePreview(plainFrames.all);
-    const PreviewSummary shadows = summarisePreview(shadowFrames.all);
-    const PreviewSummary plainStep = summarisePreview(plainFrames.afterStep);
-    const PreviewSummary shadowStep = summarisePreview(shadowFrames.afterStep);
+    const kxbench::Summary plain = kxbench::summarise(plainFrames.all);
+    const kxbench::Summary shadows = kxbench::summarise(shadowFrames.all);
+    const kxbench::Summary plainStep = kxbench::summarise(plainFrames.afterStep);
+    const kxbench::Summary shadowStep = kxbench::summarise(shadowFrames.afterStep);
     std::printf("every frame:\n");
     reportPreview("plain line (no outline)", plain, plainFrames.all.size());
     reportPreview("line with 16 outline copies", shadows, shadowFrames.all.size());
