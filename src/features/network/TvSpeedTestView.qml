@@ -18,17 +18,21 @@ Rectangle {
 
     Flickable {
         id: leftColumn
-        x: 64
-        y: 48
-        width: root.width - 64 - 40 - 440 - 64
-        height: root.height - 96
+        // Room around the column so the clip does not cut the focus ring of its buttons.
+        readonly property int ringRoom: 8
+        x: 64 - ringRoom
+        y: 48 - ringRoom
+        width: root.width - 64 - 40 - 440 - 64 + 2 * ringRoom
+        height: root.height - 96 + 2 * ringRoom
         contentWidth: width
-        contentHeight: left.implicitHeight
+        contentHeight: left.implicitHeight + 2 * ringRoom
         clip: true
 
         Column {
             id: left
-            width: leftColumn.width
+            x: leftColumn.ringRoom
+            y: leftColumn.ringRoom
+            width: leftColumn.width - 2 * leftColumn.ringRoom
             spacing: 24
 
             KxText {
