@@ -114,7 +114,8 @@ TEST(WinPlayerVideoShots, ControlsPanelsAndErrorOverTheStream) {
     screen->closeSubPanel();
 
     // A stream the service does not have ends in the error card.
-    spawnDetached(engine->replaceUrl(media.hlsUrl(QStringLiteral("missing")), 3));
+    service.script("GET", QStringLiteral("/media/hls/s2/stream.m3u8"), devservice::DevReply::raw(404, "text/plain", "no"));
+    spawnDetached(engine->replaceUrl(media.hlsUrl(QStringLiteral("s2")), 3));
     EXPECT_TRUE(kxtest::runUntil([&] { return screen->overlayKind() == QStringLiteral("error"); }, 15000))
         << screen->overlayKind().toStdString();
     kxtest::runFor(400);
