@@ -2,6 +2,7 @@
 // keys (sent to the offscreen window), timers, subtitle shortcuts, buffer wait, exit and
 // what the view shows.
 #include "../player_session/session_fakes.h"
+#include "core/netquality/net_advice.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
 #include "device_scope.h"
@@ -591,6 +592,72 @@ TEST_F(WinPlayerScreenTest, TheEpisodePanelOpensAroundTheCurrentEpisodeAndDragsS
     screen->episodeDragUpdate(61, 380);
     screen->episodeDragEnd(10);
     EXPECT_FALSE(screen->episodePanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WinPlayerScreenTest, TheSeekRowSeeksOnReleaseAndPreviewsOnlyWithCuesAndADuration) {
+    auto loader = std::make_shared<kxtest::HeldThumbnailLoader>();
+    WinPlayerScreenArgs args = baseArgs();
+    args.thumbnailLoader = loader;
+    request.thumbnails = PlaybackThumbnails{QStringLiteral("https://media.example/a.jpg"),
+                                            QStringLiteral("https://media.example/a.vtt")};
+    engine.script({.request = request});
+    show(args);
+
+    // No cues yet: hovering stores nothing and no preview shows.
+    screen->seekHover(500, 1000);
+    EXPECT_FALSE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    loader->answer(0, QStringLiteral("https://media.example/a.jpg"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !screen->thumbnailCues().isEmpty(); }));
+    screen->seekHover(500, 1000);
+    EXPECT_TRUE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    engine.script({.durationSec = 0});
+    EXPECT_FALSE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    engine.script({.durationSec = 100});
+
+    // A drag moves the shown time only; the seek comes on release.
+    screen->seekDrag(300, 1000);
+    screen->seekDrag(600, 1000);
+    EXPECT_TRUE(engine.calls.isEmpty());
+    const double fraction = screen->playedFraction();
+    EXPECT_GT(fraction, 0.5);
+    screen->seekDragEnd();
+    ASSERT_EQ(engine.calls.size(), 1);
+    EXPECT_EQ(engine.calls.first(), QStringLiteral("seekTo:%1").arg(fraction * 100));
+    EXPECT_DOUBLE_EQ(screen->playedFraction(), 0);
+}
+
+TEST_F(WinPlayerScreenTest, TheMirrorRowAndHintsCloseThePanelAndCallTheOwner) {
+    WinPlayerScreenArgs args = baseArgs();
+    int switches = 0;
+    int lighter = 0;
+    args.mirrorLabel = QStringLiteral("Máy chủ chính");
+    args.mirrorTargetLabel = QStringLiteral("Máy chủ phụ");
+    args.onSwitchMirror = [&switches] { ++switches; };
+    args.onLighter = [&lighter] { ++lighter; };
+    show(args);
+    setState(PlayerState::playing);
+    engine.script({.stats = PlayerStats{.bitrateKbps = 9000, .bufferedSec = 40}});
+    screen->toggleNetworkPanel();
+    fixture->settle();
+    ASSERT_TRUE(shown("mirror-row"));
+    EXPECT_EQ(kxtest::attached(item("mirror-row"), "Accessible.name").toString(),
+              QStringLiteral("Máy phát: Máy chủ chính. Đổi sang Máy chủ phụ"));
+    kxtest::clickItem(&fixture->view(), item("mirror-row"));
+    EXPECT_EQ(switches, 1);
+    EXPECT_FALSE(screen->networkPanelOpen());
+
+    screen->toggleNetworkPanel();
+    screen->pressNetHint(int(NetHintKind::lighterVariant));
+    EXPECT_EQ(lighter, 1);
+    EXPECT_FALSE(screen->networkPanelOpen());
+    screen->toggleNetworkPanel();
+    screen->pressNetHint(int(NetHintKind::pauseToBuffer));
+    EXPECT_TRUE(screen->bufferWaiting());
+    EXPECT_FALSE(screen->networkPanelOpen());
 }
 
 }  // namespace
