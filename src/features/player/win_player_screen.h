@@ -1,0 +1,373 @@
+// The desktop build's full-window player: drives the engine it is given (never creates or
+// disposes it), keeps the controls' auto-hide, the resume notice, the network tracking,
+// the seek-preview cues, the keyboard and wheel shortcuts, the subtitle shortcuts, the
+// buffer wait, fullscreen, minimize and exit. WinPlayerScreen.qml only lays it out.
+#pragma once
+
+#include "core/netquality/net_kind.h"
+#include "core/netquality/network_quality_tracker.h"
+#include "core/player/desktop_player_status.h"
+#include "core/player/playback_request.h"
+#include "core/player/subtitle_style.h"
+#include "core/player/thumbnail_vtt.h"
+#include "platform/async/serial_queue.h"
+#include "ui/nav/window_key_watch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+
+namespace kx {
+
+class DesktopPlayerEngine;
+class NetDetailPanelState;
+class ProviderContainer;
+class SessionClock;
+class SessionTimer;
+class ThumbnailTrackLoader;
+class TuLuyenBarState;
+class UpNextController;
+class WindowFullscreen;
+struct PlayerGestureSettings;
+
+// ---- pure rules of the screen ----
+
+// Arrow left/right: ∓10; J/L: ∓ the gesture step; none for other keys.
+std::optional<double> seekDeltaForKey(int key, int seekStepSec);
+// Home: 0; End: the duration less 1 s (0 for 1 s or less), none without a duration.
+std::optional<double> seekTargetForKey(int key, double durationSec);
+// Arrow up +1, arrow down −1.
+std::optional<int> volumeStepsForKey(int key);
+// volume + 5 × steps within 0..100.
+double volumeAfterSteps(int steps, double volume);
+// "[" / "]": offset ∓0.1 s; "=", "+": size +2; "-": size −2 (numpad keys alike). Normalised;
+// a value already at its limit gives the normalised input back.
+std::optional<SubtitleStyle> subtitleStyleForShortcut(const SubtitleStyle& style, int key);
+// "Lệch phụ đề +0,3 giây", "Lệch phụ đề −0,25 giây", "Cỡ chữ 74".
+QString subtitleShortcutLabel(int key, const SubtitleStyle& style);
+// The shortcut list shown on the fullscreen button's second tooltip.
+QString winPlayerHintText(int seekStepSec);
+
+// What the owner hands the screen. Callbacks left empty are absent.
+struct WinPlayerScreenArgs {
+    PlaybackRequest request;
+    DesktopPlayerEngine* engine = nullptr;
+    bool autoOpen = false;
+    double bitrateKbps = 0;
+    QList<PlayerVariantOption> variants;
+    std::optional<QString> selectedVariantId;
+    std::function<void(const PlayerVariantOption&)> onVariant;
+    std::optional<QString> nextEpisodeTitle;
+    std::function<void()> onNext;
+    bool offline = false;
+    NetKind netKind = NetKind::other;
+    QString sourceLabel;
+    std::function<void()> onSpeedTest;
+    std::function<void()> onDownload;
+    std::function<void()> onLighter;
+    std::shared_ptr<ThumbnailTrackLoader> thumbnailLoader;
+    std::optional<bool> subtitleAdjustable;
+    std::function<void()> onSubtitlePanelClosed;
+    std::function<void()> onExit;
+    std::shared_ptr<WindowFullscreen> fullscreen;
+    std::chrono::milliseconds hideAfter{3000};
+    std::shared_ptr<SessionClock> clock;  // timers and the time stamped on samples
+    std::function<void()> onMinimize;
+    bool startFullscreen = false;
+    QList<PlayerEpisodeItem> episodes;
+    std::optional<QString> currentEpisodeId;
+    std::function<void(const QString&)> onEpisode;
+    UpNextController* upNext = nullptr;
+    std::function<void()> onSwitchAfterError;
+    std::optional<QString> mirrorLabel;
+    std::optional<QString> mirrorTargetLabel;
+    std::function<void()> onSwitchMirror;
+    // Where subtitle shortcuts and gesture settings are read; the view's screen context
+    // when none is given.
+    ProviderContainer* container = nullptr;
+    // Whether the screen's route is the current one; by default the view is topmost.
+    std::function<bool()> routeOnTop;
+};
+
+class WinPlayerScreen : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WinPlayerScreenState)
+    QML_UNCREATABLE("made by the screen's owner")
+    // The view this state drives: keys are watched on its window.
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+
+    // Time-bound values, changed on every position tick.
+    Q_PROPERTY(double playedFraction READ playedFraction NOTIFY timeChanged)
+    Q_PROPERTY(double bufferedFraction READ bufferedFraction NOTIFY timeChanged)
+    Q_PROPERTY(QString shownTimeText READ shownTimeText NOTIFY timeChanged)
+    Q_PROPERTY(bool showSkipIntro READ showSkipIntro NOTIFY timeChanged)
+    Q_PROPERTY(QString bufferWaitText READ bufferWaitText NOTIFY timeChanged)
+    Q_PROPERTY(QVariantMap seekPreview READ seekPreview NOTIFY timeChanged)
+
+    // Everything else.
+    Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
+    Q_PROPERTY(QString titleText READ titleText NOTIFY changed)
+    Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
+    Q_PROPERTY(bool offline READ offline CONSTANT)
+    Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
+    Q_PROPERTY(bool showNetworkBadge READ showNetworkBadge NOTIFY changed)
+    Q_PROPERTY(int netLevel READ netLevel NOTIFY changed)
+    Q_PROPERTY(bool networkPanelOpen READ networkPanelOpen NOTIFY changed)
+    Q_PROPERTY(bool showNetworkPanel READ showNetworkPanel NOTIFY changed)
+    Q_PROPERTY(QObject* netPanel READ netPanelObject CONSTANT)
+    Q_PROPERTY(bool showMirrorRow READ showMirrorRow CONSTANT)
+    Q_PROPERTY(QString mirrorLabelText READ mirrorLabelText CONSTANT)
+    Q_PROPERTY(QString mirrorTargetText READ mirrorTargetText CONSTANT)
+    Q_PROPERTY(QString mirrorAccessibleName READ mirrorAccessibleName CONSTANT)
+    Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
+    Q_PROPERTY(bool showCenterPlay READ showCenterPlay NOTIFY changed)
+    Q_PROPERTY(QString centerPlayLabel READ centerPlayLabel NOTIFY changed)
+    Q_PROPERTY(QString overlayKind READ overlayKind NOTIFY changed)
+    Q_PROPERTY(QString overlayText READ overlayText NOTIFY changed)
+    Q_PROPERTY(QVariantList overlayButtons READ overlayButtons NOTIFY changed)
+    Q_PROPERTY(bool showTuLuyen READ showTuLuyen NOTIFY changed)
+    Q_PROPERTY(QObject* tuLuyen READ tuLuyenObject CONSTANT)
+    Q_PROPERTY(double volumeValue READ volumeValue NOTIFY changed)
+    Q_PROPERTY(QVariantList qualityEntries READ qualityEntries CONSTANT)
+    Q_PROPERTY(int qualityIndex READ qualityIndex CONSTANT)
+    Q_PROPERTY(QVariantList audioEntries READ audioEntries NOTIFY changed)
+    Q_PROPERTY(int audioIndex READ audioIndex NOTIFY changed)
+    Q_PROPERTY(bool showSubtitleToggle READ showSubtitleToggle NOTIFY changed)
+    Q_PROPERTY(bool subtitlesOn READ subtitlesOn NOTIFY changed)
+    Q_PROPERTY(bool showSubtitleMenu READ showSubtitleMenu CONSTANT)
+    Q_PROPERTY(bool subtitleStyleable READ subtitleStyleable CONSTANT)
+    Q_PROPERTY(bool hasSubtitleUrl READ hasSubtitleUrl NOTIFY changed)
+    Q_PROPERTY(bool subtitlePanelOpen READ subtitlePanelOpen NOTIFY changed)
+    Q_PROPERTY(QVariantList speedEntries READ speedEntries CONSTANT)
+    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY changed)
+    Q_PROPERTY(bool showEpisodeButton READ hasEpisodePanel CONSTANT)
+    Q_PROPERTY(QString nextEpisodeTitle READ nextEpisodeTitle CONSTANT)
+    Q_PROPERTY(QString fullscreenLabel READ fullscreenLabel NOTIFY changed)
+    Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+    Q_PROPERTY(QObject* upNext READ upNextObject CONSTANT)
+    Q_PROPERTY(bool bufferWaiting READ bufferWaiting NOTIFY changed)
+    Q_PROPERTY(int resumeSec READ resumeSec NOTIFY changed)
+    Q_PROPERTY(QString flashText READ flashText NOTIFY changed)
+    Q_PROPERTY(double volumeFlash READ volumeFlash NOTIFY changed)
+    Q_PROPERTY(bool episodePanelOpen READ episodePanelOpen NOTIFY changed)
+    Q_PROPERTY(QVariantList episodeRows READ episodeRows NOTIFY changed)
+    Q_PROPERTY(double episodeScrollY READ episodeScrollY NOTIFY changed)
+    Q_PROPERTY(double episodeDragOffset READ episodeDragOffset NOTIFY changed)
+
+public:
+    static constexpr double episodeRowHeight = 52;
+    static constexpr double bufferWaitTargetSec = 120;
+
+    explicit WinPlayerScreen(WinPlayerScreenArgs args, QObject* parent = nullptr);
+    ~WinPlayerScreen() override;
+
+    QQuickItem* view() const { return m_view; }
+    void setView(QQuickItem* view);
+    // A new engine from the owner: the status listener moves to it.
+    void setEngine(DesktopPlayerEngine* engine);
+
+    // The request shown: the engine's, else the one given.
+    const PlaybackRequest& shownRequest() const;
+    const DesktopPlayerStatus& status() const;
+
+    // The global key handler; true when the key was handled.
+    bool handleKey(const QKeyEvent& event);
+
+    double playedFraction() const;
+    double bufferedFraction() const;
+    QString shownTimeText() const;
+    bool showSkipIntro() const;
+    QString bufferWaitText() const;
+    QVariantMap seekPreview() const;
+
+    bool controlsShown() const;
+    QString titleText() const;
+    QString sourceLine() const;
+    bool offline() const { return m_args.offline; }
+    QObject* engineObject() const;
+    bool showNetworkBadge() const;
+    int netLevel() const;
+    bool networkPanelOpen() const { return m_networkPanelOpen; }
+    bool showNetworkPanel() const;
+    QObject* netPanelObject() const;
+    bool showMirrorRow() const;
+    QString mirrorLabelText() const;
+    QString mirrorTargetText() const;
+    QString mirrorAccessibleName() const;
+    bool playing() const;
+    QString playPauseLabel() const;
+    bool showCenterPlay() const;
+    QString centerPlayLabel() const;
+    QString overlayKind() const;
+    QString overlayText() const;
+    QVariantList overlayButtons() const;
+    bool showTuLuyen() const;
+    QObject* tuLuyenObject() const;
+    double volumeValue() const;
+    QVariantList qualityEntries() const;
+    int qualityIndex() const;
+    QVariantList audioEntries() const;
+    int audioIndex() const;
+    bool showSubtitleToggle() const { return status().hasSubtitles; }
+    bool subtitlesOn() const { return status().subtitlesEnabled; }
+    bool showSubtitleMenu() const { return m_args.subtitleAdjustable.has_value(); }
+    bool subtitleStyleable() const { return m_args.subtitleAdjustable.value_or(false); }
+    bool hasSubtitleUrl() const;
+    bool subtitlePanelOpen() const { return m_subtitlePanelOpen; }
+    QVariantList speedEntries() const;
+    int speedIndex() const;
+    bool hasEpisodePanel() const;
+    QString nextEpisodeTitle() const { return m_args.nextEpisodeTitle.value_or(QString()); }
+    QString fullscreenLabel() const;
+    QString hintText() const;
+    QString durationText() const;
+    QObject* upNextObject() const;
+    bool bufferWaiting() const { return m_bufferWaiting; }
+    int resumeSec() const { return int(m_resumeSec.value_or(0)); }
+    QString flashText() const { return m_flashText.value_or(QString()); }
+    double volumeFlash() const { return m_volumeFlash.value_or(-1); }
+    bool episodePanelOpen() const { return m_episodePanelOpen; }
+    QVariantList episodeRows() const;
+    double episodeScrollY() const { return m_episodeScrollY; }
+    double episodeDragOffset() const { return m_episodeDragOffset; }
+    bool fullscreenOn() const { return m_fullscreen; }
+    bool exiting() const { return m_exiting; }
+    const std::optional<NetQualityReading>& reading() const { return m_reading; }
+    const QList<ThumbnailCue>& thumbnailCues() const { return m_cues; }
+
+    // Activity: shows the controls and restarts the hide wait.
+    Q_INVOKABLE void poke();
+    // Pointer movement over the player; only a new position counts as activity.
+    Q_INVOKABLE void pointerMoved(double x, double y);
+    Q_INVOKABLE void playOrPause();
+    Q_INVOKABLE void playNext();
+    Q_INVOKABLE void videoTap();
+    Q_INVOKABLE void videoDoubleTap();
+    // A scroll over the video: one volume step per event, up is louder.
+    Q_INVOKABLE void wheel(double deltaY);
+    Q_INVOKABLE void seekBy(double seconds);
+    Q_INVOKABLE void setVolume(double volume);
+    Q_INVOKABLE void chooseQuality(int index);
+    Q_INVOKABLE void chooseAudio(int index);
+    Q_INVOKABLE void setSubtitles(bool on);
+    Q_INVOKABLE void chooseSpeed(int index);
+    Q_INVOKABLE void toggleSubPanel();
+    Q_INVOKABLE void closeSubPanel();
+    Q_INVOKABLE void toggleNetworkPanel();
+    Q_INVOKABLE void pressNetHint(int kind);
+    Q_INVOKABLE void switchMirror();
+    Q_INVOKABLE void openEpisodePanel(double screenHeight);
+    Q_INVOKABLE void closeEpisodePanel();
+    Q_INVOKABLE void chooseEpisode(const QString& id);
+    Q_INVOKABLE void episodeDragStart();
+    Q_INVOKABLE void episodeDragUpdate(double dx, double panelWidth);
+    Q_INVOKABLE void episodeDragEnd(double velocity);
+    Q_INVOKABLE void skipIntro();
+    Q_INVOKABLE void resumeFromStart();
+    Q_INVOKABLE void startBufferWait();
+    Q_INVOKABLE void endBufferWait();
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void toggleFullscreen();
+    Q_INVOKABLE void exitFullscreen();
+    Q_INVOKABLE void minimize();
+    Q_INVOKABLE void exit();
+    Q_INVOKABLE void pressOverlayButton(const QString& key);
+    // Seek row: x within the row of `width`.
+    Q_INVOKABLE void seekTap(double x, double width);
+    Q_INVOKABLE void seekDrag(double x, double width);
+    Q_INVOKABLE void seekDragEnd();
+    Q_INVOKABLE void seekHover(double x, double width);
+    Q_INVOKABLE void seekLeave();
+    // The focus node's handler: the arrows are kept from moving the focus.
+    Q_INVOKABLE bool blocksFocusKey(int key) const;
+    // Puts the engine's video item into `host`, once.
+    Q_INVOKABLE void attachVideo(QQuickItem* host);
+
+signals:
+    void viewChanged();
+    void changed();
+    void timeChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DesktopPlayerEngine* engine() const;
+    void onStatus();
+    void track();
+    void loadThumbnails(const PlaybackRequest& request);
+    void checkResumeNotice();
+    void checkBufferWait();
+    void scheduleHide();
+    void stepVolume(int steps);
+    void cycleAudio();
+    bool subtitleShortcut(int key);
+    bool onEscape();
+    bool routeIsCurrent() const;
+    double bitrate() const;
+    PlayerGestureSettings gestures() const;
+    ProviderContainer* container() const;
+    void showSubtitleFlash(const QString& text);
+    void scheduleSubtitleApply();
+    void startOnce(std::unique_ptr<SessionTimer>& slot, std::chrono::milliseconds delay, std::function<void()> fire);
+    void cancelTimer(std::unique_ptr<SessionTimer>& slot);
+    void rebuild() { emit changed(); }
+
+    WinPlayerScreenArgs m_args;
+    QPointer<DesktopPlayerEngine> m_engine;
+    QMetaObject::Connection m_statusConnection;
+    QPointer<QQuickItem> m_view;
+    QPointer<QQuickItem> m_video;
+    WindowKeyWatch m_keys{this};
+    QMetaObject::Connection m_windowConnection;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<DesktopPlayerStatus> m_lastLook;  // status as last shown, time fields aside
+
+    bool m_controlsVisible = true;
+    bool m_networkPanelOpen = false;
+    bool m_subtitlePanelOpen = false;
+    bool m_fullscreen = false;
+    bool m_exiting = false;
+    bool m_episodePanelOpen = false;
+    double m_episodeDragOffset = 0;
+    double m_episodeScrollY = 0;
+    std::optional<double> m_seekDragFraction;
+    std::optional<std::pair<double, double>> m_lastHover;
+    std::optional<double> m_seekHoverX;
+    double m_seekRowWidth = 0;
+    bool m_bufferWaiting = false;
+    QList<ThumbnailCue> m_cues;
+    std::optional<QString> m_thumbnailUrl;
+    std::optional<QString> m_flashText;
+    std::optional<double> m_volumeFlash;
+    std::optional<qint64> m_resumeSec;
+    std::unique_ptr<NetworkQualityTracker> m_tracker;
+    std::optional<QString> m_trackingKey;
+    std::optional<PlayerStats> m_lastStats;
+    std::optional<NetQualityReading> m_reading;
+
+    std::unique_ptr<SessionTimer> m_hideTimer;
+    std::unique_ptr<SessionTimer> m_resumeTimer;
+    std::unique_ptr<SessionTimer> m_flashTimer;
+    std::unique_ptr<SessionTimer> m_applyTimer;
+    bool m_applyPending = false;
+    std::unique_ptr<SessionTimer> m_volumeTimer;
+    std::unique_ptr<SessionTimer> m_bufferTimer;
+
+    SerialQueue m_subtitleQueue;
+    NetDetailPanelState* m_netPanel = nullptr;
+    TuLuyenBarState* m_tuLuyen = nullptr;
+};
+
+}  // namespace kx

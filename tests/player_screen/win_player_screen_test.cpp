@@ -1,0 +1,663 @@
+// The desktop player screen over a scripted engine and a hand-driven clock: its rules,
+// keys (sent to the offscreen window), timers, subtitle shortcuts, buffer wait, exit and
+// what the view shows.
+#include "../player_session/session_fakes.h"
+#include "core/netquality/net_advice.h"
+#include "core/player/subtitle_style_controller.h"
+#include "data/db/db_location.h"
+#include "device_scope.h"
+#include "features/player/up_next_controller.h"
+#include "features/player/win_player_screen.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "win_player_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace kx;
+
+namespace {
+
+// ---------------------------------------------------------------- rules
+
+struct OffsetLabelCase {
+    double offset;
+    QString label;
+};
+
+TEST(WinPlayerRules, OffsetLabelsUseTheMinusSignAndDecimalCommas) {
+    const OffsetLabelCase cases[] = {
+        {0.3, QStringLiteral("Lệch phụ đề +0,3 giây")},   {0.25, QStringLiteral("Lệch phụ đề +0,25 giây")},
+        {0, QStringLiteral("Lệch phụ đề 0,0 giây")},      {-0.1, QStringLiteral("Lệch phụ đề −0,1 giây")},
+        {1, QStringLiteral("Lệch phụ đề +1,0 giây")},     {-0.05, QStringLiteral("Lệch phụ đề −0,05 giây")},
+    };
+    for (const auto& c : cases) {
+        SubtitleStyle style;
+        style.timeOffsetSec = c.offset;
+        EXPECT_EQ(subtitleShortcutLabel(Qt::Key_BracketRight, style), c.label) << c.offset;
+    }
+    SubtitleStyle big;
+    big.fontSize = 100;
+    EXPECT_EQ(subtitleShortcutLabel(Qt::Key_Equal, big), QStringLiteral("Cỡ chữ 100"));
+}
+
+TEST(WinPlayerRules, ShortcutsStepAndStopAtTheLimits) {
+    SubtitleStyle style;
+    style.timeOffsetSec = 1;
+    EXPECT_DOUBLE_EQ(subtitleStyleForShortcut(style, Qt::Key_BracketRight)->timeOffsetSec, 1);
+    EXPECT_DOUBLE_EQ(subtitleStyleForShortcut(SubtitleStyle(), Qt::Key_BracketLeft)->timeOffsetSec, -0.1);
+    style.fontSize = 100;
+    EXPECT_DOUBLE_EQ(subtitleStyleForShortcut(style, Qt::Key_Plus)->fontSize, 100);
+    EXPECT_DOUBLE_EQ(subtitleStyleForShortcut(style, Qt::Key_Minus)->fontSize, 98);
+    EXPECT_FALSE(subtitleStyleForShortcut(style, Qt::Key_Q));
+
+    EXPECT_EQ(seekTargetForKey(Qt::Key_End, 0.8), 0.0);
+    EXPECT_EQ(seekTargetForKey(Qt::Key_End, 90), 89.0);
+    EXPECT_FALSE(seekTargetForKey(Qt::Key_End, 0));
+    EXPECT_EQ(seekDeltaForKey(Qt::Key_J, 15), -15.0);
+    EXPECT_DOUBLE_EQ(volumeAfterSteps(-1, 3), 0);
+    EXPECT_DOUBLE_EQ(volumeAfterSteps(1, 98), 100);
+}
+
+// ---------------------------------------------------------------- the screen
+
+class WinPlayerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(m_tmp.isValid());
+        DatabaseFolders folders;
+        folders.support = m_tmp.filePath(QStringLiteral("support"));
+        scope = std::make_unique<kxtest::DeviceScope>(
+            DeviceKind::desktop, false, std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+        request.movieId = QStringLiteral("m1");
+        request.episodeId = QStringLiteral("e1");
+        request.url = QStringLiteral("https://media.example/m1/e1.m3u8");
+        request.kind = SourceKind::hls;
+        request.title = QStringLiteral("Phàm Nhân");
+        request.episodeTitle = QStringLiteral("Tập 1");
+        DesktopPlayerStatus start;
+        start.request = request;
+        start.state = PlayerState::paused;
+        start.durationSec = 100;
+        start.volume = 80;
+        engine.setStatus(start);
+        for (int i = 1; i <= 40; ++i)
+            episodes.append(PlayerEpisodeItem{QStringLiteral("e%1").arg(i), QStringLiteral("Tập %1").arg(i)});
+    }
+
+    void TearDown() override {
+        fixture.reset();
+        screen.reset();
+        scope.reset();
+    }
+
+    WinPlayerScreenArgs baseArgs() {
+        WinPlayerScreenArgs args;
+        args.request = request;
+        args.engine = &engine;
+        args.clock = clock;
+        args.fullscreen = fullscreen;
+        args.container = &scope->container();
+        args.routeOnTop = [this] { return onTop; };
+        args.sourceLabel = QStringLiteral("NAS (trực tiếp)");
+        args.onExit = [this] { ++exits; };
+        return args;
+    }
+
+    void show(WinPlayerScreenArgs args, QSize size = QSize(1280, 720)) {
+        fixture.reset();
+        screen = std::make_unique<WinPlayerScreen>(std::move(args));
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("WinPlayerSample.qml")),
+                                  {{QStringLiteral("screen"), QVariant::fromValue(screen.get())}}))
+            << fixture->errors().toStdString();
+        fixture->settle();
+    }
+
+    void key(int k, bool repeat = false) { kxtest::pressKey(&fixture->view(), k, Qt::NoModifier, repeat); }
+    bool handled(int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        return screen->handleKey(press);
+    }
+    void setState(PlayerState state) { engine.script({.state = state}); }
+    QQuickItem* item(const char* name) { return fixture->find(QString::fromUtf8(name)); }
+    bool shown(const char* name) {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    QString textOf(const char* name) { return item(name)->property("text").toString(); }
+
+    std::unique_ptr<kxtest::DeviceScope> scope;
+    std::shared_ptr<kxtest::FakeSessionClock> clock = std::make_shared<kxtest::FakeSessionClock>();
+    std::shared_ptr<kxtest::RecordingFullscreen> fullscreen = std::make_shared<kxtest::RecordingFullscreen>();
+    kxtest::ScriptedPlayerEngine engine;
+    PlaybackRequest request;
+    QList<PlayerEpisodeItem> episodes;
+    bool onTop = true;
+    int exits = 0;
+    std::unique_ptr<WinPlayerScreen> screen;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+TEST_F(WinPlayerScreenTest, HeldKeysRepeatOnlyWhereTheTableSays) {
+    show(baseArgs());
+    key(Qt::Key_Right);
+    key(Qt::Key_Right, true);
+    key(Qt::Key_Right, true);
+    key(Qt::Key_Space);
+    key(Qt::Key_Space, true);
+    key(Qt::Key_Space, true);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("seekBy:10"), QStringLiteral("seekBy:10"),
+                                         QStringLiteral("seekBy:10"), QStringLiteral("playOrPause")}));
+
+    // Modifiers are not looked at.
+    engine.calls.clear();
+    kxtest::pressKey(&fixture->view(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("seekBy:-10")}));
+
+    // Not on top: nothing.
+    engine.calls.clear();
+    onTop = false;
+    key(Qt::Key_Space);
+    EXPECT_TRUE(engine.calls.isEmpty());
+}
+
+TEST_F(WinPlayerScreenTest, EndNeedsADurationAndPNeedsAnEarlierEpisode) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.episodes = episodes;
+    args.currentEpisodeId = QStringLiteral("e1");
+    QStringList played;
+    args.onEpisode = [&played](const QString& id) { played.append(id); };
+    show(args);
+
+    engine.script({.durationSec = 0.8});
+    key(Qt::Key_End);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("seekTo:0")}));
+    engine.script({.durationSec = 0});
+    EXPECT_FALSE(handled(Qt::Key_End));
+    EXPECT_FALSE(handled(Qt::Key_P));
+    EXPECT_FALSE(handled(Qt::Key_N));
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_FALSE(handled(Qt::Key_Q));
+    // Key-up events are never handled.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_FALSE(screen->handleKey(release));
+}
+
+TEST_F(WinPlayerScreenTest, EscapeClosesTheEpisodePanelBeforeTheSubtitlePanel) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.episodes = episodes;
+    args.currentEpisodeId = QStringLiteral("e3");
+    args.onEpisode = [](const QString&) {};
+    args.subtitleAdjustable = true;
+    int closes = 0;
+    args.onSubtitlePanelClosed = [&closes] { ++closes; };
+    show(args);
+    screen->toggleSubPanel();
+    // Opening the episode panel closes the subtitle panel; open it again on top.
+    screen->openEpisodePanel(720);
+    EXPECT_EQ(closes, 1);
+    screen->toggleSubPanel();
+    ASSERT_TRUE(screen->episodePanelOpen() && screen->subtitlePanelOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->episodePanelOpen());
+    EXPECT_TRUE(screen->subtitlePanelOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->subtitlePanelOpen());
+    EXPECT_EQ(closes, 2);
+    // Nothing open, not fullscreen: not handled.
+    EXPECT_FALSE(handled(Qt::Key_Escape));
+    key(Qt::Key_F);
+    EXPECT_TRUE(screen->fullscreenOn());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->fullscreenOn());
+    EXPECT_EQ(fullscreen->calls, QStringList({QStringLiteral("enter"), QStringLiteral("exit")}));
+}
+
+TEST_F(WinPlayerScreenTest, TheSharedCopyMinimisesOnEscapeEvenWithTheNetworkPanelOpen) {
+    WinPlayerScreenArgs args = baseArgs();
+    int minimised = 0;
+    args.onMinimize = [&minimised] { ++minimised; };
+    args.startFullscreen = true;
+    show(args);
+    screen->toggleNetworkPanel();
+    ASSERT_TRUE(screen->networkPanelOpen());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(minimised, 1);
+    EXPECT_FALSE(screen->fullscreenOn());
+    EXPECT_EQ(fullscreen->calls, QStringList({QStringLiteral("enter"), QStringLiteral("exit")}));
+    EXPECT_EQ(screen->fullscreenLabel(), QStringLiteral("Thu nhỏ về trang phim"));
+}
+
+TEST_F(WinPlayerScreenTest, EnterOnTheUpNextCardPlaysWithoutShowingTheControls) {
+    UpNextController upNext(clock);
+    int nexts = 0;
+    WinPlayerScreenArgs args = baseArgs();
+    args.upNext = &upNext;
+    show(args);
+    EXPECT_FALSE(handled(Qt::Key_Return));  // no card: not handled
+    setState(PlayerState::playing);
+    clock->advance(3000);
+    ASSERT_FALSE(screen->controlsShown());
+    upNext.start([&nexts] { ++nexts; }, QStringLiteral("Tập 2"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(nexts, 1);
+    EXPECT_FALSE(screen->controlsShown());
+}
+
+TEST_F(WinPlayerScreenTest, ArrowUpFromMuteUnmutesAtFive) {
+    show(baseArgs());
+    engine.script({.muted = true});
+    key(Qt::Key_Up);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("setMuted:off"), QStringLiteral("setVolume:5")}));
+    EXPECT_DOUBLE_EQ(screen->volumeFlash(), 5);
+    fixture->settle();
+    EXPECT_TRUE(shown("volume-flash"));
+    clock->advance(1200);
+    EXPECT_DOUBLE_EQ(screen->volumeFlash(), -1);
+
+    // A scroll with no vertical movement changes nothing but shows the controls.
+    engine.calls.clear();
+    setState(PlayerState::playing);
+    clock->advance(3000);
+    ASSERT_FALSE(screen->controlsShown());
+    screen->wheel(0);
+    EXPECT_TRUE(engine.calls.isEmpty());
+    EXPECT_TRUE(screen->controlsShown());
+}
+
+TEST_F(WinPlayerScreenTest, SubtitleShortcutsFlashTheSavedValueAndReapplyOnce) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.subtitleAdjustable = true;
+    int applies = 0;
+    args.onSubtitlePanelClosed = [&applies] { ++applies; };
+    show(args);
+    ProviderContainer& container = scope->container();
+    SubtitleStyle start = SubtitleStyle::defaults();
+    start.timeOffsetSec = 1.0;
+    ASSERT_TRUE(kxtest::runUntil([&] { return !container.read(subtitleStyleProvider).isLoading(); }));
+    kxtest::await(container.notifier(subtitleStyleProvider).set(start));
+
+    key(Qt::Key_BracketRight);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !screen->flashText().isEmpty(); }));
+    EXPECT_EQ(screen->flashText(), QStringLiteral("Lệch phụ đề +1,0 giây"));
+    fixture->settle();
+    EXPECT_EQ(textOf("subtitle-shortcut-flash-text"), QStringLiteral("Lệch phụ đề +1,0 giây"));
+
+    // Three in a row: each reads what the one before saved; one re-apply 800 ms after the last.
+    kxtest::await(container.notifier(subtitleStyleProvider).set(SubtitleStyle::defaults()));
+    key(Qt::Key_BracketLeft);
+    key(Qt::Key_BracketLeft);
+    key(Qt::Key_Equal);
+    ASSERT_TRUE(kxtest::runUntil([&] { return screen->flashText().startsWith(QStringLiteral("Cỡ chữ")); }));
+    const SubtitleStyle saved = currentSubtitleStyle(container.read(subtitleStyleProvider));
+    EXPECT_DOUBLE_EQ(saved.timeOffsetSec, -0.2);
+    EXPECT_DOUBLE_EQ(saved.fontSize, 74);
+    EXPECT_EQ(applies, 0);
+    clock->advance(799);
+    EXPECT_EQ(applies, 0);
+    clock->advance(1);
+    EXPECT_EQ(applies, 1);
+    clock->advance(5000);
+    EXPECT_EQ(applies, 1);
+    EXPECT_TRUE(screen->flashText().isEmpty());
+
+    // "[" from 0 shows the minus sign.
+    kxtest::await(container.notifier(subtitleStyleProvider).set(SubtitleStyle::defaults()));
+    key(Qt::Key_BracketLeft);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !screen->flashText().isEmpty(); }));
+    EXPECT_EQ(screen->flashText(), QStringLiteral("Lệch phụ đề −0,1 giây"));
+
+    // Closing the screen inside the wait re-applies at once, and only once.
+    fixture.reset();
+    screen.reset();
+    EXPECT_EQ(applies, 2);
+    clock->advance(2000);
+    EXPECT_EQ(applies, 2);
+}
+
+TEST_F(WinPlayerScreenTest, SubtitleKeysNeedAnAdjustableStyle) {
+    for (std::optional<bool> adjustable : {std::optional<bool>(), std::optional<bool>(false)}) {
+        WinPlayerScreenArgs args = baseArgs();
+        args.subtitleAdjustable = adjustable;
+        show(args);
+        EXPECT_FALSE(handled(Qt::Key_BracketRight));
+        EXPECT_FALSE(handled(Qt::Key_Minus));
+    }
+}
+
+TEST_F(WinPlayerScreenTest, ControlsHideOnlyWhilePlayingWithNoPanelOpen) {
+    show(baseArgs());
+    clock->advance(3000);
+    EXPECT_TRUE(screen->controlsShown()) << "paused";
+
+    setState(PlayerState::playing);
+    screen->toggleNetworkPanel();
+    clock->advance(3000);
+    EXPECT_TRUE(screen->controlsShown()) << "network panel open";
+    screen->toggleNetworkPanel();
+
+    // Another route on top: the hide waits for it to go.
+    onTop = false;
+    clock->advance(3000);
+    EXPECT_TRUE(screen->controlsShown());
+    clock->advance(3000);
+    EXPECT_TRUE(screen->controlsShown());
+    onTop = true;
+    clock->advance(3000);
+    EXPECT_FALSE(screen->controlsShown());
+    fixture->settle();
+    EXPECT_LT(item("top-bar")->y(), 0);
+
+    // Pointer movement to a new place is activity; the same place is not.
+    screen->pointerMoved(10, 10);
+    EXPECT_TRUE(screen->controlsShown());
+    clock->advance(3000);
+    screen->pointerMoved(10, 10);
+    EXPECT_FALSE(screen->controlsShown());
+}
+
+TEST_F(WinPlayerScreenTest, BufferWaitEndsAtOneHundredTwentySeconds) {
+    show(baseArgs());
+    // Enough buffered.
+    screen->startBufferWait();
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("pause")}));
+    fixture->settle();
+    EXPECT_TRUE(shown("buffer-wait"));
+    engine.script({.stats = PlayerStats{.bufferedSec = 64.6}});
+    EXPECT_EQ(textOf("buffer-wait-text"), QStringLiteral("Đang đệm trước để xem mượt · 65/120 giây"));
+    engine.script({.stats = PlayerStats{.bufferedSec = 120}});
+    EXPECT_FALSE(screen->bufferWaiting());
+    EXPECT_EQ(engine.calls.count(QStringLiteral("resume")), 1);
+
+    // Time out.
+    engine.calls.clear();
+    engine.script({.stats = PlayerStats{.bufferedSec = 3}});
+    screen->startBufferWait();
+    clock->advance(119'999);
+    EXPECT_TRUE(screen->bufferWaiting());
+    clock->advance(1);
+    EXPECT_FALSE(screen->bufferWaiting());
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("pause"), QStringLiteral("resume")}));
+
+    // Play during the wait: it ends without a second resume.
+    engine.calls.clear();
+    screen->startBufferWait();
+    setState(PlayerState::playing);
+    EXPECT_FALSE(screen->bufferWaiting());
+    clock->advance(120'000);
+    screen->endBufferWait();
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("pause")}));
+}
+
+TEST_F(WinPlayerScreenTest, ASecondBackDoesNothingWhileTheFirstExitRuns) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.startFullscreen = true;
+    show(args);
+    kxtest::clickItem(&fixture->view(), item("back-button"));
+    screen->exit();
+    ASSERT_TRUE(kxtest::runUntil([&] { return exits > 0; }));
+    kxtest::runFor(20);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(engine.calls.count(QStringLiteral("close")), 1);
+    EXPECT_EQ(fullscreen->calls, QStringList({QStringLiteral("enter"), QStringLiteral("exit")}));
+}
+
+TEST_F(WinPlayerScreenTest, ResumeNoticeOncePerEngineAndEpisode) {
+    request.resumeSec = 300;
+    engine.script({.request = request});
+    show(baseArgs());
+    EXPECT_EQ(screen->resumeSec(), 300);
+    fixture->settle();
+    clock->advance(5999);
+    EXPECT_EQ(screen->resumeSec(), 300);
+    clock->advance(1);
+    EXPECT_EQ(screen->resumeSec(), 0);
+    engine.script({.positionSec = 301});
+    EXPECT_EQ(screen->resumeSec(), 0);
+
+    PlaybackRequest next = request;
+    next.episodeId = QStringLiteral("e2");
+    next.resumeSec = 0;
+    engine.script({.request = next});
+    EXPECT_EQ(screen->resumeSec(), 0);
+    next.episodeId = QStringLiteral("e3");
+    next.resumeSec = 42;
+    engine.script({.request = next});
+    EXPECT_EQ(screen->resumeSec(), 42);
+    screen->resumeFromStart();
+    EXPECT_EQ(screen->resumeSec(), 0);
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("seekTo:0")));
+}
+
+TEST_F(WinPlayerScreenTest, PositionTicksRebindOnlyTheTimeValues) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    QSignalSpy changed(screen.get(), &WinPlayerScreen::changed);
+    QSignalSpy ticked(screen.get(), &WinPlayerScreen::timeChanged);
+    for (int i = 1; i <= 5; ++i)
+        engine.script({.positionSec = double(i), .bufferedToSec = double(i + 10)});
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ticked.count(), 5);
+    EXPECT_DOUBLE_EQ(screen->playedFraction(), 0.05);
+    engine.script({.muted = true});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(WinPlayerScreenTest, ThumbnailsLoadOncePerTrackAndLateAnswersAreDropped) {
+    auto loader = std::make_shared<kxtest::HeldThumbnailLoader>();
+    WinPlayerScreenArgs args = baseArgs();
+    args.thumbnailLoader = loader;
+    request.thumbnails = PlaybackThumbnails{QStringLiteral("https://media.example/a.jpg"),
+                                            QStringLiteral("https://media.example/a.vtt")};
+    engine.script({.request = request});
+    show(args);
+    engine.script({.positionSec = 3});
+    engine.script({.positionSec = 4});
+    EXPECT_EQ(loader->loads, QStringList({QStringLiteral("https://media.example/a.vtt")}));
+
+    PlaybackRequest other = request;
+    other.thumbnails = PlaybackThumbnails{QStringLiteral("https://media.example/b.jpg"),
+                                          QStringLiteral("https://media.example/b.vtt")};
+    engine.script({.request = other});
+    loader->answer(0, QStringLiteral("https://media.example/a.jpg"));
+    kxtest::runFor(20);
+    EXPECT_TRUE(screen->thumbnailCues().isEmpty());
+    loader->answer(1, QStringLiteral("https://media.example/b.jpg"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !screen->thumbnailCues().isEmpty(); }));
+    EXPECT_EQ(screen->thumbnailCues().first().image, QStringLiteral("https://media.example/b.jpg"));
+    EXPECT_EQ(loader->loads.size(), 2);
+}
+
+TEST_F(WinPlayerScreenTest, TheNetworkReadingComesFromNewStatistics) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    EXPECT_FALSE(screen->reading());
+    engine.script({.stats = PlayerStats{.bitrateKbps = 9000, .bufferedSec = 40}});
+    ASSERT_TRUE(screen->reading());
+    fixture->settle();
+    EXPECT_TRUE(shown("network-badge"));
+    screen->toggleNetworkPanel();
+    fixture->settle();
+    EXPECT_TRUE(shown("network-panel"));
+}
+
+// ---------------------------------------------------------------- the view
+
+TEST_F(WinPlayerScreenTest, PausedShowsBothBarsAndTheCentreButton) {
+    show(baseArgs());
+    clock->advance(5000);
+    fixture->settle();
+    EXPECT_DOUBLE_EQ(item("top-bar")->y(), 0);
+    EXPECT_TRUE(shown("bottom-bar"));
+    EXPECT_TRUE(shown("center-play"));
+    EXPECT_EQ(kxtest::attached(item("center-play"), "Accessible.name").toString(), QStringLiteral("Phát phim"));
+    EXPECT_EQ(textOf("player-title"), QStringLiteral("Phàm Nhân · Tập 1"));
+    EXPECT_EQ(textOf("source-line"), QStringLiteral("HLS · phụ đề chỉnh được"));
+    fixture->grab(QStringLiteral("win-player-paused.png"));
+}
+
+struct SpinnerCase {
+    PlayerState state;
+    QString text;
+};
+
+TEST_F(WinPlayerScreenTest, OpeningAndBufferingShowTheSpinnerText) {
+    show(baseArgs());
+    for (const SpinnerCase& c : {SpinnerCase{PlayerState::opening, QStringLiteral("Đang mở phim…")},
+                                 SpinnerCase{PlayerState::buffering, QStringLiteral("Đang tải…")}}) {
+        setState(c.state);
+        fixture->settle();
+        EXPECT_TRUE(shown("center-status"));
+        EXPECT_EQ(textOf("center-status-text"), c.text);
+        EXPECT_FALSE(shown("center-play"));
+    }
+}
+
+TEST_F(WinPlayerScreenTest, OfflineHasNoBadgeAndItsOwnSourceLine) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.offline = true;
+    show(args);
+    setState(PlayerState::playing);
+    engine.script({.stats = PlayerStats{.bitrateKbps = 9000, .bufferedSec = 40}});
+    screen->toggleNetworkPanel();
+    fixture->settle();
+    EXPECT_FALSE(item("network-badge"));
+    EXPECT_FALSE(shown("network-panel"));
+    EXPECT_FALSE(shown("playback-data-chip"));
+    EXPECT_EQ(textOf("source-line"), QStringLiteral("Bản đã tải · phát offline"));
+}
+
+TEST_F(WinPlayerScreenTest, ARateElsewhereShowsOneX_AndAnUnknownQualityShowsTheFirst) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.variants = {PlayerVariantOption{QStringLiteral("auto"), QStringLiteral("Tự động"), std::nullopt},
+                     PlayerVariantOption{QStringLiteral("s1"), QStringLiteral("1080p"), std::nullopt}};
+    args.selectedVariantId = QStringLiteral("gone");
+    show(args);
+    engine.script({.rate = 1.75});
+    fixture->settle();
+    EXPECT_EQ(item("speed-select")->property("displayText").toString(), QStringLiteral("1x"));
+    EXPECT_EQ(item("quality-select")->property("displayText").toString(), QStringLiteral("Tự động"));
+    engine.script({.rate = 1.25});
+    fixture->settle();
+    EXPECT_EQ(item("speed-select")->property("displayText").toString(), QStringLiteral("1,25x"));
+}
+
+TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {
+    show(baseArgs());
+    engine.script({.positionSec = 12, .error = PlayerError{QStringLiteral("E"), QStringLiteral("Không phát được.")}});
+    fixture->settle();
+    EXPECT_TRUE(shown("center-card"));
+    EXPECT_EQ(textOf("center-card-message"), QStringLiteral("Không phát được."));
+    EXPECT_TRUE(shown("center-card-retry"));
+    EXPECT_TRUE(shown("center-card-exit"));
+    EXPECT_FALSE(item("center-card-switch"));
+    EXPECT_EQ(kxtest::attached(item("center-card-retry"), "Accessible.name").toString(), QStringLiteral("Thử lại"));
+    fixture->grab(QStringLiteral("win-player-error.png"));
+    kxtest::clickItem(&fixture->view(), item("center-card-retry"));
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("replaceUrl:https://media.example/m1/e1.m3u8@12")));
+}
+
+TEST_F(WinPlayerScreenTest, TheEpisodePanelOpensAroundTheCurrentEpisodeAndDragsShut) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.episodes = episodes;
+    args.currentEpisodeId = QStringLiteral("e30");
+    args.onEpisode = [](const QString&) {};
+    show(args, QSize(1000, 600));
+    kxtest::clickItem(&fixture->view(), item("episode-list-button"));
+    fixture->settle();
+    ASSERT_TRUE(shown("episode-panel"));
+    EXPECT_DOUBLE_EQ(screen->episodeScrollY(), 1248);
+    EXPECT_DOUBLE_EQ(item("episode-list")->property("contentY").toDouble(), 1248);
+    EXPECT_EQ(kxtest::attached(item("episode-panel-e30"), "Accessible.name").toString(),
+              QStringLiteral("Tập 30, đang xem"));
+    fixture->grab(QStringLiteral("win-player-episodes.png"));
+
+    screen->episodeDragStart();
+    screen->episodeDragUpdate(50, 380);
+    screen->episodeDragEnd(10);
+    EXPECT_TRUE(screen->episodePanelOpen());
+    EXPECT_DOUBLE_EQ(screen->episodeDragOffset(), 0);
+    screen->episodeDragStart();
+    screen->episodeDragUpdate(61, 380);
+    screen->episodeDragEnd(10);
+    EXPECT_FALSE(screen->episodePanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WinPlayerScreenTest, TheSeekRowSeeksOnReleaseAndPreviewsOnlyWithCuesAndADuration) {
+    auto loader = std::make_shared<kxtest::HeldThumbnailLoader>();
+    WinPlayerScreenArgs args = baseArgs();
+    args.thumbnailLoader = loader;
+    request.thumbnails = PlaybackThumbnails{QStringLiteral("https://media.example/a.jpg"),
+                                            QStringLiteral("https://media.example/a.vtt")};
+    engine.script({.request = request});
+    show(args);
+
+    // No cues yet: hovering stores nothing and no preview shows.
+    screen->seekHover(500, 1000);
+    EXPECT_FALSE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    loader->answer(0, QStringLiteral("https://media.example/a.jpg"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !screen->thumbnailCues().isEmpty(); }));
+    screen->seekHover(500, 1000);
+    EXPECT_TRUE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    engine.script({.durationSec = 0});
+    EXPECT_FALSE(screen->seekPreview().value(QStringLiteral("visible")).toBool());
+    engine.script({.durationSec = 100});
+
+    // A drag moves the shown time only; the seek comes on release.
+    screen->seekDrag(300, 1000);
+    screen->seekDrag(600, 1000);
+    EXPECT_TRUE(engine.calls.isEmpty());
+    const double fraction = screen->playedFraction();
+    EXPECT_GT(fraction, 0.5);
+    screen->seekDragEnd();
+    ASSERT_EQ(engine.calls.size(), 1);
+    EXPECT_EQ(engine.calls.first(), QStringLiteral("seekTo:%1").arg(fraction * 100));
+    EXPECT_DOUBLE_EQ(screen->playedFraction(), 0);
+}
+
+TEST_F(WinPlayerScreenTest, TheMirrorRowAndHintsCloseThePanelAndCallTheOwner) {
+    WinPlayerScreenArgs args = baseArgs();
+    int switches = 0;
+    int lighter = 0;
+    args.mirrorLabel = QStringLiteral("Máy chủ chính");
+    args.mirrorTargetLabel = QStringLiteral("Máy chủ phụ");
+    args.onSwitchMirror = [&switches] { ++switches; };
+    args.onLighter = [&lighter] { ++lighter; };
+    show(args);
+    setState(PlayerState::playing);
+    engine.script({.stats = PlayerStats{.bitrateKbps = 9000, .bufferedSec = 40}});
+    screen->toggleNetworkPanel();
+    fixture->settle();
+    ASSERT_TRUE(shown("mirror-row"));
+    EXPECT_EQ(kxtest::attached(item("mirror-row"), "Accessible.name").toString(),
+              QStringLiteral("Máy phát: Máy chủ chính. Đổi sang Máy chủ phụ"));
+    kxtest::clickItem(&fixture->view(), item("mirror-row"));
+    EXPECT_EQ(switches, 1);
+    EXPECT_FALSE(screen->networkPanelOpen());
+
+    screen->toggleNetworkPanel();
+    screen->pressNetHint(int(NetHintKind::lighterVariant));
+    EXPECT_EQ(lighter, 1);
+    EXPECT_FALSE(screen->networkPanelOpen());
+    screen->toggleNetworkPanel();
+    screen->pressNetHint(int(NetHintKind::pauseToBuffer));
+    EXPECT_TRUE(screen->bufferWaiting());
+    EXPECT_FALSE(screen->networkPanelOpen());
+}
+
+}  // namespace
