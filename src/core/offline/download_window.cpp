@@ -11,7 +11,7 @@ namespace {
 
 constexpr int downloadWindowMinutesPerDay = 24 * 60;
 
-bool isMinuteOfDay(int minute) {
+bool downloadWindowIsMinuteOfDay(int minute) {
     return minute >= 0 && minute < downloadWindowMinutesPerDay;
 }
 
@@ -29,7 +29,7 @@ std::optional<int> downloadWindowMinuteOf(const QJsonValue& value) {
 }  // namespace
 
 bool DownloadWindow::isValid() const {
-    return isMinuteOfDay(start) && isMinuteOfDay(end) && start != end;
+    return downloadWindowIsMinuteOfDay(start) && downloadWindowIsMinuteOfDay(end) && start != end;
 }
 
 std::optional<DownloadWindow> DownloadWindow::fromJson(const QJsonValue& value) {
