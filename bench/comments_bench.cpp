@@ -1,9 +1,8 @@
-// The comment lists: mergeComments of 10,000 existing and 10,000 incoming comments (half
-// of them already seen) against a plain copy of the same 20,000 items; then the resident
-// memory kept by the comment states of 200 titles, each with its first page of 20
-// comments loaded. Comment states are never dropped, so this is what browsing many
-// titles holds. The answers come from a transport that replies on the next turn of the
-// event loop.
+// The comment lists: the resident memory kept by the comment states of 200 titles, each
+// with its first page of 20 comments loaded. Comment states are never dropped, so this is
+// what browsing many titles holds (the answers come from a transport that replies on the next turn of the
+// event loop); then mergeComments of 10,000 existing and 10,000 incoming comments (half of
+// them already seen) against a plain copy of the same 20,000 items.
 #include "core/network/api_client.h"
 #include "core/storage/memory_secure_store.h"
 #include "data/repositories/account_providers.h"
@@ -16,8 +15,8 @@
 #include <QFile>
 #include <QJsonArray>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -72,17 +71,17 @@ BENCHMARK(plainCopyOfBoth)->Unit(benchmark::kMicrosecond);
 QJsonObject commentsBenchPage() {
     QJsonArray items;
     for (int i = 0; i < 20; ++i) {
-        items.append(QJsonObject{
-            {"id", QStringLiteral("66f1c0de%1").arg(i, 16, 10, QLatin1Char('0'))},
-            {"content", QStringLiteral("Tập này hay quá, cảnh đánh kiếm trên tuyết đẹp thật (%1).").arg(i)},
-            {"createdAt", "2025-06-01T09:00:00.000Z"},
-            {"user", QJsonObject{{"id", QStringLiteral("u%1").arg(i)},
-                                 {"name", QStringLiteral("Người xem %1").arg(i)},
-                                 {"realm", "Trúc Cơ"},
-                                 {"pet", QJsonObject{{"title", "Hạc Trắng"}}}}},
-            {"replyCount", i % 3},
-            {"likeCount", i * 2},
-            {"likedByMe", false}});
+        items.append(
+            QJsonObject{{"id", QStringLiteral("66f1c0de%1").arg(i, 16, 10, QLatin1Char('0'))},
+                        {"content", QStringLiteral("Tập này hay quá, cảnh đánh kiếm trên tuyết đẹp thật (%1).").arg(i)},
+                        {"createdAt", "2025-06-01T09:00:00.000Z"},
+                        {"user", QJsonObject{{"id", QStringLiteral("u%1").arg(i)},
+                                             {"name", QStringLiteral("Người xem %1").arg(i)},
+                                             {"realm", "Trúc Cơ"},
+                                             {"pet", QJsonObject{{"title", "Hạc Trắng"}}}}},
+                        {"replyCount", i % 3},
+                        {"likeCount", i * 2},
+                        {"likedByMe", false}});
     }
     return {{"items", items}, {"page", 1}, {"limit", 20}, {"total", 45}};
 }
@@ -111,17 +110,21 @@ double commentsBenchResidentKiB() {
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
 }
 
-// Opens the comments of a round of titles and waits until each has its first page.
-void loadCommentsRound(kx::ProviderContainer& container, int round) {
+// Opens the comments of a round of titles and waits until each has its first page;
+// returns the comments loaded.
+qsizetype loadCommentsRound(kx::ProviderContainer& container, int round) {
     std::vector<const kx::NotifierProvider<kx::CommentsNotifier>*> titles;
     for (int i = 0; i < commentsBenchTitles; ++i) {
         titles.push_back(&kx::commentsProvider(QStringLiteral("title-%1-%2").arg(round).arg(i)));
         container.read(*titles.back());
     }
+    qsizetype comments = 0;
     for (const auto* title : titles) {
         while (container.read(*title).roots.loading)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        comments += container.read(*title).roots.items.size();
     }
+    return comments;
 }
 
 }  // namespace
@@ -129,9 +132,8 @@ void loadCommentsRound(kx::ProviderContainer& container, int round) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
+    // Memory first: the heap the timed runs free would hide the growth.
     auto tokens = std::make_shared<kx::TokenStore>(std::make_shared<kx::MemorySecureStore>());
     auto client = std::make_shared<kx::ApiClient>([] { return QStringLiteral("https://api.korvanta.test"); },
                                                   QStringLiteral("device-1"), tokens, QStringLiteral("KORVANTA/bench"),
@@ -141,10 +143,13 @@ int main(int argc, char** argv) {
 
     loadCommentsRound(container, 0);  // warm allocator and caches
     const double before = commentsBenchResidentKiB();
-    loadCommentsRound(container, 1);
+    const qsizetype comments = loadCommentsRound(container, 1);
     const double after = commentsBenchResidentKiB();
-    std::printf("%d titles' comments with a first page of 20\n", commentsBenchTitles);
+    std::printf("%d titles' comments, %lld comments loaded\n", commentsBenchTitles, static_cast<long long>(comments));
     std::printf("resident growth %.0f KiB in all, %.2f KiB per title\n", after - before,
                 (after - before) / commentsBenchTitles);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,10 @@
 // A title's comment state against the stand-in service: paging, the order, reply threads,
 // posting, likes, deleting, the deep link, a change of user and a container that goes away
 // while requests run.
+#include "features/comments/comments_notifier.h"
 #include "../catalog/catalog_service_fixture.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
-#include "features/comments/comments_notifier.h"
 
 #include <QJsonArray>
 
@@ -70,7 +70,9 @@ protected:
     CommentsNotifier& notifier(const QString& title = notifierTestLinhVuc) {
         return container->notifier(kx::commentsProvider(title));
     }
-    CommentsState state(const QString& title = notifierTestLinhVuc) { return container->read(kx::commentsProvider(title)); }
+    CommentsState state(const QString& title = notifierTestLinhVuc) {
+        return container->read(kx::commentsProvider(title));
+    }
     // The state once the first load is over.
     CommentsState loaded(const QString& title = notifierTestLinhVuc) {
         notifier(title);
@@ -112,7 +114,7 @@ TEST_F(CommentsNotifierTest, FirstLoadRunsAfterBuildAndPagesThroughFortyFive) {
     EXPECT_TRUE(listRequests().isEmpty());  // queued after build, not inside it
 
     const CommentsState first = loaded();
-    EXPECT_EQ(first.roots.items.size(), 20);
+    ASSERT_EQ(first.roots.items.size(), 20);
     EXPECT_EQ(first.roots.items.first().id, "lv-01");
     EXPECT_EQ(first.roots.total, 45);
     EXPECT_TRUE(first.supportsLikes);
@@ -130,12 +132,12 @@ TEST_F(CommentsNotifierTest, FirstLoadRunsAfterBuildAndPagesThroughFortyFive) {
 }
 
 TEST_F(CommentsNotifierTest, DuplicateIdsStayOnTheFirstPageAndGoOnLaterOnes) {
-    service->script("GET", notifierTestCommentsPath,
-                    notifierTestPage(1, 40, {notifierTestComment("a"), notifierTestComment("a"), notifierTestComment("b")}),
-                    1);
-    service->script("GET", notifierTestCommentsPath,
-                    notifierTestPage(2, 40, {notifierTestComment("b"), notifierTestComment("c"), notifierTestComment("c")}),
-                    1);
+    service->script(
+        "GET", notifierTestCommentsPath,
+        notifierTestPage(1, 40, {notifierTestComment("a"), notifierTestComment("a"), notifierTestComment("b")}), 1);
+    service->script(
+        "GET", notifierTestCommentsPath,
+        notifierTestPage(2, 40, {notifierTestComment("b"), notifierTestComment("c"), notifierTestComment("c")}), 1);
     EXPECT_EQ(notifierTestIds(loaded().roots.items), (QStringList{"a", "a", "b"}));
     await(notifier().loadMore());
     EXPECT_EQ(notifierTestIds(state().roots.items), (QStringList{"a", "a", "b", "c"}));
@@ -270,7 +272,8 @@ TEST_F(CommentsNotifierTest, AFailedLikeRestoresTheValuesShownAtTheTap) {
     EXPECT_TRUE(state().find("lv-01")->likedByMe);
 
     // Another change meanwhile: a refresh brings the comment with other values.
-    service->script("GET", notifierTestCommentsPath, notifierTestPage(1, 1, {notifierTestComment("lv-01", 77, true)}), 1);
+    service->script("GET", notifierTestCommentsPath, notifierTestPage(1, 1, {notifierTestComment("lv-01", 77, true)}),
+                    1);
     await(notifier().refresh());
     EXPECT_EQ(state().find("lv-01")->likeCount, 77);
     EXPECT_FALSE(await(std::move(failing)));  // pending cleared before the failure came out
@@ -302,16 +305,17 @@ TEST_F(CommentsNotifierTest, LikeSettlesToTheServiceAnswerAndUnlikeNeverGoesBelo
 }
 
 TEST_F(CommentsNotifierTest, AServiceWithoutLikeCountsOffersNoLikes) {
-    service->script("GET", notifierTestCommentsPath,
-                    notifierTestPage(1, 2, {notifierTestComment("a", std::nullopt), notifierTestComment("b", std::nullopt)}),
-                    1);
+    service->script(
+        "GET", notifierTestCommentsPath,
+        notifierTestPage(1, 2, {notifierTestComment("a", std::nullopt), notifierTestComment("b", std::nullopt)}), 1);
     EXPECT_FALSE(loaded().supportsLikes);
     service->clearLog();
     await(notifier().toggleLike("a"));
     EXPECT_TRUE(service->requestLog().isEmpty());
     EXPECT_EQ(state().find("a")->likeCount, std::nullopt);
 
-    const kx::CommentPostResult posted = await(notifier().post("  Mới  ", kx::CommentUser{"u-1001", "Lâm Phong"}, std::nullopt));
+    const kx::CommentPostResult posted =
+        await(notifier().post("  Mới  ", kx::CommentUser{"u-1001", "Lâm Phong"}, std::nullopt));
     const CommentItem mine = state().roots.items.first();
     EXPECT_EQ(mine.id, posted.id);
     EXPECT_EQ(mine.content, "Mới");
@@ -328,8 +332,7 @@ TEST_F(CommentsNotifierTest, DeepLinkWaitsForItsThreadThenHighlightsTheReply) {
 
     // The thread's first page comes late, so the moment between the two shows.
     service->script("GET", notifierTestCommentsPath, notifierTestPage(2, 45, {notifierTestComment("lv-30")}), 1);
-    DevReply lateReplies =
-        notifierTestPage(1, 2, {notifierTestComment("lv-30-r01"), notifierTestComment("lv-30-r02")});
+    DevReply lateReplies = notifierTestPage(1, 2, {notifierTestComment("lv-30-r01"), notifierTestComment("lv-30-r02")});
     lateReplies.delayMs = 300;
     service->script("GET", notifierTestCommentsPath, lateReplies, 1);
     await(notifier().loadMore());

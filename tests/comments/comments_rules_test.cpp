@@ -48,7 +48,8 @@ TEST(CommentRules, MergeKeepsExistingAndAddsOnlyUnseenIncoming) {
         {"incoming duplicates dropped after the first", {}, {"x", "y", "x", "y"}, {"x", "y"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rulesIds(kx::mergeComments(rulesComments(c.existing), rulesComments(c.incoming))), c.merged) << c.name;
+        EXPECT_EQ(rulesIds(kx::mergeComments(rulesComments(c.existing), rulesComments(c.incoming))), c.merged)
+            << c.name;
 
     // The first occurrence wins: the existing copy, not the incoming one.
     const QList<CommentItem> merged =
@@ -92,8 +93,8 @@ TEST(CommentRules, SendLimitCountsUtf16UnitsOfTheTrimmedText) {
 
 TEST(CommentRules, BanEndComesOnlyFromACommentBanWithAReadableTime) {
     const auto banned = [](const QJsonValue& until) {
-        return std::make_exception_ptr(ApiException("COMMENT_BANNED", "Bạn đang bị cấm bình luận.", 403,
-                                                    QJsonObject{{"bannedUntil", until}}));
+        return std::make_exception_ptr(
+            ApiException("COMMENT_BANNED", "Bạn đang bị cấm bình luận.", 403, QJsonObject{{"bannedUntil", until}}));
     };
     const QDateTime utc(QDate(2026, 12, 20), QTime(10, 0, 0, 123), QTimeZone::utc());
     const struct {
@@ -107,7 +108,8 @@ TEST(CommentRules, BanEndComesOnlyFromACommentBanWithAReadableTime) {
         {"not a text", banned(1766224800), std::nullopt},
         {"no bannedUntil", std::make_exception_ptr(ApiException("COMMENT_BANNED", "x", 403)), std::nullopt},
         {"another code",
-         std::make_exception_ptr(ApiException("FORBIDDEN", "x", 403, QJsonObject{{"bannedUntil", "2026-12-20T10:00:00Z"}})),
+         std::make_exception_ptr(
+             ApiException("FORBIDDEN", "x", 403, QJsonObject{{"bannedUntil", "2026-12-20T10:00:00Z"}})),
          std::nullopt},
         {"not a service error", std::make_exception_ptr(std::runtime_error("x")), std::nullopt},
         {"no failure", nullptr, std::nullopt},

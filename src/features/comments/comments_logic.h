@@ -25,8 +25,7 @@ std::optional<QDateTime> bannedUntilOf(const std::exception_ptr& failure);
 QString defaultCommentErrorFallback();
 
 // The text shown for a failed comment action.
-QString commentErrorMessage(const std::exception_ptr& failure,
-                            const QString& fallback = defaultCommentErrorFallback());
+QString commentErrorMessage(const std::exception_ptr& failure, const QString& fallback = defaultCommentErrorFallback());
 
 // The comment as it looks after a tap on its like: unchanged without a like count, else
 // the flag flipped and the count moved one toward it, never below 0.

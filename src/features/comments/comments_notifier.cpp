@@ -34,7 +34,9 @@ CommentItem commentWithReplies(const CommentItem& item, qint64 delta) {
 
 }  // namespace
 
-CommentsNotifier::~CommentsNotifier() { *m_alive = false; }
+CommentsNotifier::~CommentsNotifier() {
+    *m_alive = false;
+}
 
 CommentsState CommentsNotifier::build(Ref& ref) {
     m_userId = ref.read(signedInUserIdProvider);
@@ -50,7 +52,9 @@ CommentsState CommentsNotifier::build(Ref& ref) {
     return CommentsState{};
 }
 
-std::shared_ptr<CommentRepository> CommentsNotifier::repository() { return ref().read(commentRepositoryProvider); }
+std::shared_ptr<CommentRepository> CommentsNotifier::repository() {
+    return ref().read(commentRepositoryProvider);
+}
 
 QCoro::Task<> CommentsNotifier::loadMore() {
     const PagedState<CommentItem>& roots = state().roots;
@@ -207,8 +211,8 @@ QCoro::Task<CommentPostResult> CommentsNotifier::post(QString content, CommentUs
 
     if (!parentId) {
         const QList<CommentItem> mine{item};
-        setState(s.copyWith({.roots = s.roots.copyWith({.items = mergeComments(mine, s.roots.items),
-                                                        .total = s.roots.total + 1})}));
+        setState(s.copyWith(
+            {.roots = s.roots.copyWith({.items = mergeComments(mine, s.roots.items), .total = s.roots.total + 1})}));
         co_return result;
     }
     const ReplyThread thread = s.threadOrEmpty(*parentId);
@@ -216,8 +220,8 @@ QCoro::Task<CommentPostResult> CommentsNotifier::post(QString content, CommentUs
     ReplyThread grown = thread.copyWith({.items = mergeComments(thread.items, reply), .total = thread.total + 1});
     QSet<QString> open = s.open;
     open.insert(*parentId);
-    const QList<CommentItem> roots = mapCommentId(
-        s.roots.items, *parentId, [](const CommentItem& parent) { return commentWithReplies(parent, 1); });
+    const QList<CommentItem> roots =
+        mapCommentId(s.roots.items, *parentId, [](const CommentItem& parent) { return commentWithReplies(parent, 1); });
     setState(s.copyWith({.roots = s.roots.copyWith({.items = roots}),
                          .threads = s.withThread(*parentId, std::move(grown)),
                          .open = std::move(open)}));
@@ -256,8 +260,7 @@ QCoro::Task<> CommentsNotifier::toggleLike(QString id) {
         std::rethrow_exception(failure);
 }
 
-void CommentsNotifier::setLikeValues(const QString& id, bool likedByMe, qint64 likeCount,
-                                     QSet<QString> likePending) {
+void CommentsNotifier::setLikeValues(const QString& id, bool likedByMe, qint64 likeCount, QSet<QString> likePending) {
     const auto apply = [likedByMe, likeCount](const CommentItem& item) {
         return item.copyWith({.likeCount = likeCount, .likedByMe = likedByMe});
     };

@@ -97,7 +97,8 @@ QList<CommentItem> mergeComments(const QList<CommentItem>& existing, const QList
 }
 
 bool hasLikeData(const QList<CommentItem>& items) {
-    return std::any_of(items.cbegin(), items.cend(), [](const CommentItem& item) { return item.likeCount.has_value(); });
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const CommentItem& item) { return item.likeCount.has_value(); });
 }
 
 QList<CommentItem> mapCommentId(const QList<CommentItem>& items, const QString& id,
