@@ -50,6 +50,13 @@ struct CommentState {
     }
 };
 
+// The sample user of the account area: any bearer token stands for them when posting.
+QJsonObject commentSampleAuthor(const DevService& service) {
+    const QJsonObject user = service.data(QStringLiteral("account")).object().value(QLatin1String("user")).toObject();
+    return QJsonObject{{QStringLiteral("id"), user.value(QLatin1String("id")).toString()},
+                       {QStringLiteral("name"), user.value(QLatin1String("name")).toString()}};
+}
+
 DevReply commentNotFound() {
     return DevReply::error(404, QStringLiteral("COMMENT_NOT_FOUND"), QStringLiteral("Bình luận không tồn tại."));
 }
@@ -132,8 +139,7 @@ void addCommentRoutes(DevService& service) {
                             {QStringLiteral("movieId"), body.value(QLatin1String("movieId")).toString()},
                             {QStringLiteral("content"), content},
                             {QStringLiteral("createdAt"), nowText()},
-                            {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), *user},
-                                                                 {QStringLiteral("name"), QStringLiteral("Người xem")}}},
+                            {QStringLiteral("user"), commentSampleAuthor(*s)},
                             {QStringLiteral("likeCount"), 0},
                             {QStringLiteral("likedBy"), QJsonArray()}};
         if (!parentId.isEmpty())
@@ -154,15 +160,16 @@ void addCommentRoutes(DevService& service) {
     });
 
     service.route("DELETE", QStringLiteral("/api/v1/comments/<id>"), [s, state](const DevRequest& request) {
-        const auto user = bearerToken(request);
-        if (!user)
+        if (!hasBearer(request))
             return unauthorized();
         state->load(*s);
         const QString id = request.params.value(QStringLiteral("id"));
         const QJsonObject* comment = state->find(id);
         if (!comment)
             return commentNotFound();
-        if (comment->value(QLatin1String("user"))[QLatin1String("id")].toString() != *user)
+        // Only the sample user's own comments may go.
+        const QString authorId = comment->value(QLatin1String("user"))[QLatin1String("id")].toString();
+        if (authorId != commentSampleAuthor(*s).value(QLatin1String("id")).toString())
             return DevReply::error(403, QStringLiteral("FORBIDDEN"), QStringLiteral("Bạn không thể xoá bình luận này."));
         std::erase_if(state->comments, [&](const QJsonObject& c) {
             return c.value(QLatin1String("id")).toString() == id || c.value(QLatin1String("parentId")).toString() == id;

@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
-    const CommentPage newest = await(comments->list("m101", 1, CommentSort::newest));
+    const CommentPage newest = await(comments->list("m01", 1, CommentSort::newest));
     const DevRequest first = service->requestLog().last();
-    EXPECT_EQ(first.queryValue("movieId"), "m101");
+    EXPECT_EQ(first.queryValue("movieId"), "m01");
     EXPECT_EQ(first.queryValue("page"), "1");
     EXPECT_EQ(first.queryValue("limit"), "20");
     EXPECT_FALSE(first.query.hasQueryItem("sort"));
@@ -35,7 +35,7 @@ TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
     ASSERT_EQ(newest.items.size(), 3);
     EXPECT_EQ(newest.items[0].id, "c4");
 
-    const CommentPage byLikes = await(comments->list("m101", 1, CommentSort::likes));
+    const CommentPage byLikes = await(comments->list("m01", 1, CommentSort::likes));
     EXPECT_EQ(service->requestLog().last().queryValue("sort"), "likes");
     EXPECT_EQ(byLikes.items[0].likeCount, 30);
     EXPECT_EQ(byLikes.items[1].id, "c1");
@@ -46,7 +46,7 @@ TEST_F(CommentRepositoryTest, ListsAskForTwentyAndSendSortOnlyWhenNotNewest) {
 
 TEST_F(CommentRepositoryTest, ReadingWorksSignedOutWithoutAToken) {
     kxtest::await(tokens->clear());
-    const CommentPage replies = await(comments->replies("m101", "c1", 1));
+    const CommentPage replies = await(comments->replies("m01", "c1", 1));
     const DevRequest sent = service->requestLog().last();
     EXPECT_FALSE(sent.hasHeader("authorization"));
     EXPECT_EQ(sent.queryValue("parentId"), "c1");
@@ -62,20 +62,20 @@ TEST_F(CommentRepositoryTest, ReadingWorksSignedOutWithoutAToken) {
 }
 
 TEST_F(CommentRepositoryTest, PostsTrimmedContentAndAReplysParent) {
-    const CommentPostResult reply = await(comments->post("m101", "  Hay quá!  \n", QStringLiteral("c1")));
+    const CommentPostResult reply = await(comments->post("m01", "  Hay quá!  \n", QStringLiteral("c1")));
     EXPECT_EQ(onlyRequestTo("/api/v1/comments").jsonBody(),
-              (QJsonObject{{"movieId", "m101"}, {"parentId", "c1"}, {"content", "Hay quá!"}}));
+              (QJsonObject{{"movieId", "m01"}, {"parentId", "c1"}, {"content", "Hay quá!"}}));
     EXPECT_FALSE(reply.id.isEmpty());
     EXPECT_EQ(reply.tuviGained, 2);
     EXPECT_TRUE(reply.createdAt.has_value());
 
     service->clearLog();
-    await(comments->post("m101", "Bình luận mới", std::nullopt));
+    await(comments->post("m01", "Bình luận mới", std::nullopt));
     EXPECT_FALSE(onlyRequestTo("/api/v1/comments").jsonBody().contains("parentId"));
-    EXPECT_EQ(await(comments->replies("m101", "c1", 1)).items.last().content, "Hay quá!");
+    EXPECT_EQ(await(comments->replies("m01", "c1", 1)).items.last().content, "Hay quá!");
 
     await(comments->del(reply.id));
-    EXPECT_EQ(await(comments->replies("m101", "c1", 1)).items.size(), 2);
+    EXPECT_EQ(await(comments->replies("m01", "c1", 1)).items.size(), 2);
 }
 
 TEST_F(CommentRepositoryTest, LikesAndUnlikes) {
