@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString karaokeScript() {
@@ -42,13 +44,20 @@ const QString& benchScript() {
     return script;
 }
 
+// The fastest of five plain copies: the yardstick of the ratios.
 double plainCopySeconds() {
-    QElapsedTimer timer;
-    timer.start();
-    QStringList lines = benchScript().split(QLatin1Char('\n'));
-    QString copy = lines.join(QLatin1Char('\n'));
-    benchmark::DoNotOptimize(copy);
-    return timer.nsecsElapsed() / 1e9;
+    static const double fastest = [] {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QString copy = benchScript().split(QLatin1Char('\n')).join(QLatin1Char('\n'));
+            benchmark::DoNotOptimize(copy);
+            best = std::min(best, timer.nsecsElapsed() / 1e9);
+        }
+        return best;
+    }();
+    return fastest;
 }
 
 void plainLineCopy(benchmark::State& state) {
