@@ -66,14 +66,6 @@ HlsSubtitleStyler::HlsSubtitleStyler() : HlsSubtitleStyler(fetchStyledSubtitleOv
 HlsSubtitleStyler::HlsSubtitleStyler(Fetch fetch, TempDir tempDir)
     : m_fetch(std::move(fetch)), m_tempDir(std::move(tempDir)) {}
 
-bool HlsSubtitleStyler::isCached(const QString& url) const {
-    for (const auto& [key, text] : m_cache) {
-        if (key == url)
-            return true;
-    }
-    return false;
-}
-
 void HlsSubtitleStyler::store(const QString& url, const QString& text) {
     for (qsizetype i = 0; i < m_cache.size(); ++i) {
         if (m_cache.at(i).first == url) {

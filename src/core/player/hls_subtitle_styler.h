@@ -43,8 +43,6 @@ public:
     // Merges a split pair into the cache under `mainUrl`; false when it cannot.
     QCoro::Task<bool> prepareSplit(QString mainUrl, QString dialogueUrl, QString infoUrl, Headers headers);
 
-    bool isCached(const QString& url) const;
-
 private:
     QCoro::Task<QString> transformedPath(QString url, Headers headers, std::function<QString(const QString&)> transform);
     QCoro::Task<QString> textOf(QString url, Headers headers);
