@@ -8,6 +8,7 @@
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "devservice/sample_data.h"
+#include "devservice/subtitle_routes.h"
 #include "devservice/tv_routes.h"
 
 #include <QCommandLineParser>
@@ -66,6 +67,8 @@ int main(int argc, char* argv[]) {
         media.emplace(service, parser.value(mediaOption));
     if (media)
         devservice::playOnMedia(*play, *media);
+    devservice::DevSubtitles subtitles(service);
+    devservice::playWithSubtitles(*play, subtitles);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

@@ -72,7 +72,7 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
         constexpr qint64 validSec = 3600;
         const QString sourceId = source->value(QLatin1String("id")).toString();
         const QString kind = source->value(QLatin1String("kind")).toString();
-        return DevReply::json(QJsonObject{
+        QJsonObject grant{
             {QStringLiteral("source"), *source},
             {QStringLiteral("url"), settings->signedLink(sourceId, kind, validSec)},
             {QStringLiteral("expiresAt"), QDateTime::currentSecsSinceEpoch() + validSec},
@@ -80,7 +80,14 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             {QStringLiteral("heartbeatSec"), 30},
             {QStringLiteral("resumeSec"), episode->resumeSec},
             {QStringLiteral("thumbnails"), devPreviewThumbnails(service.origin(), body.value(QLatin1String("episodeId")).toString())},
-            {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}});
+            {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}};
+        if (settings->subtitles) {
+            const QJsonObject subtitles =
+                settings->subtitles(body.value(QLatin1String("episodeId")).toString(), kind);
+            for (auto it = subtitles.begin(); it != subtitles.end(); ++it)
+                grant.insert(it.key(), it.value());
+        }
+        return DevReply::json(grant);
     });
 
     service.route("POST", playApi + QStringLiteral("/play/heartbeat"), [settings](const DevRequest& request) {

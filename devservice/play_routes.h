@@ -37,6 +37,8 @@ struct DevPlaySettings {
     // The mirrors handed out with every grant; none when not set.
     std::function<QJsonArray()> mirrors;
     bool takenOver = false;  // heartbeats answer {"ok": false}
+    // Subtitle fields added to a grant (episode id, source kind); none when not set.
+    std::function<QJsonObject(const QString& episodeId, const QString& kind)> subtitles;
 };
 
 std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup);

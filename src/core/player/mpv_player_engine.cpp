@@ -1,6 +1,7 @@
 #include "core/player/mpv_player_engine.h"
 
 #include "core/network/media_trust.h"
+#include "core/player/app_subtitle_pins.h"
 #include "core/player/desktop_video_output.h"
 #include "core/player/media_engine.h"
 #include "core/player/mpv_event_mapper.h"
@@ -125,6 +126,7 @@ MpvPlayerEngine::MpvPlayerEngine(MpvPlayerEngineOptions options, QObject* parent
 }
 
 MpvPlayerEngine::~MpvPlayerEngine() {
+    AppSubtitlePins::instance().release(this);
     if (!m_disposed) {
         m_disposed = true;
         if (m_player)
@@ -357,6 +359,7 @@ QCoro::Task<> MpvPlayerEngine::open(PlaybackRequest request) {
         co_await rejectArgs(*problem);
         co_return;
     }
+    pinSubtitleFiles(request);
     const bool inPlace = isInPlaceSwitch(m_status, request);
     if (inPlace) {
         m_tracker->onSourceChanged();
@@ -387,6 +390,12 @@ QCoro::Task<> MpvPlayerEngine::open(PlaybackRequest request) {
     });
     QCoro::Task<> loading = load(std::move(request), startSec);
     co_await std::move(loading);
+}
+
+// The styler's clean-up must not delete a file this request still loads.
+void MpvPlayerEngine::pinSubtitleFiles(const PlaybackRequest& request) {
+    AppSubtitlePins::instance().pin(this, {request.subtitleUrl.value_or(QString()),
+                                           request.alwaysOnSubtitleUrl.value_or(QString())});
 }
 
 QCoro::Task<> MpvPlayerEngine::replaceUrl(QString url, double positionSec) {
@@ -831,6 +840,7 @@ QCoro::Task<> MpvPlayerEngine::dispose() {
         co_return;
     stopTimers();
     m_disposed = true;
+    AppSubtitlePins::instance().release(this);
     if (m_player) {
         disconnect(m_player.get(), nullptr, this, nullptr);
         m_player->dispose();
@@ -1045,6 +1055,7 @@ QCoro::Task<> MpvPlayerEngine::reloadSubtitle(QString address, bool appFile, boo
     if (const std::optional<QString> problem = playbackRequestProblem(next, appFile))
         throw PlayerEngineError(playererrors::badArgs, *problem);
     QPointer<MpvPlayerEngine> self(this);
+    pinSubtitleFiles(next);
     set([&next](const DesktopPlayerStatus& s) { return s.copyWith({.request = next}); });
     if (!m_status.subtitlesEnabled && next.alwaysOnSubtitleUrl && !next.alwaysOnSubtitleUrl->isEmpty())
         co_return;  // the always-on file stays on screen

@@ -100,6 +100,7 @@ private:
     QCoro::Task<> addSubtitle(QString url);
 
     void resetInputsToStopped();
+    void pinSubtitleFiles(const PlaybackRequest& request);
     void onProperty(const QString& name, const QVariant& value);
     void onLog(const QString& prefix, const QString& level, const QString& text);
     void setPlaying(bool playing);

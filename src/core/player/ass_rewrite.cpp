@@ -1,0 +1,198 @@
+#include "core/player/ass_rewrite.h"
+
+#include "core/player/ass_script_rules.h"
+#include "core/player/subtitle_style.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+
+namespace {
+
+// Both times moved earlier by `shift`; none when the line has not exactly the layout's
+// fields or a time does not parse.
+std::optional<QStringList> assShiftedDialogueFields(QStringList fields, const AssEventLayout& layout, qint64 shift) {
+    if (fields.size() != layout.fieldCount)
+        return std::nullopt;
+    const std::optional<qint64> start = parseAssTime(fields.at(layout.start));
+    const std::optional<qint64> end = parseAssTime(fields.at(layout.end));
+    if (!start || !end)
+        return std::nullopt;
+    fields[layout.start] = formatAssTime(*start - shift);
+    fields[layout.end] = formatAssTime(*end - shift);
+    return fields;
+}
+
+QString assDialogueLine(const QStringList& fields) {
+    return QStringLiteral("Dialogue: ") + fields.join(QLatin1Char(','));
+}
+
+bool assIsBlank(const QString& line) {
+    return line.trimmed().isEmpty();
+}
+
+}  // namespace
+
+QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
+    const SubtitleStyle style = givenStyle.normalized();
+    const qint64 shift = std::llround(style.timeOffsetSec * 100);
+    const AssTextLines input = AssTextLines::split(text);
+
+    double playResX = 384;
+    double playResY = 288;
+    bool hasPlayResX = false;
+    bool hasPlayResY = false;
+    for (const QString& line : input.lines) {
+        const QString trimmed = line.trimmed();
+        for (const bool isX : {true, false}) {
+            const QLatin1String key = isX ? QLatin1String("PlayResX:") : QLatin1String("PlayResY:");
+            if (!trimmed.startsWith(key))
+                continue;
+            bool ok = false;
+            const double value = trimmed.mid(key.size()).trimmed().toDouble(&ok);
+            if (ok && std::isfinite(value))
+                (isX ? playResX : playResY) = value;
+            (isX ? hasPlayResX : hasPlayResY) = true;
+        }
+    }
+    if (hasPlayResY && !hasPlayResX)
+        playResX = playResY * 16 / 9;
+    else if (hasPlayResX && !hasPlayResY)
+        playResY = playResX * 9 / 16;
+
+    const AssDialogueInfo info = readAssDialogueInfo(input.lines);
+    const QString styleLine = buildAssStyleLine(style, assDefaultStyleFields(), playResX, playResY);
+    const QString ownStylePrefix = QStringLiteral("style: ") + assViewerStyleName.toLower() + QLatin1Char(',');
+
+    QStringList output;
+    output.reserve(input.lines.size() + 12);
+    QString section;
+    bool layoutWritten = false;
+    bool styleWritten = false;
+    bool stylesSeen = false;
+    AssEventLayout layout;
+
+    const auto writeLayoutIntoScriptInfo = [&] {
+        qsizetype blanks = 0;
+        while (!output.isEmpty() && assIsBlank(output.last())) {
+            output.removeLast();
+            ++blanks;
+        }
+        output << assLayoutLines(hasPlayResX, hasPlayResY, playResX, playResY);
+        for (qsizetype i = 0; i < blanks; ++i)
+            output << QString();
+        layoutWritten = true;
+    };
+
+    for (const QString& line : input.lines) {
+        if (std::optional<QString> next = assSectionName(line)) {
+            if (!layoutWritten && *next != QLatin1String("script info")) {
+                if (section == QLatin1String("script info")) {
+                    writeLayoutIntoScriptInfo();
+                } else {
+                    output << QStringLiteral("[Script Info]") << QStringLiteral("ScriptType: v4.00+")
+                           << assLayoutLines(false, false, playResX, playResY) << QString();
+                    layoutWritten = true;
+                }
+            }
+            if (isAssStylesSection(section) && !styleWritten) {
+                output << styleLine;
+                styleWritten = true;
+            }
+            if (isAssStylesSection(*next))
+                stylesSeen = true;
+            if (*next == QLatin1String("events") && !stylesSeen && !styleWritten) {
+                output << QStringLiteral("[V4+ Styles]") << assStyleFormatLine << styleLine << QString();
+                styleWritten = true;
+            }
+            output << line;
+            section = *next;
+            continue;
+        }
+
+        if (section == QLatin1String("script info")) {
+            const QString key = line.trimmed().toLower();
+            if (key.startsWith(QLatin1String("layoutresx:")) || key.startsWith(QLatin1String("layoutresy:")))
+                continue;
+            output << line;
+        } else if (isAssStylesSection(section)) {
+            if (assWithoutLeadingSpaces(line).toLower().startsWith(ownStylePrefix))
+                continue;
+            output << line;
+            if (!styleWritten) {
+                if (std::optional<QString> format = assLineRest(line, QLatin1String("Format:"))) {
+                    QStringList fields = format->split(QLatin1Char(','));
+                    for (QString& field : fields)
+                        field = field.trimmed().toLower();
+                    output << buildAssStyleLine(style, fields, playResX, playResY);
+                    styleWritten = true;
+                }
+            }
+        } else if (section == QLatin1String("events")) {
+            if (std::optional<QString> format = assLineRest(line, QLatin1String("Format:"))) {
+                layout.update(*format);
+                output << line;
+            } else if (std::optional<QString> dialogue = assLineRest(line, QLatin1String("Dialogue:"))) {
+                const QStringList fields = splitAssFields(assWithoutLeadingSpaces(*dialogue), layout.fieldCount);
+                std::optional<QStringList> shifted = assShiftedDialogueFields(fields, layout, shift);
+                if (!shifted) {
+                    output << line;
+                    continue;
+                }
+                if (info.isMainDialogue(fields, layout)) {
+                    static const QRegularExpression overrideBlock(QStringLiteral("\\{[^}]*\\}"));
+                    (*shifted)[layout.style] = assViewerStyleName;
+                    (*shifted)[layout.text].remove(overrideBlock);
+                }
+                output << assDialogueLine(*shifted);
+            } else {
+                output << line;
+            }
+        } else {
+            output << line;
+        }
+    }
+    return input.join(output);
+}
+
+QString filterInfoOnlyAss(const QString& text, double timeOffsetSec) {
+    const double clamped = std::isfinite(timeOffsetSec) ? std::clamp(timeOffsetSec, -1.0, 1.0) : 0.0;
+    const qint64 shift = std::llround(std::round(clamped * 100) / 100 * 100);
+    const AssTextLines input = AssTextLines::split(text);
+    const AssDialogueInfo info = readAssDialogueInfo(input.lines);
+
+    QStringList output;
+    output.reserve(input.lines.size());
+    QString section;
+    AssEventLayout layout;
+    for (const QString& line : input.lines) {
+        if (std::optional<QString> next = assSectionName(line)) {
+            section = *next;
+            output << line;
+            continue;
+        }
+        if (section != QLatin1String("events")) {
+            output << line;
+            continue;
+        }
+        if (std::optional<QString> format = assLineRest(line, QLatin1String("Format:"))) {
+            layout.update(*format);
+            output << line;
+        } else if (std::optional<QString> dialogue = assLineRest(line, QLatin1String("Dialogue:"))) {
+            const QStringList fields = splitAssFields(assWithoutLeadingSpaces(*dialogue), layout.fieldCount);
+            if (info.isMainDialogue(fields, layout))
+                continue;
+            std::optional<QStringList> shifted =
+                shift != 0 ? assShiftedDialogueFields(fields, layout, shift) : std::nullopt;
+            output << (shifted ? assDialogueLine(*shifted) : line);
+        } else {
+            output << line;
+        }
+    }
+    return input.join(output);
+}
+
+}  // namespace kx
