@@ -62,10 +62,14 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
         if (episode->vipOnly && !settings->userHasVip)
             return DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Phim dành cho thành viên VIP."),
                                    {{QStringLiteral("vipExpiresAt"), QJsonValue()}});
-        if (settings->otherDevice)
+        const std::optional<QJsonObject> elsewhere =
+            settings->otherDevice ? settings->otherDevice
+                                  : (settings->playingElsewhere.isEmpty() ? std::nullopt
+                                                                          : std::optional(settings->playingElsewhere.first()));
+        if (elsewhere)
             return DevReply::error(409, QStringLiteral("TOO_MANY_STREAMS"),
                                    QStringLiteral("Tài khoản đang xem trên thiết bị khác."),
-                                   {{QStringLiteral("otherDevice"), *settings->otherDevice}});
+                                   {{QStringLiteral("otherDevice"), *elsewhere}});
         const std::optional<QJsonObject> source = playChosenSource(episode->sources, body);
         if (!source)
             return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy bản phát."));
@@ -102,12 +106,37 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
         const QJsonValue rowId = request.jsonBody().value(QLatin1String("deviceRowId"));
         if (rowId.isString() && rowId.toString() == settings->ownDeviceRowId)
             return DevReply::error(409, QStringLiteral("SAME_DEVICE"), QStringLiteral("Đây là thiết bị này."));
-        const QString otherId =
-            settings->otherDevice ? settings->otherDevice->value(QLatin1String("id")).toString() : QString();
-        if (rowId.isString() && rowId.toString() != otherId)
-            return DevReply::error(404, QStringLiteral("DEVICE_NOT_FOUND"), QStringLiteral("Không tìm thấy thiết bị."));
-        settings->otherDevice.reset();
-        return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        if (!rowId.isString()) {
+            // Without a row: every other device stops.
+            settings->otherDevice.reset();
+            settings->playingElsewhere.clear();
+            return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        }
+        const QString asked = rowId.toString();
+        if (settings->otherDevice && settings->otherDevice->value(QLatin1String("id")).toString() == asked) {
+            settings->otherDevice.reset();
+            return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        }
+        for (qsizetype i = 0; i < settings->playingElsewhere.size(); ++i) {
+            if (settings->playingElsewhere[i].value(QLatin1String("id")).toString() == asked) {
+                settings->playingElsewhere.removeAt(i);
+                return DevReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+            }
+        }
+        return DevReply::error(404, QStringLiteral("DEVICE_NOT_FOUND"), QStringLiteral("Không tìm thấy thiết bị."));
+    });
+
+    // The sample account starts playing on another device: {name, type, platform}.
+    service.route("POST", QStringLiteral("/__play/other-device"), [settings](const DevRequest& request) {
+        const QJsonObject body = request.jsonBody();
+        QJsonObject device{{QStringLiteral("id"), QStringLiteral("row-other-%1").arg(settings->nextElsewhereRow++)},
+                           {QStringLiteral("name"), body.value(QLatin1String("name")).toString()}};
+        for (const QString key : {QStringLiteral("type"), QStringLiteral("platform")}) {
+            if (body.value(key).isString())
+                device.insert(key, body.value(key));
+        }
+        settings->playingElsewhere.append(device);
+        return DevReply::json(device);
     });
 
     service.route("POST", playApi + QStringLiteral("/stats/playback"), [](const DevRequest& request) {

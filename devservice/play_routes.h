@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,10 @@ struct DevPlaySettings {
     bool userHasVip = false;
     // Another device playing on the account: {"id", "name", "type", "platform"}.
     std::optional<QJsonObject> otherDevice;
+    // Devices that started playing through POST "/__play/other-device", oldest first;
+    // "/play" names the oldest until a take-over names its row id.
+    QList<QJsonObject> playingElsewhere;
+    int nextElsewhereRow = 1;
     // This device's row id; a take-over naming it answers SAME_DEVICE.
     QString ownDeviceRowId = QStringLiteral("row-self");
     // The mirrors handed out with every grant; none when not set.

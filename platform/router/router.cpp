@@ -1,5 +1,9 @@
 #include "platform/router/router.h"
 
+#include "platform/async/completion.h"
+
+#include <set>
+
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -18,6 +22,11 @@ struct Router::PlanNode {
     RouteState state;
     RoutePage page;
     std::vector<PlanNode> nested;
+};
+
+struct Router::AwaitedPage {
+    Completion left;
+    std::optional<QVariant> result;
 };
 
 struct Router::Resolution {
@@ -67,7 +76,11 @@ Router::Router(RouterConfig config, QObject* parent)
     navigate(m_config.initialLocation, Mode::go);
 }
 
-Router::~Router() = default;
+Router::~Router() {
+    // Pushes still waiting hear that their page is gone.
+    for (auto& [key, page] : m_awaited)
+        page->left.complete();
+}
 
 QString Router::location() const {
     return m_location;
@@ -105,11 +118,60 @@ bool Router::canPop() const {
 }
 
 bool Router::pop() {
+    return popTop(std::nullopt);
+}
+
+bool Router::popWithResult(const QVariant& result) {
+    return popTop(result);
+}
+
+QCoro::Task<std::optional<QVariant>> Router::pushForResult(const QString& location) {
+    push(location);
+    const RouteEntry* top = currentEntry();
+    if (!top)
+        co_return std::nullopt;
+    auto page = std::make_shared<AwaitedPage>();
+    m_awaited[top->key] = page;
+    co_await page->left;
+    co_return page->result;
+}
+
+void Router::settleLeftPages() {
+    if (m_awaited.empty())
+        return;
+    std::set<QString> shown;
+    std::vector<const RouteNavigator*> pending{m_root};
+    while (!pending.empty()) {
+        const RouteNavigator* navigator = pending.back();
+        pending.pop_back();
+        for (const RouteEntry& entry : navigator->entries()) {
+            shown.insert(entry.key);
+            if (entry.nested)
+                pending.push_back(entry.nested);
+        }
+    }
+    for (auto it = m_awaited.begin(); it != m_awaited.end();) {
+        if (shown.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->left.complete();
+        it = m_awaited.erase(it);
+    }
+}
+
+bool Router::popTop(std::optional<QVariant> result) {
     try {
         std::vector<PlanNode> plan = planOf(*m_root);
         auto chain = topChain(plan);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             if ((*it)->size() > 1) {
+                // The popped page, or the page on top inside a popped shell.
+                for (const PlanNode* node = &(*it)->back(); result && node;
+                     node = node->nested.empty() ? nullptr : &node->nested.back()) {
+                    if (auto awaited = m_awaited.find(node->key); awaited != m_awaited.end())
+                        awaited->second->result = result;
+                }
                 (*it)->pop_back();
                 apply(*m_root, plan);
                 updateLocations();
@@ -349,6 +411,7 @@ QString refreshLocations(RouteNavigator& navigator) {
 }  // namespace
 
 void Router::updateLocations() {
+    settleLeftPages();
     const QString current = refreshLocations(*m_root);
     if (current == m_location)
         return;

@@ -9,10 +9,14 @@
 #include "platform/router/route_matcher.h"
 #include "platform/router/route_navigator.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -65,6 +69,12 @@ public:
     // Removes the page on top of the innermost stack that has more than one; false when
     // no stack can give one up.
     Q_INVOKABLE bool pop();
+    // Pushes the location and completes once that page has left its stack: with the value
+    // it popped itself with (popWithResult), none when it left any other way (back, go,
+    // replace, or the router going away).
+    QCoro::Task<std::optional<QVariant>> pushForResult(const QString& location);
+    // Pops as pop() does, handing `result` to the push that awaits the page on top.
+    bool popWithResult(const QVariant& result);
     Q_INVOKABLE bool canPop() const;
 
     // Re-applies the redirect to the current location; the stack stays unless the
@@ -77,6 +87,7 @@ signals:
 private:
     struct PlanNode;
     struct Resolution;
+    struct AwaitedPage;
     enum class Mode { go, push, replace };
 
     QObject* rootNavigatorObject() const { return m_root; }
@@ -91,6 +102,8 @@ private:
     RouteEntry createEntry(RouteNavigator& owner, PlanNode& node);
     void updateLocations();
     void scheduleRefresh();
+    bool popTop(std::optional<QVariant> result);
+    void settleLeftPages();
 
     RouterConfig m_config;
     QPointer<RefreshCounter> m_refresh;
@@ -98,6 +111,8 @@ private:
     quint64 m_nextKey = 1;
     bool m_refreshQueued = false;
     QString m_location;
+    // Pushed pages whose push awaits them, by entry key.
+    std::map<QString, std::shared_ptr<AwaitedPage>> m_awaited;
 };
 
 }  // namespace kx

@@ -221,7 +221,10 @@ std::vector<Route> windowRoutes() {
                        {QStringLiteral("fullScreen"), false},
                        {QStringLiteral("hostGeneration"), 0}});
     }));
-    routes.push_back(page(QStringLiteral("/dang-xem-may-khac"), QStringLiteral("OtherDeviceScreen")));
+    routes.push_back(Route::page(QStringLiteral("/dang-xem-may-khac"), [](const RouteState&) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/OtherDeviceScreen.qml")),
+                         {{QStringLiteral("screen"), QStringLiteral("OtherDeviceScreen")}}};
+    }));
     return routes;
 }
 

@@ -1,5 +1,6 @@
 // The router itself, on a small table of its own: matching, the stacks that go, push,
 // replace and pop build, the redirect with its limit, refresh, and failures.
+#include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "test_support.h"
 
@@ -351,3 +352,60 @@ TEST(Router, APageUncoveredByPopPassesTheRedirect) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts a push that awaits its page and keeps what it got.
+struct AwaitedPush {
+    bool done = false;
+    std::optional<QVariant> result;
+};
+
+std::shared_ptr<AwaitedPush> pushAwaiting(Router& router, const QString& location) {
+    auto outcome = std::make_shared<AwaitedPush>();
+    kx::spawn(
+        router.pushForResult(location),
+        [outcome](std::optional<QVariant> result) {
+            outcome->result = std::move(result);
+            outcome->done = true;
+        },
+        [outcome](std::exception_ptr) { outcome->done = true; });
+    return outcome;
+}
+
+}  // namespace
+
+TEST(RouterResults, APageThatPopsItselfHandsItsValueToThePush) {
+    Steering steering;
+    Router router(fixtureConfig(steering));
+    auto pushed = pushAwaiting(router, "/login");
+    EXPECT_EQ(stack(router), "shell[home] / login");
+    kxtest::runFor(10);
+    EXPECT_FALSE(pushed->done);
+    EXPECT_TRUE(router.popWithResult(QVariant(QStringLiteral("ok"))));
+    ASSERT_TRUE(kxtest::runUntil([&] { return pushed->done; }));
+    ASSERT_TRUE(pushed->result.has_value());
+    EXPECT_EQ(pushed->result->toString(), "ok");
+}
+
+TEST(RouterResults, BackGoAndReplaceGiveNone) {
+    Steering steering;
+    Router router(fixtureConfig(steering));
+    const std::vector<std::pair<const char*, std::function<void(Router&)>>> leaves = {
+        {"back", [](Router& r) { r.pop(); }},
+        {"go", [](Router& r) { r.go("/a"); }},
+        {"replace", [](Router& r) { r.replace("/hop/1"); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        router.go("/");
+        auto pushed = pushAwaiting(router, "/login");
+        auto above = pushAwaiting(router, "/hop/1");  // a page above does not end the one below
+        router.popWithResult(QVariant(1));
+        ASSERT_TRUE(kxtest::runUntil([&] { return above->done; }));
+        EXPECT_FALSE(pushed->done);
+        leave(router);
+        ASSERT_TRUE(kxtest::runUntil([&] { return pushed->done; }));
+        EXPECT_FALSE(pushed->result.has_value());
+    }
+}

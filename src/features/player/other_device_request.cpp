@@ -1,0 +1,7 @@
+#include "features/player/other_device_request.h"
+
+namespace kx {
+
+const NotifierProvider<PendingOtherDevice> pendingOtherDeviceProvider("pendingOtherDeviceProvider");
+
+}  // namespace kx
