@@ -4,6 +4,7 @@
 #include "core/device/device_identity.h"
 #include "core/layout/current_layout.h"
 #include "core/layout/form_factor.h"
+#include "core/player/hls_subtitle_styler.h"
 #include "core/player/http_mirror_sampler.h"
 #include "core/player/mirror_memory.h"
 #include "core/player/mirror_probe.h"
@@ -121,9 +122,23 @@ QCoro::Task<SubtitleStyle> loadedSubtitleStyle(ProviderContainer& container) {
     co_return currentSubtitleStyle(current);
 }
 
+namespace {
+
+// Holds the styler for as long as the preparation runs.
+QCoro::Task<PlaybackRequest> watchStyleSubtitles(std::shared_ptr<HlsSubtitleStyler> styler, PlaybackRequest request,
+                                                 SubtitleStyle style) {
+    QCoro::Task<PlaybackRequest> prepared = prepareDesktopSubtitleRequest(std::move(request), std::move(style), *styler);
+    co_return co_await std::move(prepared);
+}
+
+}  // namespace
+
 const Provider<DesktopSubtitlePreparation> desktopSubtitlePreparationProvider(
-    "desktopSubtitlePreparationProvider", [](Ref&) -> DesktopSubtitlePreparation {
-        return [](PlaybackRequest request, SubtitleStyle) -> QCoro::Task<PlaybackRequest> { co_return request; };
+    "desktopSubtitlePreparationProvider", [](Ref& ref) -> DesktopSubtitlePreparation {
+        std::shared_ptr<HlsSubtitleStyler> styler = ref.read(hlsSubtitleStylerProvider);
+        return [styler](PlaybackRequest request, SubtitleStyle style) {
+            return watchStyleSubtitles(styler, std::move(request), std::move(style));
+        };
     });
 
 const Provider<WatchRequestPreparer> watchRequestPreparerProvider(

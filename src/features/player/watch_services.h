@@ -41,7 +41,7 @@ using WatchMeteredPrompt = std::function<QCoro::Task<std::optional<MeteredDecisi
     QQuickItem* context, ProviderContainer& container, MeteredPromptInput input)>;
 using WatchDownloadPrompt = std::function<QCoro::Task<>(QQuickItem* context, MovieDetail movie, Episode episode)>;
 
-// Gives the request back unchanged until the subtitle styler is wired in.
+// The app's subtitle styler adapting the request's subtitle files (a seam for tests).
 extern const Provider<DesktopSubtitlePreparation> desktopSubtitlePreparationProvider;
 // A request without a subtitle address comes back as it is, without waiting for the
 // style; else the desktop step with the saved subtitle style.
