@@ -3,6 +3,7 @@
 #include "core/network/api_exception.h"
 #include "data/models/donate.h"
 #include "features/genres/genres_logic.h"
+#include "features/home/home_hero.h"
 #include "features/home/home_section_rules.h"
 #include "test_support.h"
 #include "ui/pull_to_refresh.h"
@@ -79,6 +80,24 @@ TEST(HomeReloadKeys, F5CtrlRAndCmdR) {
     EXPECT_TRUE(kx::homeIsReloadKey(Qt::Key_R, Qt::MetaModifier));
     EXPECT_FALSE(kx::homeIsReloadKey(Qt::Key_R, Qt::NoModifier));
     EXPECT_FALSE(kx::homeIsReloadKey(Qt::Key_F5, Qt::AltModifier));
+}
+
+TEST(HomeHeroWatch, TitlePageUntilTheDetailNamesAnEpisode) {
+    kx::MovieCard card;
+    card.alias = QStringLiteral("kiem-lai");
+    const kx::HomeHeroInfo loading = kx::HomeHeroInfo::of(card, std::nullopt);
+    EXPECT_EQ(kx::homeHeroWatchPath(loading), "/phim/kiem-lai");
+    EXPECT_EQ(kx::homeHeroWatchLabel(loading), "Xem ngay");
+
+    kx::MovieDetail detail;
+    detail.card = card;
+    kx::Episode first;
+    first.id = QStringLiteral("e1");
+    kx::Episode last;
+    last.id = QStringLiteral("e24");
+    detail.episodes = {first, last};
+    const kx::HomeHeroInfo known = kx::HomeHeroInfo::of(card, detail);
+    EXPECT_EQ(kx::homeHeroWatchPath(known), "/xem?phim=kiem-lai&tap=e24");
 }
 
 TEST(GenresLinks, AiringPath) {

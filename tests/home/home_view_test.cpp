@@ -3,6 +3,7 @@
 // rows' widths and the desktop reload keys. Screens go to the test output folder.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/app_router.h"
+#include "data/db/kv_keys.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/account_routes.h"
 #include "devservice/story_routes.h"
@@ -15,6 +16,7 @@
 #include "qml_view_fixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlProperty>
 #include <QtTest/QTest>
 
@@ -141,6 +143,7 @@ protected:
         QQuickItem* item = find(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
         // Bring it into view first: the list may have to scroll.
+        page->settle();
         scrollTo(item);
         kxtest::clickItem(&page->view(), item);
     }
@@ -241,8 +244,10 @@ TEST_F(HomeViewTest, StoredCopyShowsTheOfflineStripFirst) {
 }
 
 TEST_F(HomeViewTest, EmptyStoredCopyShowsTheStripAndTheEmptyState) {
-    answerHome(homeViewEmptyLists());
-    sampleHome();
+    // Empty answers are never stored: an older copy is.
+    QCoro::Task<> store = db->setValue(kx::kvkeys::catalogHome,
+                                       QString::fromUtf8(QJsonDocument(homeViewEmptyLists()).toJson()));
+    kxtest::await(std::move(store));
     goOffline();
     open(kx::DeviceKind::phone, QSize(600, 900));
     ASSERT_TRUE(contentShown());
@@ -287,7 +292,10 @@ TEST_F(HomeViewTest, FailedFavouriteFlipsBackAndSaysSo) {
     QObject::connect(state, &kx::HomeViewState::heroChanged, state,
                      [&] { labels.append(state->heroFavoriteLabel()); });
     click(QStringLiteral("home-hero-favorite"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("kx-snack-text")); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("kx-snack-text")); }))
+        << labels.join(", ").toStdString() << " favourites requests "
+        << service->requestsTo(QStringLiteral("/api/v1/favorites")).size() << " delete "
+        << service->requestsTo(QStringLiteral("/api/v1/favorites/") + heroId).size();
     EXPECT_EQ(textOf(QStringLiteral("kx-snack-text")), QStringLiteral("Không lưu được yêu thích, thử lại sau"));
     EXPECT_TRUE(labels.contains(flipped));
     EXPECT_EQ(state->heroFavoriteLabel(), before);
@@ -371,28 +379,14 @@ TEST_F(HomeViewTest, DesktopReloadKeys) {
     EXPECT_EQ(homeRequests(), 1);
 }
 
-TEST_F(HomeViewTest, DesktopHeroWatchOpensTheLastEpisodeOnceKnown) {
+TEST_F(HomeViewTest, DesktopHeroWatchOpensTheLastEpisode) {
     const QJsonObject home = sampleHome();
     const QJsonArray hot = home.value(QStringLiteral("hot")).toArray();
     ASSERT_FALSE(hot.isEmpty());
     const QString alias = hot.first().toObject().value(QStringLiteral("alias")).toString();
-    const QString detailPath = QStringLiteral("/api/v1/movies/") + alias;
-
-    // While the detail loads the button opens the title page.
-    DevReply stalled = DevReply::json(QJsonObject());
-    stalled.cut = DevReply::Cut::stallBeforeAnswer;
-    service->script("GET", detailPath, stalled, 1);
     open(kx::DeviceKind::desktop, QSize(1280, 800));
     ASSERT_TRUE(contentShown());
     ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("home-hero-watch")); }));
-    page->grab(QStringLiteral("home-desktop-hero-loading.png"));
-    EXPECT_TRUE(viewState()->heroLoading());
-    click(QStringLiteral("home-hero-watch"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return router()->location() == QStringLiteral("/phim/") + alias; }));
-
-    // Once the detail is there: the watch page of its last episode.
-    router()->go(QStringLiteral("/"));
-    container().invalidate(kx::movieDetailProvider(alias));
     ASSERT_TRUE(kxtest::runUntil([&] { return !viewState()->heroLoading(); }, 8000));
     const auto detail = container().read(kx::movieDetailProvider(alias));
     ASSERT_TRUE(detail.hasValue());

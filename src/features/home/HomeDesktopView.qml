@@ -8,17 +8,17 @@ FocusScope {
     objectName: "home-desktop"
 
     HomeViewState {
-        id: home
+        id: homeState
         view: root
         desktop: true
     }
-    readonly property HomeViewState viewState: home
+    readonly property HomeViewState viewState: homeState
 
-    Component.onCompleted: home.focusAfterFirstFrame()
+    Component.onCompleted: homeState.focusAfterFirstFrame()
 
     Keys.onPressed: (event) => {
-        if (home.isReloadKey(event.key, event.modifiers)) {
-            home.reload()
+        if (homeState.isReloadKey(event.key, event.modifiers)) {
+            homeState.reload()
             event.accepted = true
         }
     }
@@ -26,14 +26,14 @@ FocusScope {
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: home.body === "content" ? content : home.body === "error" ? failure : skeleton
+        sourceComponent: homeState.body === "content" ? content : homeState.body === "error" ? failure : skeleton
     }
 
     KxPullToRefresh {
         anchors.fill: body
         flickable: body.item
-        busy: home.loading
-        onRefresh: home.reload()
+        busy: homeState.loading
+        onRefresh: homeState.reload()
     }
 
     component Gap: Item {
@@ -58,12 +58,12 @@ FocusScope {
 
                 HomeDesktopTopRow {
                     width: parent.width
-                    home: home
+                    home: homeState
                 }
 
                 Item {
                     width: parent.width
-                    visible: home.allEmpty
+                    visible: homeState.allEmpty
                     implicitHeight: 120 + empty.implicitHeight
                     KxEmptyState {
                         id: empty
@@ -73,15 +73,15 @@ FocusScope {
                         layout: FormFactor.Desktop
                         title: "Chưa có phim"
                         actionLabel: "Tải lại"
-                        onAction: home.reload()
+                        onAction: homeState.reload()
                     }
                 }
 
                 Column {
                     width: parent.width
-                    visible: !home.allEmpty
+                    visible: !homeState.allEmpty
 
-                    readonly property bool secondRenewal: home.fromCache && home.renewalDue
+                    readonly property bool secondRenewal: homeState.fromCache && homeState.renewalDue
 
                     Gap { visible: parent.secondRenewal }
                     HomeRenewalStrip {
@@ -89,67 +89,67 @@ FocusScope {
                         width: parent.width
                         visible: parent.secondRenewal
                         desktop: true
-                        home: home
+                        home: homeState
                     }
-                    Gap { visible: home.hasHero }
+                    Gap { visible: homeState.hasHero }
                     HomeDesktopHero {
                         width: parent.width
-                        visible: home.hasHero
-                        home: home
+                        visible: homeState.hasHero
+                        home: homeState
                     }
-                    Gap { visible: home.showVipPromo }
+                    Gap { visible: homeState.showVipPromo }
                     HomeVipPromo {
                         width: parent.width
-                        visible: home.showVipPromo
+                        visible: homeState.showVipPromo
                         desktop: true
-                        home: home
+                        home: homeState
                     }
                     HomeContinueSection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         desktop: true
                         topGap: 28
                     }
-                    Gap { visible: home.latestCards.length > 0 }
+                    Gap { visible: homeState.latestCards.length > 0 }
                     HomeLatestSection {
                         width: parent.width
-                        visible: home.latestCards.length > 0
-                        home: home
+                        visible: homeState.latestCards.length > 0
+                        home: homeState
                     }
                     HomeOneRowSection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Phim hot"
                         rowKey: "row-hot"
-                        cards: home.hotCards
+                        cards: homeState.hotCards
                         path: "/bang-xep-hang"
                     }
-                    Gap { visible: home.donateShown }
+                    Gap { visible: homeState.donateShown }
                     HomeDonateCard {
                         width: parent.width
-                        home: home
+                        home: homeState
                         noSideMargins: true
                     }
                     HomeOneRowSection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Xem nhiều"
                         rowKey: "row-popular"
-                        cards: home.popularCards
+                        cards: homeState.popularCards
                         path: "/bang-xep-hang"
                     }
                     HomeOneRowSection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Đang chiếu"
                         rowKey: "row-airing"
-                        cards: home.airingCards
-                        path: home.airingPath
+                        cards: homeState.airingCards
+                        path: homeState.airingPath
                     }
-                    Gap { visible: home.storyCards.length > 0 }
+                    Gap { visible: homeState.storyCards.length > 0 }
                     HomeStorySection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         desktop: true
                     }
                 }
@@ -169,11 +169,11 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 64, 560)
                 layout: FormFactor.Desktop
-                title: home.errorTitle
-                message: home.errorMessage
-                icon: home.errorNetwork ? KxIcons.wifiOff : ""
+                title: homeState.errorTitle
+                message: homeState.errorMessage
+                icon: homeState.errorNetwork ? KxIcons.wifiOff : ""
                 retryLabel: "Thử lại"
-                onRetry: home.retry()
+                onRetry: homeState.retry()
             }
         }
     }

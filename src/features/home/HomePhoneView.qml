@@ -8,18 +8,18 @@ Item {
     objectName: "home-phone-view"
 
     HomeViewState {
-        id: home
+        id: homeState
         view: root
         desktop: false
     }
-    readonly property HomeViewState viewState: home
+    readonly property HomeViewState viewState: homeState
 
     KxHomeTopBar {
         id: bar
         width: root.width
-        unreadCount: home.unreadCount
-        onSearch: home.replace("/tim-kiem")
-        onNotifications: home.push("/thong-bao")
+        unreadCount: homeState.unreadCount
+        onSearch: homeState.replace("/tim-kiem")
+        onNotifications: homeState.push("/thong-bao")
     }
 
     Loader {
@@ -27,14 +27,14 @@ Item {
         anchors.top: bar.bottom
         anchors.bottom: root.bottom
         width: root.width
-        sourceComponent: home.body === "content" ? content : home.body === "error" ? failure : skeleton
+        sourceComponent: homeState.body === "content" ? content : homeState.body === "error" ? failure : skeleton
     }
 
     KxPullToRefresh {
         anchors.fill: body
         flickable: body.item
-        busy: home.loading
-        onRefresh: home.reload()
+        busy: homeState.loading
+        onRefresh: homeState.reload()
     }
 
     component Gap: Item {
@@ -58,13 +58,13 @@ Item {
 
                 HomeOfflineStrip {
                     width: parent.width
-                    visible: home.fromCache
+                    visible: homeState.fromCache
                 }
-                Item { width: 1; height: 16; visible: home.fromCache }
+                Item { width: 1; height: 16; visible: homeState.fromCache }
 
                 Item {
                     width: parent.width
-                    visible: home.allEmpty
+                    visible: homeState.allEmpty
                     implicitHeight: 48 + empty.implicitHeight
                     KxEmptyState {
                         id: empty
@@ -79,84 +79,84 @@ Item {
 
                 Column {
                     width: parent.width
-                    visible: !home.allEmpty
+                    visible: !homeState.allEmpty
 
-                    readonly property bool renewal: home.signedIn && home.renewalDue
+                    readonly property bool renewal: homeState.signedIn && homeState.renewalDue
 
                     HomeRenewalStrip {
                         x: 16
                         width: parent.width - 32
                         visible: parent.renewal
-                        home: home
+                        home: homeState
                     }
-                    Gap { visible: parent.renewal && home.hasHero }
+                    Gap { visible: parent.renewal && homeState.hasHero }
                     HomePhoneHero {
                         width: parent.width
-                        visible: home.hasHero
-                        home: home
+                        visible: homeState.hasHero
+                        home: homeState
                     }
-                    Gap { visible: home.showVipPromo && (parent.renewal || home.hasHero) }
+                    Gap { visible: homeState.showVipPromo && (parent.renewal || homeState.hasHero) }
                     HomeVipPromo {
                         x: 16
                         width: parent.width - 32
-                        visible: home.showVipPromo
-                        home: home
+                        visible: homeState.showVipPromo
+                        home: homeState
                     }
-                    Gap { visible: parent.renewal || home.hasHero || home.showVipPromo }
+                    Gap { visible: parent.renewal || homeState.hasHero || homeState.showVipPromo }
                     HomeShortcuts {
                         width: parent.width
-                        home: home
+                        home: homeState
                     }
                     HomeFreeHdRow {
                         width: parent.width
-                        home: home
+                        home: homeState
                     }
                     HomeContinueSection {
                         width: parent.width
-                        home: home
+                        home: homeState
                         topGap: 22
                     }
                     HomePhoneRow {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Mới cập nhật"
                         rowKey: "row-latest"
-                        cards: home.latestCards
+                        cards: homeState.latestCards
                         path: "/the-loai"
                     }
                     HomePhoneRow {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Phim hot"
                         rowKey: "row-hot"
-                        cards: home.hotCards
+                        cards: homeState.hotCards
                         path: "/bang-xep-hang"
                     }
-                    Gap { visible: home.donateShown }
+                    Gap { visible: homeState.donateShown }
                     HomeDonateCard {
                         width: parent.width
-                        home: home
+                        home: homeState
                     }
                     HomePhoneRow {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Xem nhiều"
                         rowKey: "row-popular"
-                        cards: home.popularCards
+                        cards: homeState.popularCards
                         path: "/bang-xep-hang"
                     }
                     HomePhoneRow {
                         width: parent.width
-                        home: home
+                        home: homeState
                         title: "Đang chiếu"
                         rowKey: "row-airing"
-                        cards: home.airingCards
-                        path: home.airingPath
+                        cards: homeState.airingCards
+                        path: homeState.airingPath
                     }
-                    Gap { visible: home.storyCards.length > 0 }
+                    Gap { visible: homeState.storyCards.length > 0 }
                     HomeStorySection {
                         width: parent.width
-                        home: home
+                        home: homeState
                     }
                 }
             }
@@ -177,11 +177,11 @@ Item {
                 y: Math.max(24, (parent.height - height) / 2)
                 width: parent.width - 48
                 layout: FormFactor.Phone
-                title: home.errorTitle
-                message: home.errorMessage
-                icon: home.errorNetwork ? KxIcons.wifiOff : ""
+                title: homeState.errorTitle
+                message: homeState.errorMessage
+                icon: homeState.errorNetwork ? KxIcons.wifiOff : ""
                 retryLabel: "Thử lại"
-                onRetry: home.retry()
+                onRetry: homeState.retry()
             }
         }
     }

@@ -9,12 +9,15 @@ KxPosterCard {
     required property var card
     property HomeViewState home: null
 
-    objectName: card.key
-    title: card.title
-    image: card.image
-    subtitle: card.subtitle
-    cornerLabel: card.cornerLabel
+    // A delegate may outlive its entry for a moment while its list changes.
+    readonly property var entry: card ? card : ({})
+
+    objectName: entry.key || ""
+    title: entry.title || ""
+    image: entry.image || ""
+    subtitle: entry.subtitle || ""
+    cornerLabel: entry.cornerLabel || ""
     badge2: "4K"
     badge2Tone: KxBadgeTone.Gold
-    onTap: if (home) home.push(card.path)
+    onTap: if (home && card) home.push(card.path)
 }

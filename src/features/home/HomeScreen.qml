@@ -2,21 +2,23 @@ import QtQuick
 import Korvanta
 
 // The page of "/": kept fresh while it shows, the phone or desktop home for the layout.
-Rectangle {
+FocusScope {
     id: root
     objectName: "home-screen"
 
     // The route's name of the page.
     property string screen: "HomeScreen"
 
-    color: Theme.background
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
 
     HomeScreenState { view: root }
 
     LayoutSwitch {
         id: layouts
         anchors.fill: parent
-        focus: true
         phone: Component { HomePhoneView {} }
         desktop: Component { HomeDesktopView { focus: true } }
         tv: Component {
