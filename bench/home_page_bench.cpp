@@ -17,6 +17,8 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -87,11 +89,11 @@ double homeBenchResidentMiB() {
     return fields.size() > 1 ? fields[1].toDouble() * sysconf(_SC_PAGESIZE) / 1048576.0 : 0;
 }
 
+// Lets the event loop sleep between events, as the app's does, for `seconds`.
 void homeBenchRun(double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
@@ -159,6 +161,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the home list did not show\n");
         return 1;
     }
+
+    // Placeholders still pulsing keep the render loop busy while idle.
+    int pulsing = 0;
+    for (QQuickItem* item : view.rootObject()->findChildren<QQuickItem*>())
+        if (item->property("pulsing").toBool()) {
+            ++pulsing;
+            if (pulsing <= 5)
+                std::printf("pulsing: %s in %s\n", item->metaObject()->className(),
+                            item->parentItem() ? qPrintable(item->parentItem()->objectName()) : "-");
+        }
+    std::printf("placeholders pulsing after load: %d\n", pulsing);
 
     const double idleSeconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 30.0;
     const double cpuBefore = homeBenchCpuSeconds();
