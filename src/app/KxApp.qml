@@ -62,4 +62,10 @@ Item {
             }
         }
     }
+
+    // The window's one snack bar, above every page.
+    KxSnackBarHost {
+        anchors.fill: parent
+        z: 1000
+    }
 }

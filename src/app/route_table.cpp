@@ -108,7 +108,10 @@ Route::PageBuilder signInScreen(const QUrl& page, const QString& name) {
 
 std::vector<Route> shellRoutes() {
     std::vector<Route> routes;
-    routes.push_back(page(QStringLiteral("/"), QStringLiteral("HomeScreen")));
+    routes.push_back(Route::page(QStringLiteral("/"), [](const RouteState&) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/home/HomeScreen.qml")),
+                         {{QStringLiteral("screen"), QStringLiteral("HomeScreen")}}};
+    }));
     routes.push_back(page(QStringLiteral("/tim-kiem"), QStringLiteral("SearchScreen")));
     routes.push_back(page(QStringLiteral("/the-loai"), QStringLiteral("GenresScreen")));
     routes.push_back(page(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen")));

@@ -105,7 +105,7 @@ TEST_F(KxAppView, FirstStartWithTheServiceDownShowsTheSplashThenTheErrorUntilARe
     EXPECT_TRUE(showing("config-error-view"));
     ASSERT_TRUE(waitForPhase(data));
     EXPECT_FALSE(showing("config-error-view"));
-    ASSERT_TRUE(runUntil([&] { return showing("router-view") && text("route-placeholder-screen") == "HomeScreen"; }));
+    ASSERT_TRUE(runUntil([&] { return showing("router-view") && showing("home-screen"); }));
     EXPECT_EQ(kx::DownloadsBootstrap::created(), downloadsBefore + 1);
     kxtest::runFor(400);
     view->grab("gate_pages.png");

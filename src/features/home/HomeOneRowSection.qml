@@ -1,0 +1,49 @@
+import QtQuick
+import Korvanta
+
+// A desktop section of one grid row: the header with "Xem tất cả", 14 below it as many
+// posters as fit in one row. 28 above it; no space while `cards` is empty.
+Item {
+    id: root
+
+    required property HomeViewState home
+    property string title: ""
+    property string rowKey: ""
+    property var cards: []
+    property string path: ""
+
+    readonly property int columns: KxGridLayout.columnsFor(16, width, 150)
+
+    objectName: rowKey
+    visible: cards.length > 0
+    implicitHeight: visible ? 28 + header.height + 14 + grid.height : 0
+
+    KxSectionHeader {
+        id: header
+        y: 28
+        width: root.width
+        title: root.title
+        layout: FormFactor.Desktop
+        actionLabel: "Xem tất cả"
+        onAction: root.home.push(root.path)
+    }
+    KxMovieGrid {
+        id: grid
+        y: header.y + header.height + 14
+        width: root.width
+        columns: root.columns
+        itemCount: Math.min(root.cards.length, root.columns)
+        shrinkWrap: true
+        interactive: false
+        gap: 16
+        rowSpacing: 20
+        minItemWidth: 150
+        extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
+        delegate: HomePosterCard {
+            required property int index
+            card: root.cards[index]
+            home: root.home
+            size: KxPosterSize.Desktop
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Korvanta
+
+// The window's one snack bar: put it over the whole window, above the pages. Pages show
+// their snacks through SnackBarMessenger::of(view) (see snack_bar_messenger.h). The bar
+// floats 16 above the bottom, at most 560 wide; a click on its text dismisses it.
+KxSnackBarMessenger {
+    id: root
+    objectName: "kx-snack-host"
+
+    Rectangle {
+        id: bar
+        objectName: "kx-snack-bar"
+        visible: root.showing
+        width: Math.min(root.width - 32, 560)
+        height: Math.max(48, row.implicitHeight + 24)
+        x: (root.width - width) / 2
+        y: root.height - height - 16
+        radius: 12
+        color: Theme.line
+
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.text
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.dismiss()
+        }
+
+        Row {
+            id: row
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 32
+            spacing: 12
+
+            Text {
+                objectName: "kx-snack-text"
+                width: row.width - (actionButton.visible ? actionButton.width + row.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.cream
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            KxTextButton {
+                id: actionButton
+                objectName: "kx-snack-action"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.actionLabel !== ""
+                label: root.actionLabel
+                onPressed: root.pressAction()
+            }
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#include "ui/snack_bar_messenger.h"
+
+#include <QHash>
+#include <QQuickWindow>
+
+namespace kx {
+
+namespace {
+QHash<const QQuickWindow*, QPointer<SnackBarMessenger>>& snackHostsByWindow() {
+    static QHash<const QQuickWindow*, QPointer<SnackBarMessenger>> hosts;
+    return hosts;
+}
+}  // namespace
+
+SnackBarMessenger::SnackBarMessenger(QQuickItem* parent) : QQuickItem(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { close(SnackClosedReason::timedOut); });
+}
+
+SnackBarMessenger::~SnackBarMessenger() {
+    registerFor(nullptr);
+}
+
+SnackBarMessenger* SnackBarMessenger::of(const QQuickItem* item) {
+    if (!item || !item->window())
+        return nullptr;
+    return snackHostsByWindow().value(item->window());
+}
+
+void SnackBarMessenger::show(const QString& text, int durationMs, const QString& actionLabel, Closed closed) {
+    if (m_showing)
+        close(SnackClosedReason::replaced);
+    m_text = text;
+    m_actionLabel = actionLabel;
+    m_closed = std::move(closed);
+    m_showing = true;
+    m_timer.start(std::max(0, durationMs));
+    emit changed();
+}
+
+void SnackBarMessenger::hideCurrent() {
+    close(SnackClosedReason::hidden);
+}
+
+void SnackBarMessenger::pressAction() {
+    close(SnackClosedReason::action);
+}
+
+void SnackBarMessenger::dismiss() {
+    close(SnackClosedReason::dismissed);
+}
+
+void SnackBarMessenger::close(SnackClosedReason reason) {
+    if (!m_showing)
+        return;
+    m_timer.stop();
+    m_showing = false;
+    // Taken first: the callback may show the next snack.
+    Closed closed = std::exchange(m_closed, {});
+    emit changed();
+    if (closed)
+        closed(reason);
+}
+
+void SnackBarMessenger::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemSceneChange)
+        registerFor(value.window);
+    QQuickItem::itemChange(change, value);
+}
+
+void SnackBarMessenger::registerFor(QQuickWindow* window) {
+    auto& hosts = snackHostsByWindow();
+    if (m_window && hosts.value(m_window) == this)
+        hosts.remove(m_window);
+    m_window = window;
+    if (window)
+        hosts.insert(window, this);
+}
+
+}  // namespace kx
