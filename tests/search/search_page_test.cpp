@@ -148,10 +148,15 @@ protected:
     // The search page alone on a device, with the route's query when given.
     void open(kx::DeviceKind kind, QSize size, const QVariantMap& properties = {}) {
         kx::applyAppFont();
+        fixture.reset();
+        scope.reset();  // it puts back the container that was global before it
         scope = std::make_unique<kxtest::DeviceScope>(kind, false, serviceOverrides());
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")), properties))
             << fixture->errors().toStdString();
+        // The layout switch may build a body before the window has its size: let the
+        // one it dropped go, so that lookups see only the body shown.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(state());
     }
 
@@ -190,6 +195,7 @@ TEST_F(SearchPageTest, DesktopPageBarAsksThePageAndGoesBackToTheTop) {
     devservice::DevReply third = devservice::DevReply::json(searchTestPage(3, 20, 95));
     third.delayMs = 600;
     service->script("GET", "/api/v1/search", third, 1);
+    service->script("GET", "/api/v1/search", devservice::DevReply::json(searchTestPage(2, 20, 95)), 1);
     service->script("GET", "/api/v1/stories", devservice::DevReply::json(searchTestStories(6)));
     open(kx::DeviceKind::desktop, QSize(1280, 800), {{"q", "phim"}});
     ASSERT_TRUE(waitFor("cards"));
@@ -210,11 +216,11 @@ TEST_F(SearchPageTest, DesktopPageBarAsksThePageAndGoesBackToTheTop) {
     EXPECT_TRUE(kxtest::attached(find("search-pager-number-1"), "Accessible.selected").toBool());
     fixture->grab("search_desktop_results.png");
 
-    // The bar sits at the end of the list: scroll there, then the inert buttons do nothing.
-    QQuickItem* list = find("search-results-list");
-    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+    // A window tall enough for the whole list: the bar shows without scrolling (scrolling
+    // near the end would append the next page), and the inert buttons do nothing.
+    fixture->view().resize(1280, 2600);
     fixture->settle();
-    ASSERT_GT(list->property("contentY").toDouble(), 0);
+    ASSERT_TRUE(visible("search-pager"));
     fixture->grab("search_desktop_page_bar.png");
     click("search-pager-first");
     click("search-pager-previous");
@@ -225,13 +231,23 @@ TEST_F(SearchPageTest, DesktopPageBarAsksThePageAndGoesBackToTheTop) {
     click("search-pager-number-3");
     ASSERT_TRUE(kxtest::runUntil([&] { return pagesAsked().size() == 2; }));
     EXPECT_EQ(pagesAsked().last(), "3");
-    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0) << "the list goes back to its top";
+    kxtest::runFor(50);
+    ASSERT_TRUE(state()->property("loading").toBool());
     for (const QVariant& button : state()->property("pagerButtons").toList())
         EXPECT_FALSE(button.toMap().value("actionable").toBool()) << "the bar waits for the page";
+    EXPECT_TRUE(find("search-result-phim-1")) << "the earlier page stays until the new one arrives";
     ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("loading").toBool(); }));
-    EXPECT_EQ(find("search-result-phim-41")->property("title").toString(), "Phim mẫu 41");
-    EXPECT_TRUE(find("search-pager-number-3")->property("objectName").isValid());
-    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0);
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("search-result-phim-41") != nullptr; }));
+
+    // From a scrolled list another page starts at the top.
+    fixture->view().resize(1280, 800);
+    fixture->settle();
+    QQuickItem* list = find("search-results-list");
+    list->setProperty("contentY", 100);
+    ASSERT_TRUE(QMetaObject::invokeMethod(find("search-pager"), "page", Q_ARG(int, 2)));
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0) << "the list goes back to its top";
+    ASSERT_TRUE(kxtest::runUntil([&] { return pagesAsked().size() == 3; }));
+    EXPECT_EQ(pagesAsked().last(), "2");
 }
 
 TEST_F(SearchPageTest, OnePageOfResultsHasNoBarAndMarkupShowsAsText) {
@@ -344,6 +360,7 @@ TEST_F(SearchPageTest, ClearingBringsBackTheRecentSectionAndARowSearchesAgain) {
     ASSERT_TRUE(kxtest::runUntil([&] {
         return scope->container().read(kx::recentSearchesProvider).valueOr({}) == QStringList({"naruto"});
     }));
+    fixture->settle();
     click("search-recent-clear");
     ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-hint"); }));
 }
@@ -376,7 +393,9 @@ TEST_F(SearchPageTest, PhoneLoadsMoreNearTheEndAndRetriesTheFailedPage) {
 
     QQuickItem* list = find("search-results-list");
     list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
-    ASSERT_TRUE(kxtest::runUntil([&] { return state()->property("failed").toBool(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state()->property("failed").toBool(); }))
+        << pagesAsked().join(",").toStdString() << " contentY " << list->property("contentY").toDouble() << " of "
+        << list->property("contentHeight").toDouble();
     EXPECT_EQ(pagesAsked(), QStringList({"1", "2"}));
     fixture->settle();
     ASSERT_TRUE(visible("search-more-retry"));
@@ -469,6 +488,7 @@ TEST_F(SearchFromSidebarTest, CtrlKATitleAndEnterOpenThePageWithResults) {
     ASSERT_TRUE(kxtest::activate(fixture->view()));
     ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("kx-sidebar-search") != nullptr; }));
     fixture->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     auto search = [&](const QString& text) {
         kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);

@@ -95,8 +95,9 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
-                readonly property real remaining: Math.max(0, contentHeight - contentY - height)
-                onContentYChanged: root.searchState.scrolled(remaining)
+                // Read afresh in the handlers: a binding on contentY may not have caught up yet.
+        function remaining() { return Math.max(0, contentHeight - contentY - height) }
+                onContentYChanged: root.searchState.scrolled(remaining())
 
                 Connections {
                     target: root.searchState
@@ -129,7 +130,7 @@ Rectangle {
                         delegate: Component {
                             SearchResultPoster {
                                 required property int index
-                                card: root.searchState.cards[index]
+                                card: root.searchState.cards[index] ?? ({})
                                 size: KxPosterSize.Desktop
                                 onTap: root.searchState.openTitle(card.alias)
                             }

@@ -45,10 +45,11 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        readonly property real remaining: Math.max(0, contentHeight - contentY - height)
-        onContentYChanged: root.searchState.scrolled(remaining)
-        onContentHeightChanged: root.searchState.heightsChanged(remaining)
-        onHeightChanged: root.searchState.heightsChanged(remaining)
+        // Read afresh in the handlers: a binding on contentY may not have caught up yet.
+        function remaining() { return Math.max(0, contentHeight - contentY - height) }
+        onContentYChanged: root.searchState.scrolled(remaining())
+        onContentHeightChanged: root.searchState.heightsChanged(remaining())
+        onHeightChanged: root.searchState.heightsChanged(remaining())
         onMovementStarted: Qt.inputMethod.hide()
 
         Column {
@@ -116,7 +117,7 @@ Rectangle {
                     delegate: Component {
                         SearchResultPoster {
                             required property int index
-                            card: root.searchState.cards[index]
+                            card: root.searchState.cards[index] ?? ({})
                             size: KxPosterSize.Phone
                             onTap: root.searchState.openTitle(card.alias)
                         }

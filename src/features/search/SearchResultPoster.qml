@@ -5,12 +5,13 @@ import Korvanta
 KxPosterCard {
     id: root
 
-    required property var card
+    // A map of "alias", "title", "image", "meta" and "badge".
+    property var card: ({})
 
-    objectName: "search-result-" + card.alias
-    title: card.title
-    image: card.image
-    subtitle: card.meta
-    badge: card.badge
+    objectName: "search-result-" + (card.alias ?? "")
+    title: card.title ?? ""
+    image: card.image ?? ""
+    subtitle: card.meta ?? ""
+    badge: card.badge ?? ""
     badgeTone: KxBadgeTone.Scrim
 }

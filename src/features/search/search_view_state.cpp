@@ -83,11 +83,16 @@ void SearchViewState::open(bool phone) {
 }
 
 void SearchViewState::open(ProviderContainer& container, Router* router, bool phone) {
-    if (m_held->state)
+    if (m_phone != phone) {
+        m_phone = phone;
+        emit storiesChanged();
+    }
+    if (m_held->state) {
+        m_held->state->setPhone(phone);
         return;
+    }
     m_held->container = &container;
     m_held->router = router;
-    m_phone = phone;
     m_held->state = std::make_unique<SearchScreenState>(container, phone);
     SearchScreenState* state = m_held->state.get();
     connect(state, &SearchScreenState::textChanged, this, &SearchViewState::textChanged);

@@ -58,6 +58,7 @@ public:
     ~SearchViewState() override;
 
     // Starts following the lists in the view's container; `phone` for the phone body.
+    // Each body opens it again when it is built, so the latest body's layout counts.
     Q_INVOKABLE void open(bool phone);
     void open(ProviderContainer& container, Router* router, bool phone);
     // The route's "q": undefined or null when absent.
