@@ -112,7 +112,16 @@ std::vector<Route> shellRoutes() {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/home/HomeScreen.qml")),
                          {{QStringLiteral("screen"), QStringLiteral("HomeScreen")}}};
     }));
-    routes.push_back(page(QStringLiteral("/tim-kiem"), QStringLiteral("SearchScreen")));
+    routes.push_back(Route::page(QStringLiteral("/tim-kiem"), [](const RouteState& s) {
+        // The TV search page is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("SearchScreen"), s, {{QStringLiteral("q"), optionalText(s, QStringLiteral("q"))}});
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")),
+                         {
+                             {QStringLiteral("q"), optionalText(s, QStringLiteral("q"))},
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    }));
     routes.push_back(page(QStringLiteral("/the-loai"), QStringLiteral("GenresScreen")));
     routes.push_back(page(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen")));
     routes.push_back(page(QStringLiteral("/bang-xep-hang"), QStringLiteral("RankingScreen")));

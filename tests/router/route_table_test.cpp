@@ -55,7 +55,13 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
     };
     const Case cases[] = {
         {"/", "HomeScreen", true, {}},
-        {"/tim-kiem?q=phim+hay", "SearchScreen", true, {}},
+        {"/tim-kiem?q=phim+hay", "SearchScreen", true,
+         {{"q", "phim hay"},
+          {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+          {"tvPageProperties", QVariantMap{{"screen", "SearchScreen"},
+                                           {"location", "/tim-kiem?q=phim+hay"},
+                                           {"arguments", QVariantMap{{"q", "phim hay"}}},
+                                           {"argumentLines", QStringList{"q = \"phim hay\""}}}}}},
         {"/the-loai?the-loai=hanh-dong&sap-xep=moi", "GenresScreen", true, {}},
         {"/lich-chieu", "ScheduleScreen", true, {}},
         {"/bang-xep-hang", "RankingScreen", true, {}},

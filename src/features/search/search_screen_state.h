@@ -36,6 +36,9 @@ public:
     SearchScreenState(ProviderContainer& container, bool phone, DelayStarter delay = {}, QObject* parent = nullptr);
     ~SearchScreenState() override;
 
+    // The body shown changed (a window resized across layouts).
+    void setPhone(bool phone) { m_phone = phone; }
+
     QString text() const { return m_text; }
     QString committedQuery() const { return m_committedQuery; }
     bool searchable() const;

@@ -1,0 +1,17 @@
+import QtQuick
+import Korvanta
+
+// No title matches: with a filter chosen the message names it and offers "Xóa bộ lọc";
+// otherwise it names the query.
+KxEmptyState {
+    id: root
+    objectName: "search-no-results"
+
+    required property SearchViewState searchState
+
+    icon: KxIcons.search
+    title: "Không tìm thấy"
+    message: searchState.emptyMessage
+    actionLabel: searchState.emptyFiltered ? "Xóa bộ lọc" : ""
+    onAction: root.searchState.clearFilter()
+}
