@@ -6,6 +6,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "test_support.h"
+#include "ui/focus_search.h"
 #include "ui/nav/tv_sidebar_state.h"
 #include "ui/tv_focus/tv_focus_memory.h"
 #include "ui/tv_focus/tv_focus_node.h"
@@ -252,7 +253,9 @@ TEST_F(TvFocusView, AScreenOpenedAgainGoesToTheRememberedRowAndItem) {
 
     fixture.root()->setProperty("regionShown", false);
     kxtest::runFor(50);
-    window->contentItem()->forceActiveFocus();
+    // Nothing holds the focus as the screen opens this time.
+    window->activeFocusItem()->setFocus(false);
+    ASSERT_FALSE(kx::focusIsOnElement(window));
     fixture.root()->setProperty("regionShown", true);
     EXPECT_EQ(waitFocus("third-card-5"), "third-card-5");
 }
