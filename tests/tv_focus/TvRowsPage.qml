@@ -3,7 +3,8 @@ import Korvanta
 
 // A TV page of rows inside a vertical scroll view: an empty row (first in order), a
 // scrolling row of 180-wide cards, a plain row of four 300-wide cards and a scrolling
-// row of 240-wide cards; above them a button outside the rows.
+// row of 240-wide cards; above them, when asked, a button outside the rows that takes
+// the focus as it is made.
 Flickable {
     id: page
     objectName: "sample-page"
@@ -49,6 +50,7 @@ Flickable {
         KxTvFocusable {
             id: earlyButton
             objectName: "sample-early-button"
+            visible: page.earlyControl
             x: 48
             width: 200
             height: 56
