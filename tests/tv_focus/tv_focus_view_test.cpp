@@ -11,10 +11,12 @@
 #include "ui/tv_focus/tv_focus_memory.h"
 #include "ui/tv_focus/tv_focus_node.h"
 #include "ui/tv_focus/tv_focus_region_state.h"
+#include "ui/tv_focus/tv_row_item_model.h"
 #include "ui/tv_focus/tv_row_state.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QQuickWindow>
 
 namespace {
@@ -235,6 +237,31 @@ TEST_F(TvFocusView, ARowThatShrinksDropsTheHandlesPastItsEnd) {
     EXPECT_EQ(row("third")->focusedIndex(), 2);
     row("third")->focusSection();
     EXPECT_EQ(waitFocus("third-card-2"), "third-card-2");
+}
+
+TEST_F(TvFocusView, ARowThatGrowsKeepsItsBuiltItemsAndTheFocus) {
+    load();
+    ASSERT_EQ(waitFocus("first-card-0"), "first-card-0");
+    row("third")->focusIndex(2);
+    ASSERT_EQ(waitFocus("third-card-2"), "third-card-2");
+    QQuickItem* focusedCard = window->activeFocusItem();
+
+    fixture.root()->setProperty("thirdCount", 30);
+    kxtest::runFor(50);
+    EXPECT_EQ(window->activeFocusItem(), focusedCard);
+    EXPECT_TRUE(key(Qt::Key_Right));
+    EXPECT_EQ(focusName(), "third-card-3");
+}
+
+TEST(TvRowItemModel, FollowsTheCountAtTheEnd) {
+    kx::TvRowItemModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setCount(12);
+    EXPECT_EQ(model.rowCount(), 12);
+    model.setCount(3);
+    EXPECT_EQ(model.rowCount(), 3);
+    model.setCount(-1);
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(TvFocusView, AScreenOpenedAgainGoesToTheRememberedRowAndItem) {

@@ -60,7 +60,7 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         // Focused items grow and wear their ring beyond the list's height.
         clip: false
-        model: root.scrollable ? root.itemCount : 0
+        model: root.scrollable ? tvState.model : null
 
         delegate: Item {
             id: slot
@@ -102,7 +102,7 @@ FocusScope {
         spacing: root.spacing
 
         Repeater {
-            model: root.scrollable ? 0 : root.itemCount
+            model: root.scrollable ? null : tvState.model
 
             Item {
                 id: cell

@@ -8,6 +8,11 @@
 
 namespace kx {
 
+TvRowState::TvRowState(QObject* parent) : TvSectionState(parent) {
+    // After the section has dropped the handles past the new end.
+    connect(this, &TvSectionState::itemCountChanged, this, [this] { m_model.setCount(itemCount()); });
+}
+
 void TvRowState::setList(QQuickItem* list) {
     if (list == m_list)
         return;

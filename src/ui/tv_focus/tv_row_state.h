@@ -3,6 +3,7 @@
 // both edges of the list.
 #pragma once
 
+#include "ui/tv_focus/tv_row_item_model.h"
 #include "ui/tv_focus/tv_section_state.h"
 
 namespace kx {
@@ -15,9 +16,11 @@ class TvRowState : public TvSectionState {
     Q_PROPERTY(QQuickItem* list READ list WRITE setList NOTIFY listChanged)
     Q_PROPERTY(qreal itemExtent READ itemExtent WRITE setItemExtent NOTIFY layoutChanged)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
+    // The list's model: one row per item, following the item count.
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
 
 public:
-    explicit TvRowState(QObject* parent = nullptr) : TvSectionState(parent) {}
+    explicit TvRowState(QObject* parent = nullptr);
 
     QQuickItem* list() const { return m_list; }
     void setList(QQuickItem* list);
@@ -25,6 +28,7 @@ public:
     void setItemExtent(qreal extent);
     qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
+    QAbstractItemModel* model() { return &m_model; }
 
     bool scrollToIndex(int index) override;
 
@@ -34,6 +38,7 @@ signals:
 
 private:
     QPointer<QQuickItem> m_list;
+    TvRowItemModel m_model;
     qreal m_itemExtent = 0;
     qreal m_spacing = 0;
 };
