@@ -60,6 +60,13 @@ void FocusableItem::setAutofocus(bool autofocus) {
     emit autofocusChanged();
 }
 
+void FocusableItem::setArrowNavigation(bool on) {
+    if (on == m_arrowNavigation)
+        return;
+    m_arrowNavigation = on;
+    emit arrowNavigationChanged();
+}
+
 void FocusableItem::setActionSignal(const QString& name) {
     if (name == m_actionSignal)
         return;
@@ -213,7 +220,7 @@ void FocusableItem::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (const auto direction = arrowDirection(*event)) {
+    if (const auto direction = m_arrowNavigation ? arrowDirection(*event) : std::nullopt) {
         if (QQuickItem* target = focusableInDirection(this, *direction)) {
             target->forceActiveFocus(Qt::OtherFocusReason);
             event->accept();

@@ -21,6 +21,9 @@ class FocusableItem : public QQuickItem {
     QML_ANONYMOUS
     // Take focus when first shown, if nothing else in the enclosing scope has it.
     Q_PROPERTY(bool autofocus READ autofocus WRITE setAutofocus NOTIFY autofocusChanged)
+    // Whether arrow keys move focus from here; off where a container steers the arrows
+    // (TV rows), which then sees them instead.
+    Q_PROPERTY(bool arrowNavigation READ arrowNavigation WRITE setArrowNavigation NOTIFY arrowNavigationChanged)
     // The name of the signal whose handler is the action ("activate", "pressed").
     Q_PROPERTY(QString actionSignal READ actionSignal WRITE setActionSignal NOTIFY actionSignalChanged)
     Q_PROPERTY(bool hasAction READ hasAction NOTIFY hasActionChanged)
@@ -38,6 +41,8 @@ public:
 
     bool autofocus() const { return m_autofocus; }
     void setAutofocus(bool autofocus);
+    bool arrowNavigation() const { return m_arrowNavigation; }
+    void setArrowNavigation(bool on);
     QString actionSignal() const { return m_actionSignal; }
     void setActionSignal(const QString& name);
     bool hasAction() const { return m_hasAction; }
@@ -54,6 +59,7 @@ public:
 
 signals:
     void autofocusChanged();
+    void arrowNavigationChanged();
     void actionSignalChanged();
     void hasActionChanged();
     void interactionChanged();
@@ -91,6 +97,7 @@ private:
 
     QString m_actionSignal;
     bool m_autofocus = false;
+    bool m_arrowNavigation = true;
     bool m_autofocusDone = false;
     bool m_complete = false;
     bool m_hasAction = false;
