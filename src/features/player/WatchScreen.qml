@@ -1,0 +1,84 @@
+import QtQuick
+import Korvanta
+
+// "/xem" and the shared player's hosted copy: one view per phase of the watch screen.
+Item {
+    id: root
+    objectName: "watch-screen"
+
+    property string screen: "WatchScreen"
+    property string alias: ""
+    property string episodeId: ""
+    property bool inSharedHost: false
+    property bool fullscreen: false
+    property int generation: 0
+
+    readonly property WatchScreenState watchState: stateObject
+
+    WatchScreenState {
+        id: stateObject
+        view: root
+    }
+
+    Component.onCompleted: {
+        stateObject.alias = root.alias
+        stateObject.episodeId = root.episodeId
+        stateObject.inSharedHost = root.inSharedHost
+        stateObject.fullscreen = root.fullscreen
+        stateObject.generation = root.generation
+        stateObject.begin()
+    }
+    Component.onDestruction: stateObject.dispose()
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !stateObject.showsNothing
+        color: stateObject.blackPage ? "#000000" : Theme.background
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: !stateObject.showsNothing
+        sourceComponent: stateObject.phase === "playing" && stateObject.player ? playerView
+                       : stateObject.phase === "loading" || stateObject.phase === "playing" ? backdropView
+                       : stateObject.phase === "vip" ? vipView
+                       : stateObject.phase === "failed" ? errorView
+                       : stoppedView
+    }
+
+    Component {
+        id: playerView
+        WinPlayerScreen {
+            screen: stateObject.player
+        }
+    }
+
+    Component {
+        id: backdropView
+        WatchBackdrop {
+            watchState: stateObject
+        }
+    }
+
+    Component {
+        id: vipView
+        WatchVipView {
+            watchState: stateObject
+        }
+    }
+
+    Component {
+        id: errorView
+        WatchErrorView {
+            watchState: stateObject
+        }
+    }
+
+    Component {
+        id: stoppedView
+        OtherDeviceView {
+            objectName: "watch-stopped"
+            deviceView: stateObject.stoppedView
+        }
+    }
+}
