@@ -86,7 +86,7 @@ protected:
     }
 
     kx::MovieDetail detail() {
-        const auto provider = kx::movieDetailProvider(watchTestAlias);
+        const auto& provider = kx::movieDetailProvider(watchTestAlias);
         EXPECT_TRUE(runUntil([&] { return !container->read(provider).isLoading(); }));
         return container->read(provider).value();
     }

@@ -72,7 +72,7 @@ void watchRunDetached(QCoro::Task<> task, const char* what) {
 
 // The title once its provider finished loading (its error rethrown).
 QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString alias) {
-    const auto provider = movieDetailProvider(alias);
+    const auto& provider = movieDetailProvider(alias);
     AsyncValue<MovieDetail> current = container->read(provider);
     if (current.isLoading()) {
         auto done = Completion::make();
