@@ -16,6 +16,7 @@
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_screen.h"
 #include "features/player/watch_services.h"
+#include "qml_view_fixture.h"
 #include "test_support.h"
 
 #include <QJsonArray>
@@ -45,6 +46,7 @@ protected:
         clock = std::make_shared<kxtest::FakeSessionClock>();
         prompt = std::make_shared<WatchPromptScript>();
         auto script = prompt;
+        auto paying = payments;
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client),
             kx::appDatabaseProvider.overrideWithValue(db),
@@ -64,6 +66,7 @@ protected:
                     ++script->asked;
                     co_return script->answer;
                 })),
+            kx::watchPaymentsEnabledProvider.overrideWith([paying](kx::Ref&) { return *paying; }),
             kx::watchDownloadPromptProvider.overrideWithValue(kx::WatchDownloadPrompt(
                 [script](QQuickItem*, kx::MovieDetail, kx::Episode) -> QCoro::Task<> {
                     ++script->downloads;
@@ -122,6 +125,7 @@ protected:
     std::shared_ptr<kxtest::RecordingEngine> engine;
     std::shared_ptr<kxtest::FakeSessionClock> clock;
     std::shared_ptr<WatchPromptScript> prompt;
+    std::shared_ptr<bool> payments = std::make_shared<bool>(false);
     std::vector<std::unique_ptr<kx::WatchScreenState>> screens;
     std::vector<std::unique_ptr<QQuickItem>> views;
 };
@@ -256,6 +260,49 @@ TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
     screen.update(watchTestAlias, movie.episodes.at(1).id, false, 6);
     EXPECT_EQ(screen.startCount(), starts);  // in the next turn, not at once
     EXPECT_TRUE(runUntil([&] { return screen.startCount() == starts + 1; }));
+}
+
+// Each phase as the viewer sees it, saved for people to look at.
+TEST_F(WatchScreenTest, ViewsOfEachPhase) {
+    const kx::MovieDetail movie = detail();
+    const QString episodeId = movie.episodes.first().id;
+    auto shoot = [&](const QString& episode, const QString& phase, const QString& file, QSize size = {1280, 800}) {
+        SCOPED_TRACE(file.toStdString());
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                                 {{"alias", watchTestAlias}, {"episodeId", episode}}))
+            << fixture.errors().toStdString();
+        auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(runUntil([&] { return state->phaseName() == phase; })) << state->phaseName().toStdString();
+        kxtest::runFor(100);
+        const QString path = fixture.grab(file);
+        EXPECT_FALSE(path.isEmpty());
+        if (phase == "failed")
+            EXPECT_NE(fixture.find("watch-error-state"), nullptr);
+        if (phase == "vip")
+            EXPECT_NE(fixture.find(*payments ? "watch-vip-buy" : "watch-vip-upsell"), nullptr);
+        if (phase == "loading")
+            EXPECT_NE(fixture.find("watch-backdrop"), nullptr);
+        if (phase == "stopped")
+            EXPECT_NE(fixture.find("watch-stopped"), nullptr);
+    };
+    shoot(QString(), "failed", "watch_screen_error.png");
+    shoot(QString(), "failed", "watch_screen_error_600.png", QSize(600, 800));
+
+    devservice::DevReply slow = devservice::DevReply::json(grantFor(QStringLiteral("s1")));
+    slow.delayMs = 3000;
+    service->script("POST", watchTestPlayPath, slow, 1);
+    shoot(episodeId, "loading", "watch_screen_loading.png");
+    kxtest::runFor(3200);
+    service->clearScripts();
+
+    service->script("POST", watchTestPlayPath,
+                    devservice::DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Tập này cần VIP."),
+                                                QJsonObject{{"vipExpiresAt", "2026-03-05T03:00:00Z"}}));
+    shoot(episodeId, "vip", "watch_screen_vip_payments_off.png");
+    *payments = true;
+    shoot(episodeId, "vip", "watch_screen_vip_payments_on.png");
 }
 
 TEST(WatchBandwidthTest, OnlyARecentTestOnTheSameNetworkCounts) {
