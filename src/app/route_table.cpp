@@ -227,7 +227,7 @@ std::vector<Route> windowRoutes() {
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
         // From the route the watch screen runs on its own page, not in the shared player.
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
-                         {{QStringLiteral("alias"), text(s, QStringLiteral("phim"))},
+                         {{QStringLiteral("movieAlias"), text(s, QStringLiteral("phim"))},
                           {QStringLiteral("episodeId"), text(s, QStringLiteral("tap"))},
                           {QStringLiteral("inSharedHost"), false},
                           {QStringLiteral("fullscreen"), false},

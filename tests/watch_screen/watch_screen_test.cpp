@@ -270,7 +270,7 @@ TEST_F(WatchScreenTest, ViewsOfEachPhase) {
         SCOPED_TRACE(file.toStdString());
         kxtest::QmlViewFixture fixture(size);
         ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
-                                 {{"alias", watchTestAlias}, {"episodeId", episode}}))
+                                 {{"movieAlias", watchTestAlias}, {"episodeId", episode}}))
             << fixture.errors().toStdString();
         auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
         ASSERT_NE(state, nullptr);

@@ -7,7 +7,7 @@ Item {
     objectName: "watch-screen"
 
     property string screen: "WatchScreen"
-    property string alias: ""
+    property string movieAlias: ""
     property string episodeId: ""
     property bool inSharedHost: false
     property bool fullscreen: false
@@ -21,7 +21,7 @@ Item {
     }
 
     Component.onCompleted: {
-        stateObject.alias = root.alias
+        stateObject.movieAlias = root.movieAlias
         stateObject.episodeId = root.episodeId
         stateObject.inSharedHost = root.inSharedHost
         stateObject.fullscreen = root.fullscreen

@@ -343,8 +343,12 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     }
     m_detail = std::make_unique<MovieDetail>(*detail);
     m_episode = std::make_unique<Episode>(*found);
-    if (const auto network = c->read(networkInfoProvider); network.hasValue())
-        m_networkKey = netKindKey(network.value().kind);
+    try {
+        if (const auto network = c->read(networkInfoProvider); network.hasValue())
+            m_networkKey = netKindKey(network.value().kind);
+    } catch (...) {
+        // Without a network reading the key stays as it was.
+    }
     m_sources = playSourcesOf(*m_episode);
 
     auto loadingSettings = c->read(watchSettingsProvider)();
@@ -807,8 +811,12 @@ void WatchScreenState::rebuildPlayer() {
     if (m_selection)
         args.variants = playerVariantOptions(*m_selection);
     args.selectedVariantId = (!m_choice.variant && !m_choice.kind) ? QStringLiteral("auto") : grant.source.id;
-    if (const auto network = c->read(networkInfoProvider); network.hasValue())
-        args.netKind = network.value().kind;
+    try {
+        if (const auto network = c->read(networkInfoProvider); network.hasValue())
+            args.netKind = network.value().kind;
+    } catch (...) {
+        // NetKind::other stands for an unknown network.
+    }
     args.sourceLabel = QStringLiteral("NAS (trực tiếp)");
     args.thumbnailLoader = c->read(sharedThumbnailLoaderProvider);
     args.subtitleAdjustable = grant.source.kind == SourceKind::hls || (grant.subtitleUrl && !grant.subtitleUrl->isEmpty());

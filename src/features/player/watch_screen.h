@@ -47,7 +47,7 @@ class WatchScreenState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT
     // Set once by whoever builds the screen; the shared host changes them with update().
-    Q_PROPERTY(QString alias READ alias WRITE setAlias NOTIFY fieldsChanged)
+    Q_PROPERTY(QString movieAlias READ alias WRITE setAlias NOTIFY fieldsChanged)
     Q_PROPERTY(QString episodeId READ episodeId WRITE setEpisodeId NOTIFY fieldsChanged)
     Q_PROPERTY(bool inSharedHost READ inSharedHost WRITE setInSharedHost NOTIFY fieldsChanged)
     Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fieldsChanged)
