@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 using kx::Episode;
@@ -37,7 +38,7 @@ ProgressItem movieLogicProgress(const QString& episodeId, bool completed, std::o
 }
 
 QDateTime movieLogicAt(int hour) {
-    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), QTimeZone::UTC);
+    return QDateTime(QDate(2025, 3, 1), QTime(hour, 0), Qt::UTC);
 }
 
 TEST(MovieDetailLogic, RangesCutByFiftyAndLabelledByTheirNumbers) {
