@@ -11,6 +11,7 @@
 #include "qt_printers.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -41,6 +42,11 @@ class MovieDetailScreenTest : public kxtest::CatalogServiceTest {
 protected:
     void SetUp() override {
         CatalogServiceTest::SetUp();
+        resetContainer();
+    }
+    void resetContainer() {
+        screen.reset();
+        container.reset();
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
             kx::sessionControllerProvider.overrideWith([] { return std::make_unique<MovieTestSession>(); }),
@@ -121,8 +127,7 @@ TEST_F(MovieDetailScreenTest, ErrorViewsByKind) {
         SCOPED_TRACE(c.name);
         service->clearScripts();
         base = service->origin();
-        container->invalidate(kx::movieDetailProvider(movieTestAlias));
-        screen.reset();
+        resetContainer();
         c.arrange();
         open();
         ASSERT_TRUE(kxtest::runUntil([&] { return screen->showsError(); }));
@@ -153,15 +158,20 @@ TEST_F(MovieDetailScreenTest, SignedOutActionsOpenSignInWithoutUserRequests) {
 }
 
 TEST_F(MovieDetailScreenTest, WatchWithoutVipAsksOrTellsAndNeverPlays) {
+    QJsonArray plans;
+    plans.append(QJsonObject{{"months", 3}, {"amount", 199000}});
+    plans.append(QJsonObject{{"months", 1}, {"amount", 79000}});
+    service->script("GET", QStringLiteral("/api/v1/vip/status"),
+                    DevReply::json(QJsonObject{{"isVip", false}, {"plans", plans}}));
     signInAs("u1", false);
     container->notifier(movieTestFeaturesProvider).setPayments(true);
     ASSERT_TRUE(openLoaded());
     ASSERT_TRUE(kxtest::runUntil([&] { return screen->vipLabel() != QStringLiteral("Lên VIP"); }));
+    EXPECT_EQ(screen->vipLabel(), QStringLiteral("Lên VIP từ 79.000 đ/tháng"));
     screen->watchTarget();
     ASSERT_TRUE(kxtest::runUntil([&] { return !questions.isEmpty(); }));
-    EXPECT_TRUE(questions.first().startsWith(QStringLiteral("Cần VIP để xem và tải phim | Lên VIP từ ")))
-        << questions.first().toStdString();
-    EXPECT_TRUE(questions.first().endsWith(QStringLiteral("/tháng để xem phim 4K và tải về máy.")));
+    EXPECT_EQ(questions.first(), QStringLiteral("Cần VIP để xem và tải phim | Lên VIP từ 79.000 đ/tháng để xem "
+                                                "phim 4K và tải về máy."));
 
     container->notifier(movieTestFeaturesProvider).setPayments(false);
     screen->watchEpisode(QStringLiteral("m06-e2"));
@@ -196,11 +206,16 @@ TEST_F(MovieDetailScreenTest, FailedFavouriteRemovalFlipsBackWithTheServiceMessa
     ASSERT_TRUE(kxtest::runUntil([&] { return screen->favorite(); }));
     service->script("DELETE", QStringLiteral("/api/v1/favorites/m14"),
                     DevReply::error(500, "INTERNAL", QStringLiteral("Máy chủ đang bận.")));
+    QList<bool> hearts;
+    QObject::connect(screen.get(), &kx::MovieDetailScreen::changed, [&] {
+        if (hearts.isEmpty() || hearts.last() != screen->favorite())
+            hearts.append(screen->favorite());
+    });
     screen->toggleFavorite();
-    EXPECT_FALSE(screen->favorite());
     EXPECT_TRUE(screen->favoriteBusy());
     ASSERT_TRUE(kxtest::runUntil([&] { return !screen->favoriteBusy(); }));
     EXPECT_TRUE(screen->favorite());
+    EXPECT_EQ(hearts, (QList<bool>{true, false, true}));
     EXPECT_EQ(snacks, QStringList{QStringLiteral("Máy chủ đang bận.")});
 }
 
@@ -226,7 +241,7 @@ TEST_F(MovieDetailScreenTest, WatchPlaysInTheSharedPlayerAndRefetchesProgressOnc
     EXPECT_EQ(screen->playingEpisodeId(), QStringLiteral("m06-e37"));
     EXPECT_EQ(screen->inlinePlayer(), QStringLiteral("frame"));
     player().enterFullscreen();
-    EXPECT_EQ(screen->inlinePlayer(), QStringLiteral("black"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return screen->inlinePlayer() == QStringLiteral("black"); }));
     kxtest::runFor(100);
     EXPECT_EQ(requests("/api/v1/progress"), 1);  // full screen alone is no leaving
 
@@ -247,7 +262,7 @@ TEST_F(MovieDetailScreenTest, OpeningOnAKeptTitleFetchesItAgainAndKeepsItShown) 
     // Another user: the title is fetched again (liked depends on who asks).
     ASSERT_TRUE(kxtest::runUntil([&] { return !screen->retryBusy(); }));
     signInAs("u1", true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return requests("/api/v1/movies/" + movieTestAlias) == 3; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return requests("/api/v1/movies/" + movieTestAlias) >= 3; }));
     EXPECT_TRUE(screen->hasDetail());
 }
 

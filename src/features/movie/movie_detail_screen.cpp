@@ -202,6 +202,8 @@ MovieDetailScreen::MovieDetailScreen(ProviderContainer& container, QString alias
         m_userId = id;
         onUserChanged();
     });
+    // The VIP state decides the play gate, the marks shown and the price.
+    m_sessionSub = m_container.listen(signedInProvider, [this](const std::optional<SignedIn>&) { rebuild(); });
     m_featuresSub = m_container.listen(movieFeaturesProvider, [this](const ConfigFeatures&) { rebuild(); });
     if (m_container.read(sharedPlayerSupportedProvider)) {
         m_player = m_container.read(sharedPlayerControllerProvider);

@@ -220,6 +220,7 @@ private:
 
     ProviderSubscription m_detailSub;
     ProviderSubscription m_userSub;
+    ProviderSubscription m_sessionSub;
     ProviderSubscription m_playerSub;
     ProviderSubscription m_featuresSub;
     ProviderSubscription m_progressSub;
