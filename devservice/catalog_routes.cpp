@@ -391,6 +391,7 @@ struct Library {
         if (loaded)
             return;
         loaded = true;
+        const QDateTime loadedAt = QDateTime::currentDateTimeUtc();
         const QJsonObject data = service.data(QStringLiteral("library")).object();
         for (const QJsonValue& value : data.value(QLatin1String("history")).toArray()) {
             const QJsonObject o = value.toObject();
@@ -404,7 +405,11 @@ struct Library {
             watch.positionSec = o.value(QLatin1String("positionSec")).toInteger();
             watch.durationSec = qint64(Catalog::episodeDuration(*title, watch.episode));
             watch.completed = o.value(QLatin1String("completed")).toBool();
-            watch.watchedAt = QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
+            // Minutes before the first use keep the sample's "today" and "yesterday" true.
+            const QJsonValue minutesAgo = o.value(QLatin1String("watchedMinutesAgo"));
+            watch.watchedAt = minutesAgo.isDouble()
+                                  ? loadedAt.addSecs(-60 * minutesAgo.toInteger())
+                                  : QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
             watch.deviceName = o.value(QLatin1String("deviceName")).toString();
             watch.deviceType = o.value(QLatin1String("deviceType")).toString();
             history.append(watch);
