@@ -117,7 +117,7 @@ TEST_F(RankingPageTest, DesktopPodiumAboveTwoColumns) {
     EXPECT_EQ(rows[0]->y(), rows[1]->y()) << "filled left to right";
     EXPECT_GT(rows[1]->x(), rows[0]->x());
     EXPECT_EQ(rows[2]->x(), rows[0]->x());
-    EXPECT_LE(find("ranking-scroll")->childItems().first()->childItems().first()->width(), 1100);
+    EXPECT_EQ(find("ranking-page")->width(), 1100) << "centred and at most 1100 wide";
     EXPECT_TRUE(kxtest::attached(rows[0], "Accessible.name").toString().startsWith("Hạng 4"));
     fixture->grab("ranking_desktop_titles.png");
 
@@ -157,6 +157,7 @@ TEST_F(RankingPageTest, PeriodsAreAskedOnceAndTheLeaderboardHidesThem) {
     EXPECT_EQ(state()->property("moviesView").toString(), "list") << "the week is shown at once";
     EXPECT_EQ(rangesAsked(), QStringList({"week", "day"}));
 
+    EXPECT_TRUE(boardsAsked().isEmpty()) << "the leaderboard waits until it is shown";
     click("ranking-period-0");
     click("ranking-tab-users");
     fixture->settle();

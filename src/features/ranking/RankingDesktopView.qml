@@ -21,6 +21,7 @@ Rectangle {
 
         Column {
             id: page
+            objectName: "ranking-page"
             width: Math.min(root.width - 48, 1100)
             x: (root.width - width) / 2
             y: 24

@@ -12,10 +12,10 @@ Item {
     property int layout: FormFactor.layout
     signal retry()
 
-    implicitHeight: state.implicitHeight + 64
+    implicitHeight: block.implicitHeight + 64
 
     KxErrorState {
-        id: state
+        id: block
         objectName: "ranking-error"
         y: 32
         width: root.width

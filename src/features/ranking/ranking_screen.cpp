@@ -183,7 +183,8 @@ void RankingScreenState::open(ProviderContainer& container, Router* router) {
     m_held->container = &container;
     m_held->router = router;
     followMovies();
-    followUsers();
+    if (m_usersTab)
+        followUsers();
 }
 
 void RankingScreenState::selectTab(bool users) {
@@ -191,6 +192,9 @@ void RankingScreenState::selectTab(bool users) {
         return;
     m_usersTab = users;
     emit tabChanged();
+    // The leaderboard is asked for the first time it is shown, then followed.
+    if (users && !m_held->usersSub.active())
+        followUsers();
 }
 
 void RankingScreenState::selectPeriod(int index) {
@@ -242,6 +246,8 @@ void RankingScreenState::followMovies() {
 
 void RankingScreenState::followUsers() {
     Held& held = *m_held;
+    if (!held.container)
+        return;
     held.siteBase = held.container->read(apiBaseResolverProvider)();
     held.usersSub = held.container->listen(
         leaderboardProvider,
