@@ -117,6 +117,7 @@ TEST_F(RankingPageTest, DesktopPodiumAboveTwoColumns) {
     EXPECT_EQ(rows[0]->y(), rows[1]->y()) << "filled left to right";
     EXPECT_GT(rows[1]->x(), rows[0]->x());
     EXPECT_EQ(rows[2]->x(), rows[0]->x());
+    ASSERT_TRUE(find("ranking-page"));
     EXPECT_EQ(find("ranking-page")->width(), 1100) << "centred and at most 1100 wide";
     EXPECT_TRUE(kxtest::attached(rows[0], "Accessible.name").toString().startsWith("Hạng 4"));
     fixture->grab("ranking_desktop_titles.png");
