@@ -10,6 +10,7 @@
 #include "theme/app_fonts.h"
 #include "ui/kx_pagination.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -190,6 +191,31 @@ TEST_F(GenresPageTest, PhoneAsksForTheNextPageNearTheEnd) {
     scroll->setProperty("contentY", end - 300);
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() == 2; }));
     EXPECT_EQ(sent().last().queryItemValue("page"), "2");
+}
+
+TEST_F(GenresPageTest, RankingAsideBesideFrom864AndGoldForTheTopThree) {
+    // The page keeps 32 each side: a window of 928 leaves 864 for the content.
+    open(kx::DeviceKind::desktop, QSize(928, 800));
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("genres-rank-4") != nullptr; }));
+    fixture->settle();
+    QQuickItem* aside = find("genres-ranking-aside");
+    ASSERT_TRUE(aside);
+    EXPECT_GT(aside->x(), 0) << "beside the results";
+    EXPECT_EQ(aside->width(), 340);
+    EXPECT_EQ(kxtest::attached(find("genres-rank-1"), "Accessible.name").toString().left(7), "Hạng 1:");
+    const auto rankColour = [&](const QString& name) {
+        for (QQuickItem* child : find(name)->findChildren<QQuickItem*>()) {
+            if (child->objectName() == "genres-rank-number")
+                return child->property("color").value<QColor>();
+        }
+        return QColor();
+    };
+    EXPECT_NE(rankColour("genres-rank-3"), rankColour("genres-rank-4"));
+    EXPECT_EQ(rankColour("genres-rank-1"), rankColour("genres-rank-3"));
+
+    fixture->view().resize(927, 800);
+    fixture->settle();
+    EXPECT_EQ(aside->x(), 0) << "under the results";
 }
 
 }  // namespace

@@ -66,92 +66,112 @@ Rectangle {
             Item { width: 1; height: 16 }
 
             Item {
-                id: filterBar
+                id: content
+                objectName: "genres-content"
+                // The ranking stands beside the results from 864 wide, else under them.
+                readonly property bool asideBeside: page.width >= 864
                 width: page.width
-                height: Math.max(selects.height, count.implicitHeight)
-                Flow {
-                    id: selects
-                    width: filterBar.width - count.width - 12
-                    spacing: 12
-                    Repeater {
-                        model: root.genresState.selects
-                        GenresSelect {
-                            required property var modelData
-                            select: modelData
-                            inline: true
-                            onChosen: (index) => root.genresState.choose(modelData.key, index)
+                height: asideBeside ? Math.max(main.height, aside.height) : main.height + 24 + aside.height
+
+                Column {
+                    id: main
+                    width: content.asideBeside ? content.width - 340 - 24 : content.width
+                    Item {
+                        id: filterBar
+                        width: main.width
+                        height: Math.max(selects.height, count.implicitHeight)
+                        Flow {
+                            id: selects
+                            width: filterBar.width - count.width - 12
+                            spacing: 12
+                            Repeater {
+                                model: root.genresState.selects
+                                GenresSelect {
+                                    required property var modelData
+                                    select: modelData
+                                    inline: true
+                                    onChosen: (index) => root.genresState.choose(modelData.key, index)
+                                }
+                            }
+                        }
+                        KxText {
+                            id: count
+                            objectName: "count-text"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.genresState.compactCountText
+                            color: Theme.textMuted
+                            style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
                         }
                     }
-                }
-                KxText {
-                    id: count
-                    objectName: "count-text"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.genresState.compactCountText
-                    color: Theme.textMuted
-                    style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
-                }
-            }
-            Item { width: 1; height: 14 }
-            GenresPageErrorBanner {
-                visible: root.genresState.pageFailed
-                width: page.width
-                text: root.genresState.pageErrorText
-                onRetry: root.genresState.retryPage()
-            }
-            Item { width: 1; height: 14; visible: root.genresState.pageFailed }
+                    Item { width: 1; height: 14 }
+                    GenresPageErrorBanner {
+                        visible: root.genresState.pageFailed
+                        width: main.width
+                        text: root.genresState.pageErrorText
+                        onRetry: root.genresState.retryPage()
+                    }
+                    Item { width: 1; height: 14; visible: root.genresState.pageFailed }
 
-            KxEmptyState {
-                objectName: "genres-empty"
-                visible: root.genresState.resultsView === "empty"
-                width: page.width
-                height: 320
-                layout: FormFactor.Desktop
-                title: "Chưa có phim"
-                message: "Không có phim nào khớp bộ lọc này."
-            }
-            KxErrorState {
-                objectName: "genres-error"
-                visible: root.genresState.resultsView === "error"
-                width: page.width
-                height: 320
-                layout: FormFactor.Desktop
-                title: root.genresState.errorTitle
-                message: root.genresState.errorMessage
-                icon: root.genresState.errorNetwork ? KxIcons.wifiOff : ""
-                onRetry: root.genresState.retry()
-            }
-            KxMovieGrid {
-                objectName: "genres-grid"
-                visible: root.genresState.resultsView === "cards" || root.genresState.resultsView === "loading"
-                width: page.width
-                height: contentHeight
-                minItemWidth: 150
-                gap: 16
-                rowSpacing: 20
-                extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
-                shrinkWrap: true
-                interactive: false
-                loading: root.genresState.resultsView === "loading"
-                itemCount: loading ? 12 : root.genresState.cards.length
-                delegate: Component {
-                    GenresPoster {
-                        required property int index
-                        card: root.genresState.cards[index] ?? ({})
-                        size: KxPosterSize.Desktop
-                        onTap: root.genresState.openTitle(card.alias)
+                    KxEmptyState {
+                        objectName: "genres-empty"
+                        visible: root.genresState.resultsView === "empty"
+                        width: main.width
+                        height: 320
+                        layout: FormFactor.Desktop
+                        title: "Chưa có phim"
+                        message: "Không có phim nào khớp bộ lọc này."
+                    }
+                    KxErrorState {
+                        objectName: "genres-error"
+                        visible: root.genresState.resultsView === "error"
+                        width: main.width
+                        height: 320
+                        layout: FormFactor.Desktop
+                        title: root.genresState.errorTitle
+                        message: root.genresState.errorMessage
+                        icon: root.genresState.errorNetwork ? KxIcons.wifiOff : ""
+                        onRetry: root.genresState.retry()
+                    }
+                    KxMovieGrid {
+                        objectName: "genres-grid"
+                        visible: root.genresState.resultsView === "cards" || root.genresState.resultsView === "loading"
+                        width: main.width
+                        height: contentHeight
+                        minItemWidth: 150
+                        gap: 16
+                        rowSpacing: 20
+                        extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
+                        shrinkWrap: true
+                        interactive: false
+                        loading: root.genresState.resultsView === "loading"
+                        itemCount: loading ? 12 : root.genresState.cards.length
+                        delegate: Component {
+                            GenresPoster {
+                                required property int index
+                                card: root.genresState.cards[index] ?? ({})
+                                size: KxPosterSize.Desktop
+                                onTap: root.genresState.openTitle(card.alias)
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 22 }
+                    KxPagination {
+                        objectName: "genres-pagination"
+                        width: main.width
+                        page: root.genresState.page
+                        totalPages: root.genresState.totalPages
+                        enabled: !root.genresState.loading
+                        onPageRequested: (target) => root.genresState.goToPage(target)
                     }
                 }
-            }
-            Item { width: 1; height: 22 }
-            KxPagination {
-                objectName: "genres-pagination"
-                width: page.width
-                page: root.genresState.page
-                totalPages: root.genresState.totalPages
-                enabled: !root.genresState.loading
-                onPageRequested: (target) => root.genresState.goToPage(target)
+                GenresRankingAside {
+                    id: aside
+                    x: content.asideBeside ? main.width + 24 : 0
+                    y: content.asideBeside ? 0 : main.height + 24
+                    width: content.asideBeside ? 340 : content.width
+                    height: implicitHeight
+                }
             }
         }
     }
