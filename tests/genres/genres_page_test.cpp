@@ -95,7 +95,8 @@ TEST_F(GenresPageTest, RouteQueryAppliesOnceAndAKeptCategory) {
     ASSERT_TRUE(waitFor("cards"));
     EXPECT_EQ(sent().last().queryItemValue("category"), "hanh-dong");
 
-    QMetaObject::invokeMethod(state(), "applyRouteQuery", Q_ARG(QVariantMap, QVariantMap{{"nguon", "jp"}}));
+    const QVariantMap onlyJapanese{{"nguon", "jp"}};
+    QMetaObject::invokeMethod(state(), "applyRouteQuery", Q_ARG(QVariantMap, onlyJapanese));
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().last().queryItemValue("country") == "jp"; }));
     EXPECT_EQ(sent().last().queryItemValue("category"), "hanh-dong");
 
@@ -103,7 +104,7 @@ TEST_F(GenresPageTest, RouteQueryAppliesOnceAndAKeptCategory) {
     QMetaObject::invokeMethod(state(), "choose", Q_ARG(QString, "select-sort"), Q_ARG(int, 4));
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().last().queryItemValue("sort") == "score"; }));
     const qsizetype asked = sent().size();
-    QMetaObject::invokeMethod(state(), "applyRouteQuery", Q_ARG(QVariantMap, QVariantMap{{"nguon", "jp"}}));
+    QMetaObject::invokeMethod(state(), "applyRouteQuery", Q_ARG(QVariantMap, onlyJapanese));
     kxtest::runFor(100);
     EXPECT_EQ(sent().size(), asked);
     EXPECT_EQ(state()->property("selects").toList().last().toMap().value("current").toInt(), 4);

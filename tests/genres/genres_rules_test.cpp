@@ -128,8 +128,8 @@ TEST(GenresRules, PageButtonsClampAndKeepTheCurrentPageEnabled) {
 
     // While loading nothing acts, yet the current page keeps its look.
     for (const kx::KxPageButton& button : kx::kxPaginationButtons(2, 3, false)) {
-        EXPECT_FALSE(button.hasAction) << button.label;
-        EXPECT_EQ(button.disabled(), !button.active) << button.label;
+        EXPECT_FALSE(button.hasAction) << button.label.toStdString();
+        EXPECT_EQ(button.disabled(), !button.active) << button.label.toStdString();
     }
 }
 
