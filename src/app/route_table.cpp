@@ -132,6 +132,7 @@ std::vector<Route> shellRoutes() {
         }
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/genres/GenresScreen.qml")),
                          {
+                             {QStringLiteral("screen"), QStringLiteral("GenresScreen")},
                              {QStringLiteral("routeQuery"), query},
                              {QStringLiteral("tvPage"), tv.component},
                              {QStringLiteral("tvPageProperties"), tv.properties},

@@ -7,6 +7,7 @@ Item {
     id: root
     objectName: "genres-screen"
 
+    property string screen: "GenresScreen"
     // The route's query parameters.
     property var routeQuery: ({})
     property url tvPage
