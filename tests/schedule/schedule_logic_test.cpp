@@ -103,6 +103,11 @@ TEST_P(ScheduleWeekFromJson, PicksTheFormAndOffset) {
     ASSERT_EQ(week.days.size(), 7);
     EXPECT_EQ(week.from(), c.firstDate);
     EXPECT_EQ(week.today, utc(2025, 3, 12));
+    if (c.answer.isEmpty()) {  // nothing to read: an empty week
+        EXPECT_TRUE(week.unscheduled.isEmpty());
+        EXPECT_TRUE(week.days[0].shows.isEmpty());
+        return;
+    }
     EXPECT_EQ(week.unscheduled.size(), 1);
     EXPECT_EQ(week.unscheduled.value(0).id, "U");
     if (week.detailed) {

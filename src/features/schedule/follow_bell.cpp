@@ -26,7 +26,10 @@ std::optional<bool> effectiveFollowing(const FollowOverrideMap& overrides, const
 
 QCoro::Task<> FollowApi::setFollowing(QString alias, bool following) {
     const QString path = QStringLiteral("/movies/") + pathSegment(alias) + QStringLiteral("/follow");
-    QCoro::Task<QJsonObject> call = following ? m_api->post(path) : m_api->del(path);
+    // Both verbs go without a body.
+    ApiClient::PostOptions bodiless;
+    bodiless.body = http::RequestBody();
+    QCoro::Task<QJsonObject> call = following ? m_api->post(path, std::move(bodiless)) : m_api->del(path);
     co_await std::move(call);
 }
 
