@@ -106,30 +106,11 @@ QCoro::Task<> HistoryController::loadMore() {
 }
 
 QCoro::Task<> HistoryController::removeMovie(QString movieId) {
-    const AsyncValue<HistoryListState> shown = state();
-    if (!shown.hasValue())
-        co_return;
-    const HiddenHistoryEntries taken = collectHistoryEntries(shown.value().items, movieId);
+    HiddenHistoryEntries taken = hideMovie(movieId);
     if (taken.isEmpty())
         co_return;
-    std::shared_ptr<HistoryController> self = keepAlive<HistoryController>();
-    publish(shown.value().copyWith({.items = historyWithoutTitle(shown.value().items, movieId)}));
-
-    std::shared_ptr<HistoryEditRepository> edits = m_edits;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> request = edits->removeMovie(movieId);
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    if (isLive()) {
-        markUnsupported(failure);
-        unhideMovie(taken);
-    }
-    std::rethrow_exception(failure);
+    QCoro::Task<> commit = commitHiddenMovie(movieId, std::move(taken));
+    co_await std::move(commit);
 }
 
 HiddenHistoryEntries HistoryController::hideMovie(const QString& movieId) {

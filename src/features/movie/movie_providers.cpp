@@ -18,12 +18,8 @@ const Provider<std::optional<QString>> _movieUserIdProvider(
         const std::optional<SignedIn> signedIn = ref.watch(signedInProvider);
         if (!signedIn)
             return std::nullopt;
-        if (!signedIn->user.id.isEmpty())
-            return signedIn->user.id;
-        // An offline session without a cached profile still knows who it was.
-        if (signedIn->lastUserId && !signedIn->lastUserId->isEmpty())
-            return signedIn->lastUserId;
-        return QString();
+        // Signed in counts even when whose session it is stays unknown.
+        return signedIn->knownUserId().value_or(QString());
     });
 
 const ProviderFamily<FutureProvider<ProgressMap>, QString> movieProgressProvider =
