@@ -528,19 +528,23 @@ QCoro::Task<> MovieDetailScreen::vipPrompt() {
         m_effects.push(QStringLiteral("/mua-vip?from=movie"));
 }
 
-QCoro::Task<> MovieDetailScreen::watchAsync(Episode episode) {
+bool MovieDetailScreen::passesPlayGate() {
     switch (playGate()) {
     case PlayGate::login:
         openSignIn();
-        co_return;
-    case PlayGate::vip: {
-        QCoro::Task<> prompt = vipPrompt();
-        co_await std::move(prompt);
-        co_return;
-    }
+        return false;
+    case PlayGate::vip:
+        spawnDetached(vipPrompt());
+        return false;
     case PlayGate::allowed:
         break;
     }
+    return true;
+}
+
+QCoro::Task<> MovieDetailScreen::watchAsync(Episode episode) {
+    if (!passesPlayGate())
+        co_return;
     // This build always has the shared player on its title pages.
     m_chosenRange.reset();
     m_container.notifier(sharedPlayerControllerProvider).play(m_alias, episode.id);
@@ -561,16 +565,8 @@ void MovieDetailScreen::downloadEpisode(const QString& episodeId) {
     const std::optional<Episode> episode = episodeById(episodeId);
     if (!episode)
         return;
-    switch (playGate()) {
-    case PlayGate::login:
-        openSignIn();
+    if (!passesPlayGate())
         return;
-    case PlayGate::vip:
-        spawnDetached(vipPrompt());
-        return;
-    case PlayGate::allowed:
-        break;
-    }
     QQuickItem* context = m_effects.context ? m_effects.context() : nullptr;
     spawnDetached(movieScreenDownloadOne(m_container.read(movieDownloadHandlerProvider), context, *m_detail, *episode));
 }
@@ -579,16 +575,8 @@ void MovieDetailScreen::openExternal(const QString& episodeId) {
     const std::optional<Episode> episode = episodeById(episodeId);
     if (!episode)
         return;
-    switch (playGate()) {
-    case PlayGate::login:
-        openSignIn();
+    if (!passesPlayGate())
         return;
-    case PlayGate::vip:
-        spawnDetached(vipPrompt());
-        return;
-    case PlayGate::allowed:
-        break;
-    }
     const QString title = m_detail->card.title;
     QQuickItem* context = m_effects.context ? m_effects.context() : nullptr;
     spawnDetached(showExternalPlayerSheet(context, episode->id, title + QStringLiteral(" - ") + episode->title,

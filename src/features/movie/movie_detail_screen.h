@@ -192,6 +192,8 @@ private:
     void onPlayerChanged(const std::optional<SharedPlayerState>& next);
     void rebuild();
     PlayGate playGate() const;
+    // True when playing may go on; else opens the sign-in page or asks about VIP.
+    bool passesPlayGate();
     void openSignIn();
     QCoro::Task<> vipPrompt();
     std::optional<Episode> episodeById(const QString& id) const;
