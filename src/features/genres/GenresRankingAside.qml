@@ -47,6 +47,9 @@ Rectangle {
                         color: modelData.current ? Theme.gold : Theme.textMuted
                         font.weight: modelData.current ? Font.Bold : Font.Normal
                         style: KxTextStyles.sized(KxTextStyles.itemMeta, 12)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.label
+                        Accessible.onPressAction: aside.range = index
                         TapHandler { onTapped: aside.range = index }
                     }
                 }
@@ -131,6 +134,9 @@ Rectangle {
                 color: Theme.gold
                 maximumLineCount: 1
                 style: KxTextStyles.sized(KxTextStyles.itemMeta, 12)
+                Accessible.role: Accessible.Button
+                Accessible.name: "Xem tu vi của bạn"
+                Accessible.onPressAction: aside.openShop()
                 TapHandler { onTapped: aside.openShop() }
             }
         }

@@ -49,12 +49,14 @@ Item {
         font.pixelSize: 11
     }
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            zoom.active = true
-            zoom.item.showShopItemZoom(root.image, root.title)
-        }
+    function openZoom() {
+        zoom.active = true
+        zoom.item.showShopItemZoom(root.image, root.title)
     }
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.onPressAction: root.openZoom()
+    TapHandler { onTapped: root.openZoom() }
     Loader {
         id: zoom
         active: false
