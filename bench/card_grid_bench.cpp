@@ -4,6 +4,8 @@
 // logical pixels wide, so each picture is decoded 150 × ratio pixels wide. Two passes:
 // the first while pictures still arrive, the second over pictures already in memory.
 // Prints a table; uses a temporary folder only.
+#include "bench_app.h"
+#include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
 #include "devservice/dev_service.h"
@@ -58,21 +60,6 @@ Rectangle {
 }
 )";
 
-QByteArray poster(int variant) {
-    QImage image(600, 900, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 600, 900);
-    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 150, 170));
-    gradient.setColorAt(1, QColor::fromHsv(variant * 71 % 360, 180, 50));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
 struct Summary {
     double median;
     double p95;
@@ -115,14 +102,11 @@ void report(const char* what, const std::vector<double>& frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    kx::prepareToolkit();
+    kxbench::OffscreenSoftwareApp app(argc, argv);
 
     std::vector<QByteArray> variants;
     for (int i = 0; i < 24; ++i)
-        variants.push_back(poster(i));
+        variants.push_back(kxbench::gradientPoster(i));
     devservice::DevService service;
     int served = 0;
     service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {

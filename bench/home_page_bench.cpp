@@ -2,6 +2,8 @@
 // memory while it sits idle for 30 s, then frame times while the page scrolls. The lists
 // (24 cards each) and the donation progress are given; posters come from a stand-in on
 // loopback as in the card grid harness. Uses a temporary folder only.
+#include "bench_app.h"
+#include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
@@ -45,21 +47,6 @@ import Korvanta
 HomeScreen {}
 )";
 
-QByteArray homeBenchPoster(int variant) {
-    QImage image(600, 900, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 600, 900);
-    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 150, 170));
-    gradient.setColorAt(1, QColor::fromHsv(variant * 71 % 360, 180, 50));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
 QList<kx::MovieCard> homeBenchCards(const QString& list, const QString& imageBase) {
     QList<kx::MovieCard> cards;
     for (int i = 0; i < 24; ++i) {
@@ -99,15 +86,12 @@ void homeBenchRun(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    kx::prepareToolkit();
+    kxbench::OffscreenSoftwareApp app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
     std::vector<QByteArray> variants;
     for (int i = 0; i < 24; ++i)
-        variants.push_back(homeBenchPoster(i));
+        variants.push_back(kxbench::gradientPoster(i));
     devservice::DevService service;
     service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {
         const QString file = request.params.value(QStringLiteral("file"));

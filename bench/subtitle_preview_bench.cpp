@@ -2,6 +2,7 @@
 // renderer, while the font size changes ten times a second as a held stepper would: the
 // outline drawn as 16 offset copies of the line against the plain line (no outline).
 // Prints both and their ratio; uses a temporary folder only.
+#include "bench_app.h"
 #include "core/layout/form_factor.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
@@ -90,10 +91,7 @@ void reportPreview(const char* what, const kxbench::Summary& s, std::size_t coun
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    kx::prepareToolkit();
+    kxbench::OffscreenSoftwareApp app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
     QTemporaryDir folder;

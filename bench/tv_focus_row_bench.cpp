@@ -1,6 +1,7 @@
 // Holding Right along a TV row of 200 cards in the software renderer: the time from each
 // repeated key press to the next drawn frame, and how many item focus handles are alive
 // (the row keeps them only for built items and the focused one). Prints a table.
+#include "bench_app.h"
 #include "bench_qml_view.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
@@ -77,10 +78,7 @@ bool waitForFrame(QQuickWindow& window, int timeoutMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    kx::prepareToolkit();
+    kxbench::OffscreenSoftwareApp app(argc, argv);
     kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::tv)});
     kx::ProviderContainer::setGlobal(&container);
 

@@ -2,6 +2,8 @@
 // controls shown and hidden: the status change, the screen's bindings and the events it
 // queues (tick), and the same plus one frame drawn by the software renderer (tick + frame).
 // Uses a scripted engine and a temporary folder only.
+#include "../tests/player_blocks/status_engine_fake.h"
+#include "bench_app.h"
 #include "bench_qml_view.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
@@ -37,38 +39,12 @@ Item {
 )";
 
 // Plays forever: only the status moves.
-class TickingEngine : public kx::DesktopPlayerEngine {
+class TickingEngine : public kxtest::StatusEngineFake {
 public:
-    const kx::DesktopPlayerStatus& status() const override { return m_status; }
-    void tick(double position) {
-        m_status = m_status.copyWith({.positionSec = position, .bufferedToSec = position + 30});
-        emit statusChanged();
-    }
+    void tick(double position) { setStatus(status().copyWith({.positionSec = position, .bufferedToSec = position + 30})); }
     void start(const kx::PlaybackRequest& request) {
-        m_status = m_status.copyWith({.request = request, .state = kx::PlayerState::playing, .durationSec = 2400});
-        emit statusChanged();
+        setStatus(status().copyWith({.request = request, .state = kx::PlayerState::playing, .durationSec = 2400}));
     }
-    QQuickItem* buildVideo() override { return nullptr; }
-    QCoro::Task<> open(kx::PlaybackRequest) override { co_return; }
-    QCoro::Task<> replaceUrl(QString, double) override { co_return; }
-    QCoro::Task<> pause() override { co_return; }
-    QCoro::Task<> stop(std::optional<QString>) override { co_return; }
-    QCoro::Task<> dispose() override { co_return; }
-    QCoro::Task<> playOrPause() override { co_return; }
-    QCoro::Task<> seekTo(double) override { co_return; }
-    QCoro::Task<> seekBy(double) override { co_return; }
-    QCoro::Task<> setRate(double) override { co_return; }
-    QCoro::Task<> setVolume(double) override { co_return; }
-    QCoro::Task<> setMuted(bool) override { co_return; }
-    QCoro::Task<> selectAudioTrack(QString) override { co_return; }
-    QCoro::Task<> setSubtitlesEnabled(bool) override { co_return; }
-    QCoro::Task<> reloadSubtitle(QString, bool, bool) override { co_return; }
-    QCoro::Task<> skipIntro() override { co_return; }
-    QCoro::Task<> resume() override { co_return; }
-    QCoro::Task<> close() override { co_return; }
-
-private:
-    kx::DesktopPlayerStatus m_status;
 };
 
 // A clock whose timers never fire: the controls stay as the pass sets them.
@@ -102,10 +78,7 @@ void tickPass(const char* what, QQuickView& view, TickingEngine& engine, double&
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    kx::prepareToolkit();
+    kxbench::OffscreenSoftwareApp app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
     QTemporaryDir folder;

@@ -385,12 +385,14 @@ struct Library {
     QSet<QString> everLiked;            // a title earns points for its first like only
     QHash<QString, Progress> progress;  // by episode id
     bool scheduleEnabled = true;
+    QSet<QString> following;  // title ids whose new episodes the user is reminded of
 
     // The starting lists of library.json, read on first use.
     void ensureLoaded(const DevService& service, const Catalog& catalog) {
         if (loaded)
             return;
         loaded = true;
+        const QDateTime loadedAt = QDateTime::currentDateTimeUtc();
         const QJsonObject data = service.data(QStringLiteral("library")).object();
         for (const QJsonValue& value : data.value(QLatin1String("history")).toArray()) {
             const QJsonObject o = value.toObject();
@@ -404,7 +406,11 @@ struct Library {
             watch.positionSec = o.value(QLatin1String("positionSec")).toInteger();
             watch.durationSec = qint64(Catalog::episodeDuration(*title, watch.episode));
             watch.completed = o.value(QLatin1String("completed")).toBool();
-            watch.watchedAt = QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
+            // Minutes before the first use keep the sample's "today" and "yesterday" true.
+            const QJsonValue minutesAgo = o.value(QLatin1String("watchedMinutesAgo"));
+            watch.watchedAt = minutesAgo.isDouble()
+                                  ? loadedAt.addSecs(-60 * minutesAgo.toInteger())
+                                  : QDateTime::fromString(o.value(QLatin1String("watchedAt")).toString(), Qt::ISODate);
             watch.deviceName = o.value(QLatin1String("deviceName")).toString();
             watch.deviceType = o.value(QLatin1String("deviceType")).toString();
             history.append(watch);
@@ -600,25 +606,6 @@ void addBrowsingRoutes(DevService& service) {
             items.append(item);
         }
         return DevReply::json(QJsonObject{{QStringLiteral("range"), range}, {QStringLiteral("items"), items}});
-    });
-
-    service.route("GET", api + QStringLiteral("/schedule"), [&service](const DevRequest&) {
-        const Catalog catalog(service);
-        QStringList order;
-        QHash<QString, QList<QJsonObject>> groups;
-        for (const QJsonObject& title : newestFirst(catalog.titles())) {
-            if (title.value(QLatin1String("status")).toInt() != 0)
-                continue;
-            const QString text = title.value(QLatin1String("schedule")).toString();
-            if (!groups.contains(text))
-                order.append(text);
-            groups[text].append(title);
-        }
-        QJsonArray days;
-        for (const QString& text : order)
-            days.append(QJsonObject{{QStringLiteral("schedule"), text},
-                                    {QStringLiteral("items"), catalog.cards(groups.value(text))}});
-        return DevReply::json(QJsonObject{{QStringLiteral("days"), days}});
     });
 
     // Pictures, made on first request; one route per kind, so other areas keep theirs.
@@ -885,12 +872,135 @@ void addLibraryRoutes(DevService& service, const std::shared_ptr<Library>& libra
               });
 }
 
+// ---------------------------------------------------------------- schedule and follow
+
+QHash<const DevService*, std::shared_ptr<DevScheduleSettings>>& scheduleSettingsByService() {
+    static QHash<const DevService*, std::shared_ptr<DevScheduleSettings>> all;
+    return all;
+}
+
+// An airing time of day for a title, the same on every run.
+QTime scheduleAirTime(const QJsonObject& title) {
+    const quint32 hash = stableHash(title.value(QLatin1String("id")).toString() + QStringLiteral("air"));
+    return QTime(18 + int(hash % 5), int(hash / 5 % 4) * 15);
+}
+
+void addScheduleRoutes(DevService& service, const std::shared_ptr<Library>& library,
+                       const std::shared_ptr<DevScheduleSettings>& settings) {
+    // The current week, or the one `week` weeks away, day by day in Vietnam time; the
+    // older day-group form alone when the settings ask for it.
+    service.route("GET", api + QStringLiteral("/schedule"), [&service, library, settings](const DevRequest& request) {
+        const Catalog catalog(service);
+        QList<QJsonObject> airing;
+        for (const QJsonObject& title : newestFirst(catalog.titles())) {
+            if (title.value(QLatin1String("status")).toInt() == 0)
+                airing.append(title);
+        }
+        if (settings->legacy) {
+            QStringList order;
+            QHash<QString, QList<QJsonObject>> groups;
+            for (const QJsonObject& title : airing) {
+                const QString text = title.value(QLatin1String("schedule")).toString();
+                if (!groups.contains(text))
+                    order.append(text);
+                groups[text].append(title);
+            }
+            QJsonArray days;
+            for (const QString& text : order)
+                days.append(QJsonObject{{QStringLiteral("schedule"), text},
+                                        {QStringLiteral("items"), catalog.cards(groups.value(text))}});
+            return DevReply::json(QJsonObject{{QStringLiteral("days"), days}});
+        }
+
+        const bool user = signedIn(request);
+        if (user)
+            library->ensureLoaded(service, catalog);
+        const int offset = std::clamp(queryValue(request, QStringLiteral("week")).toInt(), -52, 52);
+        const QDateTime nowVietnam = QDateTime::currentDateTimeUtc().addSecs(7 * 3600);
+        const QDate today = nowVietnam.date();
+        const QDate monday = today.addDays(1 - today.dayOfWeek() + 7 * offset);
+        QJsonArray calendar;
+        for (int i = 0; i < 7; ++i) {
+            const QDate date = monday.addDays(i);
+            QJsonArray items;
+            for (const QJsonObject& title : airing) {
+                if (!title.value(QLatin1String("airDays")).toArray().contains(vietnameseDay(date)))
+                    continue;
+                const QTime airTime = scheduleAirTime(title);
+                const bool aired = QDateTime(date, airTime, Qt::UTC) <= nowVietnam;
+                QJsonObject item = catalog.card(title);
+                item.insert(QStringLiteral("airTime"), airTime.toString(QStringLiteral("HH:mm")));
+                item.insert(QStringLiteral("aired"), aired);
+                item.insert(QStringLiteral("has4k"), aired);
+                item.insert(QStringLiteral("episode"),
+                            QJsonObject{{QStringLiteral("title"),
+                                         QStringLiteral("Tập %1").arg(Catalog::episodesOut(title) + (aired ? 0 : 1))}});
+                if (user)
+                    item.insert(QStringLiteral("following"),
+                                library->following.contains(title.value(QLatin1String("id")).toString()));
+                items.append(item);
+            }
+            calendar.append(QJsonObject{{QStringLiteral("date"), date.toString(Qt::ISODate)},
+                                        {QStringLiteral("weekday"), vietnameseDay(date)},
+                                        {QStringLiteral("isToday"), date == today},
+                                        {QStringLiteral("items"), items}});
+        }
+        QList<QJsonObject> unscheduled;
+        for (const QJsonObject& title : airing) {
+            if (title.value(QLatin1String("airDays")).toArray().isEmpty())
+                unscheduled.append(title);
+        }
+        QJsonArray days;
+        if (!unscheduled.isEmpty())
+            days.append(QJsonObject{{QStringLiteral("schedule"), QString()},
+                                    {QStringLiteral("items"), catalog.cards(unscheduled)}});
+        return DevReply::json(QJsonObject{
+            {QStringLiteral("week"), QJsonObject{{QStringLiteral("offset"), offset},
+                                                 {QStringLiteral("from"), monday.toString(Qt::ISODate)},
+                                                 {QStringLiteral("to"), monday.addDays(6).toString(Qt::ISODate)}}},
+            {QStringLiteral("calendar"), calendar},
+            {QStringLiteral("days"), days}});
+    });
+
+    // Following a title: reminders of its new episodes.
+    for (const char* method : {"POST", "DELETE"}) {
+        const bool follow = QByteArray(method) == "POST";
+        userRoute(service, library, method, api + QStringLiteral("/movies/<alias>/follow"),
+                  [follow, settings](const DevRequest& request, const Catalog& catalog, Library& library) {
+                      const auto title = catalog.byAlias(paramValue(request, QStringLiteral("alias")));
+                      if (!title)
+                          return titleNotFound();
+                      DevReply reply;
+                      if (settings->followFailStatus > 0) {
+                          reply = DevReply::error(settings->followFailStatus, QStringLiteral("SERVER_ERROR"),
+                                                  QStringLiteral("Lỗi máy chủ."));
+                      } else {
+                          const QString id = title->value(QLatin1String("id")).toString();
+                          if (follow)
+                              library.following.insert(id);
+                          else
+                              library.following.remove(id);
+                          reply = DevReply::json(QJsonObject{{QStringLiteral("following"), follow}});
+                      }
+                      reply.delayMs = follow ? settings->followPostDelayMs : 0;
+                      return reply;
+                  });
+    }
+}
+
 }  // namespace
+
+std::shared_ptr<DevScheduleSettings> scheduleSettings(const DevService& service) {
+    return scheduleSettingsByService().value(&service);
+}
 
 std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service) {
     auto library = std::make_shared<Library>();
     addLibraryRoutes(service, library);
     addBrowsingRoutes(service);
+    auto schedule = std::make_shared<DevScheduleSettings>();
+    scheduleSettingsByService().insert(&service, schedule);  // replaces a gone service's at the same address
+    addScheduleRoutes(service, library, schedule);
     return addPlayRoutes(service, [&service, library](const QString& episodeId) -> std::optional<DevPlayEpisode> {
         const Catalog catalog(service);
         library->ensureLoaded(service, catalog);

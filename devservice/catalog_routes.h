@@ -17,4 +17,13 @@ namespace devservice {
 // Also the playback routes over the catalogue's episodes; gives their settings.
 std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service);
 
+// How the schedule and follow routes answer, changed by tests while the service runs.
+struct DevScheduleSettings {
+    bool legacy = false;        // GET /schedule answers only the day groups
+    int followPostDelayMs = 0;  // a follow is answered this much later
+    int followFailStatus = 0;   // above 0: follow changes fail with this status
+};
+// The settings of a service that has the catalogue routes; none otherwise.
+std::shared_ptr<DevScheduleSettings> scheduleSettings(const DevService& service);
+
 }  // namespace devservice

@@ -298,10 +298,24 @@ void addShopRoutes(DevService& service, const std::shared_ptr<AccountStore>& sto
             QStringList items;
             for (const QJsonValue& id : sample.value(QLatin1String("items")).toArray())
                 items.append(id.toString());
-            QJsonObject row = shop.rowJson(sample.value(QLatin1String("name")).toString(), QString(),
+            QJsonObject row = shop.rowJson(sample.value(QLatin1String("name")).toString(),
+                                           sample.value(QLatin1String("avatar")).toString(),
                                            sample.value(QLatin1String("tuvi")).toInteger(), items,
                                            sample.value(QLatin1String("pet")).toString());
             row.insert(QStringLiteral("id"), sample.value(QLatin1String("id")));
+            // Some servers send only how many items a user wears, others site-relative pictures.
+            if (sample.value(QLatin1String("itemsAsCount")).toBool())
+                row.insert(QStringLiteral("items"), items.size());
+            if (sample.value(QLatin1String("relativeImages")).toBool()) {
+                QJsonArray relative;
+                for (const QJsonValue& item : row.value(QLatin1String("items")).toArray()) {
+                    QJsonObject gear = item.toObject();
+                    gear.insert(QStringLiteral("image"), QStringLiteral("/media/shop/") + gear.value(QLatin1String("id")).toString()
+                                                             + QStringLiteral(".svg"));
+                    relative.append(gear);
+                }
+                row.insert(QStringLiteral("items"), relative);
+            }
             rows.append(row);
         }
         rows.append(shop.myRow());

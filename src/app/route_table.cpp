@@ -122,9 +122,32 @@ std::vector<Route> shellRoutes() {
                              {QStringLiteral("tvPageProperties"), tv.properties},
                          }};
     }));
-    routes.push_back(page(QStringLiteral("/the-loai"), QStringLiteral("GenresScreen")));
+    routes.push_back(Route::page(QStringLiteral("/the-loai"), [](const RouteState& s) {
+        // The TV genres view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("GenresScreen"), s);
+        QVariantMap query;
+        for (const auto& [key, value] : s.query.items()) {
+            if (!query.contains(key))
+                query.insert(key, value);
+        }
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/genres/GenresScreen.qml")),
+                         {
+                             {QStringLiteral("screen"), QStringLiteral("GenresScreen")},
+                             {QStringLiteral("routeQuery"), query},
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    }));
     routes.push_back(page(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen")));
-    routes.push_back(page(QStringLiteral("/bang-xep-hang"), QStringLiteral("RankingScreen")));
+    routes.push_back(Route::page(QStringLiteral("/bang-xep-hang"), [](const RouteState& s) {
+        // The TV ranking view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("RankingScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")),
+                         {
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    }));
     routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
     routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
     routes.push_back(page(QStringLiteral("/yeu-thich"), QStringLiteral("FavoritesScreen")));

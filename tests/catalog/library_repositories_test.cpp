@@ -67,7 +67,7 @@ TEST_F(LibraryRepositoriesTest, HistoryPagesAndRemovals) {
     kxtest::await(historyEdit->removeMovie("m 1/x"));
     EXPECT_EQ(service->requestLog().last().rawPath, "/api/v1/history/m%201%2Fx");
     kxtest::await(historyEdit->removeMovie("m01"));
-    EXPECT_EQ(kxtest::await(history->list(20)).items.size(), 4);
+    EXPECT_EQ(kxtest::await(history->list(30)).items.size(), 26);
     kxtest::await(historyEdit->clear());
     EXPECT_EQ(service->requestLog().last().method, "DELETE");
     EXPECT_TRUE(kxtest::await(history->list(20)).items.isEmpty());
@@ -141,7 +141,7 @@ TEST_F(LibraryRepositoriesTest, ProgressIsClampedAndReadBack) {
 TEST_F(LibraryRepositoriesTest, ProvidersHoldRepositoriesOverTheServiceClient) {
     signIn();
     kx::ProviderContainer container({kx::apiClientProvider.overrideWithValue(client)});
-    EXPECT_EQ(kxtest::await(container.read(kx::historyRepositoryProvider)->list(20)).items.size(), 5);
+    EXPECT_EQ(kxtest::await(container.read(kx::historyRepositoryProvider)->list(20)).items.size(), 20);
     EXPECT_FALSE(kxtest::await(container.read(kx::favoriteRepositoryProvider)->list()).isEmpty());
     EXPECT_TRUE(kxtest::await(container.read(kx::likeRepositoryProvider)->toggle("m09")).liked);
     EXPECT_TRUE(kxtest::await(container.read(kx::progressRepositoryProvider)->forMovie("m09")).isEmpty());

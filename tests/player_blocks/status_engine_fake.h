@@ -14,6 +14,10 @@ public:
         m_status.state = state;
         emit statusChanged();
     }
+    void setStatus(const kx::DesktopPlayerStatus& status) {
+        m_status = status;
+        emit statusChanged();
+    }
 
     QQuickItem* buildVideo() override { return nullptr; }
     QCoro::Task<> open(kx::PlaybackRequest) override { co_return; }

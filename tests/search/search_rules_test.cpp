@@ -164,6 +164,9 @@ TEST(SearchRules, PosterBadgeAndMetaLines) {
     kx::MovieCard series = searchRulesCard("", 0);
     series.totalEpisodes = "7/12";
     EXPECT_EQ(kx::searchMeta(series), "Tập 7/12 · Đang ra");
+    kx::MovieCard labelled = searchRulesCard("", 0);
+    labelled.episodeText = "Tập 3";
+    EXPECT_EQ(kx::searchMeta(labelled), "Tập 3 · Đang ra");
     kx::MovieCard upcoming = searchRulesCard("", 1);
     EXPECT_EQ(kx::searchMeta(upcoming), "Sắp chiếu");
     EXPECT_EQ(kx::searchMeta(searchRulesCard("", 9)), "");

@@ -180,42 +180,23 @@ QCoro::Task<PlaybackRequest> prepareDesktopSubtitleRequest(PlaybackRequest reque
             }
         }
     }
-    switch (subtitleSourcePlan(request.kind, style)) {
-    case SubtitleSourcePlan::infoOnly: {
-        QCoro::Task<QString> making = styler.infoOnlyPath(subtitleUrl, request.headers, style.timeOffsetSec);
-        const QString path = co_await std::move(making);
-        if (isLocalSubtitleCopy(path, subtitleUrl)) {
-            PlaybackRequest::Changes changes;
-            changes.subtitleUrl = path;
+    // The copy the plan asks for replaces the served file only when it really is local.
+    const SubtitleSourcePlan plan = subtitleSourcePlan(request.kind, style);
+    if (plan == SubtitleSourcePlan::external && !merged)
+        co_return prepared;
+    QCoro::Task<QString> making = plan == SubtitleSourcePlan::infoOnly
+                                      ? styler.infoOnlyPath(subtitleUrl, request.headers, style.timeOffsetSec)
+                                  : plan == SubtitleSourcePlan::external ? styler.rawPath(subtitleUrl, request.headers)
+                                                                         : styler.styledPath(subtitleUrl, style, request.headers);
+    const QString path = co_await std::move(making);
+    if (isLocalSubtitleCopy(path, subtitleUrl)) {
+        PlaybackRequest::Changes changes;
+        changes.subtitleUrl = path;
+        if (plan == SubtitleSourcePlan::infoOnly)
             changes.subtitleInfoOnly = true;
-            prepared = prepared.copyWith(changes);
-        }
-        break;
-    }
-    case SubtitleSourcePlan::external: {
-        if (!merged)
-            break;
-        QCoro::Task<QString> making = styler.rawPath(subtitleUrl, request.headers);
-        const QString path = co_await std::move(making);
-        if (isLocalSubtitleCopy(path, subtitleUrl)) {
-            PlaybackRequest::Changes changes;
-            changes.subtitleUrl = path;
+        else
             changes.subtitleStyled = true;
-            prepared = prepared.copyWith(changes);
-        }
-        break;
-    }
-    case SubtitleSourcePlan::styled: {
-        QCoro::Task<QString> making = styler.styledPath(subtitleUrl, style, request.headers);
-        const QString path = co_await std::move(making);
-        if (isLocalSubtitleCopy(path, subtitleUrl)) {
-            PlaybackRequest::Changes changes;
-            changes.subtitleUrl = path;
-            changes.subtitleStyled = true;
-            prepared = prepared.copyWith(changes);
-        }
-        break;
-    }
+        prepared = prepared.copyWith(changes);
     }
     co_return prepared;
 }

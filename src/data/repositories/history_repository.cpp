@@ -19,4 +19,8 @@ QCoro::Task<> HistoryEditRepository::clear() {
     return ignoreAnswer(m_api->del(QStringLiteral("/history")));
 }
 
+const Provider<std::shared_ptr<HistoryEditRepository>> historyEditRepositoryProvider(
+    QStringLiteral("historyEditRepositoryProvider"),
+    [](Ref& ref) { return std::make_shared<HistoryEditRepository>(ref.watch(apiClientProvider)); });
+
 }  // namespace kx

@@ -3,6 +3,7 @@
 
 #include "core/network/api_client.h"
 #include "data/models/history.h"
+#include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -33,5 +34,8 @@ public:
 private:
     std::shared_ptr<ApiClient> m_api;
 };
+
+// Edits of the history over the service client, rebuilt with it.
+extern const Provider<std::shared_ptr<HistoryEditRepository>> historyEditRepositoryProvider;
 
 }  // namespace kx

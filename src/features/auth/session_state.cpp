@@ -2,6 +2,14 @@
 
 namespace kx {
 
+std::optional<QString> SignedIn::knownUserId() const {
+    if (!user.id.isEmpty())
+        return user.id;
+    if (lastUserId && !lastUserId->isEmpty())
+        return lastUserId;
+    return std::nullopt;
+}
+
 SignedIn SignedIn::copyWith(const Changes& changes) const {
     SignedIn next = *this;
     if (changes.user) {

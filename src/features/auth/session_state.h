@@ -37,6 +37,9 @@ struct SignedIn {
     };
     // `lastUserId` goes once a user with an id replaces the empty one.
     SignedIn copyWith(const Changes& changes) const;
+    // Whose session this is: the profile's id, else (offline without a cached profile)
+    // the last user's; none when neither is known.
+    std::optional<QString> knownUserId() const;
 
     friend bool operator==(const SignedIn&, const SignedIn&) = default;
 };

@@ -90,6 +90,8 @@ Item {
                         objectName: "home-hero-favorite"
                         anchors.right: parent.right
                         width: 112
+                        // The fixed width holds "Đã yêu thích" only with slim sides.
+                        padding: 8
                         expand: true
                         label: root.home.heroFavoriteLabel
                         enabled: root.home.heroCanFavorite

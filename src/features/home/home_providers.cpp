@@ -21,14 +21,7 @@ constexpr qint64 homeContinueHistoryLimit = 20;
 const Provider<std::optional<QString>> _homeUserIdProvider(
     "_homeUserIdProvider", [](Ref& ref) -> std::optional<QString> {
         const std::optional<SignedIn> signedIn = ref.watch(signedInProvider);
-        if (!signedIn)
-            return std::nullopt;
-        if (!signedIn->user.id.isEmpty())
-            return signedIn->user.id;
-        // An offline session without a cached profile still knows who it was.
-        if (signedIn->lastUserId && !signedIn->lastUserId->isEmpty())
-            return signedIn->lastUserId;
-        return std::nullopt;
+        return signedIn ? signedIn->knownUserId() : std::nullopt;
     });
 
 const FutureProvider<QList<HistoryItem>> homeContinueProvider(

@@ -38,6 +38,8 @@ public:
     QCoro::Task<> stopForOtherPlayer();
 
     int playCounter() const { return m_counter; }
+    // The release noted last; completed when nothing is pending.
+    std::shared_ptr<Completion> pendingRelease() const { return m_release; }
 
 private:
     friend void stopSharedPlayerSoon(SharedPlayerController& controller);

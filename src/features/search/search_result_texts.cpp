@@ -47,7 +47,9 @@ QString searchMeta(const MovieCard& card) {
     if (isSingleFilm(fields)) {
         parts.append(QStringLiteral("Phim lẻ"));
     } else if (const std::optional<QString> episodes = episodeDisplayText(fields)) {
-        parts.append(QStringLiteral("Tập ") + *episodes);
+        // The service's ready-made label may already say "Tập 3": never "Tập Tập 3".
+        const bool labelled = episodes->startsWith(QStringLiteral("tập"), Qt::CaseInsensitive);
+        parts.append(labelled ? *episodes : QStringLiteral("Tập ") + *episodes);
     }
     if (const std::optional<QString> word = searchStatusWord(card))
         parts.append(*word);

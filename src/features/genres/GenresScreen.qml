@@ -1,0 +1,53 @@
+import QtQuick
+import Korvanta
+
+// "/the-loai": titles by category, origin, status and sort. The phone and desktop views
+// share one state; on TV the route's TV page shows.
+Item {
+    id: root
+    objectName: "genres-screen"
+
+    property string screen: "GenresScreen"
+    // The route's query parameters.
+    property var routeQuery: ({})
+    property url tvPage
+    property var tvPageProperties: ({})
+    readonly property GenresViewState genresState: genres
+
+    GenresViewState {
+        id: genres
+        view: root
+    }
+
+    function start() {
+        genres.open()
+        genres.applyRouteQuery(root.routeQuery)
+    }
+    onRouteQueryChanged: genres.applyRouteQuery(root.routeQuery)
+
+    LayoutSwitch {
+        anchors.fill: parent
+        phone: Component {
+            GenresPhoneView {
+                genresState: genres
+                Component.onCompleted: root.start()
+            }
+        }
+        desktop: Component {
+            GenresDesktopView {
+                genresState: genres
+                Component.onCompleted: root.start()
+            }
+        }
+        tv: Component {
+            Loader {
+                objectName: "genres-tv-page"
+                focus: true
+                Component.onCompleted: {
+                    if (root.tvPage.toString() !== "")
+                        setSource(root.tvPage, root.tvPageProperties)
+                }
+            }
+        }
+    }
+}

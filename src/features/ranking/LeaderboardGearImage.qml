@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta
+
+// One gear item: its picture contained in a square, or its title when there is no
+// picture or it cannot be shown; a tap shows it large.
+Item {
+    id: root
+
+    property string itemId: ""
+    property string title: ""
+    property string image: ""
+    property real size: 28
+
+    readonly property bool hasImage: image !== ""
+    readonly property bool pictureShown: hasImage && picture.status !== KxNetworkImageItem.Error
+
+    objectName: "leaderboard-gear-" + itemId
+    implicitWidth: hasImage ? size : fallback.implicitWidth + 8
+    implicitHeight: size
+    width: implicitWidth
+    height: implicitHeight
+
+    ToolTip.visible: hover.hovered
+    ToolTip.text: root.title
+
+    KxNetworkImage {
+        id: picture
+        visible: root.hasImage && root.pictureShown
+        anchors.fill: parent
+        fit: KxBoxFit.Contain
+        drawnWidth: root.size
+        url: root.image
+        semanticsLabel: root.title
+    }
+    Text {
+        id: fallback
+        objectName: "leaderboard-gear-title"
+        visible: !root.pictureShown
+        anchors.centerIn: parent
+        width: root.hasImage ? root.width : implicitWidth
+        horizontalAlignment: Text.AlignHCenter
+        text: root.title
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        color: Theme.gold
+        font.family: Theme.fontFamily
+        font.pixelSize: 11
+    }
+    HoverHandler { id: hover }
+    function openZoom() {
+        zoom.active = true
+        zoom.item.showShopItemZoom(root.image, root.title)
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.onPressAction: root.openZoom()
+    TapHandler { onTapped: root.openZoom() }
+    Loader {
+        id: zoom
+        active: false
+        sourceComponent: ShopItemZoom {}
+    }
+}

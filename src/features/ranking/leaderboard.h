@@ -1,0 +1,25 @@
+// The "Top Cường Giả" leaderboard: the kept answer for the signed-in user and the rules
+// that turn it into rows (the user's own entry, rank text, initials of a name).
+#pragma once
+
+#include "data/models/shop.h"
+#include "platform/provider/provider.h"
+
+#include <QList>
+#include <QString>
+
+namespace kx {
+
+// Kept for the app's lifetime; fetched again when the signed-in user changes. The token
+// goes along when someone is signed in, so the answer may carry "me".
+extern const FutureProvider<Leaderboard> leaderboardProvider;
+
+// The served items, plus the user's own entry as the last row when the service sent it
+// but did not list it.
+QList<LeaderboardEntry> leaderboardDisplayRows(const Leaderboard& board);
+// "—" below rank 1, else the rank's digits.
+QString leaderboardRankText(qint64 rank);
+// First letters (code points) of the first and last word, upper-cased; "?" for a blank name.
+QString initialsOf(const QString& name);
+
+}  // namespace kx

@@ -1,0 +1,310 @@
+// The rankings page on phone and desktop against the stand-in service: the podium and
+// columns, periods asked once each, the tab switch keeping the period, the leaderboard's
+// rows, gear and failures, and the sidebar opening the page.
+#include "../catalog/catalog_service_fixture.h"
+#include "app/app_router.h"
+#include "core/config/config_features_provider.h"
+#include "core/network/api_client.h"
+#include "core/session/signed_in_user_id.h"
+#include "device_scope.h"
+#include "features/auth/session_controller.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "qt_printers.h"
+#include "theme/app_fonts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+
+namespace {
+
+using devservice::DevReply;
+
+QJsonObject rankingTestAnswer(const QList<int>& ranks) {
+    QJsonArray items;
+    for (int rank : ranks) {
+        items.append(QJsonObject{{"id", QStringLiteral("m%1").arg(rank)},
+                                 {"alias", QStringLiteral("phim-%1").arg(rank)},
+                                 {"title", QStringLiteral("Phim số %1").arg(rank)},
+                                 {"country", "Trung Quốc"},
+                                 {"rank", rank},
+                                 {"viewCount", 1500},
+                                 {"rankChange", -2},
+                                 {"isNew", false}});
+    }
+    return QJsonObject{{"items", items}};
+}
+
+class RankingPageTest : public kxtest::CatalogServiceTest {
+protected:
+    void TearDown() override {
+        fixture.reset();
+        scope.reset();
+        CatalogServiceTest::TearDown();
+    }
+
+    void open(kx::DeviceKind kind, QSize size) {
+        kx::applyAppFont();
+        fixture.reset();
+        scope.reset();
+        scope = std::make_unique<kxtest::DeviceScope>(
+            kind, false,
+            std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                      kx::appDatabaseProvider.overrideWithValue(db),
+                                      kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([this] { return base; }))});
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml"))))
+            << fixture->errors().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(state());
+    }
+
+    QObject* state() const { return fixture->root()->property("rankingState").value<QObject*>(); }
+    QQuickItem* find(const QString& name) const { return fixture->find(name); }
+    bool visible(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    void click(const QString& name) {
+        QQuickItem* item = find(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        kxtest::clickItem(&fixture->view(), item);
+    }
+    bool waitFor(const char* property, const QString& view) {
+        return kxtest::runUntil([&] { return state()->property(property).toString() == view; });
+    }
+    QStringList rangesAsked() const {
+        QStringList ranges;
+        for (const devservice::DevRequest& request : service->requestsTo("/api/v1/ranking"))
+            ranges.append(request.query.queryItemValue("range"));
+        return ranges;
+    }
+    QList<devservice::DevRequest> boardsAsked() const { return service->requestsTo("/api/v1/shop/leaderboard"); }
+    // The visible items under `parent` with the given objectName, in child order.
+    QList<QQuickItem*> shownChildren(const QString& parentName, const QString& name) const {
+        QList<QQuickItem*> found;
+        if (QQuickItem* parent = find(parentName)) {
+            for (QQuickItem* child : parent->childItems()) {
+                if (child->objectName() == name && child->isVisible())
+                    found.append(child);
+            }
+        }
+        return found;
+    }
+    QVariantMap userRow(const QString& name) const {
+        for (const QVariant& row : state()->property("userRows").toList()) {
+            if (row.toMap().value("name").toString() == name)
+                return row.toMap();
+        }
+        return {};
+    }
+
+    std::unique_ptr<kxtest::DeviceScope> scope;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+};
+
+TEST_F(RankingPageTest, DesktopPodiumAboveTwoColumns) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    fixture->settle();
+    EXPECT_EQ(rangesAsked(), QStringList({"week"}));
+    const QList<QQuickItem*> cards = shownChildren("ranking-top-cards", "ranking-top-card");
+    const QList<QQuickItem*> rows = shownChildren("ranking-columns", "ranking-row");
+    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(cards[0]->width(), 340);
+    EXPECT_EQ(rows[0]->y(), rows[1]->y()) << "filled left to right";
+    EXPECT_GT(rows[1]->x(), rows[0]->x());
+    EXPECT_EQ(rows[2]->x(), rows[0]->x());
+    ASSERT_TRUE(find("ranking-page"));
+    EXPECT_EQ(find("ranking-page")->width(), 1100) << "centred and at most 1100 wide";
+    EXPECT_TRUE(kxtest::attached(rows[0], "Accessible.name").toString().startsWith("Hạng 4"));
+    fixture->grab("ranking_desktop_titles.png");
+
+    // A tap opens the title page over the rankings.
+    kxtest::clickItem(&fixture->view(), rows[0]);
+    EXPECT_TRUE(kxtest::runUntil([&] {
+        return scope->container().read(kx::routerProvider)->location().startsWith("/phim/");
+    }));
+}
+
+TEST_F(RankingPageTest, WithoutThePodiumOnlyColumnsAndRankZeroIsGrey) {
+    service->script("GET", "/api/v1/ranking", DevReply::json(rankingTestAnswer({4, 0, 5})));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    fixture->settle();
+    EXPECT_FALSE(visible("ranking-top-cards"));
+    const QList<QQuickItem*> rows = shownChildren("ranking-columns", "ranking-row");
+    ASSERT_EQ(rows.size(), 3);
+    const QVariantList data = state()->property("otherRows").toList();
+    EXPECT_EQ(data[1].toMap().value("rankText"), "0");
+    EXPECT_FALSE(data[1].toMap().value("gold").toBool());
+    EXPECT_EQ(data[1].toMap().value("label").toString(), "Hạng 0, giảm 2 hạng, Phim số 0");
+    EXPECT_EQ(data[1].toMap().value("meta").toString(), "Trung Quốc · 1,5 N lượt xem tuần này");
+}
+
+TEST_F(RankingPageTest, PeriodsAreAskedOnceAndTheLeaderboardHidesThem) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    fixture->settle();
+    EXPECT_EQ(kxtest::attached(find("ranking-period-0"), "Accessible.name").toString(), "Ngày");
+
+    click("ranking-period-0");
+    ASSERT_TRUE(kxtest::runUntil([&] { return rangesAsked() == QStringList({"week", "day"}); }));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    click("ranking-period-1");
+    fixture->settle();
+    EXPECT_EQ(state()->property("moviesView").toString(), "list") << "the week is shown at once";
+    EXPECT_EQ(rangesAsked(), QStringList({"week", "day"}));
+
+    EXPECT_TRUE(boardsAsked().isEmpty()) << "the leaderboard waits until it is shown";
+    click("ranking-period-0");
+    click("ranking-tab-users");
+    fixture->settle();
+    EXPECT_FALSE(visible("ranking-period-chips"));
+    EXPECT_TRUE(visible("ranking-users"));
+    click("ranking-tab-movies");
+    fixture->settle();
+    EXPECT_TRUE(visible("ranking-period-chips"));
+    EXPECT_TRUE(find("ranking-period-0")->property("selected").toBool()) << "the day is still chosen";
+    EXPECT_EQ(state()->property("period").toInt(), 0);
+}
+
+TEST_F(RankingPageTest, LeaderboardRowsGearAndAnotherUser) {
+    signIn();
+    // The first gear picture cannot be shown.
+    service->script("GET", "/media/shop/tru-tien-kiem.svg", DevReply::error(404, "NOT_FOUND", "Không có."));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    scope->container().notifier(kx::signedInUserIdProvider).set(QStringLiteral("u-1"));
+    click("ranking-tab-users");
+    ASSERT_TRUE(waitFor("usersView", "list"));
+    fixture->settle();
+    ASSERT_FALSE(boardsAsked().isEmpty());
+    EXPECT_EQ(boardsAsked().last().header("authorization"), "Bearer token-1");
+    EXPECT_TRUE(visible("leaderboard-rule"));
+
+    // Pet and gear: the strip, no chip, and the pet still named.
+    const QVariantMap hanLap = userRow("Hàn Lập");
+    EXPECT_EQ(hanLap.value("gear").toList().size(), 3);
+    EXPECT_FALSE(hanLap.value("petChip").toBool());
+    EXPECT_TRUE(hanLap.value("label").toString().contains("linh thú Kim Ngọc Kỳ Lân"));
+    EXPECT_EQ(hanLap.value("gear").toList()[0].toMap().value("image"), base + "/media/shop/tru-tien-kiem.svg");
+    // Gear sent as a count: no strip, the pet as a chip.
+    const QVariantMap tieuViem = userRow("Tiêu Viêm");
+    EXPECT_TRUE(tieuViem.value("gear").toList().isEmpty());
+    EXPECT_TRUE(tieuViem.value("petChip").toBool());
+    // A bare file name is no picture: initials.
+    EXPECT_EQ(userRow("Diệp Phàm").value("avatar").toString(), "");
+    EXPECT_EQ(userRow("Diệp Phàm").value("initials").toString(), "DP");
+    EXPECT_TRUE(visible("leaderboard-me"));
+    EXPECT_TRUE(userRow("Bạn").value("me").toBool());
+
+    QQuickItem* failing = find("leaderboard-gear-tru-tien-kiem");
+    ASSERT_TRUE(failing);
+    EXPECT_TRUE(kxtest::runUntil([&] {
+        for (QQuickItem* child : failing->childItems()) {
+            if (child->objectName() == "leaderboard-gear-title")
+                return child->isVisible();
+        }
+        return false;
+    }, 10000)) << "the title stands in for the picture";
+    fixture->grab("ranking_desktop_leaderboard.png");
+
+    // Another user: asked again with the new token.
+    const qsizetype before = boardsAsked().size();
+    kxtest::storeAccessToken(*tokens, QStringLiteral("token-2"));
+    scope->container().notifier(kx::signedInUserIdProvider).set(QStringLiteral("u-2"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return boardsAsked().size() > before; }));
+    EXPECT_EQ(boardsAsked().last().header("authorization"), "Bearer token-2");
+}
+
+TEST_F(RankingPageTest, LeaderboardFailureRetriesAndNoNetwork) {
+    service->script("GET", "/api/v1/shop/leaderboard", DevReply::error(500, "BOOM", "Lỗi máy chủ."), 1);
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    click("ranking-tab-users");
+    ASSERT_TRUE(waitFor("usersView", "error"));
+    fixture->settle();
+    QQuickItem* users = find("ranking-users");
+    QQuickItem* error = nullptr;
+    for (QQuickItem* child : users->childItems()) {
+        for (QQuickItem* inner : child->childItems()) {
+            if (inner->objectName() == "ranking-error")
+                error = inner;
+        }
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("title").toString(), "Không tải được Top Cường Giả");
+    EXPECT_EQ(error->property("message").toString(), "Lỗi máy chủ.");
+    EXPECT_FALSE(visible("leaderboard-rule"));
+    fixture->grab("ranking_error_block.png");
+    const qsizetype before = boardsAsked().size();
+    kxtest::clickItem(&fixture->view(), error->findChild<QQuickItem*>("kx-error-retry"));
+    ASSERT_TRUE(waitFor("usersView", "list"));
+    EXPECT_EQ(boardsAsked().size(), before + 1);
+
+    goOffline();
+    state()->metaObject()->invokeMethod(state(), "retryUsers");
+    ASSERT_TRUE(waitFor("usersView", "error"));
+    EXPECT_EQ(state()->property("usersErrorTitle").toString(), "Không có mạng");
+    EXPECT_TRUE(state()->property("usersErrorNetwork").toBool());
+}
+
+TEST_F(RankingPageTest, PhoneListsAndBackGoesHome) {
+    open(kx::DeviceKind::phone, QSize(600, 900));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    fixture->settle();
+    EXPECT_TRUE(visible("kx-top-bar"));
+    EXPECT_FALSE(visible("ranking-top-cards"));
+    fixture->grab("ranking_phone_titles.png");
+    click("ranking-tab-users");
+    ASSERT_TRUE(waitFor("usersView", "list"));
+    fixture->settle();
+    fixture->grab("ranking_phone_leaderboard.png");
+
+    // Opened directly: nothing to pop, so back goes home.
+    state()->metaObject()->invokeMethod(state(), "back");
+    EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/");
+}
+
+// The desktop app's router view, signed in.
+class RankingFromSidebarTest : public kxtest::CatalogServiceTest {
+protected:
+    class SignedInRanker : public kx::SessionController {
+    public:
+        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
+            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
+        }
+    };
+
+    void TearDown() override {
+        fixture.reset();
+        scope.reset();
+        CatalogServiceTest::TearDown();
+    }
+
+    std::unique_ptr<kxtest::DeviceScope> scope;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+};
+
+TEST_F(RankingFromSidebarTest, TheSidebarEntryShowsBothTabs) {
+    kx::applyAppFont();
+    scope = std::make_unique<kxtest::DeviceScope>(
+        kx::DeviceKind::desktop, false,
+        std::vector<kx::Override>{
+            kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
+            kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInRanker>(); }),
+            kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "RankingAppFrame.qml"))) << fixture->errors().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("kx-sidebar-item-ranking") != nullptr; }));
+    fixture->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kxtest::clickItem(&fixture->view(), fixture->find("kx-sidebar-item-ranking"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("ranking-tab-users") != nullptr; }));
+    EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/bang-xep-hang");
+    EXPECT_EQ(kxtest::attached(fixture->find("ranking-tab-movies"), "Accessible.name").toString(), "Phim xem nhiều");
+    EXPECT_EQ(kxtest::attached(fixture->find("ranking-tab-users"), "Accessible.name").toString(), "Top Cường Giả");
+}
+
+}  // namespace
