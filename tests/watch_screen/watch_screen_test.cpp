@@ -2,8 +2,12 @@
 // the outcomes it shows, leaving, overlapping starts, the shared copy's restart rules,
 // and the recent-bandwidth and VIP texts.
 #include "../catalog/catalog_service_fixture.h"
+#include "../player_blocks/status_engine_fake.h"
 #include "../player_session/session_fakes.h"
 #include "core/netquality/speed_history.h"
+#include "core/device/device_identity.h"
+#include "core/layout/form_factor.h"
+#include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
 #include "core/player/playback_session.h"
 #include "core/player/session_clock.h"
@@ -12,11 +16,13 @@
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
 #include "features/account/settings/app_settings.h"
+#include "features/player/desktop_player_engine_provider.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_screen.h"
 #include "features/player/watch_services.h"
 #include "qml_view_fixture.h"
+#include "steady_network.h"
 #include "test_support.h"
 
 #include <QJsonArray>
@@ -50,10 +56,25 @@ protected:
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client),
             kx::appDatabaseProvider.overrideWithValue(db),
+            kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+            kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+                QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("linux"), QStringLiteral("Máy thử"),
+                QStringLiteral("0.1.0"), 1, QStringLiteral("12"))),
+            kx::networkInfoSourceProvider.overrideWithValue(
+                std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
             kx::watchPlayerEngineProvider.overrideWithValue(std::shared_ptr<kx::PlayerEngine>(engine)),
+            // The shared copy plays on the shared engine: a quiet stand-in instead of libmpv.
+            kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
+                [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
+                    return std::make_unique<kxtest::StatusEngineFake>();
+                }),
             kx::watchSessionClockProvider.overrideWithValue(std::shared_ptr<kx::SessionClock>(clock)),
             kx::watchSettingsProvider.overrideWithValue(kx::WatchSettingsLoader(
-                []() -> QCoro::Task<kx::AppSettings> { co_return kx::AppSettings(); })),
+                [settingsBreak = settingsBreak]() -> QCoro::Task<kx::AppSettings> {
+                    if (*settingsBreak)
+                        throw std::runtime_error("settings unreadable");
+                    co_return kx::AppSettings();
+                })),
             kx::watchMirrorStartProvider.overrideWithValue(kx::WatchMirrorStart(
                 [](kx::PlayGrant) -> QCoro::Task<std::optional<kx::PlayMirror>> { co_return std::nullopt; })),
             kx::watchPreferMirrorProvider.overrideWithValue(
@@ -126,11 +147,12 @@ protected:
     std::shared_ptr<kxtest::FakeSessionClock> clock;
     std::shared_ptr<WatchPromptScript> prompt;
     std::shared_ptr<bool> payments = std::make_shared<bool>(false);
+    std::shared_ptr<bool> settingsBreak = std::make_shared<bool>(false);
     std::vector<std::unique_ptr<kx::WatchScreenState>> screens;
     std::vector<std::unique_ptr<QQuickItem>> views;
 };
 
-TEST_F(WatchScreenTest, DISABLED_AGrantedStartPlaysThePickedSource) {
+TEST_F(WatchScreenTest, AGrantedStartPlaysThePickedSource) {
     const kx::MovieDetail movie = detail();
     ASSERT_FALSE(movie.episodes.isEmpty());
     const kx::Episode episode = movie.episodes.first();
@@ -149,7 +171,7 @@ TEST_F(WatchScreenTest, DISABLED_AGrantedStartPlaysThePickedSource) {
     EXPECT_EQ(screen.session()->target().episodes.size(), movie.episodes.size());
 }
 
-TEST_F(WatchScreenTest, DISABLED_StartFailuresShowTheirErrorView) {
+TEST_F(WatchScreenTest, StartFailuresShowTheirErrorView) {
     const kx::MovieDetail movie = detail();
     {
         SCOPED_TRACE("no episode in the route");
@@ -172,6 +194,19 @@ TEST_F(WatchScreenTest, DISABLED_StartFailuresShowTheirErrorView) {
         EXPECT_EQ(screen.errorMessage(), "Bản phát đã gỡ.");
         EXPECT_TRUE(screen.retryable());
     }
+    {
+        SCOPED_TRACE("a step of the start breaks: an error with retry, not loading for ever");
+        *settingsBreak = true;
+        kx::WatchScreenState& screen = open(movie.episodes.first().id);
+        ASSERT_TRUE(settles(screen));
+        EXPECT_EQ(screen.phaseName(), "failed");
+        EXPECT_EQ(screen.errorMessage(), "Có lỗi xảy ra, thử lại sau.");
+        EXPECT_TRUE(screen.retryable());
+        *settingsBreak = false;
+        service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+        screen.retry();
+        EXPECT_TRUE(runUntil([&] { return screen.phaseName() == "playing"; })) << screen.phaseName().toStdString();
+    }
 }
 
 TEST_F(WatchScreenTest, TheTitleThatCannotBeReadShowsANetworkErrorWithRetry) {
@@ -185,7 +220,7 @@ TEST_F(WatchScreenTest, TheTitleThatCannotBeReadShowsANetworkErrorWithRetry) {
     EXPECT_EQ(screen.retryLabel(), "Thử lại");
 }
 
-TEST_F(WatchScreenTest, DISABLED_VipRequiredShowsTheVipViewWithTheExpiry) {
+TEST_F(WatchScreenTest, VipRequiredShowsTheVipViewWithTheExpiry) {
     const kx::MovieDetail movie = detail();
     service->script("POST", watchTestPlayPath,
                     devservice::DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Tập này cần VIP."),
@@ -197,7 +232,7 @@ TEST_F(WatchScreenTest, DISABLED_VipRequiredShowsTheVipViewWithTheExpiry) {
     EXPECT_TRUE(screen.vipMessage().startsWith("Tập này cần VIP. VIP hết hạn ngày ")) << screen.vipMessage().toStdString();
 }
 
-TEST_F(WatchScreenTest, DISABLED_MeteredAnswersDecideWhatHappens) {
+TEST_F(WatchScreenTest, MeteredAnswersDecideWhatHappens) {
     const kx::MovieDetail movie = detail();
     const QString episodeId = movie.episodes.first().id;
     service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"), 300)));
@@ -228,7 +263,7 @@ TEST_F(WatchScreenTest, DISABLED_MeteredAnswersDecideWhatHappens) {
     }
 }
 
-TEST_F(WatchScreenTest, DISABLED_ANewerStartDisposesTheOlderSessionAndHandlesOnce) {
+TEST_F(WatchScreenTest, ANewerStartDisposesTheOlderSessionAndHandlesOnce) {
     const kx::MovieDetail movie = detail();
     devservice::DevReply slow = devservice::DevReply::json(grantFor(QStringLiteral("s1")));
     slow.delayMs = 300;
@@ -245,7 +280,7 @@ TEST_F(WatchScreenTest, DISABLED_ANewerStartDisposesTheOlderSessionAndHandlesOnc
     EXPECT_EQ(screen.phaseName(), "playing");
 }
 
-TEST_F(WatchScreenTest, DISABLED_TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
+TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
     const kx::MovieDetail movie = detail();
     ASSERT_GE(movie.episodes.size(), 2);
     service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
@@ -263,7 +298,7 @@ TEST_F(WatchScreenTest, DISABLED_TheSharedCopyRestartsOnlyForAnotherEpisodeOrTit
 }
 
 // Each phase as the viewer sees it, saved for people to look at.
-TEST_F(WatchScreenTest, DISABLED_ViewsOfEachPhase) {
+TEST_F(WatchScreenTest, ViewsOfEachPhase) {
     const kx::MovieDetail movie = detail();
     const QString episodeId = movie.episodes.first().id;
     auto shoot = [&](const QString& episode, const QString& phase, const QString& file, QSize size = {1280, 800}) {
@@ -302,6 +337,7 @@ TEST_F(WatchScreenTest, DISABLED_ViewsOfEachPhase) {
                                                 QJsonObject{{"vipExpiresAt", "2026-03-05T03:00:00Z"}}));
     shoot(episodeId, "vip", "watch_screen_vip_payments_off.png");
     *payments = true;
+    container->invalidate(kx::watchPaymentsEnabledProvider);
     shoot(episodeId, "vip", "watch_screen_vip_payments_on.png");
 }
 

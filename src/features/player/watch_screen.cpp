@@ -283,8 +283,17 @@ void WatchScreenState::startDetached() {
 
 QCoro::Task<> WatchScreenState::start(std::optional<QString> forcedSourceId, std::optional<double> resumeAt,
                                       bool skipMetered) {
-    auto running = runStart(std::move(forcedSourceId), resumeAt, skipMetered);
-    co_await std::move(running);
+    QPointer<WatchScreenState> self(this);
+    const int g = m_generation + 1;
+    try {
+        auto running = runStart(std::move(forcedSourceId), resumeAt, skipMetered);
+        co_await std::move(running);
+    } catch (const std::exception& e) {
+        // A start that breaks shows an error with retry rather than loading for ever.
+        watchLogThrottled(QStringLiteral("start failed: %1").arg(QString::fromUtf8(e.what())));
+        if (self && self->checkpoint(g))
+            self->fail(QStringLiteral("UNKNOWN"), watchUnknownErrorMessage, true);
+    }
 }
 
 QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, std::optional<double> resumeAt,
