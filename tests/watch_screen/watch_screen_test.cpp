@@ -25,14 +25,44 @@
 #include "steady_network.h"
 #include "test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 
 using kxtest::runUntil;
 
 namespace {
+
+// Like the libmpv engine with its video output: a file opens only once one of the
+// engine's picture views sits in a window.
+class WindowedVideoEngine : public kxtest::StatusEngineFake {
+public:
+    QQuickItem* buildVideo() override {
+        auto* video = new QQuickItem();
+        m_views.append(video);
+        return video;
+    }
+    QCoro::Task<> open(kx::PlaybackRequest) override {
+        QPointer<WindowedVideoEngine> self(this);
+        while (self && !self->hasViewInWindow())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        if (self)
+            self->setState(kx::PlayerState::playing);
+    }
+
+private:
+    bool hasViewInWindow() const {
+        for (const QPointer<QQuickItem>& view : m_views) {
+            if (view && view->window())
+                return true;
+        }
+        return false;
+    }
+    QList<QPointer<QQuickItem>> m_views;
+};
 
 const QString watchTestAlias = QStringLiteral("ho-ly-trang-bac");
 const QString watchTestPlayPath = QStringLiteral("/api/v1/play");
@@ -62,7 +92,8 @@ protected:
                 QStringLiteral("0.1.0"), 1, QStringLiteral("12"))),
             kx::networkInfoSourceProvider.overrideWithValue(
                 std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
-            kx::watchPlayerEngineProvider.overrideWithValue(std::shared_ptr<kx::PlayerEngine>(engine)),
+            kx::watchPlayerEngineProvider.overrideWith(
+                [this](kx::Ref&) { return watchEngine ? watchEngine : std::shared_ptr<kx::PlayerEngine>(engine); }),
             // The shared copy plays on the shared engine: a quiet stand-in instead of libmpv.
             kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
                 [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
@@ -148,6 +179,7 @@ protected:
     std::shared_ptr<WatchPromptScript> prompt;
     std::shared_ptr<bool> payments = std::make_shared<bool>(false);
     std::shared_ptr<bool> settingsBreak = std::make_shared<bool>(false);
+    std::shared_ptr<kx::PlayerEngine> watchEngine;  // when set, the route copy plays on it
     std::vector<std::unique_ptr<kx::WatchScreenState>> screens;
     std::vector<std::unique_ptr<QQuickItem>> views;
 };
@@ -295,6 +327,20 @@ TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
     screen.update(watchTestAlias, movie.episodes.at(1).id, false, 6);
     EXPECT_EQ(screen.startCount(), starts);  // in the next turn, not at once
     EXPECT_TRUE(runUntil([&] { return screen.startCount() == starts + 1; }));
+}
+
+TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) {
+    const kx::MovieDetail movie = detail();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    watchEngine = std::make_shared<WindowedVideoEngine>();
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                             {{"movieAlias", watchTestAlias}, {"episodeId", movie.episodes.first().id}}))
+        << fixture.errors().toStdString();
+    auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(runUntil([&] { return state->phaseName() == "playing"; })) << state->phaseName().toStdString();
+    EXPECT_NE(state->player(), nullptr);
 }
 
 // Each phase as the viewer sees it, saved for people to look at.

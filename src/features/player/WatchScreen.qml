@@ -27,6 +27,7 @@ Item {
         stateObject.fullscreen = root.fullscreen
         stateObject.generation = root.generation
         stateObject.begin()
+        stateObject.primeVideo(videoPrimer)
     }
     Component.onDestruction: stateObject.dispose()
 
@@ -34,6 +35,11 @@ Item {
         anchors.fill: parent
         visible: !stateObject.showsNothing
         color: stateObject.blackPage ? "#000000" : Theme.background
+    }
+
+    Item {
+        id: videoPrimer
+        anchors.fill: parent
     }
 
     Loader {

@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQuickItem>
 #include <QTimer>
 
 namespace kx {
@@ -245,6 +246,9 @@ void WatchScreenState::setPhase(Phase phase) {
     m_phase = phase;
     rebuildPlayer();
     emit phaseChanged();
+    // Once attached the output needs no view to open files; only the player's view renders.
+    if (m_player && m_primerVideo)
+        m_primerVideo->deleteLater();
 }
 
 void WatchScreenState::fail(const QString& code, const QString& message, bool retryable) {
@@ -748,6 +752,21 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
         if (self && self->mounted())
             self->startDetached();
     });
+}
+
+void WatchScreenState::primeVideo(QQuickItem* host) {
+    DesktopPlayerEngine* desktop = desktopEngine();
+    if (!host || !desktop || m_inSharedHost || m_primerVideo)
+        return;
+    QQuickItem* video = desktop->buildVideo();
+    if (!video)
+        return;
+    m_primerVideo = video;
+    video->setParentItem(host);
+    video->setParent(host);
+    video->setSize(host->size());
+    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
+    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
 }
 
 void WatchScreenState::dispose() {

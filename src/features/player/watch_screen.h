@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -126,6 +127,9 @@ public:
     Q_INVOKABLE void begin();
     // The screen goes away: releases its session (the engine stays with its provider).
     Q_INVOKABLE void dispose();
+    // The desktop engine opens a file only once its picture has a view in the window, so
+    // the route copy keeps one under the backdrop until the player shows its own.
+    Q_INVOKABLE void primeVideo(QQuickItem* host);
     // The shared host's new fields: restarts unless the episode already plays or opens.
     void update(const QString& alias, const QString& episodeId, bool fullscreen, int generation);
 
@@ -206,6 +210,7 @@ private:
     UpNextController* m_upNext;
     QString m_networkKey = QStringLiteral("other");
     WinPlayerScreen* m_player = nullptr;
+    QPointer<QQuickItem> m_primerVideo;
     OtherDeviceViewState* m_stoppedView;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
