@@ -28,6 +28,9 @@ QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigi
 
 class DevMedia {
 public:
+    // Every title plays the same clip; scripts/make-media cuts it this long.
+    static constexpr double clipSec = 30;
+
     // A random signing key unless one is given.
     DevMedia(DevService& service, QString mediaDir, QByteArray signingKey = {});
 

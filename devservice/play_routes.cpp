@@ -42,6 +42,14 @@ std::optional<QJsonObject> playChosenSource(const QJsonArray& sources, const QJs
     return sources.first().toObject();
 }
 
+// Where the stored position falls in the clip actually served.
+double playResumeInClip(double resumeSec, const QJsonObject& source, double clipSec) {
+    const double episodeSec = source.value(QLatin1String("durationSec")).toDouble();
+    if (clipSec <= 0 || episodeSec <= clipSec)
+        return resumeSec;
+    return resumeSec * clipSec / episodeSec;
+}
+
 }  // namespace
 
 std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup) {
@@ -82,7 +90,7 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             {QStringLiteral("expiresAt"), QDateTime::currentSecsSinceEpoch() + validSec},
             {QStringLiteral("signed"), true},
             {QStringLiteral("heartbeatSec"), 30},
-            {QStringLiteral("resumeSec"), episode->resumeSec},
+            {QStringLiteral("resumeSec"), playResumeInClip(episode->resumeSec, *source, settings->clipSec)},
             {QStringLiteral("thumbnails"), devPreviewThumbnails(service.origin(), body.value(QLatin1String("episodeId")).toString())},
             {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}};
         if (settings->subtitles) {
@@ -153,6 +161,7 @@ void playOnMedia(DevPlaySettings& settings, const DevMedia& media) {
                                                                : media.hlsUrl(sourceId, validSec));
     };
     settings.mirrors = [&media] { return media.mirrors(); };
+    settings.clipSec = DevMedia::clipSec;
 }
 
 }  // namespace devservice

@@ -42,6 +42,9 @@ struct DevPlaySettings {
     // The mirrors handed out with every grant; none when not set.
     std::function<QJsonArray()> mirrors;
     bool takenOver = false;  // heartbeats answer {"ok": false}
+    // The length of the served clip, 0 while links are plain. Catalogue episodes are
+    // longer than the clip: a stored position resumes at the same fraction of the clip.
+    double clipSec = 0;
     // Subtitle fields added to a grant (episode id, source kind); none when not set.
     std::function<QJsonObject(const QString& episodeId, const QString& kind)> subtitles;
 };

@@ -249,12 +249,12 @@ std::vector<Route> windowRoutes() {
                                  withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
         // From the route the watch screen runs on its own page, not in the shared player.
-        return screen(QStringLiteral("WatchScreen"), s,
-                      {{QStringLiteral("episodeId"), text(s, QStringLiteral("tap"))},
-                       {QStringLiteral("movieAlias"), text(s, QStringLiteral("phim"))},
-                       {QStringLiteral("hosted"), false},
-                       {QStringLiteral("fullScreen"), false},
-                       {QStringLiteral("hostGeneration"), 0}});
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                         {{QStringLiteral("movieAlias"), text(s, QStringLiteral("phim"))},
+                          {QStringLiteral("episodeId"), text(s, QStringLiteral("tap"))},
+                          {QStringLiteral("inSharedHost"), false},
+                          {QStringLiteral("fullscreen"), false},
+                          {QStringLiteral("generation"), 0}}};
     }));
     routes.push_back(Route::page(QStringLiteral("/dang-xem-may-khac"), [](const RouteState&) {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/OtherDeviceScreen.qml")),

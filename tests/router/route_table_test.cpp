@@ -116,7 +116,7 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
         {"/thanh-toan", "PaymentScreen", false, {{"orderCode", ""}}},
         {"/xem?phim=a+b&tap=e%261", "WatchScreen", false,
-         {{"episodeId", "e&1"}, {"movieAlias", "a b"}, {"hosted", false}, {"fullScreen", false}, {"hostGeneration", 0}}},
+         {{"movieAlias", "a b"}, {"episodeId", "e&1"}, {"inSharedHost", false}, {"fullscreen", false}, {"generation", 0}}},
         {"/dang-xem-may-khac", "OtherDeviceScreen", false, {}},
     };
     for (const Case& c : cases) {

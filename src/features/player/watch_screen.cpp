@@ -1,0 +1,877 @@
+#include "features/player/watch_screen.h"
+
+#include "app/routes.h"
+#include "core/layout/form_factor.h"
+#include "core/netquality/data_meter_providers.h"
+#include "core/netquality/network_info_providers.h"
+#include "core/netquality/speed_history.h"
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/player/display_caps.h"
+#include "core/player/player_engine.h"
+#include "core/player/playback_session.h"
+#include "core/player/session_clock.h"
+#include "core/player/session_mirror_switcher.h"
+#include "core/player/subtitle_style_controller.h"
+#include "core/player/variant_choice_store.h"
+#include "core/player/variant_selection.h"
+#include "data/models/movie_detail.h"
+#include "data/repositories/catalog_providers.h"
+#include "features/player/native_window_fullscreen.h"
+#include "features/player/other_device_request.h"
+#include "features/player/other_device_view_state.h"
+#include "features/player/play_source_rules.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/shared_player_providers.h"
+#include "features/player/up_next_controller.h"
+#include "features/player/watch_engine_provider.h"
+#include "features/player/watch_services.h"
+#include "features/player/win_player_screen.h"
+#include "platform/async/completion.h"
+#include "platform/async/spawn.h"
+#include "platform/router/router.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+
+namespace kx {
+
+namespace {
+
+Q_LOGGING_CATEGORY(watchScreenLog, "kx.player.watch")
+
+constexpr qint64 watchBandwidthMaxAgeSec = 12 * 60 * 60;
+const QString watchUnknownErrorMessage = QStringLiteral("Có lỗi xảy ra, thử lại sau.");
+const QString watchEpisodeGoneMessage = QStringLiteral("Tập này không còn trong phim.");
+const QString watchVipStoppedMessage = QStringLiteral("Gói VIP đã hết hạn nên phim đã dừng.");
+
+// Detached flows log at most once a second, so a failing loop cannot flood the log.
+void watchLogThrottled(const QString& what) {
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < 1000)
+        return;
+    last.start();
+    qCWarning(watchScreenLog) << what;
+}
+
+// Runs a flow nobody awaits; whatever it throws ends here.
+void watchRunDetached(QCoro::Task<> task, const char* what) {
+    spawn(std::move(task), [] {}, [what](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            watchLogThrottled(QStringLiteral("%1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        } catch (...) {
+            watchLogThrottled(QStringLiteral("%1 failed").arg(QLatin1String(what)));
+        }
+    });
+}
+
+// The title once its provider finished loading (its error rethrown).
+QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString alias) {
+    const auto& provider = movieDetailProvider(alias);
+    AsyncValue<MovieDetail> current = container->read(provider);
+    if (current.isLoading()) {
+        auto done = Completion::make();
+        ProviderSubscription subscription = container->listen(provider, [done](const AsyncValue<MovieDetail>& value) {
+            if (!value.isLoading() && !done->isCompleted())
+                done->complete();
+        });
+        co_await *done;
+        subscription.reset();
+        current = container->read(provider);
+    }
+    if (current.showsError())
+        current.rethrow();
+    co_return current.value();
+}
+
+std::optional<SourceVariant> watchPreferredVariant(DefaultQuality quality) {
+    switch (quality) {
+    case DefaultQuality::sdr:
+        return SourceVariant::sdr;
+    case DefaultQuality::hq:
+        return SourceVariant::hq;
+    case DefaultQuality::hdr:
+        return SourceVariant::hdr;
+    case DefaultQuality::dv:
+        return SourceVariant::dv;
+    case DefaultQuality::automatic:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+double watchRecentBandwidthMbps(const QList<SpeedHistoryEntry>& newestFirst, const QString& networkKey,
+                                const QDateTime& now) {
+    if (newestFirst.isEmpty())
+        return 0;
+    const SpeedHistoryEntry& newest = newestFirst.first();
+    if (!newest.at.isValid() || newest.at.secsTo(now) > watchBandwidthMaxAgeSec)
+        return 0;
+    if (netKindKey(newest.net) != networkKey)
+        return 0;
+    return newest.mbps;
+}
+
+QString watchVipMessage(const PlayStartVipRequired& result) {
+    if (!result.vipExpiresAt || !result.vipExpiresAt->isValid())
+        return result.message;
+    const QString expiry = QStringLiteral("VIP hết hạn ngày ") +
+                           result.vipExpiresAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) + u'.';
+    return result.message.isEmpty() ? expiry : result.message + u' ' + expiry;
+}
+
+WatchScreenState::WatchScreenState(QObject* parent)
+    : ScreenViewState(parent), m_upNext(nullptr), m_stoppedView(new OtherDeviceViewState(this)) {
+    OtherDeviceViewState::Content content;
+    content.mode = OtherDeviceMode::stopped;
+    m_stoppedView->show(
+        std::move(content), [this] { retry(); }, [this] { exitScreen(); });
+}
+
+WatchScreenState::~WatchScreenState() {
+    dispose();
+    *m_alive = false;
+}
+
+void WatchScreenState::setAlias(const QString& alias) {
+    if (m_alias == alias)
+        return;
+    m_alias = alias;
+    emit fieldsChanged();
+}
+
+void WatchScreenState::setEpisodeId(const QString& episodeId) {
+    if (m_episodeIdField == episodeId)
+        return;
+    m_episodeIdField = episodeId;
+    emit fieldsChanged();
+}
+
+void WatchScreenState::setInSharedHost(bool shared) {
+    if (m_inSharedHost == shared)
+        return;
+    m_inSharedHost = shared;
+    emit fieldsChanged();
+}
+
+void WatchScreenState::setFullscreen(bool fullscreen) {
+    if (m_fullscreen == fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    emit fieldsChanged();
+}
+
+void WatchScreenState::setGeneration(int generation) {
+    if (m_generationField == generation)
+        return;
+    m_generationField = generation;
+    emit fieldsChanged();
+}
+
+QString WatchScreenState::phaseName() const {
+    switch (m_phase) {
+    case Phase::loading:
+        return QStringLiteral("loading");
+    case Phase::playing:
+        return QStringLiteral("playing");
+    case Phase::vip:
+        return QStringLiteral("vip");
+    case Phase::failed:
+        return QStringLiteral("failed");
+    case Phase::stopped:
+        return QStringLiteral("stopped");
+    }
+    return {};
+}
+
+QString WatchScreenState::backdropText() const {
+    return m_phase == Phase::playing ? QStringLiteral("Đang phát trong trình phát") : loadingLabel();
+}
+
+QObject* WatchScreenState::playerObject() const {
+    return m_player;
+}
+
+QString WatchScreenState::errorTitle() const {
+    return m_phase == Phase::failed ? playFailedTitle(m_failedCode) : QString();
+}
+
+bool WatchScreenState::networkError() const {
+    return m_phase == Phase::failed && isNetworkCode(m_failedCode);
+}
+
+QString WatchScreenState::vipMessage() const {
+    return m_vip ? watchVipMessage(*m_vip) : QString();
+}
+
+bool WatchScreenState::paymentsEnabled() const {
+    ProviderContainer* c = container();
+    return c && c->read(watchPaymentsEnabledProvider);
+}
+
+QString WatchScreenState::vipUpsellLabel() const {
+    return vipUpsellText(QStringLiteral("Mua VIP trong app sắp mở"));
+}
+
+bool WatchScreenState::mounted() const {
+    return !m_disposed && screen().mounted();
+}
+
+ProviderContainer* WatchScreenState::container() const {
+    ProviderContainer* c = screen().container();
+    return c ? c : ProviderContainer::global();
+}
+
+PlayerEngine* WatchScreenState::engine() const {
+    return m_engine.get();
+}
+
+DesktopPlayerEngine* WatchScreenState::desktopEngine() const {
+    return qobject_cast<DesktopPlayerEngine*>(m_engine.get());
+}
+
+bool WatchScreenState::checkpoint(int generation) const {
+    return m_generation == generation && mounted();
+}
+
+void WatchScreenState::setPhase(Phase phase) {
+    m_phase = phase;
+    rebuildPlayer();
+    emit phaseChanged();
+    // Once attached the output needs no view to open files; only the player's view renders.
+    if (m_player && m_primerVideo)
+        m_primerVideo->deleteLater();
+}
+
+void WatchScreenState::fail(const QString& code, const QString& message, bool retryable) {
+    m_failedCode = code;
+    m_failedMessage = message;
+    m_retryable = retryable;
+    setPhase(Phase::failed);
+}
+
+void WatchScreenState::begin() {
+    if (m_begun || m_disposed)
+        return;
+    ProviderContainer* c = container();
+    if (!c)
+        return;
+    m_begun = true;
+    if (!m_upNext) {
+        m_upNext = new UpNextController(c->read(watchSessionClockProvider), this);
+    }
+    // The subscriptions keep the engine and its data meter alive while the screen lives.
+    if (m_inSharedHost) {
+        m_engineSub = c->listen(sharedPlayerEngineProvider, [](const auto&) {});
+        m_engine = c->read(sharedPlayerEngineProvider);
+    } else {
+        m_engineSub = c->listen(watchPlayerEngineProvider, [](const auto&) {});
+        m_engine = c->read(watchPlayerEngineProvider);
+    }
+    if (m_engine)
+        m_meterSub = c->listen(playbackDataMeterProvider(m_engine.get()), [](const auto&) {});
+    startDetached();
+}
+
+void WatchScreenState::startDetached() {
+    watchRunDetached(start(), "start");
+}
+
+QCoro::Task<> WatchScreenState::start(std::optional<QString> forcedSourceId, std::optional<double> resumeAt,
+                                      bool skipMetered) {
+    QPointer<WatchScreenState> self(this);
+    const int g = m_generation + 1;
+    try {
+        auto running = runStart(std::move(forcedSourceId), resumeAt, skipMetered);
+        co_await std::move(running);
+    } catch (const std::exception& e) {
+        // A start that breaks shows an error with retry rather than loading for ever.
+        watchLogThrottled(QStringLiteral("start failed: %1").arg(QString::fromUtf8(e.what())));
+        if (self && self->checkpoint(g))
+            self->fail(QStringLiteral("UNKNOWN"), watchUnknownErrorMessage, true);
+    }
+}
+
+QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, std::optional<double> resumeAt,
+                                         bool skipMetered) {
+    QPointer<WatchScreenState> self(this);
+    ProviderContainer* c = container();
+    const int g = ++m_generation;
+    m_afterCancel = {};
+    if (m_upNext)
+        m_upNext->cancel();
+    std::shared_ptr<PlaybackSession> previous = std::exchange(m_session, nullptr);
+    if (mounted())
+        setPhase(Phase::loading);
+    if (previous) {
+        auto disposing = previous->dispose();
+        co_await std::move(disposing);
+        if (!self)
+            co_return;
+    }
+    if (!m_inSharedHost) {
+        // Only one session plays: the shared player lets go of its session first.
+        auto stopping = c->notifier(sharedPlayerControllerProvider).stopForOtherPlayer();
+        co_await std::move(stopping);
+        if (!self || !checkpoint(g))
+            co_return;
+    }
+
+    std::optional<MovieDetail> detail;
+    try {
+        auto loading = watchLoadedDetail(c, m_alias);
+        detail = co_await std::move(loading);
+    } catch (const ApiException& e) {
+        if (self && checkpoint(g))
+            fail(e.code(), e.message(), true);
+        co_return;
+    } catch (...) {
+        if (self && checkpoint(g))
+            fail(QStringLiteral("UNKNOWN"), watchUnknownErrorMessage, true);
+        co_return;
+    }
+    if (!self || !checkpoint(g))
+        co_return;
+
+    if (!m_episodeId)
+        m_episodeId = m_episodeIdField;
+    const Episode* found = nullptr;
+    for (const Episode& episode : detail->episodes) {
+        if (episode.id == *m_episodeId) {
+            found = &episode;
+            break;
+        }
+    }
+    if (!found) {
+        fail(QStringLiteral("NOT_FOUND"), watchEpisodeGoneMessage, false);
+        co_return;
+    }
+    m_detail = std::make_unique<MovieDetail>(*detail);
+    m_episode = std::make_unique<Episode>(*found);
+    try {
+        if (const auto network = c->read(networkInfoProvider); network.hasValue())
+            m_networkKey = netKindKey(network.value().kind);
+    } catch (...) {
+        // Without a network reading the key stays as it was.
+    }
+    m_sources = playSourcesOf(*m_episode);
+
+    auto loadingSettings = c->read(watchSettingsProvider)();
+    m_settings = co_await std::move(loadingSettings);
+    if (!self)
+        co_return;
+    try {
+        auto reading = c->read(displayCapsSourceProvider)->read();
+        m_caps = co_await std::move(reading);
+    } catch (...) {
+        // The caps this screen started with stay.
+    }
+    if (!self)
+        co_return;
+    if (m_settings.decode4kFailed())
+        m_caps = m_caps.withDecodeLimit();
+    auto measuring = recentBandwidthMbps();
+    m_bandwidthMbps = co_await std::move(measuring);
+    if (!self)
+        co_return;
+    try {
+        auto readingChoice = c->read(variantChoiceStoreProvider)->read(m_detail->card.id);
+        m_choice = co_await std::move(readingChoice);
+    } catch (...) {
+        m_choice = VariantChoice();
+    }
+    if (!self || !checkpoint(g))
+        co_return;
+
+    m_selection = std::make_unique<VariantSelection>(select(m_choice));
+
+    PlaybackSessionOptions options;
+    options.api = c->read(apiClientProvider);
+    options.caps = m_caps;
+    options.clock = c->read(watchSessionClockProvider);
+    options.deviceKind = c->read(deviceKindProvider);
+    options.engine = engine();
+    options.headers = c->read(watchMediaHeadersProvider);
+    const bool desktop = desktopEngine() != nullptr;
+    if (desktop) {
+        if (auto switcher = c->read(watchMirrorSwitcherProvider))
+            options.mirrorSwitcher = std::make_shared<StandardSessionMirrorSwitcher>(std::move(switcher));
+    }
+    QPointer<WatchScreenState> guard(this);
+    options.networkName = [guard]() -> std::optional<QString> {
+        return guard ? std::optional<QString>(guard->m_networkKey) : std::nullopt;
+    };
+    options.pickStartMirror = c->read(watchMirrorStartProvider);
+    options.preferMirror = c->read(watchPreferMirrorProvider);
+    options.prepareRequest = c->read(watchRequestPreparerProvider);
+    options.reopenOnSourceSwitch = !desktop;
+    options.target = targetFor(*m_detail, *m_episode);
+    options.variantMenu = [guard](const PlayGrant& grant) {
+        PlaybackVariantMenu menu;
+        if (!guard)
+            return menu;
+        if (guard->m_selection)
+            menu.options = playerVariantOptions(*guard->m_selection);
+        menu.selectedId = (!guard->m_choice.variant && !guard->m_choice.kind) ? QStringLiteral("auto") : grant.source.id;
+        return menu;
+    };
+    std::shared_ptr<PlaybackSession> session = PlaybackSession::create(std::move(options));
+    m_session = session;
+    watchRunDetached(onEnded(session), "session end");
+
+    std::optional<QString> forced = forcedSourceId;
+    if (!forced && !needsServerPick(*m_selection) && m_selection->picked)
+        forced = m_selection->picked->id;
+    const std::optional<SourceKind> preferKind = m_choice.kind;
+    PlaybackSession::Vetting vetting;
+    if (!skipMetered) {
+        vetting = [guard](PlayGrant grant) -> QCoro::Task<std::optional<PlayGrant>> {
+            if (!guard)
+                return []() -> QCoro::Task<std::optional<PlayGrant>> { co_return std::nullopt; }();
+            return guard->askMeteredBeforeOpen(std::move(grant));
+        };
+    } else if (resumeAt) {
+        const double at = *resumeAt;
+        vetting = [at](PlayGrant grant) -> QCoro::Task<std::optional<PlayGrant>> {
+            return [](PlayGrant g, double resume) -> QCoro::Task<std::optional<PlayGrant>> {
+                co_return g.copyWith(resume);
+            }(std::move(grant), at);
+        };
+    }
+    auto starting = session->start(std::move(vetting), preferKind, forced);
+    const PlayStartResult result = co_await std::move(starting);
+    if (!self || !checkpoint(g))
+        co_return;
+    auto handling = handle(session, result);
+    co_await std::move(handling);
+}
+
+VariantSelection WatchScreenState::select(const VariantChoice& choice) const {
+    VariantSelectionOptions options;
+    options.bandwidthMbps = m_bandwidthMbps;
+    options.choice = choice;
+    options.preferHighFrameRate = m_settings.preferHighFrameRate();
+    options.preferVariant = watchPreferredVariant(m_settings.defaultQuality());
+    ProviderContainer* c = container();
+    return selectVariant(m_caps, c->read(deviceKindProvider), m_sources, options);
+}
+
+QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
+    try {
+        auto store = container()->read(speedHistoryStoreProvider);
+        if (!store)
+            co_return 0.0;
+        const QString key = m_networkKey;
+        auto reading = store->read();
+        const QList<SpeedHistoryEntry> entries = co_await std::move(reading);
+        co_return watchRecentBandwidthMbps(entries, key, QDateTime::currentDateTime());
+    } catch (...) {
+        co_return 0.0;
+    }
+}
+
+QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(PlayGrant grant) {
+    QPointer<WatchScreenState> self(this);
+    if (!mounted())
+        co_return std::nullopt;
+    std::optional<PlaySource> lighter;
+    if (m_selection)
+        lighter = lighterSourceThan(grant.source, *m_selection);
+    MeteredPromptInput input;
+    if (grant.source.sizeBytes >= 1)
+        input.sizeBytes = grant.source.sizeBytes;
+    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
+    input.durationSec = qRound64(grant.source.durationSec);
+    input.resumeSec = grant.resumeSec;
+    if (m_episode)
+        input.episodeLabel = m_episode->title;
+    if (lighter)
+        input.lighterBytes = lighter->sizeBytes;
+    ProviderContainer* c = container();
+    auto prompt = c->read(watchMeteredPromptProvider);
+    std::optional<MeteredDecision> decision;
+    try {
+        auto asking = prompt(screen().view(), *c, std::move(input));
+        decision = co_await std::move(asking);
+    } catch (...) {
+        // A prompt that fails lets the grant play, as when no warning is due.
+        decision = MeteredDecision{};
+    }
+    if (!self || !mounted())
+        co_return std::nullopt;
+    if (!decision) {
+        m_afterCancel = [this] { exitScreen(); };
+        co_return std::nullopt;
+    }
+    switch (decision->choice) {
+    case MeteredChoice::later:
+        m_afterCancel = [this] { watchRunDetached(downloadThenExit(), "download"); };
+        co_return std::nullopt;
+    case MeteredChoice::lighter:
+        if (lighter) {
+            const QString lighterId = lighter->id;
+            m_afterCancel = [this, lighterId] {
+                watchRunDetached(start(lighterId, std::nullopt, true), "lighter start");
+            };
+            co_return std::nullopt;
+        }
+        co_return grant;
+    case MeteredChoice::watch:
+        if (decision->restart)
+            co_return grant.copyWith(0);
+        co_return grant;
+    }
+    co_return grant;
+}
+
+QCoro::Task<> WatchScreenState::downloadThenExit() {
+    QPointer<WatchScreenState> self(this);
+    if (mounted() && m_detail && m_episode) {
+        try {
+            auto prompt = container()->read(watchDownloadPromptProvider);
+            auto asking = prompt(screen().view(), *m_detail, *m_episode);
+            co_await std::move(asking);
+        } catch (...) {
+            // The screen leaves even when the download could not be offered.
+        }
+    }
+    if (self)
+        exitScreen();
+}
+
+QCoro::Task<> WatchScreenState::handle(std::shared_ptr<PlaybackSession> session,
+                                       std::optional<PlayStartResult> result) {
+    if (!mounted() || session != m_session)
+        co_return;
+    ++m_handled;
+    if (!result) {
+        exitScreen();
+        co_return;
+    }
+    if (std::holds_alternative<PlayStartCancelled>(*result)) {
+        std::function<void()> next = std::exchange(m_afterCancel, {});
+        if (next)
+            next();
+        else
+            exitScreen();
+    } else if (std::holds_alternative<PlayStartOk>(*result)) {
+        setPhase(Phase::playing);
+        if (DesktopPlayerEngine* desktop = desktopEngine()) {
+            const AsyncValue<SubtitleStyle> style = container()->read(subtitleStyleProvider);
+            if (style.hasValue())
+                watchRunDetached(desktop->setSubtitlesEnabled(style.value().show), "subtitles");
+        }
+    } else if (const auto* vip = std::get_if<PlayStartVipRequired>(&*result)) {
+        m_vip = *vip;
+        setPhase(Phase::vip);
+    } else if (const auto* failed = std::get_if<PlayStartFailed>(&*result)) {
+        fail(failed->code, failed->message, true);
+    } else if (const auto* tooMany = std::get_if<PlayStartTooManyStreams>(&*result)) {
+        auto asking = askOtherDevice(session, *tooMany);
+        co_await std::move(asking);
+    }
+}
+
+QCoro::Task<> WatchScreenState::askOtherDevice(std::shared_ptr<PlaybackSession> session,
+                                               PlayStartTooManyStreams result) {
+    QPointer<WatchScreenState> self(this);
+    ProviderContainer* c = container();
+    Router* router = screen().router();
+    std::weak_ptr<PlaybackSession> weak = session;
+    OtherDeviceRequest request;
+    request.device = result.otherDevice;
+    request.message = result.message;
+    request.takeOver = [weak](OtherDevice device) -> QCoro::Task<PlayStartResult> {
+        return [](std::weak_ptr<PlaybackSession> w, OtherDevice d) -> QCoro::Task<PlayStartResult> {
+            std::shared_ptr<PlaybackSession> s = w.lock();
+            if (!s)
+                co_return PlayStartCancelled{};
+            auto taking = s->takeOverAndPlay(std::move(d));
+            co_return co_await std::move(taking);
+        }(weak, std::move(device));
+    };
+    c->notifier(pendingOtherDeviceProvider).set(std::move(request));
+    std::optional<QVariant> closedWith;
+    if (router) {
+        auto pushing = router->pushForResult(QStringLiteral("/dang-xem-may-khac"));
+        closedWith = co_await std::move(pushing);
+    }
+    if (!self || !mounted())
+        co_return;
+    c->notifier(pendingOtherDeviceProvider).set(std::nullopt);
+    std::optional<PlayStartResult> answer;
+    if (closedWith && closedWith->canConvert<PlayStartResult>())
+        answer = closedWith->value<PlayStartResult>();
+    auto handling = handle(session, answer);
+    co_await std::move(handling);
+}
+
+QCoro::Task<> WatchScreenState::onEnded(std::shared_ptr<PlaybackSession> session) {
+    QPointer<WatchScreenState> self(this);
+    std::weak_ptr<PlaybackSession> weak = session;
+    auto ending = session->ended();
+    session.reset();  // the screen, not this wait, keeps the session
+    const SessionEndReason reason = co_await std::move(ending);
+    std::shared_ptr<PlaybackSession> ended = weak.lock();
+    if (!self || !mounted() || !ended || ended != m_session || !ended->grant())
+        co_return;
+    // Where the desktop player screen is shown it keeps the stop message until the viewer
+    // leaves it; only the shared copy's inline frame shows the end here.
+    if (desktopEngine() && !(m_inSharedHost && !m_fullscreen))
+        co_return;
+    showEnd(reason);
+}
+
+QCoro::Task<> WatchScreenState::afterDesktopPlayer() {
+    QPointer<WatchScreenState> self(this);
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!session) {
+        exitScreen();
+        co_return;
+    }
+    if (session->isActive()) {
+        auto closing = session->close();
+        co_await std::move(closing);
+    }
+    auto ending = session->ended();
+    const SessionEndReason reason = co_await std::move(ending);
+    if (self && mounted())
+        showEnd(reason);
+}
+
+void WatchScreenState::showEnd(SessionEndReason reason) {
+    switch (reason) {
+    case SessionEndReason::closed:
+        exitScreen();
+        break;
+    case SessionEndReason::takenOver:
+        setPhase(Phase::stopped);
+        break;
+    case SessionEndReason::vipRequired:
+        m_vip = PlayStartVipRequired{watchVipStoppedMessage, std::nullopt};
+        setPhase(Phase::vip);
+        break;
+    case SessionEndReason::failed:
+        fail(QStringLiteral("PLAYBACK"), playbackLinksFailedMessage, true);
+        break;
+    }
+}
+
+void WatchScreenState::exitScreen() {
+    if (m_exiting || !mounted())
+        return;
+    m_exiting = true;
+    if (m_inSharedHost) {
+        container()->notifier(sharedPlayerControllerProvider).clear();
+        return;
+    }
+    Router* router = screen().router();
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(Routes::movie(m_alias));
+}
+
+QCoro::Task<> WatchScreenState::leave() {
+    QPointer<WatchScreenState> self(this);
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (session && session->isActive()) {
+        if (PlayerEngine* e = engine()) {
+            try {
+                auto stopping = e->stop();
+                co_await std::move(stopping);
+            } catch (...) {
+                // The session still closes when the engine would not stop.
+            }
+        }
+        auto closing = session->close();
+        co_await std::move(closing);
+    }
+    if (self)
+        exitScreen();
+}
+
+void WatchScreenState::onBack() {
+    if (m_inSharedHost && m_fullscreen) {
+        container()->notifier(sharedPlayerControllerProvider).exitFullscreen();
+        return;
+    }
+    watchRunDetached(leave(), "leave");
+}
+
+void WatchScreenState::retry() {
+    if (!mounted())
+        return;
+    startDetached();
+}
+
+void WatchScreenState::buyVip() {
+    Router* router = screen().router();
+    if (!router || !paymentsEnabled())
+        return;
+    QPointer<WatchScreenState> self(this);
+    auto buying = [](QPointer<WatchScreenState> me, Router* r) -> QCoro::Task<> {
+        auto pushing = r->pushForResult(QStringLiteral("/mua-vip?from=movie"));
+        co_await std::move(pushing);
+        if (me && me->mounted())
+            me->startDetached();
+    };
+    watchRunDetached(buying(self, router), "VIP purchase");
+}
+
+void WatchScreenState::update(const QString& alias, const QString& episodeId, bool fullscreen, int generation) {
+    const QString oldAlias = m_alias;
+    const int oldGeneration = m_generationField;
+    m_alias = alias;
+    m_episodeIdField = episodeId;
+    m_fullscreen = fullscreen;
+    m_generationField = generation;
+    emit fieldsChanged();
+    rebuildPlayer();
+    if (!m_inSharedHost)
+        return;
+    if (alias == oldAlias && generation == oldGeneration)
+        return;
+    if (alias == oldAlias && m_episodeId && episodeId == *m_episodeId &&
+        (m_phase == Phase::playing || m_phase == Phase::loading))
+        return;
+    m_episodeId = episodeId;
+    m_exiting = false;
+    QPointer<WatchScreenState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->mounted())
+            self->startDetached();
+    });
+}
+
+void WatchScreenState::primeVideo(QQuickItem* host) {
+    DesktopPlayerEngine* desktop = desktopEngine();
+    if (!host || !desktop || m_inSharedHost || m_primerVideo)
+        return;
+    QQuickItem* video = desktop->buildVideo();
+    if (!video)
+        return;
+    m_primerVideo = video;
+    video->setParentItem(host);
+    video->setParent(host);
+    video->setSize(host->size());
+    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
+    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+}
+
+void WatchScreenState::dispose() {
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_upNext)
+        m_upNext->cancel();
+    ++m_generation;
+    std::shared_ptr<PlaybackSession> session = std::exchange(m_session, nullptr);
+    if (m_player) {
+        m_player->deleteLater();
+        m_player = nullptr;
+    }
+    ProviderContainer* c = container();
+    auto release = [](std::shared_ptr<PlaybackSession> s) -> QCoro::Task<> {
+        if (s) {
+            auto disposing = s->dispose();
+            co_await std::move(disposing);
+        }
+    }(std::move(session));
+    if (m_inSharedHost && c) {
+        c->notifier(sharedPlayerControllerProvider).noteReleased(std::move(release));
+    } else {
+        watchRunDetached(std::move(release), "release");
+    }
+    m_meterSub.reset();
+    m_engineSub.reset();
+    m_engine.reset();
+}
+
+PlaybackTarget WatchScreenState::targetFor(const MovieDetail& detail, const Episode& episode) const {
+    PlaybackTarget target;
+    target.movieId = detail.card.id;
+    target.title = detail.card.title;
+    target.episodeId = episode.id;
+    target.episodeTitle = episode.title;
+    target.skipIntroSec = episode.skipIntroSec;
+    target.skipIntro = m_settings.skipIntro();
+    target.preferredAudio =
+        m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
+    if (const auto next = nextEpisodeOf(detail, episode.id))
+        target.nextEpisodeTitle = next->title;
+    target.autoplayNext = m_settings.autoplayNext();
+    for (const Episode& item : detail.episodes)
+        target.episodes.append(PlayerEpisodeItem{item.id, item.title});
+    return target;
+}
+
+// The desktop player screen while a granted session plays on a desktop engine.
+void WatchScreenState::rebuildPlayer() {
+    DesktopPlayerEngine* desktop = desktopEngine();
+    const bool wanted = m_phase == Phase::playing && m_session && m_session->grant() && desktop && !showsNothing();
+    if (!wanted) {
+        if (m_player) {
+            m_player->deleteLater();
+            m_player = nullptr;
+        }
+        return;
+    }
+    if (m_player)
+        return;
+    ProviderContainer* c = container();
+    const PlayGrant& grant = *m_session->grant();
+    WinPlayerScreenArgs args;
+    args.request = playbackRequestOf(grant, m_session->target(), m_session->headers());
+    args.engine = desktop;
+    args.autoOpen = false;
+    args.bitrateKbps = grant.source.bitrateAvgKbps;
+    if (m_selection)
+        args.variants = playerVariantOptions(*m_selection);
+    args.selectedVariantId = (!m_choice.variant && !m_choice.kind) ? QStringLiteral("auto") : grant.source.id;
+    try {
+        if (const auto network = c->read(networkInfoProvider); network.hasValue())
+            args.netKind = network.value().kind;
+    } catch (...) {
+        // NetKind::other stands for an unknown network.
+    }
+    args.sourceLabel = QStringLiteral("NAS (trực tiếp)");
+    args.thumbnailLoader = c->read(sharedThumbnailLoaderProvider);
+    args.subtitleAdjustable = grant.source.kind == SourceKind::hls || (grant.subtitleUrl && !grant.subtitleUrl->isEmpty());
+    QPointer<WatchScreenState> self(this);
+    args.onExit = [self] {
+        if (self)
+            watchRunDetached(self->afterDesktopPlayer(), "player exit");
+    };
+    if (m_inSharedHost) {
+        args.fullscreen = c->read(sharedWindowFullscreenProvider);
+        args.onMinimize = [self] {
+            if (self)
+                self->container()->notifier(sharedPlayerControllerProvider).exitFullscreen();
+        };
+    } else {
+        args.fullscreen = std::make_shared<NativeWindowFullscreen>();
+    }
+    args.clock = c->read(watchSessionClockProvider);
+    args.startFullscreen = m_inSharedHost;
+    args.episodes = m_session->target().episodes;
+    args.currentEpisodeId = m_episodeId;
+    args.upNext = m_upNext;
+    args.mirrorLabel = m_session->activeMirror() ? std::optional<QString>(m_session->activeMirror()->label) : std::nullopt;
+    if (const auto target = m_session->manualMirrorTarget())
+        args.mirrorTargetLabel = target->label;
+    args.container = c;
+    m_player = new WinPlayerScreen(std::move(args), this);
+}
+
+}  // namespace kx

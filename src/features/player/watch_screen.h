@@ -1,0 +1,218 @@
+// The watch screen ("/xem", and the shared player's hosted copy): starts one episode of a
+// title in a playback session, shows what came of it (playing, VIP needed, an error,
+// taken over) and leaves. WatchScreen.qml lays out one view per phase.
+#pragma once
+
+#include "core/player/play_start_result.h"
+#include "core/player/playback_target.h"
+#include "core/player/variant_choice.h"
+#include "core/player/display_caps.h"
+#include "features/account/settings/app_settings.h"
+#include "platform/provider/provider_container.h"
+#include "ui/screen_view_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kx {
+
+class DesktopPlayerEngine;
+class OtherDeviceViewState;
+class PlaybackSession;
+class PlayerEngine;
+class SharedPlayerController;
+class UpNextController;
+class WinPlayerScreen;
+struct Episode;
+struct MovieDetail;
+struct PlayGrant;
+struct PlaySource;
+struct SpeedHistoryEntry;
+struct VariantSelection;
+
+// The newest speed test counts when it is at most 12 hours old and was measured on the
+// network kind with the given key; else 0.
+double watchRecentBandwidthMbps(const QList<SpeedHistoryEntry>& newestFirst, const QString& networkKey,
+                                const QDateTime& now);
+// The VIP view's message: the service's message, then " VIP hết hạn ngày dd/MM/yyyy."
+// (local time) when the plan has an expiry.
+QString watchVipMessage(const PlayStartVipRequired& result);
+
+class WatchScreenState : public ScreenViewState {
+    Q_OBJECT
+    QML_ELEMENT
+    // Set once by whoever builds the screen; the shared host changes them with update().
+    Q_PROPERTY(QString movieAlias READ alias WRITE setAlias NOTIFY fieldsChanged)
+    Q_PROPERTY(QString episodeId READ episodeId WRITE setEpisodeId NOTIFY fieldsChanged)
+    Q_PROPERTY(bool inSharedHost READ inSharedHost WRITE setInSharedHost NOTIFY fieldsChanged)
+    Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fieldsChanged)
+    Q_PROPERTY(int generation READ generation WRITE setGeneration NOTIFY fieldsChanged)
+
+    // "loading", "playing", "vip", "failed" or "stopped".
+    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
+    // The page behind: black while loading or playing, else the app's dark background.
+    Q_PROPERTY(bool blackPage READ blackPage NOTIFY phaseChanged)
+    // The shared copy outside full screen shows nothing itself.
+    Q_PROPERTY(bool showsNothing READ showsNothing NOTIFY fieldsChanged)
+    Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY phaseChanged)
+    Q_PROPERTY(QString backdropText READ backdropText NOTIFY phaseChanged)
+    Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
+    Q_PROPERTY(QObject* player READ playerObject NOTIFY phaseChanged)
+
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY phaseChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY phaseChanged)
+    Q_PROPERTY(bool networkError READ networkError NOTIFY phaseChanged)
+    Q_PROPERTY(bool retryable READ retryable NOTIFY phaseChanged)
+    Q_PROPERTY(QString retryLabel READ retryLabel CONSTANT)
+
+    Q_PROPERTY(QString vipTitle READ vipTitle CONSTANT)
+    Q_PROPERTY(QString vipMessage READ vipMessage NOTIFY phaseChanged)
+    Q_PROPERTY(bool paymentsEnabled READ paymentsEnabled NOTIFY phaseChanged)
+    Q_PROPERTY(QString buyVipLabel READ buyVipLabel CONSTANT)
+    Q_PROPERTY(QString vipUpsellLabel READ vipUpsellLabel CONSTANT)
+
+    Q_PROPERTY(kx::OtherDeviceViewState* stoppedView READ stoppedView CONSTANT)
+
+public:
+    enum class Phase { loading, playing, vip, failed, stopped };
+
+    explicit WatchScreenState(QObject* parent = nullptr);
+    ~WatchScreenState() override;
+
+    QString alias() const { return m_alias; }
+    QString episodeId() const { return m_episodeIdField; }
+    bool inSharedHost() const { return m_inSharedHost; }
+    bool fullscreen() const { return m_fullscreen; }
+    int generation() const { return m_generationField; }
+    void setAlias(const QString& alias);
+    void setEpisodeId(const QString& episodeId);
+    void setInSharedHost(bool shared);
+    void setFullscreen(bool fullscreen);
+    void setGeneration(int generation);
+
+    Phase phase() const { return m_phase; }
+    QString phaseName() const;
+    bool blackPage() const { return m_phase == Phase::loading || m_phase == Phase::playing; }
+    bool showsNothing() const { return m_inSharedHost && !m_fullscreen; }
+    bool showSpinner() const { return m_phase == Phase::loading; }
+    QString backdropText() const;
+    QString loadingLabel() const { return QStringLiteral("Đang mở phim…"); }
+    QString backLabel() const { return QStringLiteral("Quay lại"); }
+    QObject* playerObject() const;
+    WinPlayerScreen* player() const { return m_player; }
+
+    QString errorTitle() const;
+    QString errorMessage() const { return m_failedMessage; }
+    QString errorCode() const { return m_failedCode; }
+    bool networkError() const;
+    bool retryable() const { return m_phase == Phase::failed && m_retryable; }
+    QString retryLabel() const { return QStringLiteral("Thử lại"); }
+
+    QString vipTitle() const { return QStringLiteral("Cần gói VIP để xem phim"); }
+    QString vipMessage() const;
+    bool paymentsEnabled() const;
+    QString buyVipLabel() const { return QStringLiteral("Mua VIP"); }
+    QString vipUpsellLabel() const;
+
+    OtherDeviceViewState* stoppedView() const { return m_stoppedView; }
+
+    // The screen is shown: reads its services and starts. Called once, after the fields.
+    Q_INVOKABLE void begin();
+    // The screen goes away: releases its session (the engine stays with its provider).
+    Q_INVOKABLE void dispose();
+    // The desktop engine opens a file only once its picture has a view in the window, so
+    // the route copy keeps one under the backdrop until the player shows its own.
+    Q_INVOKABLE void primeVideo(QQuickItem* host);
+    // The shared host's new fields: restarts unless the episode already plays or opens.
+    void update(const QString& alias, const QString& episodeId, bool fullscreen, int generation);
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void buyVip();
+    Q_INVOKABLE void onBack();
+    Q_INVOKABLE void exitScreen();
+
+    // The current session (tests and the shared host look at it).
+    std::shared_ptr<PlaybackSession> session() const { return m_session; }
+    int startCount() const { return m_generation; }
+    int handledCount() const { return m_handled; }
+
+    // Runs a start now; completes when its result is handled.
+    QCoro::Task<> start(std::optional<QString> forcedSourceId = std::nullopt,
+                        std::optional<double> resumeAt = std::nullopt, bool skipMetered = false);
+    QCoro::Task<> leave();
+
+signals:
+    void fieldsChanged();
+    void phaseChanged();
+
+private:
+    bool mounted() const;
+    ProviderContainer* container() const;
+    PlayerEngine* engine() const;
+    DesktopPlayerEngine* desktopEngine() const;
+    bool checkpoint(int generation) const;
+    void setPhase(Phase phase);
+    void fail(const QString& code, const QString& message, bool retryable);
+    void startDetached();
+
+    QCoro::Task<> runStart(std::optional<QString> forcedSourceId, std::optional<double> resumeAt, bool skipMetered);
+    VariantSelection select(const VariantChoice& choice) const;
+    QCoro::Task<double> recentBandwidthMbps();
+    QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
+    QCoro::Task<> downloadThenExit();
+    QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
+    QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
+    QCoro::Task<> onEnded(std::shared_ptr<PlaybackSession> session);
+    QCoro::Task<> afterDesktopPlayer();
+    void showEnd(SessionEndReason reason);
+    void rebuildPlayer();
+    PlaybackTarget targetFor(const MovieDetail& detail, const Episode& episode) const;
+
+    QString m_alias;
+    QString m_episodeIdField;
+    bool m_inSharedHost = false;
+    bool m_fullscreen = false;
+    int m_generationField = 0;
+
+    bool m_begun = false;
+    bool m_disposed = false;
+    ProviderSubscription m_engineSub;
+    ProviderSubscription m_meterSub;
+    std::shared_ptr<PlayerEngine> m_engine;
+
+    Phase m_phase = Phase::loading;
+    QString m_failedCode;
+    QString m_failedMessage;
+    bool m_retryable = false;
+    std::optional<PlayStartVipRequired> m_vip;
+
+    int m_generation = 0;
+    int m_handled = 0;
+    std::shared_ptr<PlaybackSession> m_session;
+    std::unique_ptr<MovieDetail> m_detail;
+    std::unique_ptr<Episode> m_episode;
+    std::optional<QString> m_episodeId;  // taken from the field on first use
+    QList<PlaySource> m_sources;
+    DisplayCaps m_caps{false, false, true, 2160, false, 0};
+    double m_bandwidthMbps = 0;
+    VariantChoice m_choice;
+    std::unique_ptr<VariantSelection> m_selection;
+    AppSettings m_settings;
+    bool m_exiting = false;
+    std::function<void()> m_afterCancel;
+    UpNextController* m_upNext;
+    QString m_networkKey = QStringLiteral("other");
+    WinPlayerScreen* m_player = nullptr;
+    QPointer<QQuickItem> m_primerVideo;
+    OtherDeviceViewState* m_stoppedView;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace kx

@@ -1,0 +1,418 @@
+// The watch screen: its start against the stand-in service's catalogue and play answers,
+// the outcomes it shows, leaving, overlapping starts, the shared copy's restart rules,
+// and the recent-bandwidth and VIP texts.
+#include "../catalog/catalog_service_fixture.h"
+#include "../player_blocks/status_engine_fake.h"
+#include "../player_session/session_fakes.h"
+#include "core/netquality/speed_history.h"
+#include "core/device/device_identity.h"
+#include "core/layout/form_factor.h"
+#include "core/netquality/network_info_providers.h"
+#include "core/network/api_client.h"
+#include "core/player/playback_session.h"
+#include "core/player/session_clock.h"
+#include "data/db/app_database.h"
+#include "data/models/movie_detail.h"
+#include "data/repositories/catalog_providers.h"
+#include "devservice/dev_service.h"
+#include "features/account/settings/app_settings.h"
+#include "features/player/desktop_player_engine_provider.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/watch_engine_provider.h"
+#include "features/player/watch_screen.h"
+#include "features/player/watch_services.h"
+#include "qml_view_fixture.h"
+#include "steady_network.h"
+#include "test_support.h"
+
+#include <QCoro/QCoroTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+
+using kxtest::runUntil;
+
+namespace {
+
+// Like the libmpv engine with its video output: a file opens only once one of the
+// engine's picture views sits in a window.
+class WindowedVideoEngine : public kxtest::StatusEngineFake {
+public:
+    QQuickItem* buildVideo() override {
+        auto* video = new QQuickItem();
+        m_views.append(video);
+        return video;
+    }
+    QCoro::Task<> open(kx::PlaybackRequest) override {
+        QPointer<WindowedVideoEngine> self(this);
+        while (self && !self->hasViewInWindow())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        if (self)
+            self->setState(kx::PlayerState::playing);
+    }
+
+private:
+    bool hasViewInWindow() const {
+        for (const QPointer<QQuickItem>& view : m_views) {
+            if (view && view->window())
+                return true;
+        }
+        return false;
+    }
+    QList<QPointer<QQuickItem>> m_views;
+};
+
+const QString watchTestAlias = QStringLiteral("ho-ly-trang-bac");
+const QString watchTestPlayPath = QStringLiteral("/api/v1/play");
+
+struct WatchPromptScript {
+    std::optional<kx::MeteredDecision> answer = kx::MeteredDecision{};
+    int asked = 0;
+    int downloads = 0;
+};
+
+class WatchScreenTest : public kxtest::CatalogServiceTest {
+protected:
+    void SetUp() override {
+        CatalogServiceTest::SetUp();
+        signIn();
+        engine = std::make_shared<kxtest::RecordingEngine>();
+        clock = std::make_shared<kxtest::FakeSessionClock>();
+        prompt = std::make_shared<WatchPromptScript>();
+        auto script = prompt;
+        auto paying = payments;
+        container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+            kx::apiClientProvider.overrideWithValue(client),
+            kx::appDatabaseProvider.overrideWithValue(db),
+            kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+            kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+                QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("linux"), QStringLiteral("Máy thử"),
+                QStringLiteral("0.1.0"), 1, QStringLiteral("12"))),
+            kx::networkInfoSourceProvider.overrideWithValue(
+                std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
+            kx::watchPlayerEngineProvider.overrideWith(
+                [this](kx::Ref&) { return watchEngine ? watchEngine : std::shared_ptr<kx::PlayerEngine>(engine); }),
+            // The shared copy plays on the shared engine: a quiet stand-in instead of libmpv.
+            kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
+                [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
+                    return std::make_unique<kxtest::StatusEngineFake>();
+                }),
+            kx::watchSessionClockProvider.overrideWithValue(std::shared_ptr<kx::SessionClock>(clock)),
+            kx::watchSettingsProvider.overrideWithValue(kx::WatchSettingsLoader(
+                [settingsBreak = settingsBreak]() -> QCoro::Task<kx::AppSettings> {
+                    if (*settingsBreak)
+                        throw std::runtime_error("settings unreadable");
+                    co_return kx::AppSettings();
+                })),
+            kx::watchMirrorStartProvider.overrideWithValue(kx::WatchMirrorStart(
+                [](kx::PlayGrant) -> QCoro::Task<std::optional<kx::PlayMirror>> { co_return std::nullopt; })),
+            kx::watchPreferMirrorProvider.overrideWithValue(
+                kx::WatchPreferMirror([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; })),
+            kx::watchRequestPreparerProvider.overrideWithValue(kx::WatchRequestPreparer(
+                [](kx::PlaybackRequest request) -> QCoro::Task<kx::PlaybackRequest> { co_return request; })),
+            kx::watchMeteredPromptProvider.overrideWithValue(kx::WatchMeteredPrompt(
+                [script](QQuickItem*, kx::ProviderContainer&,
+                         kx::MeteredPromptInput) -> QCoro::Task<std::optional<kx::MeteredDecision>> {
+                    ++script->asked;
+                    co_return script->answer;
+                })),
+            kx::watchPaymentsEnabledProvider.overrideWith([paying](kx::Ref&) { return *paying; }),
+            kx::watchDownloadPromptProvider.overrideWithValue(kx::WatchDownloadPrompt(
+                [script](QQuickItem*, kx::MovieDetail, kx::Episode) -> QCoro::Task<> {
+                    ++script->downloads;
+                    co_return;
+                })),
+        });
+        previousGlobal = kx::ProviderContainer::global();
+        kx::ProviderContainer::setGlobal(container.get());
+        service->script("POST", QStringLiteral("/api/v1/play/heartbeat"), devservice::DevReply::json(QJsonObject{{"ok", true}}));
+        service->script("PUT", QStringLiteral("/api/v1/progress"), devservice::DevReply::json(QJsonObject{{"ok", true}}));
+        service->script("POST", QStringLiteral("/api/v1/stats/playback"), devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    }
+
+    void TearDown() override {
+        screens.clear();
+        views.clear();
+        kxtest::runFor(50);
+        kx::ProviderContainer::setGlobal(previousGlobal);
+        container.reset();
+    }
+
+    kx::MovieDetail detail() {
+        const auto& provider = kx::movieDetailProvider(watchTestAlias);
+        EXPECT_TRUE(runUntil([&] { return !container->read(provider).isLoading(); }));
+        return container->read(provider).value();
+    }
+
+    QJsonObject grantFor(const QString& sourceId, double resumeSec = 0) const {
+        return QJsonObject{{"source", QJsonObject{{"id", sourceId}, {"kind", "hls"}, {"durationSec", 1200},
+                                                  {"bitrateAvgKbps", 4000}, {"sizeBytes", 900000000}}},
+                           {"url", "https://main.mirror.test/hls/" + sourceId + "/master.m3u8"},
+                           {"resumeSec", resumeSec},
+                           {"signed", false},
+                           {"mirrors", QJsonArray()}};
+    }
+
+    // A route copy of the screen for the alias and episode, started.
+    kx::WatchScreenState& open(const QString& episodeId, bool shared = false) {
+        views.push_back(std::make_unique<QQuickItem>());
+        screens.push_back(std::make_unique<kx::WatchScreenState>());
+        kx::WatchScreenState& screen = *screens.back();
+        screen.setView(views.back().get());
+        screen.setAlias(watchTestAlias);
+        screen.setEpisodeId(episodeId);
+        screen.setInSharedHost(shared);
+        screen.begin();
+        return screen;
+    }
+
+    static bool settles(kx::WatchScreenState& screen) {
+        return runUntil([&] { return screen.phase() != kx::WatchScreenState::Phase::loading; });
+    }
+
+    std::unique_ptr<kx::ProviderContainer> container;
+    kx::ProviderContainer* previousGlobal = nullptr;
+    std::shared_ptr<kxtest::RecordingEngine> engine;
+    std::shared_ptr<kxtest::FakeSessionClock> clock;
+    std::shared_ptr<WatchPromptScript> prompt;
+    std::shared_ptr<bool> payments = std::make_shared<bool>(false);
+    std::shared_ptr<bool> settingsBreak = std::make_shared<bool>(false);
+    std::shared_ptr<kx::PlayerEngine> watchEngine;  // when set, the route copy plays on it
+    std::vector<std::unique_ptr<kx::WatchScreenState>> screens;
+    std::vector<std::unique_ptr<QQuickItem>> views;
+};
+
+TEST_F(WatchScreenTest, AGrantedStartPlaysThePickedSource) {
+    const kx::MovieDetail movie = detail();
+    ASSERT_FALSE(movie.episodes.isEmpty());
+    const kx::Episode episode = movie.episodes.first();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"), 42)));
+
+    kx::WatchScreenState& screen = open(episode.id);
+    ASSERT_TRUE(settles(screen));
+    EXPECT_EQ(screen.phaseName(), "playing");
+    EXPECT_EQ(screen.backdropText(), "Đang phát trong trình phát");
+    EXPECT_EQ(prompt->asked, 1);
+    const auto plays = service->requestsTo(watchTestPlayPath);
+    ASSERT_EQ(plays.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(plays.first().body).object().value("episodeId").toString(), episode.id);
+    ASSERT_TRUE(screen.session() && screen.session()->grant());
+    EXPECT_EQ(screen.session()->target().title, movie.card.title);
+    EXPECT_EQ(screen.session()->target().episodes.size(), movie.episodes.size());
+}
+
+TEST_F(WatchScreenTest, StartFailuresShowTheirErrorView) {
+    const kx::MovieDetail movie = detail();
+    {
+        SCOPED_TRACE("no episode in the route");
+        kx::WatchScreenState& screen = open(QString());
+        ASSERT_TRUE(settles(screen));
+        EXPECT_EQ(screen.phaseName(), "failed");
+        EXPECT_EQ(screen.errorTitle(), "Không tìm thấy tập phim");
+        EXPECT_EQ(screen.errorMessage(), "Tập này không còn trong phim.");
+        EXPECT_FALSE(screen.retryable());
+        EXPECT_TRUE(service->requestsTo(watchTestPlayPath).isEmpty());
+    }
+    {
+        SCOPED_TRACE("the service refuses the start");
+        service->script("POST", watchTestPlayPath,
+                        devservice::DevReply::error(409, QStringLiteral("SOURCE_GONE"), QStringLiteral("Bản phát đã gỡ.")), 1);
+        kx::WatchScreenState& screen = open(movie.episodes.first().id);
+        ASSERT_TRUE(settles(screen));
+        EXPECT_EQ(screen.phaseName(), "failed");
+        EXPECT_EQ(screen.errorCode(), "SOURCE_GONE");
+        EXPECT_EQ(screen.errorMessage(), "Bản phát đã gỡ.");
+        EXPECT_TRUE(screen.retryable());
+    }
+    {
+        SCOPED_TRACE("a step of the start breaks: an error with retry, not loading for ever");
+        *settingsBreak = true;
+        kx::WatchScreenState& screen = open(movie.episodes.first().id);
+        ASSERT_TRUE(settles(screen));
+        EXPECT_EQ(screen.phaseName(), "failed");
+        EXPECT_EQ(screen.errorMessage(), "Có lỗi xảy ra, thử lại sau.");
+        EXPECT_TRUE(screen.retryable());
+        *settingsBreak = false;
+        service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+        screen.retry();
+        EXPECT_TRUE(runUntil([&] { return screen.phaseName() == "playing"; })) << screen.phaseName().toStdString();
+    }
+}
+
+TEST_F(WatchScreenTest, TheTitleThatCannotBeReadShowsANetworkErrorWithRetry) {
+    goOffline();
+    kx::WatchScreenState& screen = open(QStringLiteral("e1"));
+    ASSERT_TRUE(settles(screen));
+    EXPECT_EQ(screen.phaseName(), "failed");
+    EXPECT_TRUE(screen.networkError()) << screen.errorCode().toStdString();
+    EXPECT_EQ(screen.errorTitle(), "Không kết nối được máy chủ");
+    EXPECT_TRUE(screen.retryable());
+    EXPECT_EQ(screen.retryLabel(), "Thử lại");
+}
+
+TEST_F(WatchScreenTest, VipRequiredShowsTheVipViewWithTheExpiry) {
+    const kx::MovieDetail movie = detail();
+    service->script("POST", watchTestPlayPath,
+                    devservice::DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Tập này cần VIP."),
+                                                QJsonObject{{"vipExpiresAt", "2026-03-04T20:00:00Z"}}));
+    kx::WatchScreenState& screen = open(movie.episodes.first().id);
+    ASSERT_TRUE(settles(screen));
+    EXPECT_EQ(screen.phaseName(), "vip");
+    EXPECT_EQ(screen.vipTitle(), "Cần gói VIP để xem phim");
+    EXPECT_TRUE(screen.vipMessage().startsWith("Tập này cần VIP. VIP hết hạn ngày ")) << screen.vipMessage().toStdString();
+}
+
+TEST_F(WatchScreenTest, MeteredAnswersDecideWhatHappens) {
+    const kx::MovieDetail movie = detail();
+    const QString episodeId = movie.episodes.first().id;
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"), 300)));
+    {
+        SCOPED_TRACE("dismissed: the screen exits without opening");
+        prompt->answer = std::nullopt;
+        kx::WatchScreenState& screen = open(episodeId);
+        ASSERT_TRUE(runUntil([&] { return screen.handledCount() == 1; }));
+        EXPECT_EQ(screen.phaseName(), "loading");
+        EXPECT_TRUE(engine->opened.isEmpty());
+    }
+    {
+        SCOPED_TRACE("later: the download is offered, then the screen exits");
+        prompt->answer = kx::MeteredDecision{kx::MeteredChoice::later, false};
+        kx::WatchScreenState& screen = open(episodeId);
+        ASSERT_TRUE(runUntil([&] { return prompt->downloads == 1; }));
+        EXPECT_TRUE(engine->opened.isEmpty());
+        EXPECT_EQ(screen.handledCount(), 1);
+    }
+    {
+        SCOPED_TRACE("watch from the start: the grant opens at 0");
+        prompt->answer = kx::MeteredDecision{kx::MeteredChoice::watch, true};
+        kx::WatchScreenState& screen = open(episodeId);
+        ASSERT_TRUE(settles(screen));
+        EXPECT_EQ(screen.phaseName(), "playing");
+        ASSERT_EQ(engine->opened.size(), 1);
+        EXPECT_EQ(engine->opened.first().resumeSec, 0);
+    }
+}
+
+TEST_F(WatchScreenTest, ANewerStartDisposesTheOlderSessionAndHandlesOnce) {
+    const kx::MovieDetail movie = detail();
+    devservice::DevReply slow = devservice::DevReply::json(grantFor(QStringLiteral("s1")));
+    slow.delayMs = 300;
+    service->script("POST", watchTestPlayPath, slow);
+    kx::WatchScreenState& screen = open(movie.episodes.first().id);
+    ASSERT_TRUE(runUntil([&] { return screen.session() != nullptr; }));
+    const std::weak_ptr<kx::PlaybackSession> first = screen.session();
+    screen.retry();
+    ASSERT_TRUE(settles(screen));
+    EXPECT_TRUE(runUntil([&] { return first.expired() || first.lock()->endReason().has_value(); }));
+    EXPECT_NE(screen.session(), first.lock());
+    kxtest::runFor(400);
+    EXPECT_EQ(screen.handledCount(), 1);
+    EXPECT_EQ(screen.phaseName(), "playing");
+}
+
+TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
+    const kx::MovieDetail movie = detail();
+    ASSERT_GE(movie.episodes.size(), 2);
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    kx::WatchScreenState& screen = open(movie.episodes.first().id, true);
+    ASSERT_TRUE(settles(screen));
+    const int starts = screen.startCount();
+
+    screen.update(watchTestAlias, movie.episodes.first().id, false, 5);  // the same episode again
+    kxtest::runFor(50);
+    EXPECT_EQ(screen.startCount(), starts);
+
+    screen.update(watchTestAlias, movie.episodes.at(1).id, false, 6);
+    EXPECT_EQ(screen.startCount(), starts);  // in the next turn, not at once
+    EXPECT_TRUE(runUntil([&] { return screen.startCount() == starts + 1; }));
+}
+
+TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) {
+    const kx::MovieDetail movie = detail();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    watchEngine = std::make_shared<WindowedVideoEngine>();
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                             {{"movieAlias", watchTestAlias}, {"episodeId", movie.episodes.first().id}}))
+        << fixture.errors().toStdString();
+    auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(runUntil([&] { return state->phaseName() == "playing"; })) << state->phaseName().toStdString();
+    EXPECT_NE(state->player(), nullptr);
+}
+
+// Each phase as the viewer sees it, saved for people to look at.
+TEST_F(WatchScreenTest, ViewsOfEachPhase) {
+    const kx::MovieDetail movie = detail();
+    const QString episodeId = movie.episodes.first().id;
+    auto shoot = [&](const QString& episode, const QString& phase, const QString& file, QSize size = {1280, 800}) {
+        SCOPED_TRACE(file.toStdString());
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                                 {{"movieAlias", watchTestAlias}, {"episodeId", episode}}))
+            << fixture.errors().toStdString();
+        auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(runUntil([&] { return state->phaseName() == phase; })) << state->phaseName().toStdString();
+        kxtest::runFor(100);
+        const QString path = fixture.grab(file);
+        EXPECT_FALSE(path.isEmpty());
+        if (phase == "failed")
+            EXPECT_NE(fixture.find("watch-error-state"), nullptr);
+        if (phase == "vip")
+            EXPECT_NE(fixture.find(*payments ? "watch-vip-buy" : "watch-vip-upsell"), nullptr);
+        if (phase == "loading")
+            EXPECT_NE(fixture.find("watch-backdrop"), nullptr);
+        if (phase == "stopped")
+            EXPECT_NE(fixture.find("watch-stopped"), nullptr);
+    };
+    shoot(QString(), "failed", "watch_screen_error.png");
+    shoot(QString(), "failed", "watch_screen_error_600.png", QSize(600, 800));
+
+    devservice::DevReply slow = devservice::DevReply::json(grantFor(QStringLiteral("s1")));
+    slow.delayMs = 3000;
+    service->script("POST", watchTestPlayPath, slow, 1);
+    shoot(episodeId, "loading", "watch_screen_loading.png");
+    kxtest::runFor(3200);
+    service->clearScripts();
+
+    service->script("POST", watchTestPlayPath,
+                    devservice::DevReply::error(403, QStringLiteral("VIP_REQUIRED"), QStringLiteral("Tập này cần VIP."),
+                                                QJsonObject{{"vipExpiresAt", "2026-03-05T03:00:00Z"}}));
+    shoot(episodeId, "vip", "watch_screen_vip_payments_off.png");
+    *payments = true;
+    container->invalidate(kx::watchPaymentsEnabledProvider);
+    shoot(episodeId, "vip", "watch_screen_vip_payments_on.png");
+}
+
+TEST(WatchBandwidthTest, OnlyARecentTestOnTheSameNetworkCounts) {
+    const QDateTime now = QDateTime::currentDateTime();
+    auto entry = [](QDateTime at, kx::NetKind net) {
+        kx::SpeedHistoryEntry e;
+        e.at = at;
+        e.mbps = 42.5;
+        e.net = net;
+        return e;
+    };
+    const QString wifi = kx::netKindKey(kx::NetKind::wifi);
+    EXPECT_EQ(kx::watchRecentBandwidthMbps({entry(now.addSecs(-43200), kx::NetKind::wifi)}, wifi, now), 42.5);
+    EXPECT_EQ(kx::watchRecentBandwidthMbps({entry(now.addSecs(-43201), kx::NetKind::wifi)}, wifi, now), 0);
+    EXPECT_EQ(kx::watchRecentBandwidthMbps({entry(now, kx::NetKind::cellular)}, wifi, now), 0);
+    EXPECT_EQ(kx::watchRecentBandwidthMbps({}, wifi, now), 0);
+    // Only the newest entry is looked at.
+    EXPECT_EQ(kx::watchRecentBandwidthMbps(
+                  {entry(now, kx::NetKind::cellular), entry(now, kx::NetKind::wifi)}, wifi, now),
+              0);
+}
+
+TEST(WatchVipTextTest, TheExpiryFollowsTheMessageInLocalTime) {
+    kx::PlayStartVipRequired vip;
+    vip.message = QStringLiteral("Cần VIP.");
+    EXPECT_EQ(kx::watchVipMessage(vip), "Cần VIP.");
+    vip.vipExpiresAt = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    EXPECT_EQ(kx::watchVipMessage(vip), "Cần VIP. VIP hết hạn ngày 05/03/2026.");
+}
+
+}  // namespace
