@@ -4,11 +4,13 @@
 // reminder strip shown once, and the page opening titles.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/app_router.h"
+#include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/db/kv_keys.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "features/schedule/desktop_schedule_state.h"
+#include "features/schedule/follow_bell.h"
 #include "features/schedule/phone_schedule_state.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_reminder_strip.h"
@@ -493,6 +495,83 @@ TEST_F(SchedulePageTest, PhonePullWaitsForTheNewWeek) {
     ASSERT_TRUE(kxtest::runUntil([&] { return !phone()->refreshing(); }));
     EXPECT_EQ(weeksAsked(), asked + 1);
     EXPECT_EQ(phone()->undatedRows().size(), 1) << "the new week shows";
+}
+
+class ScheduleFromSidebarTest : public kxtest::CatalogServiceTest {
+protected:
+    class SignedInViewer : public kx::SessionController {
+    public:
+        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
+            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
+        }
+    };
+
+    void TearDown() override {
+        fixture.reset();
+        scope.reset();
+        CatalogServiceTest::TearDown();
+    }
+
+    std::unique_ptr<kxtest::DeviceScope> scope;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+};
+
+TEST_F(ScheduleFromSidebarTest, SidebarNextWeekAndABellTurningGold) {
+    signIn();
+    kx::applyAppFont();
+    scope = std::make_unique<kxtest::DeviceScope>(
+        kx::DeviceKind::desktop, false,
+        std::vector<kx::Override>{
+            kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
+            kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInViewer>(); }),
+            kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
+    scope->container().notifier(kx::signedInUserIdProvider).set(QStringLiteral("u1"));
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "ScheduleAppFrame.qml"))) << fixture->errors().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("kx-sidebar-item-schedule") != nullptr; }));
+    fixture->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kxtest::attached(fixture->find("kx-sidebar-item-schedule"), "Accessible.name").toString(), "Lịch chiếu");
+    kxtest::clickItem(&fixture->view(), fixture->find("kx-sidebar-item-schedule"));
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* next = fixture->find("schedule-next-week");
+        return next && next->isVisible();
+    }));
+    EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/lich-chieu");
+    EXPECT_EQ(kxtest::attached(fixture->find("schedule-next-week"), "Accessible.name").toString(), "Tuần sau");
+
+    fixture->settle();
+    kxtest::clickItem(&fixture->view(), fixture->find("schedule-next-week"));
+    auto* page = fixture->find("schedule-desktop-view")->property("scheduleState").value<kx::DesktopScheduleState*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->offset(), 1);
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        const QList<devservice::DevRequest> asked = service->requestsTo(schedulePagePath);
+        return !asked.isEmpty() && asked.last().query.toString() == "week=1";
+    }));
+    EXPECT_EQ(service->requestsTo(schedulePagePath).last().header("authorization"), "Bearer token-1");
+
+    // Next week's first bell: off, then gold once tapped.
+    QQuickItem* bell = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QList<QQuickItem*> bells;
+        schedulePageCollect(fixture->root(), "follow-bell", bells);
+        bell = bells.isEmpty() ? nullptr : bells.first();
+        return bell != nullptr;
+    }));
+    fixture->settle();
+    auto* state = bell->parentItem()->property("bellState").value<kx::FollowBellState*>();
+    ASSERT_TRUE(state);
+    ASSERT_FALSE(state->followingShown());
+    kxtest::clickItem(&fixture->view(), bell);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->followingShown(); }));
+    QList<QQuickItem*> icons;
+    schedulePageCollect(bell, "follow-bell-icon", icons);
+    ASSERT_EQ(icons.size(), 1);
+    EXPECT_EQ(icons[0]->property("color").value<QColor>(), QColor(0xE9, 0xC0, 0x4F)) << "gold";
+    EXPECT_TRUE(kxtest::runUntil([&] { return !service->requestsTo("/api/v1/movies/" + state->movieAlias() + "/follow").isEmpty(); }));
+    EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/lich-chieu") << "the bell does not open the title";
+    fixture->grab("schedule_desktop_next_week_bell.png");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Rectangle {
 
     KxPullToRefresh {
         anchors.fill: body
-        flickable: body.item instanceof Flickable ? body.item : null
+        flickable: schedule.body === "week" && body.item instanceof Flickable ? body.item : null
         busy: schedule.refreshing
         onRefresh: schedule.refresh()
     }
