@@ -17,8 +17,8 @@ struct ScheduleWeek;
 QVariantList scheduleDayRows(const ScheduleWeek& week);
 // One map per show of a day: "id", "alias", "title", "image", "airTime" (empty for none),
 // "meta", "rowStatus" (badge label, else status label), "cardStatus" (badge lower-case
-// form, else status label), "statusGood", "timeMuted" (the episode is out), "following" (true, false or undefined),
-// "rowLabel" and "cardLabel" (the spoken labels of row and card).
+// form, else status label), "statusGood", "timeMuted" (the episode is out), "following"
+// (true, false or undefined), "rowLabel" and "cardLabel" (the spoken labels of row and card).
 QVariantList scheduleShowRows(const ScheduleWeek& week, int dayIndex);
 // The titles without a known day as shows: no time, flags, episode title, follow state
 // or badge.
