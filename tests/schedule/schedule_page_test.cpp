@@ -197,6 +197,7 @@ TEST_F(SchedulePageTest, DesktopArrowsStopAtFourWeeksEachWay) {
     }
     EXPECT_TRUE(visible("schedule-previous-week")) << "shown but inert";
     EXPECT_FALSE(shown("schedule-previous-week").first()->property("enabledAction").toBool());
+    EXPECT_FALSE(shown("schedule-previous-week").first()->isEnabled()) << "announced as disabled";
     EXPECT_TRUE(shown("schedule-next-week").first()->property("enabledAction").toBool());
     EXPECT_EQ(kxtest::attached(shown("schedule-date-range").first(), "Accessible.name").toString(), rangeOf(-4));
     const qsizetype asked = weeksAsked();

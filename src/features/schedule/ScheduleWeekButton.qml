@@ -12,6 +12,8 @@ Rectangle {
     property bool enabledAction: true
     signal activated()
 
+    // Screen readers hear an inert arrow as disabled.
+    enabled: enabledAction
     width: 38
     height: 38
     radius: 10
