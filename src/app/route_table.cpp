@@ -138,7 +138,15 @@ std::vector<Route> shellRoutes() {
                              {QStringLiteral("tvPageProperties"), tv.properties},
                          }};
     }));
-    routes.push_back(page(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen")));
+    routes.push_back(Route::page(QStringLiteral("/lich-chieu"), [](const RouteState& s) {
+        // The TV schedule view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("ScheduleScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")),
+                         {
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    }));
     routes.push_back(Route::page(QStringLiteral("/bang-xep-hang"), [](const RouteState& s) {
         // The TV ranking view is still to come: its layout shows the placeholder.
         const RoutePage tv = screen(QStringLiteral("RankingScreen"), s);

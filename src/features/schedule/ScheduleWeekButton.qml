@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta
+
+// A week arrow: the glyph in a 38 square with a thin outline; inert and grey when it has
+// nowhere to go. The label is its tooltip and its spoken name.
+Rectangle {
+    id: root
+
+    property string label: ""
+    property string glyph: ""
+    property bool enabledAction: true
+    signal activated()
+
+    // Screen readers hear an inert arrow as disabled.
+    enabled: enabledAction
+    width: 38
+    height: 38
+    radius: 10
+    color: area.pressed && root.enabledAction ? Theme.surfaceHigh : "transparent"
+    border.color: Theme.line
+    border.width: 1
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.label
+    Accessible.onPressAction: if (root.enabledAction) root.activated()
+
+    Text {
+        anchors.centerIn: parent
+        text: root.glyph
+        color: root.enabledAction ? Theme.cream : Theme.textFaint
+        font.family: Theme.fontFamily
+        font.pixelSize: 18
+        Accessible.ignored: true
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: root.enabledAction ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: if (root.enabledAction) root.activated()
+    }
+    ToolTip.text: root.label
+    ToolTip.visible: area.containsMouse
+    ToolTip.delay: 600
+}
