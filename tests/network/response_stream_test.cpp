@@ -194,7 +194,9 @@ TEST(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
     http::HttpClient client = streamTestClient();
     std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, service->origin() + QStringLiteral("/large"));
     const qint64 before = streamTestResidentBytes();
-    qint64 peak = before;
+    // A reader that pauses: the server must be held back, not the body piled up here.
+    kxtest::runFor(1500);
+    qint64 peak = streamTestResidentBytes();
     qint64 total = 0;
     qint64 chunks = 0;
     while (std::optional<QByteArray> chunk = await(stream->next(), 60000)) {
