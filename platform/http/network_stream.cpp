@@ -75,9 +75,8 @@ public:
         rearm();
     }
 
-    QNetworkReply* reply() const { return m_reply; }
     bool headSeen() const { return m_headSeen; }
-    bool ended() const { return m_failure.has_value() || m_reply->isFinished(); }
+    bool ended() const { return m_failure.has_value() || !m_reply || m_reply->isFinished(); }
     void throwIfFailed() const {
         if (m_failure)
             throw *m_failure;
@@ -97,6 +96,8 @@ public:
     // The failure the exchange ended with, if any, once the reply has finished.
     void throwIfBroken() const {
         throwIfFailed();
+        if (!m_reply)
+            throw HttpFailure(HttpFailureKind::cancel, m_request, QStringLiteral("transport closed"));
         const QNetworkReply::NetworkError error = m_reply->error();
         if (error != QNetworkReply::NoError && !streamIsStatusError(error))
             throw HttpFailure(streamFailureKind(error), m_request, m_reply->errorString());
@@ -107,13 +108,13 @@ public:
             return;
         m_failure.emplace(kind, m_request, message);
         m_timer.stop();
-        if (!m_reply->isFinished())
+        if (m_reply && !m_reply->isFinished())
             m_reply->abort();
         wake();
     }
 
     void rearm() {
-        if (m_failure || m_reply->isFinished())
+        if (m_failure || !m_reply || m_reply->isFinished())
             return;
         const std::chrono::milliseconds limit = m_connected ? m_request.timeouts.receive : m_request.timeouts.connect;
         if (limit.count() > 0)
@@ -138,7 +139,8 @@ private:
         QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
 
-    QNetworkReply* m_reply;
+    // The transport's pool owns the reply: it goes when the transport does.
+    QPointer<QNetworkReply> m_reply;
     RequestOptions m_request;
     QTimer m_timer;
     bool m_connected = false;
@@ -165,12 +167,13 @@ using StreamReplyPtr = std::unique_ptr<QNetworkReply, StreamReplyDeleter>;
 class NetworkResponseStream final : public ResponseStream {
 public:
     NetworkResponseStream(ResponseHead head, StreamReplyPtr reply, std::unique_ptr<StreamReplyWatch> watch)
-        : m_watch(std::move(watch)), m_reply(std::move(reply)) {
+        : m_watch(std::move(watch)), m_reply(reply.release()) {
         m_head = std::move(head);
     }
     ~NetworkResponseStream() override {
         // The watch goes first: it listens to the reply.
         m_watch.reset();
+        StreamReplyDeleter()(m_reply.data());
     }
 
     QCoro::Task<std::optional<QByteArray>> next() override {
@@ -178,6 +181,8 @@ public:
             if (m_discarded)
                 co_return std::nullopt;
             m_watch->throwIfFailed();
+            if (!m_reply)
+                m_watch->throwIfBroken();
             if (m_reply->bytesAvailable() > 0) {
                 QByteArray chunk = m_reply->read(std::min(m_reply->bytesAvailable(), streamChunkMaxBytes));
                 m_watch->rearm();
@@ -193,13 +198,13 @@ public:
 
     void discard() override {
         m_discarded = true;
-        if (!m_reply->isFinished())
+        if (m_reply && !m_reply->isFinished())
             m_reply->abort();
     }
 
 private:
     std::unique_ptr<StreamReplyWatch> m_watch;
-    StreamReplyPtr m_reply;
+    QPointer<QNetworkReply> m_reply;
     bool m_discarded = false;
 };
 

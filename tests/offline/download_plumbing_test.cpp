@@ -1,15 +1,22 @@
 // The pieces a download rests on: the file writer (resume, hash, sync, disk errors), the
 // download link's reading and its address rule, the record remover, and the small rules
 // of names, ranges, hashes and speed.
+#include "core/device/device_identity.h"
 #include "core/network/api_exception.h"
 #include "core/offline/download_file_writer.h"
 #include "core/offline/download_rules.h"
 #include "core/offline/download_url_info.h"
 #include "core/offline/file_system_error.h"
 #include "core/offline/offline_item_remover.h"
+#include "core/offline/offline_download_client.h"
 #include "core/offline/offline_store.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_failure.h"
+#include "platform/http/response_stream.h"
+#include "platform/provider/provider_container.h"
 
 #include "../storage/storage_fixture.h"
+#include "http_fault_server.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -341,4 +348,37 @@ TEST_F(OfflineItemRemoverTest, AFileThatCannotBeDeletedStillLetsTheRecordGo) {
     await(remover.deleteItem(item.id()));
     EXPECT_EQ(await(store->get(item.id())), std::nullopt);
     EXPECT_EQ(leftFiles(), QStringList{QStringLiteral("Tap-1.k3.mkv")});
+}
+
+TEST(OfflineDownloadClient, SendsOnlyTheUserAgentWithItsLimitsAndEndsItsRequestsWhenDisposed) {
+    using namespace std::chrono_literals;
+    kxtest::HttpFaultServer server;
+    kxtest::FaultAnswer stalled = kxtest::FaultAnswer::announcing(200, 4000, QByteArray(1000, 'v'));
+    stalled.closeAfter = false;
+    server.script({stalled});
+    const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("macOS"),
+                                QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
+    std::unique_ptr<http::ResponseStream> stream;
+    {
+        ProviderContainer container({deviceIdentityProvider.overrideWithValue(device)});
+        std::shared_ptr<http::HttpClient> client = container.read(offlineDownloadClientProvider);
+        const http::BaseOptions& options = client->options();
+        EXPECT_EQ(options.baseUrl, QString());
+        EXPECT_EQ(options.headers, (http::HttpHeaders{{QStringLiteral("User-Agent"), device.userAgent()}}));
+        EXPECT_EQ(options.timeouts.connect, 20s);
+        EXPECT_EQ(options.timeouts.receive, 60s);
+        EXPECT_TRUE(options.redirects.follow);
+
+        stream = await(http::openStream(*client, client->prepare("GET", server.url()), offlineDownloadStreamOptions()));
+        EXPECT_EQ(server.requestHeader(0, "user-agent"), device.userAgent().toUtf8());
+        EXPECT_EQ(server.requestHeader(0, "authorization"), QByteArray());
+        EXPECT_EQ(await(stream->next())->size(), 1000);
+    }
+    // The container went, and the client was closed with it: the stalled body ends now.
+    try {
+        await(stream->next(), 5000);
+        FAIL() << "the body outlived the client";
+    } catch (const http::HttpFailure& failure) {
+        EXPECT_EQ(failure.kind(), http::HttpFailureKind::cancel);
+    }
 }
