@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -133,6 +134,17 @@ TEST_F(OfflineRoutesTest, RangesPastTheEndExpiryAndTheWholeFile) {
                            QStringLiteral("%{http_code}"), forged})
                   .out,
               "403");
+}
+
+TEST_F(OfflineRoutesTest, ARateLimitPacesTheFile) {
+    downloads->setBytesPerSec(200 * 1024);
+    const QString url = askLink(QStringLiteral("phim-e1")).value(QStringLiteral("url")).toString();
+    QElapsedTimer clock;
+    clock.start();
+    const CurlResult paced = offlineCurl({url});
+    // 300 KiB at 200 KiB a second cannot arrive in less than a second, however fast the machine.
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_EQ(paced.out, content);
 }
 
 TEST_F(OfflineRoutesTest, TheAppsLinkCallReadsTheAnswerAndPassesScriptedErrorsOn) {
