@@ -276,6 +276,12 @@ void DevService::send(std::shared_ptr<QHttpServerResponder> responder, const Dev
     responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     for (const auto& [name, value] : reply.headers)
         responder->writeHeader(name, value);
+    if (reply.file) {
+        responder->writeHeader("Content-Length", QByteArray::number(reply.file->length));
+        responder->writeBody(QByteArray());  // ends the head
+        sendFileBody(std::move(responder), *reply.file, reply.bytesPerSec);
+        return;
+    }
     responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     if (reply.cut == DevReply::Cut::none && reply.bytesPerSec > 0) {
         sendPaced(std::move(responder), reply);

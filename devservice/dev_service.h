@@ -3,6 +3,8 @@
 // headers, body, delay, stall) and a log of every request, also at GET "/__log".
 #pragma once
 
+#include "devservice/file_body.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,9 @@ struct DevReply {
     Cut cut = Cut::none;
     // Above 0: the body goes out at about this many bytes a second (with Cut::none).
     qint64 bytesPerSec = 0;
+    // When set, the body is this part of a file, read from disk as it goes out (`body`
+    // and `cut` are not used).
+    std::optional<DevFileBody> file;
 
     static DevReply json(const QJsonValue& value, int status = 200);
     // The service's error shape: {"error": {"code", "message", ...extra}}.

@@ -7,6 +7,7 @@
 #include "devservice/config_routes.h"
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
+#include "devservice/offline_routes.h"
 #include "devservice/sample_data.h"
 #include "devservice/subtitle_routes.h"
 #include "devservice/tv_routes.h"
@@ -69,6 +70,9 @@ int main(int argc, char* argv[]) {
         devservice::playOnMedia(*play, *media);
     devservice::DevSubtitles subtitles(service);
     devservice::playWithSubtitles(*play, subtitles);
+    devservice::DevOfflineDownloads downloads(service, &subtitles);
+    if (media)
+        downloads.setFile(parser.value(mediaOption) + QStringLiteral("/two-audio.mkv"));
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

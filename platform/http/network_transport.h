@@ -6,6 +6,7 @@
 
 #include "platform/http/cancel_token.h"
 #include "platform/http/http_transport.h"
+#include "platform/http/response_stream.h"
 #include "platform/http/tls_trust.h"
 
 #include <QSslConfiguration>
@@ -17,13 +18,15 @@ class QNetworkAccessManager;
 
 namespace kx::http {
 
-class NetworkTransport final : public HttpTransport {
+class NetworkTransport final : public HttpTransport, public StreamingTransport {
 public:
     explicit NetworkTransport(TlsTrust trust = TlsTrust::platform());
     ~NetworkTransport() override;
 
     QCoro::Task<HttpResponse> send(RequestOptions request, QIODevice* sink) override;
     void close(bool force) override;
+    // The answer's head first, then its body as the caller pulls it (network_stream.cpp).
+    QCoro::Task<std::unique_ptr<ResponseStream>> stream(RequestOptions request, StreamOptions options) override;
 
     const TlsTrust& trust() const { return m_trust; }
 

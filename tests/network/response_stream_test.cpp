@@ -1,0 +1,209 @@
+// Streamed answers over the network transport: the head before the body, every status
+// an answer, bodies pulled in bounded memory, cancellation, redirects and the faults of
+// servers that do not keep to the protocol.
+#include "core/offline/offline_download_client.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_failure.h"
+#include "platform/http/network_transport.h"
+#include "platform/http/response_stream.h"
+
+#include "http_fault_server.h"
+#include "network_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+using namespace kx;
+using kxtest::await;
+using kxtest::FaultAnswer;
+using kxtest::HttpFaultServer;
+
+namespace {
+
+http::HttpClient streamTestClient() {
+    using namespace std::chrono_literals;
+    http::BaseOptions options;
+    options.timeouts.connect = 20s;
+    options.timeouts.receive = 60s;
+    options.redirects = {true, 3};
+    return http::HttpClient(options, std::make_shared<http::NetworkTransport>());
+}
+
+std::unique_ptr<http::ResponseStream> openStreamTo(http::HttpClient& client, const QString& url,
+                                                   http::StreamOptions options = {},
+                                                   http::CancelToken token = {}) {
+    http::RequestOptions request = client.prepare("GET", url);
+    request.cancelToken = token;
+    return await(http::openStream(client, request, options));
+}
+
+// The whole body, pulled chunk by chunk.
+QByteArray readStreamBody(http::ResponseStream& stream) {
+    QByteArray body;
+    while (std::optional<QByteArray> chunk = await(stream.next()))
+        body += *chunk;
+    return body;
+}
+
+qint64 streamTestResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(ResponseStream, TheHeadArrivesBeforeTheBodyAndTheCancelTokenEndsTheBodyAtOnce) {
+    HttpFaultServer server;
+    // Half the body, then silence: the head must not wait for the rest.
+    FaultAnswer half = FaultAnswer::announcing(200, 2000, QByteArray(1000, 'a'));
+    half.headers.append(std::pair<QByteArray, QByteArray>("X-Kx-Mark", "early"));
+    half.closeAfter = false;
+    server.script({half});
+    http::HttpClient client = streamTestClient();
+    http::CancelToken token;
+    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), {}, token);
+    EXPECT_EQ(stream->head().statusCode, 200);
+    EXPECT_EQ(stream->head().headers.value(QStringLiteral("x-kx-mark")), QStringLiteral("early"));
+    QByteArray received;
+    while (received.size() < 1000)
+        received += await(stream->next()).value();
+    EXPECT_EQ(received, QByteArray(1000, 'a'));
+
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::Task<std::optional<QByteArray>> waiting = stream->next();
+    QTimer::singleShot(50, [token]() mutable { token.cancel(QStringLiteral("stop")); });
+    try {
+        await(std::move(waiting));
+        FAIL() << "the body went on after the cancel";
+    } catch (const http::HttpFailure& failure) {
+        EXPECT_EQ(failure.kind(), http::HttpFailureKind::cancel);
+    }
+    // Far below the 60 s receive limit: the cancel, not a time-out, ended it.
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(ResponseStream, EveryStatusIsAnAnswerWithItsBody) {
+    HttpFaultServer server;
+    server.script({FaultAnswer::plain(500, "broken"), FaultAnswer::plain(404, "gone"), FaultAnswer::plain(403, ""),
+                   FaultAnswer::partial("bytes 0-2/3", "abc")});
+    http::HttpClient client = streamTestClient();
+    for (const auto& [status, body] : std::vector<std::pair<int, QByteArray>>{
+             {500, "broken"}, {404, "gone"}, {403, ""}, {206, "abc"}}) {
+        std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url());
+        EXPECT_EQ(stream->head().statusCode, status);
+        EXPECT_EQ(readStreamBody(*stream), body) << status;
+    }
+}
+
+TEST(ResponseStream, ServerFaultsReachTheReaderAsTheySeemOnTheWire) {
+    HttpFaultServer server;
+    http::HttpClient client = streamTestClient();
+
+    // A Content-Range that names other bytes is passed on unchanged for the caller to judge.
+    server.script({FaultAnswer::partial("bytes 500-509/1000", "0123456789")});
+    std::unique_ptr<http::ResponseStream> wrongRange = openStreamTo(client, server.url());
+    EXPECT_EQ(wrongRange->head().headers.value(QStringLiteral("content-range")), QStringLiteral("bytes 500-509/1000"));
+
+    // 200 to a range request: the whole file comes as a 200.
+    server.script({FaultAnswer::plain(200, "whole file")});
+    http::RequestOptions ranged = client.prepare("GET", server.url());
+    ranged.headers.set(QStringLiteral("Range"), http::byteRangeFrom(5));
+    std::unique_ptr<http::ResponseStream> ignored = await(http::openStream(client, ranged));
+    EXPECT_EQ(server.requestHeader(1, "range"), "bytes=5-");
+    EXPECT_EQ(ignored->head().statusCode, 200);
+    EXPECT_EQ(readStreamBody(*ignored), "whole file");
+
+    // Surplus bytes past the Content-Length are not delivered.
+    server.script({FaultAnswer::announcing(200, 4, "abcdEXTRA")});
+    std::unique_ptr<http::ResponseStream> surplus = openStreamTo(client, server.url());
+    EXPECT_EQ(readStreamBody(*surplus), "abcd");
+
+    // An empty 206 ends at once.
+    server.script({FaultAnswer::partial("bytes 0-0/0", "")});
+    std::unique_ptr<http::ResponseStream> empty = openStreamTo(client, server.url());
+    EXPECT_EQ(empty->head().statusCode, 206);
+    EXPECT_EQ(await(empty->next()), std::nullopt);
+
+    // A connection dropped mid-body: the bytes that came, then a failure.
+    server.script({FaultAnswer::announcing(200, 100000, QByteArray(3000, 'x'))});
+    std::unique_ptr<http::ResponseStream> dropped = openStreamTo(client, server.url());
+    qint64 got = 0;
+    try {
+        while (std::optional<QByteArray> chunk = await(dropped->next()))
+            got += chunk->size();
+        FAIL() << "a dropped body read as complete";
+    } catch (const http::HttpFailure& failure) {
+        EXPECT_NE(failure.kind(), http::HttpFailureKind::cancel);
+    }
+    EXPECT_EQ(got, 3000);
+}
+
+TEST(ResponseStream, RedirectsGoOnlyWhereTheRuleAllows) {
+    HttpFaultServer server;
+    http::HttpClient client = streamTestClient();
+    FaultAnswer toFile = FaultAnswer::plain(302, "");
+    toFile.headers.append(std::pair<QByteArray, QByteArray>("Location", "file:///etc/passwd"));
+    FaultAnswer toOtherHost = FaultAnswer::plain(302, "");
+    toOtherHost.headers.append(std::pair<QByteArray, QByteArray>(
+        "Location", server.url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")).toUtf8()));
+    FaultAnswer toLoopback = FaultAnswer::plain(302, "");
+    toLoopback.headers.append(std::pair<QByteArray, QByteArray>("Location", server.url(QStringLiteral("/moved")).toUtf8()));
+
+    server.script({toFile});
+    EXPECT_THROW(openStreamTo(client, server.url(), offlineDownloadStreamOptions()), http::HttpFailure);
+    server.script({toOtherHost});
+    EXPECT_THROW(openStreamTo(client, server.url(), offlineDownloadStreamOptions()), http::HttpFailure);
+
+    server.script({toLoopback, FaultAnswer::plain(200, "here")});
+    std::unique_ptr<http::ResponseStream> moved = openStreamTo(client, server.url(), offlineDownloadStreamOptions());
+    EXPECT_EQ(moved->head().redirectCount, 1);
+    EXPECT_EQ(moved->head().realUri.path(), QStringLiteral("/moved"));
+    EXPECT_EQ(readStreamBody(*moved), "here");
+}
+
+// A large body read through with the memory held flat: the transport's read buffer, not
+// the body, bounds what waits.
+TEST(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
+    constexpr qint64 size = 1024LL * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));  // sparse: made at once, read as zeros
+    }
+    std::unique_ptr<devservice::DevService> service = kxtest::startService(false);
+    service->route("GET", QStringLiteral("/large"), [path](const devservice::DevRequest&) {
+        devservice::DevReply reply = devservice::DevReply::raw(200, "application/octet-stream", QByteArray());
+        reply.file = devservice::DevFileBody{path, 0, size};
+        return reply;
+    });
+    http::HttpClient client = streamTestClient();
+    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, service->origin() + QStringLiteral("/large"));
+    const qint64 before = streamTestResidentBytes();
+    // A reader that pauses: the server must be held back, not the body piled up here.
+    kxtest::runFor(1500);
+    qint64 peak = streamTestResidentBytes();
+    qint64 total = 0;
+    qint64 chunks = 0;
+    while (std::optional<QByteArray> chunk = await(stream->next(), 60000)) {
+        total += chunk->size();
+        if (++chunks % 32 == 0)
+            peak = std::max(peak, streamTestResidentBytes());
+    }
+    EXPECT_EQ(total, size);
+    EXPECT_LT(peak - before, 64LL * 1024 * 1024) << "resident memory grew by " << (peak - before) << " bytes";
+}
