@@ -99,13 +99,11 @@ protected:
     }
 
     kx::Router& router() { return *scope->container().read(kx::routerProvider); }
+    // The state of the page the router shows.
     QObject* state() const {
-        for (const auto& [screen, property] : {std::pair{"favorites-screen", "favoritesState"},
-                                               std::pair{"history-screen", "historyState"}}) {
-            if (QQuickItem* item = fixture->find(screen))
-                return item->property(property).value<QObject*>();
-        }
-        return nullptr;
+        const bool history = scope->container().read(kx::routerProvider)->location().startsWith("/lich-su-xem");
+        QQuickItem* item = fixture->find(history ? "history-screen" : "favorites-screen");
+        return item ? item->property(history ? "historyState" : "favoritesState").value<QObject*>() : nullptr;
     }
     QString text(const char* property) const { return state()->property(property).toString(); }
     bool waitForBody(const QString& view) {
@@ -184,7 +182,6 @@ TEST_F(LibraryPagesTest, OneFavouriteHasNoSortAndCountsInTheTitle) {
     EXPECT_EQ(fixture->find("kx-top-bar-title")->property("text").toString(), "Yêu thích · 1");
     EXPECT_FALSE(visible("favorites-sort"));
     EXPECT_EQ(sortLabels(), QStringList({"Mới thêm", "Tên A–Z"})) << "no new episodes without watch information";
-    call("chooseSort", QString());  // ignored
     QMetaObject::invokeMethod(state(), "chooseSort", Q_ARG(int, 0));
     EXPECT_EQ(text("sortLabel"), "Mới thêm");
     EXPECT_TRUE(fixture->find("favorite-cell-meta")->property("text").toString().startsWith("Thêm "));
@@ -270,33 +267,30 @@ TEST_F(LibraryPagesTest, QuickRemovalsOfferUndoForTheLastOnly) {
 }
 
 TEST_F(LibraryPagesTest, FavouritesStatesOnPhone) {
-    service->script("GET", pagesFavoritesPath, DevReply::error(500, "ERR", "Máy chủ bận."));
+    DevReply slow = pagesFavoritesAnswer({}, false);
+    slow.delayMs = 1500;
+    service->script("GET", pagesFavoritesPath, slow);
     open(kx::DeviceKind::phone, QSize(600, 900), "/yeu-thich");
-    ASSERT_TRUE(waitForBody("error"));
-    fixture->settle();
+    ASSERT_TRUE(waitForBody("loading"));
+    fixture->settle(500);
     EXPECT_EQ(text("title"), "Yêu thích");
-    EXPECT_TRUE(visible("library-error"));
-    EXPECT_EQ(fixture->find("library-error")->property("message").toString(), "Máy chủ bận.");
-    fixture->grab("favorites_phone_error.png");
+    EXPECT_TRUE(visible("favorites-grid"));
+    fixture->grab("favorites_phone_loading.png");
 
-    service->clearScripts();
-    service->script("GET", pagesFavoritesPath, pagesFavoritesAnswer({}, false));
-    call("retry");
     ASSERT_TRUE(waitForBody("empty"));
     fixture->settle();
     EXPECT_EQ(text("title"), "Yêu thích · 0");
     EXPECT_TRUE(visible("favorites-empty"));
     fixture->grab("favorites_phone_empty.png");
 
-    DevReply slow = pagesFavoritesAnswer({}, false);
-    slow.delayMs = 3000;
     service->clearScripts();
-    service->script("GET", pagesFavoritesPath, slow);
+    service->script("GET", pagesFavoritesPath, DevReply::error(500, "ERR", "Máy chủ bận."));
     call("retry");
-    ASSERT_TRUE(waitForBody("loading"));
-    fixture->settle(500);
-    EXPECT_TRUE(visible("favorites-grid"));
-    fixture->grab("favorites_phone_loading.png");
+    ASSERT_TRUE(waitForBody("error"));
+    fixture->settle();
+    EXPECT_TRUE(visible("library-error"));
+    EXPECT_EQ(fixture->find("library-error")->property("message").toString(), "Máy chủ bận.");
+    fixture->grab("favorites_phone_error.png");
 }
 
 TEST_F(LibraryPagesTest, FavouritesWithSampleDataOnPhone) {
@@ -345,13 +339,16 @@ TEST_F(LibraryPagesTest, HistoryRemovalIsSentOnceAfterFiveSecondsEvenFromAnother
     router().go("/");
     router().push("/lich-su-xem");
     ASSERT_TRUE(waitForBody("list"));
+    const QDateTime removedAt = QDateTime::currentDateTimeUtc();
     call("remove", "x");
     ASSERT_TRUE(snackReads("Đã xóa khỏi lịch sử"));
-    const QDateTime removedAt = QDateTime::currentDateTimeUtc();
     call("back");  // something to pop: the page before
     EXPECT_EQ(router().location(), "/");
+    kxtest::runUntil([] { return false; }, 1000);
+    EXPECT_EQ(requests("DELETE", pagesHistoryPath + "/x"), 0) << "leaving the page sends nothing yet";
     ASSERT_TRUE(kxtest::runUntil([&] { return requests("DELETE", pagesHistoryPath + "/x") == 1; }, 20000));
-    EXPECT_GE(removedAt.msecsTo(QDateTime::currentDateTimeUtc()), 4900) << "sent when the five seconds ran out";
+    // A coarse timer may end up to 5 % early.
+    EXPECT_GE(removedAt.msecsTo(QDateTime::currentDateTimeUtc()), 4700) << "sent when the five seconds ran out";
     EXPECT_FALSE(snacks()->showing());
     kxtest::runUntil([] { return false; }, 500);
     EXPECT_EQ(requests("DELETE", pagesHistoryPath + "/x"), 1);
@@ -443,7 +440,6 @@ TEST_F(LibraryPagesTest, SampleHistoryPagesByScrollingAndOpensEpisodes) {
     EXPECT_GE(shown("history-day-label").size(), 2);
     EXPECT_TRUE(kxtest::attached(shown("history-row").first(), "Accessible.name").toString().startsWith("Xem tiếp "));
     fixture->grab("history_phone.png");
-    const qsizetype asked = requests("GET", pagesHistoryPath);
 
     auto* scroll = qobject_cast<QQuickItem*>(fixture->find("history-scroll"));
     ASSERT_TRUE(scroll);
@@ -451,9 +447,10 @@ TEST_F(LibraryPagesTest, SampleHistoryPagesByScrollingAndOpensEpisodes) {
     ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 27; }, 10000));
     EXPECT_EQ(service->requestsTo(pagesHistoryPath).last().query.queryItemValue("page"), "2");
     fixture->settle();
+    const qsizetype asked = requests("GET", pagesHistoryPath);
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
     kxtest::runUntil([] { return false; }, 300);
-    EXPECT_EQ(requests("GET", pagesHistoryPath), asked + 1) << "the short last page asks nothing more";
+    EXPECT_EQ(requests("GET", pagesHistoryPath), asked) << "the short last page asks nothing more";
 
     scroll->setProperty("contentY", 0);
     fixture->settle();
@@ -474,6 +471,9 @@ TEST_F(LibraryPagesTest, ShortFirstPageAsksNothingMoreAndTheEndLineRetries) {
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
     ASSERT_TRUE(kxtest::runUntil([&] { return text("endLine") == "retry"; }, 10000));
     fixture->settle();
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    fixture->settle();
+    EXPECT_EQ(requests("GET", pagesHistoryPath), asked + 1) << "a failed page is not asked again by itself";
     EXPECT_TRUE(visible("history-more-retry"));
     service->clearScripts();
     service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"q"}));

@@ -33,21 +33,25 @@ Item {
             semanticsLabel: root.cell ? root.cell.title : ""
             onActivate: root.open()
 
-            KxNetworkImage {
-                width: poster.width
-                height: poster.height
-                radius: root.metrics.radius
-                drawnWidth: poster.width * 2
-                url: root.cell ? root.cell.poster : ""
-            }
-            KxBadge {
-                objectName: "favorite-cell-badge"
-                visible: text !== ""
-                x: 6
-                y: 6
-                text: root.cell ? root.cell.newLabel : ""
-                tone: KxBadgeTone.Gold
-                size: root.desktop ? KxBadgeSize.PosterDesktop : KxBadgeSize.Poster
+            Item {
+                implicitWidth: poster.width
+                implicitHeight: poster.height
+                KxNetworkImage {
+                    width: poster.width
+                    height: poster.height
+                    radius: root.metrics.radius
+                    drawnWidth: poster.width * 2
+                    url: root.cell ? root.cell.poster : ""
+                }
+                KxBadge {
+                    objectName: "favorite-cell-badge"
+                    visible: text !== ""
+                    x: 6
+                    y: 6
+                    text: root.cell ? root.cell.newLabel : ""
+                    tone: KxBadgeTone.Gold
+                    size: root.desktop ? KxBadgeSize.PosterDesktop : KxBadgeSize.Poster
+                }
             }
         }
         Row {

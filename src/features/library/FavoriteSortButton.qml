@@ -71,6 +71,9 @@ KxTvFocusable {
                         menu.close()
                         root.chosen(modelData.value)
                     }
+                    Item {
+                        implicitWidth: 200
+                        implicitHeight: 48
                     KxText {
                         x: 16
                         width: 168
@@ -80,6 +83,7 @@ KxTvFocusable {
                         font.weight: Font.DemiBold
                         color: option.modelData.current ? Theme.gold : Theme.cream
                         text: option.modelData.label
+                    }
                     }
                 }
             }

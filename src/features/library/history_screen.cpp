@@ -71,6 +71,10 @@ void HistoryScreenState::open(ProviderContainer& container, Router* router) {
 }
 
 void HistoryScreenState::scrolled(qreal offset, qreal maxExtent) {
+    // After a failed page only its retry line asks again: the line itself changes the
+    // content, which would otherwise ask again and again.
+    if (endLine() == QStringLiteral("retry"))
+        return;
     if (std::max<qreal>(0, maxExtent - offset) < loadMoreDistance)
         loadMore();
 }

@@ -46,7 +46,8 @@ public:
     Q_INVOKABLE void open();
     void open(ProviderContainer& container, Router* router);
 
-    // The list's offset and its maximum: near the end the next page is asked for.
+    // The list's offset and its maximum: near the end the next page is asked for (not
+    // while the last one failed: its retry line asks).
     Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void openEntry(int entry);
