@@ -506,3 +506,21 @@ TEST_F(LibraryPagesTest, TheSidebarOpensBothPagesWithTheSampleLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The favourite's undo snack bar has no time limit: it stays until acted on, dismissed
+// or replaced, and still reports why it closed.
+TEST(LibrarySnackWithoutTimeLimit, StaysUntilReplaced) {
+    kx::SnackBarMessenger snacks;
+    QList<kx::SnackClosedReason> reasons;
+    snacks.show("Đã bỏ yêu thích Phim a", kx::SnackBarMessenger::untilClosed, "Hoàn tác",
+                [&](kx::SnackClosedReason reason) { reasons.append(reason); });
+    kxtest::runUntil([] { return false; }, 300);
+    EXPECT_TRUE(snacks.showing());
+    EXPECT_TRUE(reasons.isEmpty());
+    snacks.show("Khác", 4000);
+    EXPECT_EQ(reasons, QList<kx::SnackClosedReason>({kx::SnackClosedReason::replaced}));
+}
+
+}  // namespace
