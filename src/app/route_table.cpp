@@ -158,8 +158,18 @@ std::vector<Route> shellRoutes() {
     }));
     routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
     routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
-    routes.push_back(page(QStringLiteral("/yeu-thich"), QStringLiteral("FavoritesScreen")));
-    routes.push_back(page(QStringLiteral("/lich-su-xem"), QStringLiteral("HistoryScreen")));
+    routes.push_back(Route::page(QStringLiteral("/yeu-thich"), [](const RouteState& s) {
+        // The TV favourites view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("FavoritesScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")),
+                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
+    }));
+    routes.push_back(Route::page(QStringLiteral("/lich-su-xem"), [](const RouteState& s) {
+        // The TV history view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("HistoryScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")),
+                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
+    }));
     routes.push_back(page(QStringLiteral("/da-tai"), QStringLiteral("DownloadsScreen")));
     routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
     routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));

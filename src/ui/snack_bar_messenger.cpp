@@ -34,7 +34,10 @@ void SnackBarMessenger::show(const QString& text, int durationMs, const QString&
     m_actionLabel = actionLabel;
     m_closed = std::move(closed);
     m_showing = true;
-    m_timer.start(std::max(0, durationMs));
+    if (durationMs == untilClosed)
+        m_timer.stop();
+    else
+        m_timer.start(std::max(0, durationMs));
     emit changed();
 }
 

@@ -35,6 +35,8 @@ class SnackBarMessenger : public QQuickItem {
 
 public:
     using Closed = std::function<void(SnackClosedReason)>;
+    // A duration for a snack that stays until it is acted on, dismissed or replaced.
+    static constexpr int untilClosed = -1;
 
     explicit SnackBarMessenger(QQuickItem* parent = nullptr);
     ~SnackBarMessenger() override;
@@ -42,7 +44,8 @@ public:
     // The host of the item's window; none without a window or host.
     static SnackBarMessenger* of(const QQuickItem* item);
 
-    // Shows `text` for `durationMs`, with an action button when `actionLabel` is given.
+    // Shows `text` for `durationMs` (or `untilClosed`), with an action button when
+    // `actionLabel` is given.
     void show(const QString& text, int durationMs, const QString& actionLabel = {}, Closed closed = {});
     // For views: a text without action or callback.
     Q_INVOKABLE void showText(const QString& text, int durationMs) { show(text, durationMs); }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <exception>
 
@@ -17,6 +18,7 @@ namespace kx {
 
 class LibraryFavoriteCell {
     Q_GADGET
+    QML_VALUE_TYPE(libraryFavoriteCell)
     Q_PROPERTY(QString movieId MEMBER movieId)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString poster MEMBER poster)
@@ -38,6 +40,7 @@ public:
 
 class LibraryHistoryRow {
     Q_GADGET
+    QML_VALUE_TYPE(libraryHistoryRow)
     Q_PROPERTY(QString movieId MEMBER movieId)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString meta MEMBER meta)
@@ -63,6 +66,7 @@ public:
 
 class LibrarySortChoice {
     Q_GADGET
+    QML_VALUE_TYPE(librarySortChoice)
     Q_PROPERTY(int value MEMBER value)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(bool current MEMBER current)
@@ -79,6 +83,7 @@ public:
 
 class LibraryErrorTexts {
     Q_GADGET
+    QML_VALUE_TYPE(libraryErrorTexts)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(bool offline MEMBER offline)
