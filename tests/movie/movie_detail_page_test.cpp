@@ -86,6 +86,7 @@ protected:
         ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
                                   {{QStringLiteral("movieAlias"), moviePageAlias}}))
             << fixture->errors().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(kxtest::runUntil([&] { return state() && state()->hasDetail(); }));
         // Progress and favourite answers arrive after the title.
         kxtest::runUntil([] { return false; }, 300);
@@ -111,10 +112,14 @@ protected:
     // The visible items whose objectName starts with the prefix.
     QList<QQuickItem*> shownWithPrefix(const QString& prefix) const {
         QList<QQuickItem*> found;
-        const QList<QQuickItem*> all = fixture->root()->findChildren<QQuickItem*>();
-        for (QQuickItem* item : all) {
-            if (item->objectName().startsWith(prefix) && item->isVisible())
+        QList<QQuickItem*> pending{fixture->root()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (!item->isVisible())
+                continue;
+            if (item->objectName().startsWith(prefix))
                 found.append(item);
+            pending.append(item->childItems());
         }
         return found;
     }
@@ -208,15 +213,16 @@ TEST_F(MovieDetailPageTest, PhonePlayingEpisodeListsAllRowsAndRevealsItsRow) {
         QQuickItem* reveal = find("reveal-" + playing);
         return reveal && reveal->property("revealed").toBool();
     }));
-    fixture->settle();
     QQuickItem* tile = find("episode-tile-" + playing);
     QQuickItem* scroll = nullptr;
     for (QQuickItem* item = tile; item; item = item->parentItem())
         if (item->objectName() == "movie-detail-scroll")
             scroll = item;
     ASSERT_TRUE(scroll);
-    const qreal bottom = tile->mapToItem(scroll, QPointF(0, tile->height())).y();
-    EXPECT_NEAR(bottom, scroll->height(), 1.0) << "scrolled until the bottom edges meet";
+    const auto bottom = [&] { return tile->mapToItem(scroll, QPointF(0, tile->height())).y(); };
+    // The scroll takes 180 ms; give a loaded machine room.
+    kxtest::runUntil([&] { return std::abs(bottom() - scroll->height()) < 1.0; }, 3000);
+    EXPECT_NEAR(bottom(), scroll->height(), 1.0) << "scrolled until the bottom edges meet";
     EXPECT_TRUE(shown("episode-playing-" + playing));
 }
 
@@ -304,8 +310,8 @@ TEST_F(MovieDetailPageTest, DesktopWithoutVipAndPaymentsOffShowsTheNote) {
 // ---------------------------------------------------------------- skeletons
 
 TEST_F(MovieDetailPageTest, SkeletonsWhileTheTitleLoads) {
-    const std::pair<QSize, const char*> cases[] = {{QSize(600, 900), "movie-detail-skeleton-phone.png"},
-                                                   {QSize(1280, 800), "movie-detail-skeleton-desktop.png"}};
+    const std::pair<QSize, const char*> cases[] = {{QSize(1280, 800), "movie-detail-skeleton-desktop.png"},
+                                                   {QSize(600, 900), "movie-detail-skeleton-phone.png"}};
     for (const auto& [size, file] : cases) {
         SCOPED_TRACE(file);
         makeScope({});
@@ -315,7 +321,10 @@ TEST_F(MovieDetailPageTest, SkeletonsWhileTheTitleLoads) {
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
                                   {{QStringLiteral("movieAlias"), moviePageAlias}}));
-        ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-skeleton"); }));
+        // The layout first built before the window's width was known goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-skeleton"); }))
+            << state()->hasDetail() << state()->showsError();
         fixture->grab(file);
         service->clearScripts();
     }
