@@ -242,6 +242,11 @@ TEST_F(MovieDetailPageTest, DesktopVipPageWithTableAndProgress) {
     ASSERT_TRUE(hero && info);
     EXPECT_GT(info->x(), 0) << "poster beside the facts";
     fixture->grab("movie-detail-desktop-vip.png");
+    QQuickItem* scroll = find("movie-detail-scroll");
+    QQuickItem* table = find("movie-episode-table");
+    ASSERT_TRUE(scroll && table);
+    scroll->setProperty("contentY", table->mapToItem(scroll, QPointF()).y() - 120);
+    fixture->grab("movie-detail-desktop-vip-table.png");
 }
 
 TEST_F(MovieDetailPageTest, DesktopHeroSideBySideFrom668) {
@@ -266,7 +271,6 @@ TEST_F(MovieDetailPageTest, DesktopNarrowTableScrollsSideways) {
     ASSERT_TRUE(table && scroll);
     EXPECT_EQ(scroll->width(), 900 - 64);
     EXPECT_EQ(table->width(), 900 - 64);
-    fixture->grab("movie-detail-desktop-900.png");
     fixture->view().resize(700, 800);
     fixture->settle();
     table = find("movie-episode-table");
@@ -331,6 +335,28 @@ TEST_F(MovieDetailPageTest, SkeletonsWhileTheTitleLoads) {
 }
 
 // ---------------------------------------------------------------- in the app's router
+
+TEST_F(MovieDetailPageTest, InTheAppAt900TheHeroStacksAndTheTableScrollsSideways) {
+    makeScope({.user = MoviePageUser::signedOut});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(900, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
+    scope->container().read(kx::routerProvider)->go("/phim/" + moviePageAlias);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-desktop"); }));
+    kxtest::runUntil([] { return false; }, 300);
+    fixture->settle();
+    QQuickItem* info = find("movie-hero-info");
+    QQuickItem* table = find("movie-episode-table");
+    QQuickItem* scroll = find("episode-table-scroll");
+    ASSERT_TRUE(info && table && scroll);
+    // The sidebar leaves the page less than 668 + 64 px.
+    EXPECT_GT(info->y(), 0) << "the poster stands above the facts";
+    EXPECT_EQ(table->width(), 640);
+    EXPECT_LT(scroll->width(), 640);
+    fixture->grab("movie-detail-desktop-900.png");
+    QQuickItem* page = find("movie-detail-scroll");
+    page->setProperty("contentY", table->mapToItem(page, QPointF()).y() - 120);
+    fixture->grab("movie-detail-desktop-900-table.png");
+}
 
 TEST_F(MovieDetailPageTest, OpenedFromALinkTheBackLinkGoesHome) {
     makeScope({.user = MoviePageUser::vip});

@@ -30,7 +30,7 @@ DetailTappable {
 
     Rectangle {
         objectName: "detail-button-box"
-        implicitWidth: row.implicitWidth + 2 * root.padding
+        implicitWidth: row.naturalWidth + 2 * root.padding
         implicitHeight: root.boxHeight
         radius: root.radius
         color: root.hot ? root.hoverBackground : root.background
@@ -38,24 +38,28 @@ DetailTappable {
         border.width: root.borderColor.a > 0 ? 1 : 0
         Behavior on color { ColorAnimation { duration: 120 } }
 
-        Row {
+        // The icon and the label, centred; the label gives way when the box is narrower.
+        Item {
             id: row
+            readonly property real leadWidth: root.icon !== "" ? root.iconSize + root.gap : 0
+            readonly property real naturalWidth: leadWidth + labelText.implicitWidth
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * root.padding)
-            spacing: root.icon !== "" ? root.gap : 0
+            width: Math.min(naturalWidth, Math.max(0, parent.width - 2 * root.padding))
+            height: parent.height
 
             KxIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.icon !== ""
-                width: visible ? root.iconSize : 0
                 svg: root.icon
                 size: root.iconSize
                 color: root.iconColor
             }
             Text {
+                id: labelText
                 objectName: "detail-button-label"
+                x: row.leadWidth
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, row.width - (root.icon !== "" ? root.iconSize + root.gap : 0)))
+                width: Math.max(0, row.width - row.leadWidth)
                 height: Math.ceil(root.fontSize * 1.2)
                 verticalAlignment: Text.AlignVCenter
                 text: root.label
