@@ -182,6 +182,7 @@ std::vector<Route> shellRoutes() {
                                         {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))}});
             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
                              {
+                                 {QStringLiteral("screen"), QStringLiteral("MovieDetailScreen")},
                                  {QStringLiteral("movieAlias"), s.pathParameter(QStringLiteral("alias"))},
                                  {QStringLiteral("tvPage"), tv.component},
                                  {QStringLiteral("tvPageProperties"), tv.properties},

@@ -7,6 +7,7 @@ Item {
     id: root
     objectName: "movie-detail-screen"
 
+    property string screen: "MovieDetailScreen"
     property string movieAlias: ""
     property url tvPage
     property var tvPageProperties: ({})
