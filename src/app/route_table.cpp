@@ -193,7 +193,19 @@ std::vector<Route> shellRoutes() {
     }));
 
     routes.push_back(Route::page(
-        QStringLiteral("/phim/:alias"), withPathParameter(QStringLiteral("MovieDetailScreen"), QStringLiteral("alias")),
+        QStringLiteral("/phim/:alias"),
+        [](const RouteState& s) {
+            // The TV title page is still to come: its layout shows the placeholder.
+            const RoutePage tv = screen(QStringLiteral("MovieDetailScreen"), s,
+                                        {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))}});
+            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
+                             {
+                                 {QStringLiteral("screen"), QStringLiteral("MovieDetailScreen")},
+                                 {QStringLiteral("movieAlias"), s.pathParameter(QStringLiteral("alias"))},
+                                 {QStringLiteral("tvPage"), tv.component},
+                                 {QStringLiteral("tvPageProperties"), tv.properties},
+                             }};
+        },
         {
             Route::page(QStringLiteral("anh"),
                         [](const RouteState& s) {

@@ -102,9 +102,9 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/cap-nhat", "AppUpdateScreen", true, {}},
         {"/xac-nhan-tv?code=AB12CD", "ApproveTvScreen", true, {{"code", "AB12CD"}}},
         {"/xac-nhan-tv", "ApproveTvScreen", true, {{"code", ""}}},
-        {"/phim/a%20b", "MovieDetailScreen", true, {{"alias", "a b"}}},
-        {"/phim/abc/", "MovieDetailScreen", true, {{"alias", "abc"}}},
-        {"/phim/", "MovieDetailScreen", true, {{"alias", ""}}},
+        {"/phim/a%20b", "MovieDetailScreen", true, {}},
+        {"/phim/abc/", "MovieDetailScreen", true, {}},
+        {"/phim/", "MovieDetailScreen", true, {}},
         {"/phim/abc/anh", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
         {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 7}}},
         {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
@@ -213,6 +213,13 @@ TEST(DecimalArguments, ReadOnlyDecimalIntegers) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(kx::decimalOr(text, -1), expected) << text.toStdString();
+}
+
+TEST_F(RouteTable, TheTitlePageTakesTheDecodedAlias) {
+    for (const auto& [location, alias] : {std::pair<QString, QString>{"/phim/a%20b", "a b"}, {"/phim/abc/", "abc"}}) {
+        router.go(location);
+        EXPECT_EQ(router.currentEntry()->page.properties.value("movieAlias").toString(), alias);
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(RouterView, ShowsTheShellPagesInsideTheShell) {
     EXPECT_EQ(shownScreen(), "MovieDetailScreen");
     EXPECT_EQ(current(rootStack)->property("location").toString(), "/phim/%C4%91%E1%BA%A3o-h%E1%BA%A3i-t%E1%BA%B7c");
     QQuickItem* detail = current(shellStack());
-    EXPECT_EQ(detail->property("argumentLines").toStringList(), QStringList{"alias = \"đảo-hải-tặc\""});
+    EXPECT_EQ(detail->property("movieAlias").toString(), "đảo-hải-tặc");
     fixture.grab("router_movie_detail.png");
 
     router->go("/truyen/abc/12?nghe=1");

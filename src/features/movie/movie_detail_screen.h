@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,8 @@ struct MovieDetailScreenEffects {
 
 class MovieDetailScreen : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MovieDetailScreenState)
+    QML_UNCREATABLE("made by MovieDetailPageState")
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
     Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
     Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY changed)

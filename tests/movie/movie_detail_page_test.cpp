@@ -1,0 +1,374 @@
+// The title page's phone and desktop layouts against the stand-in service, on its
+// 52-episode title: what a signed-out visitor, a user without VIP and a VIP user see,
+// the table's columns and width rules, the hero's arrangement, the back link and the
+// playing episode's reveal. Screens land in the test output folder.
+#include "../catalog/catalog_service_fixture.h"
+#include "app/app_router.h"
+#include "core/config/config_features_provider.h"
+#include "device_scope.h"
+#include "features/auth/session_controller.h"
+#include "features/movie/movie_detail_page_state.h"
+#include "features/movie/movie_providers.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/shared_player_providers.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "qt_printers.h"
+#include "theme/app_fonts.h"
+
+#include <QQuickItem>
+
+namespace {
+
+const QString moviePageAlias = QStringLiteral("linh-vuc-thanh-phong");
+
+enum class MoviePageUser { signedOut, plain, vip };
+
+class MoviePageSession : public kx::SessionController {
+public:
+    explicit MoviePageSession(MoviePageUser user) : m_user(user) {}
+    QCoro::Task<kx::SessionState> build(kx::Ref&) override {
+        if (m_user == MoviePageUser::signedOut)
+            co_return kx::SignedOut::atStartUp();
+        kx::SignedIn session;
+        session.user.id = QStringLiteral("u1");
+        session.vip.isVip = m_user == MoviePageUser::vip;
+        co_return session;
+    }
+
+private:
+    MoviePageUser m_user;
+};
+
+struct MoviePageSetup {
+    MoviePageUser user = MoviePageUser::vip;
+    bool payments = false;
+    bool offline = true;
+    bool comments = true;
+};
+
+class MovieDetailPageTest : public kxtest::CatalogServiceTest {
+protected:
+    void TearDown() override {
+        fixture.reset();
+        scope.reset();
+        CatalogServiceTest::TearDown();
+    }
+
+    void makeScope(const MoviePageSetup& setup) {
+        kx::applyAppFont();
+        fixture.reset();
+        scope.reset();
+        if (setup.user != MoviePageUser::signedOut)
+            signIn();
+        kx::ConfigFeatures features;
+        features.payments = setup.payments;
+        features.offline = setup.offline;
+        features.comments = setup.comments;
+        const MoviePageUser user = setup.user;
+        scope = std::make_unique<kxtest::DeviceScope>(
+            kx::DeviceKind::desktop, false,
+            std::vector<kx::Override>{
+                kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
+                kx::sessionControllerProvider.overrideWith([user] { return std::make_unique<MoviePageSession>(user); }),
+                kx::sharedPlayerSupportedProvider.overrideWithValue(true),
+                kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(features)),
+                kx::movieFeaturesProvider.overrideWith([features](kx::Ref&) { return features; })});
+        scope->container().read(kx::sessionControllerProvider);
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] { return !scope->container().read(kx::sessionControllerProvider).isLoading(); }));
+    }
+
+    // The page on its own, without a router.
+    void open(const MoviePageSetup& setup, QSize size) {
+        makeScope(setup);
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
+                                  {{QStringLiteral("movieAlias"), moviePageAlias}}))
+            << fixture->errors().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(kxtest::runUntil([&] { return state() && state()->hasDetail(); }));
+        // Progress and favourite answers arrive after the title.
+        kxtest::runUntil([] { return false; }, 300);
+        fixture->settle();
+    }
+
+    kx::MovieDetailPageState* state() const {
+        return fixture->root()->property("pageState").value<kx::MovieDetailPageState*>();
+    }
+    QQuickItem* find(const QString& name) const { return fixture->find(name); }
+    bool shown(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    QString textOf(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    QString labelOf(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("label").toString() : QString();
+    }
+    // The visible items whose objectName starts with the prefix.
+    QList<QQuickItem*> shownWithPrefix(const QString& prefix) const {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{fixture->root()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (!item->isVisible())
+                continue;
+            if (item->objectName().startsWith(prefix))
+                found.append(item);
+            pending.append(item->childItems());
+        }
+        return found;
+    }
+    QStringList episodeIds() const {
+        QStringList ids;
+        for (const QVariantMap& row : rowsOf())
+            if (!row.value("isHeader").toBool())
+                ids.append(row.value("episodeId").toString());
+        return ids;
+    }
+    QList<QVariantMap> rowsOf() const {
+        QList<QVariantMap> rows;
+        QAbstractItemModel* model = state()->rows();
+        const QHash<int, QByteArray> roles = model->roleNames();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            QVariantMap row;
+            for (auto it = roles.begin(); it != roles.end(); ++it)
+                row.insert(QString::fromLatin1(it.value()), model->data(model->index(i, 0), it.key()));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<kxtest::DeviceScope> scope;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+};
+
+// ---------------------------------------------------------------- phone
+
+TEST_F(MovieDetailPageTest, PhoneSignedOutShowsThePlayRowAndLocksOnly) {
+    open({.user = MoviePageUser::signedOut}, QSize(600, 900));
+    ASSERT_TRUE(shown("movie-detail-phone"));
+    EXPECT_TRUE(shown("detail-play-row"));
+    EXPECT_FALSE(shown("detail-vip-box"));
+    EXPECT_TRUE(shown("detail-watch"));
+    EXPECT_TRUE(shown("detail-favorite"));
+    EXPECT_EQ(labelOf("detail-watch"), "Xem tập 1");
+
+    const QStringList ids = episodeIds();
+    ASSERT_FALSE(ids.isEmpty());
+    const QString first = ids.first();
+    ASSERT_TRUE(shown("episode-tile-" + first));
+    EXPECT_TRUE(shown("episode-lock-" + first));
+    EXPECT_EQ(labelOf("episode-lock-" + first), "Cần VIP để xem tập 1");
+    EXPECT_FALSE(shown("episode-external-" + first));
+    EXPECT_TRUE(shownWithPrefix("episode-download-").isEmpty());
+    EXPECT_TRUE(shownWithPrefix("episode-progress-").isEmpty());
+}
+
+TEST_F(MovieDetailPageTest, PhoneWithoutVipAndPaymentsOffShowsTheNote) {
+    open({.user = MoviePageUser::plain, .payments = false}, QSize(600, 900));
+    EXPECT_TRUE(shown("detail-vip-box"));
+    EXPECT_FALSE(shown("detail-play-row"));
+    EXPECT_FALSE(shown("detail-watch"));
+    EXPECT_FALSE(shown("detail-vip-buy"));
+    EXPECT_EQ(textOf("detail-vip-note"), "Mua VIP trong app sắp mở");
+    fixture->grab("movie-detail-phone-no-vip.png");
+}
+
+TEST_F(MovieDetailPageTest, PhoneSessionHeadingsAndVipTiles) {
+    open({.user = MoviePageUser::vip}, QSize(600, 900));
+    EXPECT_FALSE(shown("detail-vip-box"));
+    const QList<QVariantMap> rows = rowsOf();
+    QStringList headers;
+    for (const QVariantMap& row : rows)
+        if (row.value("isHeader").toBool())
+            headers.append(row.value("header").toString());
+    // The sample title's episodes carry "Phần 1" and "Phần 2".
+    EXPECT_EQ(headers, QStringList({"Phần 1", "Phần 2"}));
+    EXPECT_FALSE(headers.contains("Tập khác"));
+    ASSERT_TRUE(shown("episode-session-Phần 1"));
+    const QString first = episodeIds().first();
+    EXPECT_TRUE(shown("episode-external-" + first));
+    EXPECT_FALSE(shown("episode-lock-" + first));
+    EXPECT_TRUE(shown("episode-range-selector"));
+    fixture->grab("movie-detail-phone-vip.png");
+}
+
+TEST_F(MovieDetailPageTest, PhonePlayingEpisodeListsAllRowsAndRevealsItsRow) {
+    open({.user = MoviePageUser::vip}, QSize(600, 900));
+    const QStringList ids = episodeIds();
+    ASSERT_GE(ids.size(), 40);
+    const QString playing = ids[36];
+    scope->container().notifier(kx::sharedPlayerControllerProvider).play(moviePageAlias, playing);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state()->inlinePlayer() == "frame"; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-playing-episodes"); }));
+    EXPECT_TRUE(shown("movie-inline-player"));
+    QQuickItem* column = find("movie-playing-episodes");
+    EXPECT_EQ(column->childItems().size() - 1, rowsOf().size()) << "every row at once (and the repeater)";
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* reveal = find("reveal-" + playing);
+        return reveal && reveal->property("revealed").toBool();
+    }));
+    QQuickItem* tile = find("episode-tile-" + playing);
+    QQuickItem* scroll = nullptr;
+    for (QQuickItem* item = tile; item; item = item->parentItem())
+        if (item->objectName() == "movie-detail-scroll")
+            scroll = item;
+    ASSERT_TRUE(scroll);
+    const auto bottom = [&] { return tile->mapToItem(scroll, QPointF(0, tile->height())).y(); };
+    // The scroll takes 180 ms; give a loaded machine room.
+    kxtest::runUntil([&] { return std::abs(bottom() - scroll->height()) < 1.0; }, 3000);
+    EXPECT_NEAR(bottom(), scroll->height(), 1.0) << "scrolled until the bottom edges meet";
+    EXPECT_TRUE(shown("episode-playing-" + playing));
+}
+
+// ---------------------------------------------------------------- desktop
+
+TEST_F(MovieDetailPageTest, DesktopVipPageWithTableAndProgress) {
+    open({.user = MoviePageUser::vip}, QSize(1280, 800));
+    ASSERT_TRUE(shown("movie-detail-desktop"));
+    EXPECT_TRUE(shown("detail-watch"));
+    EXPECT_TRUE(shown("detail-favorite"));
+    EXPECT_TRUE(shown("detail-like"));
+    EXPECT_FALSE(shown("detail-vip-note"));
+    EXPECT_EQ(shownWithPrefix("episode-table-heading").size(), 5);
+    EXPECT_TRUE(shown("episode-range-selector"));
+    QQuickItem* hero = find("movie-hero");
+    QQuickItem* info = find("movie-hero-info");
+    ASSERT_TRUE(hero && info);
+    EXPECT_GT(info->x(), 0) << "poster beside the facts";
+    fixture->grab("movie-detail-desktop-vip.png");
+    QQuickItem* scroll = find("movie-detail-scroll");
+    QQuickItem* table = find("movie-episode-table");
+    ASSERT_TRUE(scroll && table);
+    scroll->setProperty("contentY", table->mapToItem(scroll, QPointF()).y() - 120);
+    fixture->grab("movie-detail-desktop-vip-table.png");
+}
+
+TEST_F(MovieDetailPageTest, DesktopHeroSideBySideFrom668) {
+    // The hero is offered the page's width less 64.
+    const std::pair<int, bool> cases[] = {{668 + 64, true}, {667 + 64, false}};
+    for (const auto& [width, beside] : cases) {
+        SCOPED_TRACE(width);
+        open({.user = MoviePageUser::vip}, QSize(width, 800));
+        QQuickItem* hero = find("movie-hero");
+        QQuickItem* info = find("movie-hero-info");
+        ASSERT_TRUE(hero && info);
+        EXPECT_EQ(hero->width(), width - 64);
+        EXPECT_EQ(info->x() > 0, beside);
+        EXPECT_EQ(info->y() > 0, !beside);
+    }
+}
+
+TEST_F(MovieDetailPageTest, DesktopNarrowTableScrollsSideways) {
+    open({.user = MoviePageUser::signedOut}, QSize(900, 800));
+    QQuickItem* table = find("movie-episode-table");
+    QQuickItem* scroll = find("episode-table-scroll");
+    ASSERT_TRUE(table && scroll);
+    EXPECT_EQ(scroll->width(), 900 - 64);
+    EXPECT_EQ(table->width(), 900 - 64);
+    fixture->view().resize(700, 800);
+    fixture->settle();
+    table = find("movie-episode-table");
+    scroll = find("episode-table-scroll");
+    ASSERT_TRUE(table && scroll);
+    EXPECT_LT(scroll->width(), 640);
+    EXPECT_EQ(table->width(), 640) << "laid out at 640 and scrolled sideways";
+    EXPECT_GT(scroll->property("contentWidth").toReal(), scroll->width());
+}
+
+TEST_F(MovieDetailPageTest, DesktopSignedOutLocksDownloadsAndHasNoUnwatchedButton) {
+    open({.user = MoviePageUser::signedOut}, QSize(1280, 800));
+    EXPECT_TRUE(shown("detail-watch"));
+    EXPECT_FALSE(shown("detail-download-unwatched"));
+    const QString first = episodeIds().first();
+    EXPECT_TRUE(shown("episode-lock-" + first));
+    EXPECT_EQ(labelOf("episode-lock-" + first), "Cần VIP để tải tập 1");
+    EXPECT_EQ(textOf("episode-watched-" + first), "Chưa");
+    EXPECT_TRUE(shownWithPrefix("episode-progress-").isEmpty());
+    EXPECT_FALSE(shown("episode-external-" + first));
+    fixture->grab("movie-detail-desktop-signed-out.png");
+}
+
+TEST_F(MovieDetailPageTest, DesktopDownloadsOffHasFourColumns) {
+    open({.user = MoviePageUser::vip, .offline = false}, QSize(1280, 800));
+    EXPECT_EQ(shownWithPrefix("episode-table-heading").size(), 4);
+    EXPECT_TRUE(shownWithPrefix("episode-external-").isEmpty());
+    EXPECT_TRUE(shownWithPrefix("episode-download-").isEmpty());
+    EXPECT_TRUE(shownWithPrefix("episode-lock-").isEmpty());
+}
+
+TEST_F(MovieDetailPageTest, DesktopWithoutVipAndPaymentsOffShowsTheNote) {
+    open({.user = MoviePageUser::plain, .payments = false}, QSize(1280, 800));
+    EXPECT_FALSE(shown("detail-watch"));
+    EXPECT_FALSE(shown("detail-vip"));
+    EXPECT_TRUE(shown("detail-favorite"));
+    EXPECT_TRUE(shown("detail-like"));
+    EXPECT_EQ(textOf("detail-vip-note-text"), "Cần VIP để xem và tải phim · Mua VIP trong app sắp mở");
+}
+
+// ---------------------------------------------------------------- skeletons
+
+TEST_F(MovieDetailPageTest, SkeletonsWhileTheTitleLoads) {
+    const std::pair<QSize, const char*> cases[] = {{QSize(1280, 800), "movie-detail-skeleton-desktop.png"},
+                                                   {QSize(600, 900), "movie-detail-skeleton-phone.png"}};
+    for (const auto& [size, file] : cases) {
+        SCOPED_TRACE(file);
+        makeScope({});
+        devservice::DevReply slow = devservice::DevReply::error(500, "SLOW", "x");
+        slow.delayMs = 3000;
+        service->script("GET", "/api/v1/movies/" + moviePageAlias, slow);
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
+                                  {{QStringLiteral("movieAlias"), moviePageAlias}}));
+        // The layout first built before the window's width was known goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-skeleton"); }))
+            << state()->hasDetail() << state()->showsError();
+        fixture->grab(file);
+        service->clearScripts();
+    }
+}
+
+// ---------------------------------------------------------------- in the app's router
+
+TEST_F(MovieDetailPageTest, InTheAppAt900TheHeroStacksAndTheTableScrollsSideways) {
+    makeScope({.user = MoviePageUser::signedOut});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(900, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
+    scope->container().read(kx::routerProvider)->go("/phim/" + moviePageAlias);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-desktop"); }));
+    kxtest::runUntil([] { return false; }, 300);
+    fixture->settle();
+    QQuickItem* info = find("movie-hero-info");
+    QQuickItem* table = find("movie-episode-table");
+    QQuickItem* scroll = find("episode-table-scroll");
+    ASSERT_TRUE(info && table && scroll);
+    // The sidebar leaves the page less than 668 + 64 px.
+    EXPECT_GT(info->y(), 0) << "the poster stands above the facts";
+    EXPECT_EQ(table->width(), 640);
+    EXPECT_LT(scroll->width(), 640);
+    fixture->grab("movie-detail-desktop-900.png");
+    QQuickItem* page = find("movie-detail-scroll");
+    page->setProperty("contentY", table->mapToItem(page, QPointF()).y() - 120);
+    fixture->grab("movie-detail-desktop-900-table.png");
+}
+
+TEST_F(MovieDetailPageTest, OpenedFromALinkTheBackLinkGoesHome) {
+    makeScope({.user = MoviePageUser::vip});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
+    kx::Router& router = *scope->container().read(kx::routerProvider);
+    router.go("/phim/" + moviePageAlias);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-desktop"); }));
+    fixture->settle();
+    EXPECT_EQ(textOf("movie-back-link-label"), "Trang chủ");
+    kxtest::clickItem(&fixture->view(), find("movie-back-link"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/"; }));
+}
+
+}  // namespace
