@@ -359,8 +359,9 @@ TEST_F(SchedulePageTest, DesktopFavouritesSwitch) {
 
     // The ids fail: their own error in the week area.
     service->script("GET", "/api/v1/favorites", DevReply::error(500, "SERVER_ERROR", "Lỗi máy chủ."), 1);
+    fixture->settle();
     click("schedule-favorites-text");
-    EXPECT_TRUE(desktop()->favoritesOnly()) << "the text toggles like the box";
+    EXPECT_TRUE(kxtest::runUntil([&] { return desktop()->favoritesOnly(); })) << "the text toggles like the box";
     ASSERT_TRUE(desktopShows("favoritesError"));
     fixture->settle();
     QQuickItem* error = fixture->find("schedule-favorites-error");

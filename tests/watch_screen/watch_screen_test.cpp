@@ -93,7 +93,11 @@ protected:
             kx::networkInfoSourceProvider.overrideWithValue(
                 std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
             kx::watchPlayerEngineProvider.overrideWith(
-                [this](kx::Ref&) { return watchEngine ? watchEngine : std::shared_ptr<kx::PlayerEngine>(engine); }),
+                [this](kx::Ref&) {
+                    if (noPlayerHere)
+                        throw std::runtime_error("no player on this device");
+                    return watchEngine ? watchEngine : std::shared_ptr<kx::PlayerEngine>(engine);
+                }),
             // The shared copy plays on the shared engine: a quiet stand-in instead of libmpv.
             kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
                 [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
@@ -180,6 +184,7 @@ protected:
     std::shared_ptr<bool> payments = std::make_shared<bool>(false);
     std::shared_ptr<bool> settingsBreak = std::make_shared<bool>(false);
     std::shared_ptr<kx::PlayerEngine> watchEngine;  // when set, the route copy plays on it
+    bool noPlayerHere = false;                       // the engine provider throws
     std::vector<std::unique_ptr<kx::WatchScreenState>> screens;
     std::vector<std::unique_ptr<QQuickItem>> views;
 };
@@ -341,6 +346,16 @@ TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) 
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(runUntil([&] { return state->phaseName() == "playing"; })) << state->phaseName().toStdString();
     EXPECT_NE(state->player(), nullptr);
+}
+
+TEST_F(WatchScreenTest, ADeviceWithoutAPlayerShowsAnErrorInsteadOfThrowing) {
+    noPlayerHere = true;
+    kx::WatchScreenState& screen = open(QStringLiteral("e1"));
+    EXPECT_EQ(screen.phaseName(), "failed");
+    EXPECT_EQ(screen.errorMessage(), "Có lỗi xảy ra, thử lại sau.");
+    EXPECT_FALSE(screen.retryable());
+    kxtest::runFor(50);
+    EXPECT_TRUE(service->requestsTo(watchTestPlayPath).isEmpty());
 }
 
 // Each phase as the viewer sees it, saved for people to look at.

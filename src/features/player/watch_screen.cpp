@@ -269,15 +269,24 @@ void WatchScreenState::begin() {
         m_upNext = new UpNextController(c->read(watchSessionClockProvider), this);
     }
     // The subscriptions keep the engine and its data meter alive while the screen lives.
-    if (m_inSharedHost) {
-        m_engineSub = c->listen(sharedPlayerEngineProvider, [](const auto&) {});
-        m_engine = c->read(sharedPlayerEngineProvider);
-    } else {
-        m_engineSub = c->listen(watchPlayerEngineProvider, [](const auto&) {});
-        m_engine = c->read(watchPlayerEngineProvider);
+    try {
+        if (m_inSharedHost) {
+            m_engineSub = c->listen(sharedPlayerEngineProvider, [](const auto&) {});
+            m_engine = c->read(sharedPlayerEngineProvider);
+        } else {
+            m_engineSub = c->listen(watchPlayerEngineProvider, [](const auto&) {});
+            m_engine = c->read(watchPlayerEngineProvider);
+        }
+    } catch (const std::exception& e) {
+        // No player on this device: the page says so instead of failing to build.
+        watchLogThrottled(QStringLiteral("no player engine: %1").arg(QString::fromUtf8(e.what())));
+        m_engine.reset();
     }
-    if (m_engine)
-        m_meterSub = c->listen(playbackDataMeterProvider(m_engine.get()), [](const auto&) {});
+    if (!m_engine) {
+        fail(QStringLiteral("UNKNOWN"), watchUnknownErrorMessage, false);
+        return;
+    }
+    m_meterSub = c->listen(playbackDataMeterProvider(m_engine.get()), [](const auto&) {});
     startDetached();
 }
 
