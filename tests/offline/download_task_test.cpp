@@ -11,7 +11,9 @@
 #include "core/offline/offline_download_client.h"
 #include "core/offline/offline_store.h"
 #include "platform/http/http_client.h"
+#include "devservice/offline_routes.h"
 
+#include "../network/network_fixture.h"
 #include "../storage/storage_fixture.h"
 #include "http_fault_server.h"
 #include "test_support.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
@@ -580,4 +584,114 @@ TEST_F(DownloadTaskTest, ARefreshSwapsNewSubtitlesInThroughRefreshFiles) {
     EXPECT_TRUE(openedPaths.at(0).endsWith(QStringLiteral(".sub.ass.moi")));
     EXPECT_TRUE(openedPaths.at(1).endsWith(QStringLiteral(".thoai.ass.moi")));
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("Tap-1.0123456789abcdef.sub.ass")});
+}
+
+namespace {
+
+// The runner program against the stand-in service in this process: its output is read
+// while this test's event loop serves the file.
+class DownloadTaskProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runner = qEnvironmentVariable("KORVANTA_DOWNLOAD_TASK_RUNNER");
+        if (runner.isEmpty())
+            GTEST_SKIP() << "KORVANTA_DOWNLOAD_TASK_RUNNER is not set";
+        service = kxtest::startService(false);
+        downloads = std::make_unique<devservice::DevOfflineDownloads>(*service, nullptr);
+        QByteArray bytes(48 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator seeded(72);
+        seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        kxtest::writeFile(dir.filePath(QStringLiteral("served.mkv")), bytes);
+        ASSERT_TRUE(downloads->setFile(dir.filePath(QStringLiteral("served.mkv"))));
+    }
+
+    void start(QProcess& process, const QStringList& extra = {}) {
+        process.start(runner, QStringList{dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("dl")),
+                                          downloads->fileUrl(QStringLiteral("s1"), 3600),
+                                          QString::number(downloads->fileSize()), downloads->fileSha256()} +
+                                  extra);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    QByteArray finish(QProcess& process) {
+        EXPECT_TRUE(kxtest::runUntil([&process] { return process.state() == QProcess::NotRunning; }, 120000));
+        return process.readAllStandardOutput();
+    }
+    OfflineItem storedRecord() {
+        kx::DatabaseFolders folders;
+        folders.support = dir.filePath(QStringLiteral("support"));
+        std::shared_ptr<AppDatabase> db = AppDatabase::open(folders);
+        std::shared_ptr<OfflineStore> store = OfflineStore::create(db);
+        const std::optional<OfflineItem> item =
+            await(store->get(OfflineItem::makeId(QStringLiteral("e1"), QStringLiteral("s1"))));
+        store->dispose();
+        db->close();
+        return item.value_or(OfflineItem{});
+    }
+    QString sha256Of(const QString& path) { return taskSha(kxtest::readFile(path)); }
+
+    QString runner;
+    QTemporaryDir dir;
+    std::unique_ptr<devservice::DevService> service;
+    std::unique_ptr<devservice::DevOfflineDownloads> downloads;
+};
+
+int persistedCount(const QByteArray& output) {
+    int count = 0;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("record downloading ") && line.mid(19).toLongLong() > 0)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(DownloadTaskProcessTest, AKilledRunResumesFromItsStoredCountToTheSameFile) {
+    downloads->setBytesPerSec(8 * 1024 * 1024);
+    QProcess first;
+    start(first);
+    QByteArray output;
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] {
+            output += first.readAllStandardOutput();
+            return persistedCount(output) >= 3;
+        },
+        120000))
+        << output.toStdString();
+    first.kill();  // SIGKILL: no chance to write anything more
+    finish(first);
+
+    const qint64 stored = storedRecord().downloadedBytes;
+    ASSERT_GT(stored, 0);
+    EXPECT_GE(QFileInfo(*storedRecord().partPath()).size(), stored);
+
+    downloads->setBytesPerSec(0);
+    service->clearLog();
+    QProcess second;
+    start(second);
+    const QByteArray end = finish(second);
+    EXPECT_TRUE(end.contains("outcome completed -")) << end.toStdString();
+    const QList<devservice::DevRequest> requests = service->requestsTo(QStringLiteral("/downloads/s1.mkv"));
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().header("range"), QByteArray("bytes=") + QByteArray::number(stored) + "-");
+    EXPECT_EQ(sha256Of(*storedRecord().filePath()), downloads->fileSha256());
+}
+
+TEST_F(DownloadTaskProcessTest, AFileSizeLimitPausesTheRunAndTheNextRunFinishes) {
+    QProcess limited;
+    start(limited, {QStringLiteral("3145728")});
+    const QByteArray output = finish(limited);
+    EXPECT_TRUE(output.contains("outcome paused STORAGE_UNAVAILABLE")) << output.toStdString();
+    const OfflineItem paused = storedRecord();
+    EXPECT_EQ(paused.status, OfflineStatus::paused);
+    EXPECT_EQ(paused.errorMessage,
+              QStringLiteral("Không ghi được vào nơi lưu (thẻ nhớ hoặc ổ USB đã rút?). Đã tạm dừng tải."));
+    ASSERT_TRUE(QFile::exists(*paused.partPath()));
+    EXPECT_GE(QFileInfo(*paused.partPath()).size(), paused.downloadedBytes);
+
+    QProcess unlimited;
+    start(unlimited);
+    const QByteArray end = finish(unlimited);
+    EXPECT_TRUE(end.contains("outcome completed -")) << end.toStdString();
+    EXPECT_EQ(sha256Of(*storedRecord().filePath()), downloads->fileSha256());
 }
