@@ -107,6 +107,8 @@ struct DownloadTask::State {
     DownloadSpeed speed;
     bool opened = false;
     std::unique_ptr<DownloadFileWriter> writer;
+    // The batch the writer is still taking: the next batch arrives meanwhile.
+    std::optional<QCoro::Task<>> pendingWrite;
 
     bool stopped() const { return *task.m_stopped; }
     void checkStop() const {
@@ -138,7 +140,17 @@ struct DownloadTask::State {
 
     QString partPath() const { return *item.partPath(); }
 
+    QCoro::Task<> settleWrite() {
+        if (!pendingWrite)
+            co_return;
+        QCoro::Task<> writing = std::move(*pendingWrite);
+        pendingWrite.reset();
+        co_await std::move(writing);
+    }
+
     QCoro::Task<> openWriter(qint64 offset) {
+        QCoro::Task<> settling = settleWrite();
+        co_await std::move(settling);
         if (writer)
             writer->close();
         writer = task.m_writerFactory();
@@ -164,14 +176,17 @@ struct DownloadTask::State {
     QCoro::Task<> flushBatch() {
         if (batch.isEmpty())
             co_return;
+        QCoro::Task<> settling = settleWrite();
+        co_await std::move(settling);
         const QByteArray bytes = std::exchange(batch, QByteArray());
-        QCoro::Task<> writing = writer->write(bytes);
-        co_await std::move(writing);
+        pendingWrite.emplace(writer->write(bytes));
         received += bytes.size();
         speed.add(bytes.size());
         report(speed.bytesPerSec());
         const QDateTime now = task.m_clock();
         if (received - lastPersisted >= persistStepBytes || lastPersistAt.msecsTo(now) >= persistIntervalMs) {
+            QCoro::Task<> settlingAll = settleWrite();
+            co_await std::move(settlingAll);
             QCoro::Task<qint64> flushing = writer->flush();
             const qint64 flushed = co_await std::move(flushing);
             OfflineItem::Changes changes;
@@ -188,6 +203,11 @@ struct DownloadTask::State {
     QCoro::Task<> persistQuiet() {
         if (!opened || !writer)
             co_return;
+        try {
+            QCoro::Task<> settling = settleWrite();
+            co_await std::move(settling);
+        } catch (...) {
+        }
         try {
             QCoro::Task<qint64> flushing = writer->flush();
             const qint64 flushed = co_await std::move(flushing);
@@ -556,6 +576,8 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
 }
 
 QCoro::Task<> DownloadTask::State::complete() {
+    QCoro::Task<> settling = settleWrite();
+    co_await std::move(settling);
     QCoro::Task<std::optional<QString>> finishing = writer->finish();
     const std::optional<QString> hash = co_await std::move(finishing);
     opened = false;
