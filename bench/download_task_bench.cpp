@@ -1,0 +1,149 @@
+// A download task fetching 1 GiB from the stand-in service over loopback TLS, against curl
+// on the same link with the same CA (target: the task at 0.9 of curl's rate or better), and
+// the longest stall of the task's event loop meanwhile. The service runs on a thread of
+// its own, so the stall is the task's.
+// Usage: download_task_bench [folder] (a temporary folder by default; 3 GiB free needed).
+#include "core/device/device_identity.h"
+#include "core/offline/download_task.h"
+#include "core/offline/download_url_info.h"
+#include "core/offline/free_space_provider.h"
+#include "core/offline/offline_api.h"
+#include "core/offline/offline_download_client.h"
+#include "core/offline/offline_store.h"
+#include "data/db/app_database.h"
+#include "data/db/db_location.h"
+#include "devservice/dev_service.h"
+#include "devservice/offline_routes.h"
+#include "platform/http/network_transport.h"
+#include "platform/http/tls_trust.h"
+
+#include "../tests/support/test_tls.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class BenchLinkApi final : public kx::OfflineApi {
+public:
+    explicit BenchLinkApi(kx::DownloadUrlInfo link) : m_link(std::move(link)) {}
+    QCoro::Task<kx::DownloadUrlInfo> downloadUrl(QString, QString) override { co_return m_link; }
+
+private:
+    kx::DownloadUrlInfo m_link;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    constexpr qint64 total = 1024LL * 1024 * 1024;
+    QTemporaryDir temp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/kx-task-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/kx-task-XXXXXX"));
+    const QString served = temp.filePath(QStringLiteral("served.mkv"));
+    {
+        QFile file(served);
+        if (!file.open(QIODevice::WriteOnly))
+            return 2;
+        QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator seeded(72);
+        for (qint64 at = 0; at < total; at += block.size()) {
+            seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            file.write(block);
+        }
+    }
+
+    const kxtest::TestTls& tls = kxtest::testTls();
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    std::unique_ptr<devservice::DevService> service;
+    std::unique_ptr<devservice::DevOfflineDownloads> downloads;
+    QString url;
+    QMetaObject::invokeMethod(
+        &serverContext,
+        [&] {
+            service = std::make_unique<devservice::DevService>(devservice::DevServiceOptions{.keysDir = tls.keysDir});
+            service->listen(0);
+            downloads = std::make_unique<devservice::DevOfflineDownloads>(*service, nullptr);
+            downloads->setFile(served);
+            url = downloads->fileUrl(QStringLiteral("s1"), 3600);
+        },
+        Qt::BlockingQueuedConnection);
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--cacert"), tls.caPath, QStringLiteral("-o"),
+                                        temp.filePath(QStringLiteral("curl.mkv")), url});
+    curl.waitForFinished(-1);
+    const double curlSec = clock.nsecsElapsed() / 1e9;
+    QFile::remove(temp.filePath(QStringLiteral("curl.mkv")));
+
+    kx::DatabaseFolders folders;
+    folders.support = temp.filePath(QStringLiteral("support"));
+    std::shared_ptr<kx::AppDatabase> db = kx::AppDatabase::open(folders);
+    std::shared_ptr<kx::OfflineStore> store = kx::OfflineStore::create(db);
+    kx::OfflineItem item;
+    item.episodeId = QStringLiteral("e1");
+    item.sourceId = QStringLiteral("s1");
+    item.dirPath = temp.filePath(QStringLiteral("dl"));
+    QCoro::waitFor(store->put(item));
+
+    kx::DownloadUrlInfo link;
+    link.url = QUrl(url);
+    link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+    link.sizeBytes = downloads->fileSize();
+    link.sha256 = downloads->fileSha256();
+    link.fileName = QStringLiteral("bench.mkv");
+    const kx::DeviceIdentity device(QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macOS"),
+                                    QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
+    auto transport = std::make_shared<kx::http::NetworkTransport>(kx::http::TlsTrust::platform().withExtraRoots(tls.ca));
+    kx::DownloadTask task(item.id(), store, std::make_shared<BenchLinkApi>(link),
+                          kx::makeOfflineDownloadClient(device, transport), std::make_shared<kx::UnknownFreeSpace>(), {});
+
+    // The longest gap between two ticks of a 5 ms timer on the task's loop.
+    QElapsedTimer tick;
+    qint64 longestStallMs = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, tick.restart());
+    });
+    tick.start();
+    probe.start(5);
+    clock.restart();
+    const kx::DownloadOutcome outcome = QCoro::waitFor(task.run());
+    const double taskSec = clock.nsecsElapsed() / 1e9;
+    probe.stop();
+
+    const double mb = double(total) / 1e6;
+    std::printf("curl, 1 GiB over loopback TLS:          %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
+    std::printf("download task, same link and CA:        %8.1f MB/s (%.2f s), outcome %s\n", mb / taskSec, taskSec,
+                qPrintable(kx::toString(outcome)));
+    std::printf("task rate / curl rate:                  %8.2f (target 0.90 or more)\n", curlSec / taskSec);
+    std::printf("longest event-loop stall during the task: %6lld ms\n", longestStallMs);
+
+    store->dispose();
+    db->close();
+    QMetaObject::invokeMethod(
+        &serverContext,
+        [&] {
+            downloads.reset();
+            service.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return outcome == kx::DownloadOutcome::completed ? 0 : 1;
+}
