@@ -302,8 +302,11 @@ TEST_F(TvFocusView, TheLastItemOfAScrolledRowEnds48PixelsIn) {
     kxtest::runFor(400);
     fixture.settle();
 
-    QQuickItem* card = fixture.find("first-card-39");
+    // The view may rebuild the card while it settles: look it up once it stands.
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] { return (card = fixture.find("first-card-39")) != nullptr; }));
     QQuickItem* firstList = list("first");
+    ASSERT_NE(firstList, nullptr);
     const QRectF cardBox = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
     const QRectF listBox = firstList->mapRectToScene(QRectF(0, 0, firstList->width(), firstList->height()));
     EXPECT_NEAR(listBox.right() - cardBox.right(), 48, 0.5);
