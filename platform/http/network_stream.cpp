@@ -232,18 +232,7 @@ QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::stream(RequestOpt
 
     int redirectCount = 0;
     for (;;) {
-        QNetworkRequest wire(url);
-        wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            wire.setSslConfiguration(sslConfiguration());
-        for (const auto& [name, value] : headers.entries())
-            wire.setRawHeader(name.toLatin1(), value.toUtf8());
-        if (!body.contentType.isEmpty() && !headers.contains(QStringLiteral("content-type")))
-            wire.setRawHeader("Content-Type", body.contentType);
+        QNetworkRequest wire = wireRequest(url, headers, body.contentType);
 
         StreamReplyPtr reply(body.contentType.isEmpty() && body.data.isEmpty()
                                  ? manager().sendCustomRequest(wire, request.method)

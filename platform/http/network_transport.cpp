@@ -296,6 +296,23 @@ void NetworkTransport::useManager(std::unique_ptr<QNetworkAccessManager> manager
     m_manager->setAutoDeleteReplies(false);
 }
 
+QNetworkRequest NetworkTransport::wireRequest(const QUrl& url, const HttpHeaders& headers,
+                                              const QByteArray& contentType) {
+    QNetworkRequest wire(url);
+    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    wire.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        wire.setSslConfiguration(sslConfiguration());
+    for (const auto& [name, value] : headers.entries())
+        wire.setRawHeader(name.toLatin1(), value.toUtf8());
+    if (!contentType.isEmpty() && !headers.contains(QStringLiteral("content-type")))
+        wire.setRawHeader("Content-Type", contentType);
+    return wire;
+}
+
 const QSslConfiguration& NetworkTransport::sslConfiguration() {
     if (!m_sslConfiguration)
         m_sslConfiguration = m_trust.configuration();
@@ -330,18 +347,7 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
     headers.remove(QStringLiteral("content-length"));
     int redirectCount = 0;
     for (;;) {
-        QNetworkRequest wire(url);
-        wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            wire.setSslConfiguration(sslConfiguration());
-        for (const auto& [name, value] : headers.entries())
-            wire.setRawHeader(name.toLatin1(), value.toUtf8());
-        if (!body.contentType.isEmpty() && !headers.contains(QStringLiteral("content-type")))
-            wire.setRawHeader("Content-Type", body.contentType);
+        QNetworkRequest wire = wireRequest(url, headers, body.contentType);
 
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
             body.contentType.isEmpty() && body.data.isEmpty() ? manager().sendCustomRequest(wire, method)

@@ -15,6 +15,8 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
+class QUrl;
 
 namespace kx::http {
 
@@ -38,6 +40,9 @@ private:
     // The pool and the TLS configuration are made on first use.
     QNetworkAccessManager& manager();
     const QSslConfiguration& sslConfiguration();
+    // The request as it goes on the wire: Qt's redirects, cookies, credential reuse and
+    // HTTP/2 off, this transport's TLS trust, the headers and the body's content type.
+    QNetworkRequest wireRequest(const QUrl& url, const HttpHeaders& headers, const QByteArray& contentType);
 
     TlsTrust m_trust;
     std::optional<QSslConfiguration> m_sslConfiguration;

@@ -108,6 +108,11 @@ void Router::replace(const QString& location) {
     navigate(location, Mode::replace);
 }
 
+void Router::popOrGo(const QString& fallback) {
+    if (!pop())
+        go(fallback);
+}
+
 bool Router::canPop() const {
     for (const RouteNavigator* navigator = m_root; navigator && !navigator->entries().empty();
          navigator = navigator->entries().back().nested) {

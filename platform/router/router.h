@@ -69,6 +69,8 @@ public:
     // Removes the page on top of the innermost stack that has more than one; false when
     // no stack can give one up.
     Q_INVOKABLE bool pop();
+    // Back from a page that may have been opened directly: pops, else shows `fallback`.
+    Q_INVOKABLE void popOrGo(const QString& fallback);
     // Pushes the location and completes once that page has left its stack: with the value
     // it popped itself with (popWithResult), none when it left any other way (back, go,
     // replace, or the router going away).

@@ -5,6 +5,7 @@
 #include "core/offline/folder_hints.h"
 #include "core/player/media_engine.h"
 #include "features/auth/session_controller.h"
+#include "features/player/shared_player_providers.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -16,7 +17,11 @@ namespace kx {
 bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
                   ProviderSubscription& sessionUser) {
     sessionUser.reset();
-    container = std::make_unique<ProviderContainer>(startupOverrides(services, macFolderHints()));
+    std::vector<Override> overrides = startupOverrides(services, macFolderHints());
+    // The shell does not host the shared player's inline and mini frames yet: title pages
+    // open the watch page instead of playing in place.
+    overrides.push_back(sharedPlayerSupportedProvider.overrideWithValue(false));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());
     sessionUser = feedSignedInUserId(*container);
     // The window keeps initial properties from view to view: those of the start-up error

@@ -8,6 +8,7 @@
 #include "features/movie/movie_providers.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"
+#include "platform/async/completion.h"
 #include "qt_printers.h"
 
 #include <QAbstractItemModelTester>
@@ -50,7 +51,7 @@ protected:
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
             kx::sessionControllerProvider.overrideWith([] { return std::make_unique<MovieTestSession>(); }),
-            kx::sharedPlayerSupportedProvider.overrideWithValue(true),
+            kx::sharedPlayerSupportedProvider.overrideWithValue(sharedPlayerHere),
             kx::movieFeaturesProvider.overrideWith(
                 [](kx::Ref& ref) { return ref.watch(movieTestFeaturesProvider); })});
         container->read(kx::sessionControllerProvider);
@@ -82,6 +83,11 @@ protected:
             co_return false;
         };
         e.context = [] { return nullptr; };
+        e.pushAndWait = [this](QString location) -> QCoro::Task<> {
+            pushes.append(QStringLiteral("wait ") + location);
+            std::shared_ptr<kx::Completion> left = watchPageLeft;
+            co_await *left;
+        };
         return e;
     }
 
@@ -103,6 +109,8 @@ protected:
     std::unique_ptr<kx::ProviderContainer> container;
     std::unique_ptr<kx::MovieDetailScreen> screen;
     QStringList pushes;
+    bool sharedPlayerHere = true;
+    std::shared_ptr<kx::Completion> watchPageLeft = kx::Completion::make();
     QStringList snacks;
     QStringList questions;
 };
@@ -250,6 +258,25 @@ TEST_F(MovieDetailScreenTest, WatchPlaysInTheSharedPlayerAndRefetchesProgressOnc
     kxtest::runFor(200);
     EXPECT_EQ(requests("/api/v1/progress"), 2);
     EXPECT_EQ(screen->inlinePlayer(), QStringLiteral("none"));
+}
+
+TEST_F(MovieDetailScreenTest, WithoutTheSharedPlayerWatchOpensTheWatchPageAndRefetchesProgressAfter) {
+    sharedPlayerHere = false;
+    resetContainer();
+    signInAs("u1", true);
+    ASSERT_TRUE(openLoaded());
+    ASSERT_TRUE(kxtest::runUntil([&] { return requests("/api/v1/progress") == 1; }));
+
+    screen->watchEpisode(QStringLiteral("m06-e37"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !pushes.isEmpty(); }));
+    EXPECT_EQ(pushes, QStringList{QStringLiteral("wait /xem?phim=") + movieTestAlias + QStringLiteral("&tap=m06-e37")});
+    EXPECT_FALSE(container->read(kx::sharedPlayerControllerProvider).has_value());
+    EXPECT_EQ(screen->inlinePlayer(), QStringLiteral("none"));
+    kxtest::runFor(100);
+    EXPECT_EQ(requests("/api/v1/progress"), 1);  // not while the watch page is open
+
+    watchPageLeft->complete();
+    EXPECT_TRUE(kxtest::runUntil([&] { return requests("/api/v1/progress") == 2; }));
 }
 
 TEST_F(MovieDetailScreenTest, OpeningOnAKeptTitleFetchesItAgainAndKeepsItShown) {

@@ -171,6 +171,13 @@ TEST(Router, GoBuildsTheStackOfNestedRoutesInsideTheShell) {
     router.go("/login");
     EXPECT_EQ(stack(router), "login");
     EXPECT_FALSE(router.canPop());
+
+    // Back from a page opened directly goes to the fallback; with a page below, it pops.
+    router.popOrGo("/a");
+    EXPECT_EQ(router.location(), "/a");
+    router.push("/a/x");
+    router.popOrGo("/login");
+    EXPECT_EQ(router.location(), "/a");
 }
 
 TEST(Router, GoKeepsTheShellAndThePagesThatStayTheSame) {

@@ -69,6 +69,22 @@ struct DownloadTaskSubtitle {
     QString path;  // where it was written
 };
 
+// The record keeps the main subtitle, and the split pair only when both halves arrived.
+void downloadTaskNoteSubtitles(OfflineItem::Changes& changes, const std::optional<DownloadTaskSubtitle>& main,
+                               const std::optional<DownloadTaskSubtitle>& dialog,
+                               const std::optional<DownloadTaskSubtitle>& info) {
+    if (main) {
+        changes.subtitleFileName = main->name;
+        changes.subtitleSha256 = main->sha256;
+    }
+    if (dialog && info) {
+        changes.dialogSubtitleFileName = dialog->name;
+        changes.dialogSubtitleSha256 = dialog->sha256;
+        changes.infoSubtitleFileName = info->name;
+        changes.infoSubtitleSha256 = info->sha256;
+    }
+}
+
 QCoro::Task<> downloadTaskSleep(std::chrono::milliseconds delay) {
     co_await QCoro::sleepFor(delay);
 }
@@ -617,16 +633,7 @@ QCoro::Task<> DownloadTask::State::complete() {
     changes.status = OfflineStatus::completed;
     changes.downloadedBytes = received;
     changes.sizeBytes = received;
-    if (main) {
-        changes.subtitleFileName = main->name;
-        changes.subtitleSha256 = main->sha256;
-    }
-    if (dialog && info) {
-        changes.dialogSubtitleFileName = dialog->name;
-        changes.dialogSubtitleSha256 = dialog->sha256;
-        changes.infoSubtitleFileName = info->name;
-        changes.infoSubtitleSha256 = info->sha256;
-    }
+    downloadTaskNoteSubtitles(changes, main, dialog, info);
     changes.completedAt = task.m_clock();
     changes.clearError = true;
     QCoro::Task<std::optional<OfflineItem>> saving = updateWith(changes);
@@ -730,16 +737,7 @@ QCoro::Task<bool> DownloadTask::State::refreshSubtitle() {
             temporary.removeAll((*result)->path);
         }
         OfflineItem::Changes changes;
-        if (main) {
-            changes.subtitleFileName = main->name;
-            changes.subtitleSha256 = main->sha256;
-        }
-        if (dialog && info) {
-            changes.dialogSubtitleFileName = dialog->name;
-            changes.dialogSubtitleSha256 = dialog->sha256;
-            changes.infoSubtitleFileName = info->name;
-            changes.infoSubtitleSha256 = info->sha256;
-        }
+        downloadTaskNoteSubtitles(changes, main, dialog, info);
         QCoro::Task<std::optional<OfflineItem>> saving = updateWith(changes);
         co_await std::move(saving);
         for (const QString& path : std::as_const(temporary))

@@ -21,10 +21,7 @@ std::optional<QString> currentFrom(const ScreenContext& screen) {
 }
 
 void leaveAuthPage(Router& router) {
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/"));
+    router.popOrGo(QStringLiteral("/"));
 }
 
 }  // namespace kx

@@ -148,10 +148,7 @@ void DeviceLimitState::cancel() {
     Router* router = screen().router();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(withFrom(QStringLiteral("/dang-nhap"), from));
+    router->popOrGo(withFrom(QStringLiteral("/dang-nhap"), from));
 }
 
 void DeviceLimitState::goToSignIn() {

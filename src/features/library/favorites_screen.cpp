@@ -151,10 +151,7 @@ void FavoritesScreenState::explore() {
 void FavoritesScreenState::back() {
     if (!m_held->router)
         return;
-    if (m_held->router->canPop())
-        m_held->router->pop();
-    else
-        m_held->router->go(QStringLiteral("/tai-khoan"));
+    m_held->router->popOrGo(QStringLiteral("/tai-khoan"));
 }
 
 QList<FavoriteItem> FavoritesScreenState::shownList() const {

@@ -154,10 +154,7 @@ void HistoryScreenState::explore() {
 void HistoryScreenState::back() {
     if (!m_held->router)
         return;
-    if (m_held->router->canPop())
-        m_held->router->pop();
-    else
-        m_held->router->go(QStringLiteral("/tai-khoan"));
+    m_held->router->popOrGo(QStringLiteral("/tai-khoan"));
 }
 
 QString HistoryScreenState::bodyView() const {

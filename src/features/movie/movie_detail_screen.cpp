@@ -179,6 +179,14 @@ MovieDetailScreenEffects MovieDetailScreenEffects::forView(QQuickItem* view) {
         options.cancelLabel = std::move(cancel);
         return showKxConfirmDialog(item, std::move(title), std::move(message), std::move(confirm), options);
     };
+    effects.pushAndWait = [item](QString location) -> QCoro::Task<> {
+        return [](QPointer<QQuickItem> from, QString to) -> QCoro::Task<> {
+            if (Router* router = ScreenContext::of(from).router()) {
+                auto pushing = router->pushForResult(to);
+                co_await std::move(pushing);
+            }
+        }(item, std::move(location));
+    };
     effects.context = [item] { return item.data(); };
     return effects;
 }
@@ -545,10 +553,25 @@ bool MovieDetailScreen::passesPlayGate() {
 QCoro::Task<> MovieDetailScreen::watchAsync(Episode episode) {
     if (!passesPlayGate())
         co_return;
-    // This build always has the shared player on its title pages.
-    m_chosenRange.reset();
-    m_container.notifier(sharedPlayerControllerProvider).play(m_alias, episode.id);
-    rebuild();
+    if (m_container.read(sharedPlayerSupportedProvider)) {
+        m_chosenRange.reset();
+        m_container.notifier(sharedPlayerControllerProvider).play(m_alias, episode.id);
+        rebuild();
+        co_return;
+    }
+    // Without the shared player the watch page plays it; its progress is read again after.
+    const QString location = Routes::watchEpisode(m_alias, episode.id);
+    if (!m_effects.pushAndWait) {
+        if (m_effects.push)
+            m_effects.push(location);
+        co_return;
+    }
+    QPointer<MovieDetailScreen> self(this);
+    const QString movieId = m_detail ? m_detail->card.id : QString();
+    auto watching = m_effects.pushAndWait(location);
+    co_await std::move(watching);
+    if (self && !movieId.isEmpty())
+        m_container.invalidate(movieProgressProvider(movieId));
 }
 
 void MovieDetailScreen::watchTarget() {

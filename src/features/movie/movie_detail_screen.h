@@ -88,6 +88,8 @@ struct MovieDetailScreenEffects {
     std::function<void(const QString&)> go;
     std::function<bool()> canPop;
     std::function<void()> pop;
+    // Pushes the location and completes once its page has left; none: a plain push.
+    std::function<QCoro::Task<>(QString location)> pushAndWait;
     // Hides the current snack message, then shows the text for 3 seconds.
     std::function<void(const QString&)> showSnack;
     std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)> confirm;

@@ -80,10 +80,7 @@ void SpeedTestScreenState::back() {
     Router* router = m_screen.router();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/cai-dat"));
+    router->popOrGo(QStringLiteral("/cai-dat"));
 }
 
 QString SpeedTestScreenState::phase() const {

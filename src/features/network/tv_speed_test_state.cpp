@@ -110,10 +110,7 @@ void TvSpeedTestState::back() {
     Router* router = m_screen.router();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/tai-khoan"));
+    router->popOrGo(QStringLiteral("/tai-khoan"));
 }
 
 QString TvSpeedTestState::phase() const {

@@ -204,10 +204,7 @@ void ApproveTvState::goBack() {
     Router* router = m_screen.router();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/tai-khoan"));
+    router->popOrGo(QStringLiteral("/tai-khoan"));
 }
 
 QString ApproveTvState::phase() const {
