@@ -126,13 +126,17 @@ TEST_F(GenresPageTest, WithoutFilterSupportTheOriginGoesAndFilterSortsAskForLate
 }
 
 TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
-    service->script("GET", "/api/v1/movies", DevReply::json(genresPageJson(1, 24, 25)), 1);
-    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    // The sample catalogue has 26 adventure titles: a full page of 24 and two more.
+    open(kx::DeviceKind::desktop, QSize(1280, 800), {{"the-loai", "phieu-luu"}});
     ASSERT_TRUE(waitFor("cards"));
     fixture->settle();
+    EXPECT_EQ(sent().last().queryItemValue("category"), "phieu-luu");
     EXPECT_EQ(state()->property("totalPages").toInt(), 2);
     ASSERT_TRUE(visible("kx-page-next"));
-    EXPECT_EQ(find("count-text")->property("text").toString(), "25 phim");
+    EXPECT_EQ(find("count-text")->property("text").toString(), "26 phim · Phiêu lưu");
+    const QVariantList firstPage = state()->property("cards").toList();
+    ASSERT_EQ(firstPage.size(), 24);
+    const QString firstAlias = firstPage.first().toMap().value("alias").toString();
     fixture->grab("genres_desktop_1280.png");
 
     // The next page fails as a lost connection would.
@@ -144,11 +148,12 @@ TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
     fixture->settle();
     ASSERT_TRUE(visible("page-error-banner"));
     EXPECT_EQ(find("page-error-text")->property("text").toString(), "Mất kết nối mạng. Không chuyển được trang.");
-    EXPECT_TRUE(find("genres-poster-phim-1")) << "the earlier page stays";
+    EXPECT_TRUE(find("genres-poster-" + firstAlias)) << "the earlier page stays";
     fixture->grab("genres_desktop_page_error.png");
 
     base = service->origin();
-    DevReply second = DevReply::json(genresPageJson(2, 1, 25));
+    // A slow second page, to see the bar wait for it.
+    DevReply second = DevReply::json(genresPageJson(2, 2, 26));
     second.delayMs = 400;
     service->script("GET", "/api/v1/movies", second, 1);
     QMetaObject::invokeMethod(find("page-error-retry"), "activate");
