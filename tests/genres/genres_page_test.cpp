@@ -11,6 +11,7 @@
 #include "ui/kx_pagination.h"
 
 #include <QColor>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -85,6 +86,24 @@ protected:
         return keys;
     }
 
+    // The label a select's button shows.
+    QString selectShown(const QString& key) const {
+        QQuickItem* label = find(key + "-shown");
+        return label ? label->property("text").toString() : QString();
+    }
+    // An item of a select's open menu; menus live in the window's overlay.
+    QQuickItem* menuOption(const QString& key, int index) const {
+        const QString name = QStringLiteral("%1-option-%2").arg(key).arg(index);
+        QList<QQuickItem*> pending{fixture->view().contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            pending += item->childItems();
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
@@ -123,6 +142,46 @@ TEST_F(GenresPageTest, WithoutFilterSupportTheOriginGoesAndFilterSortsAskForLate
     EXPECT_EQ(sort.value("current").toInt(), 0);
     fixture->settle();
     EXPECT_FALSE(find("select-country"));
+}
+
+TEST_F(GenresPageTest, SelectMenuChoosesAndAnUnknownSortShowsTheFirstOption) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800), {{"sap-xep", "year"}});
+    ASSERT_TRUE(waitFor("cards"));
+    fixture->settle();
+    EXPECT_EQ(sent().last().queryItemValue("sort"), "year");
+    EXPECT_EQ(selectShown("select-sort"), "Năm ra mắt");
+
+    // Opening the menu lists every sort, the current one bold.
+    QQuickItem* button = find("select-sort-button");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(kxtest::attached(button, "Accessible.name").toString(), "Sắp xếp");
+    kxtest::clickItem(&fixture->view(), button);
+    ASSERT_TRUE(kxtest::runUntil([&] { return menuOption("select-sort", 4) && menuOption("select-sort", 4)->isVisible(); }));
+    fixture->settle();
+    EXPECT_TRUE(menuOption("select-sort", 3)->property("font").value<QFont>().bold());
+    EXPECT_FALSE(menuOption("select-sort", 4)->property("font").value<QFont>().bold());
+    EXPECT_EQ(kxtest::attached(menuOption("select-sort", 4), "Accessible.name").toString(), "Điểm cao");
+    fixture->grab("genres_desktop_sort_menu.png");
+
+    // Choosing an option asks for the list again with it.
+    const qsizetype asked = sent().size();
+    kxtest::clickItem(&fixture->view(), menuOption("select-sort", 4));
+    ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() > asked; }));
+    EXPECT_EQ(sent()[asked].queryItemValue("sort"), "score");
+    EXPECT_TRUE(kxtest::runUntil([&] { return !menuOption("select-sort", 4) || !menuOption("select-sort", 4)->isVisible(); }));
+    EXPECT_EQ(selectShown("select-sort"), "Điểm cao");
+
+    // An answer without filters: the service cannot sort by likes, so the chosen sort is no
+    // option any more and the select falls back to its first one.
+    service->script("GET", "/api/v1/movies", DevReply::json(genresPageJson(1, 3, 3, {})));
+    kxtest::clickItem(&fixture->view(), find("select-sort-button"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return menuOption("select-sort", 2) && menuOption("select-sort", 2)->isVisible(); }));
+    fixture->settle();
+    kxtest::clickItem(&fixture->view(), menuOption("select-sort", 2));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !selectKeys().contains("select-country"); }));
+    fixture->settle();
+    EXPECT_EQ(sent()[asked + 1].queryItemValue("sort"), "likes");
+    EXPECT_EQ(selectShown("select-sort"), "Mới cập nhật");
 }
 
 TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
