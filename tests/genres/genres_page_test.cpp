@@ -252,8 +252,33 @@ TEST_F(GenresPageTest, PhoneAsksForTheNextPageNearTheEnd) {
     EXPECT_EQ(sent().size(), 1);
     QQuickItem* scroll = find("genres-phone-scroll");
     ASSERT_TRUE(scroll);
-    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
-    scroll->setProperty("contentY", end - 300);
+    // Cells are built as they scroll in: the first screen holds a few rows of the 24.
+    const auto cellsBuilt = [&] {
+        int built = 0;
+        QList<QQuickItem*> pending = scroll->childItems();
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            built += item->objectName() == "genres-grid-cell" && item->isVisible() ? 1 : 0;
+            pending += item->childItems();
+        }
+        return built;
+    };
+    EXPECT_GT(cellsBuilt(), 0);
+    EXPECT_LT(cellsBuilt(), 24);
+    EXPECT_TRUE(find("count-text")) << "the filters ride above the cells";
+    EXPECT_NEAR(scroll->property("contentY").toDouble() - scroll->property("originY").toDouble(), 0, 1)
+        << "the chips arriving later keep the page at its top";
+
+    const auto farthest = [&] {
+        return scroll->property("originY").toDouble() + scroll->property("contentHeight").toDouble() +
+               scroll->property("bottomMargin").toDouble() - scroll->height();
+    };
+    scroll->setProperty("contentY", farthest() - 500);
+    fixture->settle();
+    kxtest::runFor(200);
+    EXPECT_EQ(sent().size(), 1) << "500 before the end is not near yet";
+    EXPECT_TRUE(find("genres-poster-phim-24")) << "the last cells are built once in view";
+    scroll->setProperty("contentY", farthest() - 300);
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() == 2; }));
     EXPECT_EQ(sent().last().queryItemValue("page"), "2");
 }
