@@ -153,6 +153,17 @@ public:
         return card;
     }
 
+    // Search and ranking cards name the country as people read it; queries keep the short codes.
+    QJsonObject namedCard(const QJsonObject& t) const {
+        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
+                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
+                                                          {"vn", "Việt Nam"}};
+        QJsonObject named = card(t);
+        const QString code = named.value(QLatin1String("country")).toString();
+        named.insert(QStringLiteral("country"), countryNames.value(code, code));
+        return named;
+    }
+
     QJsonArray cards(const QList<QJsonObject>& titles) const {
         QJsonArray array;
         for (const QJsonObject& title : titles)
@@ -562,17 +573,9 @@ void addBrowsingRoutes(DevService& service) {
             return folded(a.value(QLatin1String("title")).toString()).startsWith(q) &&
                    !folded(b.value(QLatin1String("title")).toString()).startsWith(q);
         });
-        // Search cards name the country as people read it; queries keep the short codes.
-        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
-                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
-                                                          {"vn", "Việt Nam"}};
         QJsonArray named;
-        for (const QJsonValue card : catalog.cards(found)) {
-            QJsonObject object = card.toObject();
-            const QString code = object.value(QLatin1String("country")).toString();
-            object.insert(QStringLiteral("country"), countryNames.value(code, code));
-            named.append(object);
-        }
+        for (const QJsonObject& title : found)
+            named.append(catalog.namedCard(title));
         QJsonObject page = pageOf(named, pageArgs(request, 20));
         page.insert(QStringLiteral("filters"), filters);
         return DevReply::json(page);
@@ -595,7 +598,7 @@ void addBrowsingRoutes(DevService& service) {
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QJsonArray items;
         for (qsizetype i = 0; i < ranked.size() && i < 20; ++i) {
-            QJsonObject item = catalog.card(ranked[i].second);
+            QJsonObject item = catalog.namedCard(ranked[i].second);
             const quint32 hash =
                 stableHash(ranked[i].second.value(QLatin1String("id")).toString() + range + QStringLiteral("move"));
             const bool isNew = hash % 9 == 0;

@@ -11,6 +11,7 @@
 #include "ui/kx_pagination.h"
 
 #include <QColor>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -85,6 +86,24 @@ protected:
         return keys;
     }
 
+    // The label a select's button shows.
+    QString selectShown(const QString& key) const {
+        QQuickItem* label = find(key + "-shown");
+        return label ? label->property("text").toString() : QString();
+    }
+    // An item of a select's open menu; menus live in the window's overlay.
+    QQuickItem* menuOption(const QString& key, int index) const {
+        const QString name = QStringLiteral("%1-option-%2").arg(key).arg(index);
+        QList<QQuickItem*> pending{fixture->view().contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            pending += item->childItems();
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
@@ -125,14 +144,58 @@ TEST_F(GenresPageTest, WithoutFilterSupportTheOriginGoesAndFilterSortsAskForLate
     EXPECT_FALSE(find("select-country"));
 }
 
-TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
-    service->script("GET", "/api/v1/movies", DevReply::json(genresPageJson(1, 24, 25)), 1);
-    open(kx::DeviceKind::desktop, QSize(1280, 800));
+TEST_F(GenresPageTest, SelectMenuChoosesAndAnUnknownSortShowsTheFirstOption) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800), {{"sap-xep", "year"}});
     ASSERT_TRUE(waitFor("cards"));
     fixture->settle();
+    EXPECT_EQ(sent().last().queryItemValue("sort"), "year");
+    EXPECT_EQ(selectShown("select-sort"), "Năm ra mắt");
+
+    // Opening the menu lists every sort, the current one bold.
+    QQuickItem* button = find("select-sort-button");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(kxtest::attached(button, "Accessible.name").toString(), "Sắp xếp");
+    kxtest::clickItem(&fixture->view(), button);
+    ASSERT_TRUE(kxtest::runUntil([&] { return menuOption("select-sort", 4) && menuOption("select-sort", 4)->isVisible(); }));
+    fixture->settle();
+    EXPECT_TRUE(menuOption("select-sort", 3)->property("font").value<QFont>().bold());
+    EXPECT_FALSE(menuOption("select-sort", 4)->property("font").value<QFont>().bold());
+    EXPECT_EQ(kxtest::attached(menuOption("select-sort", 4), "Accessible.name").toString(), "Điểm cao");
+    fixture->grab("genres_desktop_sort_menu.png");
+
+    // Choosing an option asks for the list again with it.
+    const qsizetype asked = sent().size();
+    kxtest::clickItem(&fixture->view(), menuOption("select-sort", 4));
+    ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() > asked; }));
+    EXPECT_EQ(sent()[asked].queryItemValue("sort"), "score");
+    EXPECT_TRUE(kxtest::runUntil([&] { return !menuOption("select-sort", 4) || !menuOption("select-sort", 4)->isVisible(); }));
+    EXPECT_EQ(selectShown("select-sort"), "Điểm cao");
+
+    // An answer without filters: the service cannot sort by likes, so the chosen sort is no
+    // option any more and the select falls back to its first one.
+    service->script("GET", "/api/v1/movies", DevReply::json(genresPageJson(1, 3, 3, {})));
+    kxtest::clickItem(&fixture->view(), find("select-sort-button"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return menuOption("select-sort", 2) && menuOption("select-sort", 2)->isVisible(); }));
+    fixture->settle();
+    kxtest::clickItem(&fixture->view(), menuOption("select-sort", 2));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !selectKeys().contains("select-country"); }));
+    fixture->settle();
+    EXPECT_EQ(sent()[asked + 1].queryItemValue("sort"), "likes");
+    EXPECT_EQ(selectShown("select-sort"), "Mới cập nhật");
+}
+
+TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
+    // The sample catalogue has 26 adventure titles: a full page of 24 and two more.
+    open(kx::DeviceKind::desktop, QSize(1280, 800), {{"the-loai", "phieu-luu"}});
+    ASSERT_TRUE(waitFor("cards"));
+    fixture->settle();
+    EXPECT_EQ(sent().last().queryItemValue("category"), "phieu-luu");
     EXPECT_EQ(state()->property("totalPages").toInt(), 2);
     ASSERT_TRUE(visible("kx-page-next"));
-    EXPECT_EQ(find("count-text")->property("text").toString(), "25 phim");
+    EXPECT_EQ(find("count-text")->property("text").toString(), "26 phim · Phiêu lưu");
+    const QVariantList firstPage = state()->property("cards").toList();
+    ASSERT_EQ(firstPage.size(), 24);
+    const QString firstAlias = firstPage.first().toMap().value("alias").toString();
     fixture->grab("genres_desktop_1280.png");
 
     // The next page fails as a lost connection would.
@@ -144,11 +207,12 @@ TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
     fixture->settle();
     ASSERT_TRUE(visible("page-error-banner"));
     EXPECT_EQ(find("page-error-text")->property("text").toString(), "Mất kết nối mạng. Không chuyển được trang.");
-    EXPECT_TRUE(find("genres-poster-phim-1")) << "the earlier page stays";
+    EXPECT_TRUE(find("genres-poster-" + firstAlias)) << "the earlier page stays";
     fixture->grab("genres_desktop_page_error.png");
 
     base = service->origin();
-    DevReply second = DevReply::json(genresPageJson(2, 1, 25));
+    // A slow second page, to see the bar wait for it.
+    DevReply second = DevReply::json(genresPageJson(2, 2, 26));
     second.delayMs = 400;
     service->script("GET", "/api/v1/movies", second, 1);
     QMetaObject::invokeMethod(find("page-error-retry"), "activate");
@@ -188,8 +252,33 @@ TEST_F(GenresPageTest, PhoneAsksForTheNextPageNearTheEnd) {
     EXPECT_EQ(sent().size(), 1);
     QQuickItem* scroll = find("genres-phone-scroll");
     ASSERT_TRUE(scroll);
-    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
-    scroll->setProperty("contentY", end - 300);
+    // Cells are built as they scroll in: the first screen holds a few rows of the 24.
+    const auto cellsBuilt = [&] {
+        int built = 0;
+        QList<QQuickItem*> pending = scroll->childItems();
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            built += item->objectName() == "genres-grid-cell" && item->isVisible() ? 1 : 0;
+            pending += item->childItems();
+        }
+        return built;
+    };
+    EXPECT_GT(cellsBuilt(), 0);
+    EXPECT_LT(cellsBuilt(), 24);
+    EXPECT_TRUE(find("count-text")) << "the filters ride above the cells";
+    EXPECT_NEAR(scroll->property("contentY").toDouble() - scroll->property("originY").toDouble(), 0, 1)
+        << "the chips arriving later keep the page at its top";
+
+    const auto farthest = [&] {
+        return scroll->property("originY").toDouble() + scroll->property("contentHeight").toDouble() +
+               scroll->property("bottomMargin").toDouble() - scroll->height();
+    };
+    scroll->setProperty("contentY", farthest() - 500);
+    fixture->settle();
+    kxtest::runFor(200);
+    EXPECT_EQ(sent().size(), 1) << "500 before the end is not near yet";
+    EXPECT_TRUE(find("genres-poster-phim-24")) << "the last cells are built once in view";
+    scroll->setProperty("contentY", farthest() - 300);
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() == 2; }));
     EXPECT_EQ(sent().last().queryItemValue("page"), "2");
 }

@@ -120,6 +120,12 @@ TEST_F(RankingPageTest, DesktopPodiumAboveTwoColumns) {
     ASSERT_TRUE(find("ranking-page"));
     EXPECT_EQ(find("ranking-page")->width(), 1100) << "centred and at most 1100 wide";
     EXPECT_TRUE(kxtest::attached(rows[0], "Accessible.name").toString().startsWith("Hạng 4"));
+    // The service names the countries; every sample title has one.
+    const QStringList countryNames{"Trung Quốc", "Nhật Bản", "Hàn Quốc", "Âu Mỹ", "Việt Nam"};
+    for (const QVariant& row : state()->property("topCards").toList() + state()->property("otherRows").toList()) {
+        const QString meta = row.toMap().value("meta").toString();
+        EXPECT_TRUE(countryNames.contains(meta.section(" · ", 0, 0))) << meta.toStdString();
+    }
     fixture->grab("ranking_desktop_titles.png");
 
     // A tap opens the title page over the rankings.

@@ -38,31 +38,35 @@ Item {
         semanticsLabel: root.select.label
         onActivate: menu.open()
 
+        // One content item: the focus ring stretches its content to the box, so the row
+        // sits inside the frame rather than filling it from the top.
         Rectangle {
-            anchors.fill: parent
             radius: 10
             color: Theme.surface
             border.width: 1
             border.color: Theme.line
-        }
-        Row {
-            id: row
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            KxText {
-                width: root.inline ? implicitWidth : Math.max(0, box.width - 24 - 6 - 16)
-                text: root.select.options[root.select.current] ?? ""
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                style: KxTextStyles.sized(KxTextStyles.itemTitle, 13)
-                Accessible.ignored: true
-            }
-            KxIcon {
+
+            Row {
+                id: row
+                x: 12
                 anchors.verticalCenter: parent.verticalCenter
-                svg: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M6 9l6 6 6-6"/></svg>'
-                size: 16
-                color: Theme.cream
+                spacing: 6
+                KxText {
+                    objectName: root.select.key + "-shown"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: root.inline ? implicitWidth : Math.max(0, box.width - 24 - 6 - 16)
+                    text: root.select.options[root.select.current] ?? ""
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    style: KxTextStyles.sized(KxTextStyles.itemTitle, 13)
+                    Accessible.ignored: true
+                }
+                KxIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    svg: '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><path d="M6 9l6 6 6-6"/></svg>'
+                    size: 16
+                    color: Theme.cream
+                }
             }
         }
 
@@ -72,6 +76,7 @@ Item {
             Repeater {
                 model: root.select.options
                 MenuItem {
+                    objectName: root.select.key + "-option-" + index
                     required property int index
                     required property string modelData
                     height: 48
