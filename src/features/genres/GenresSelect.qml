@@ -70,7 +70,7 @@ Item {
             }
         }
 
-        Menu {
+        KxMenu {
             id: menu
             y: box.height
             Repeater {

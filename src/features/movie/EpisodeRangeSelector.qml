@@ -66,7 +66,7 @@ Row {
             }
         }
 
-        Menu {
+        KxMenu {
             id: menu
             objectName: "episode-range-menu"
             Repeater {
