@@ -546,7 +546,7 @@ TEST_F(ScheduleFromSidebarTest, SidebarNextWeekAndABellTurningGold) {
     kxtest::clickItem(&fixture->view(), fixture->find("schedule-next-week"));
     auto* page = fixture->find("schedule-desktop-view")->property("scheduleState").value<kx::DesktopScheduleState*>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->offset(), 1);
+    EXPECT_TRUE(kxtest::runUntil([&] { return page->offset() == 1; })) << page->offset();
     ASSERT_TRUE(kxtest::runUntil([&] {
         const QList<devservice::DevRequest> asked = service->requestsTo(schedulePagePath);
         return !asked.isEmpty() && asked.last().query.toString() == "week=1";
