@@ -47,32 +47,17 @@ QByteArray playlistWithQuery(const QByteArray& playlist, const QByteArray& query
 // One byte range of a file of `size` bytes, or a 416 answer.
 DevReply mediaRangeReply(const QByteArray& body, const QByteArray& range, const QByteArray& type) {
     const qint64 size = body.size();
-    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(range.trimmed()));
-    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty())) {
+    const DevByteRange asked = devByteRange(range, size);
+    if (asked.kind == DevByteRange::Kind::unsatisfiable)
+        return devRangeNotSatisfiable(size);
+    if (asked.kind == DevByteRange::Kind::whole) {
         DevReply whole = DevReply::raw(200, type, body);
         whole.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
         return whole;
     }
-    qint64 first = 0;
-    qint64 last = size - 1;
-    if (match.captured(1).isEmpty()) {
-        first = std::max<qint64>(0, size - match.captured(2).toLongLong());
-    } else {
-        first = match.captured(1).toLongLong();
-        if (!match.captured(2).isEmpty())
-            last = std::min(last, match.captured(2).toLongLong());
-    }
-    if (first >= size || first > last) {
-        DevReply refused = DevReply::raw(416, "text/plain", QByteArray());
-        refused.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", "bytes */" + QByteArray::number(size)));
-        return refused;
-    }
-    DevReply part = DevReply::raw(206, type, body.mid(first, last - first + 1));
+    DevReply part = DevReply::raw(206, type, body.mid(asked.first, asked.last - asked.first + 1));
     part.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
-    part.headers.append(std::pair<QByteArray, QByteArray>(
-        "Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' +
-                             QByteArray::number(size)));
+    part.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
     return part;
 }
 
@@ -96,6 +81,36 @@ std::optional<DevReply> mediaFaultReply(const DevMediaFault& fault) {
 const QString mediaMirrorPrefix = QStringLiteral("/cdn");
 
 }  // namespace
+
+DevByteRange devByteRange(const QByteArray& range, qint64 size) {
+    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(range.trimmed()));
+    DevByteRange asked;
+    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
+        return asked;
+    asked.last = size - 1;
+    if (match.captured(1).isEmpty()) {
+        asked.first = std::max<qint64>(0, size - match.captured(2).toLongLong());
+    } else {
+        asked.first = match.captured(1).toLongLong();
+        if (!match.captured(2).isEmpty())
+            asked.last = std::min(asked.last, match.captured(2).toLongLong());
+    }
+    asked.kind = asked.first >= size || asked.first > asked.last ? DevByteRange::Kind::unsatisfiable
+                                                                 : DevByteRange::Kind::part;
+    return asked;
+}
+
+DevReply devRangeNotSatisfiable(qint64 size) {
+    DevReply refused = DevReply::raw(416, "text/plain", QByteArray());
+    refused.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", "bytes */" + QByteArray::number(size)));
+    return refused;
+}
+
+QByteArray devContentRange(const DevByteRange& range, qint64 size) {
+    return "bytes " + QByteArray::number(range.first) + '-' + QByteArray::number(range.last) + '/' +
+           QByteArray::number(size);
+}
 
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin) {
     QJsonArray mirrors{QJsonObject{{QStringLiteral("id"), QStringLiteral("main")},

@@ -23,6 +23,20 @@ struct DevMediaFault {
     bool operator==(const DevMediaFault&) const = default;
 };
 
+// What a "Range" header asks of a file of `size` bytes: the whole file (no header, or
+// one this service does not read), bytes first..last, or nothing it can give.
+struct DevByteRange {
+    enum class Kind { whole, part, unsatisfiable };
+    Kind kind = Kind::whole;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+DevByteRange devByteRange(const QByteArray& range, qint64 size);
+// The 416 answer for a file of `size` bytes ("bytes */size").
+DevReply devRangeNotSatisfiable(qint64 size);
+// "bytes first-last/size".
+QByteArray devContentRange(const DevByteRange& range, qint64 size);
+
 // The mirrors a grant names: "<origin>/cdn", and "<twin origin>/cdn" when a twin runs.
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin = {});
 

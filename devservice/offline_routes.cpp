@@ -2,6 +2,7 @@
 
 #include "devservice/account_store.h"
 #include "devservice/dev_service.h"
+#include "devservice/media_routes.h"
 #include "devservice/subtitle_routes.h"
 
 #include <QCryptographicHash>
@@ -31,35 +32,18 @@ QString offlineSha256OfBytes(const QByteArray& bytes) {
 // The answer to a range request of a file of `size` bytes: the whole file (200), one
 // part (206) or 416 with "bytes */size".
 DevReply offlineRangeReply(const QString& path, qint64 size, const QByteArray& range) {
-    const auto header = [](const char* name, const QByteArray& value) {
-        return std::pair<QByteArray, QByteArray>(name, value);
-    };
-    static const QRegularExpression form(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(range.trimmed()));
+    const DevByteRange asked = devByteRange(range, size);
+    if (asked.kind == DevByteRange::Kind::unsatisfiable)
+        return devRangeNotSatisfiable(size);
     DevReply reply = DevReply::raw(200, "video/x-matroska", QByteArray());
-    reply.headers.append(header("Accept-Ranges", "bytes"));
-    if (range.isEmpty() || !match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty())) {
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
+    if (asked.kind == DevByteRange::Kind::whole) {
         reply.file = DevFileBody{path, 0, size};
         return reply;
     }
-    qint64 first = 0;
-    qint64 last = size - 1;
-    if (match.captured(1).isEmpty()) {
-        first = std::max<qint64>(0, size - match.captured(2).toLongLong());
-    } else {
-        first = match.captured(1).toLongLong();
-        if (!match.captured(2).isEmpty())
-            last = std::min(last, match.captured(2).toLongLong());
-    }
-    if (first >= size || first > last) {
-        DevReply refused = DevReply::raw(416, "text/plain", QByteArray());
-        refused.headers.append(header("Content-Range", "bytes */" + QByteArray::number(size)));
-        return refused;
-    }
     reply.status = 206;
-    reply.headers.append(header("Content-Range", "bytes " + QByteArray::number(first) + '-' +
-                                                     QByteArray::number(last) + '/' + QByteArray::number(size)));
-    reply.file = DevFileBody{path, first, last - first + 1};
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
+    reply.file = DevFileBody{path, asked.first, asked.last - asked.first + 1};
     return reply;
 }
 
