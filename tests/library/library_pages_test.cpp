@@ -2,6 +2,7 @@
 // titles and the sort menu, removal with undo and its failures, the day list, paging,
 // clearing after the question, and the sidebar opening both pages.
 #include "../catalog/catalog_service_fixture.h"
+#include "../router/session_fixture.h"
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
@@ -68,13 +69,6 @@ DevReply pagesFavoritesAnswer(const QStringList& movieIds, bool watched) {
 
 class LibraryPagesTest : public kxtest::CatalogServiceTest {
 protected:
-    class SignedInReader : public kx::SessionController {
-    public:
-        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
-            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
-        }
-    };
-
     void TearDown() override {
         fixture.reset();
         scope.reset();
@@ -88,7 +82,7 @@ protected:
             kind, false,
             std::vector<kx::Override>{
                 kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
-                kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInReader>(); }),
+                routertest::sessionStartingAs(routertest::signedInUser()),
                 kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "LibraryAppFrame.qml"))) << fixture->errors().toStdString();

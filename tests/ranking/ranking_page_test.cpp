@@ -2,6 +2,7 @@
 // columns, periods asked once each, the tab switch keeping the period, the leaderboard's
 // rows, gear and failures, and the sidebar opening the page.
 #include "../catalog/catalog_service_fixture.h"
+#include "../router/session_fixture.h"
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
@@ -276,13 +277,6 @@ TEST_F(RankingPageTest, PhoneListsAndBackGoesHome) {
 // The desktop app's router view, signed in.
 class RankingFromSidebarTest : public kxtest::CatalogServiceTest {
 protected:
-    class SignedInRanker : public kx::SessionController {
-    public:
-        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
-            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
-        }
-    };
-
     void TearDown() override {
         fixture.reset();
         scope.reset();
@@ -299,7 +293,7 @@ TEST_F(RankingFromSidebarTest, TheSidebarEntryShowsBothTabs) {
         kx::DeviceKind::desktop, false,
         std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
-            kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInRanker>(); }),
+            routertest::sessionStartingAs(routertest::signedInUser()),
             kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
     fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
     ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "RankingAppFrame.qml"))) << fixture->errors().toStdString();

@@ -3,6 +3,7 @@
 // wide week, titles without a day, the favourites switch and its own failure, the
 // reminder strip shown once, and the page opening titles.
 #include "../catalog/catalog_service_fixture.h"
+#include "../router/session_fixture.h"
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
@@ -501,13 +502,6 @@ TEST_F(SchedulePageTest, PhonePullWaitsForTheNewWeek) {
 
 class ScheduleFromSidebarTest : public kxtest::CatalogServiceTest {
 protected:
-    class SignedInViewer : public kx::SessionController {
-    public:
-        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
-            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
-        }
-    };
-
     void TearDown() override {
         fixture.reset();
         scope.reset();
@@ -525,7 +519,7 @@ TEST_F(ScheduleFromSidebarTest, SidebarNextWeekAndABellTurningGold) {
         kx::DeviceKind::desktop, false,
         std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
-            kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInViewer>(); }),
+            routertest::sessionStartingAs(routertest::signedInUser()),
             kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
     scope->container().notifier(kx::signedInUserIdProvider).set(QStringLiteral("u1"));
     fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));

@@ -2,6 +2,7 @@
 // its page numbers, the recent section, the result states, loading more, the stories
 // section, and the sidebar's search opening the page.
 #include "../catalog/catalog_service_fixture.h"
+#include "../router/session_fixture.h"
 #include "core/network/api_exception.h"
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
@@ -457,13 +458,6 @@ TEST_F(SearchPageTest, LoadingStatesAndThePhoneRecentSection) {
 // The desktop app's router view over the stand-in service, signed in.
 class SearchFromSidebarTest : public kxtest::CatalogServiceTest {
 protected:
-    class SignedInSearcher : public kx::SessionController {
-    public:
-        QCoro::Task<kx::SessionState> build(kx::Ref&) override {
-            co_return kx::SignedIn{.user = {.id = QStringLiteral("u1")}};
-        }
-    };
-
     void TearDown() override {
         fixture.reset();
         scope.reset();
@@ -480,7 +474,7 @@ TEST_F(SearchFromSidebarTest, CtrlKATitleAndEnterOpenThePageWithResults) {
         kx::DeviceKind::desktop, false,
         std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
-            kx::sessionControllerProvider.overrideWith([] { return std::make_unique<SignedInSearcher>(); }),
+            routertest::sessionStartingAs(routertest::signedInUser()),
             kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(kx::ConfigFeatures{}))});
     fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
     ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "SearchAppFrame.qml"))) << fixture->errors().toStdString();
