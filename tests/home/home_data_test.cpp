@@ -186,7 +186,8 @@ TEST_F(HomeDataTest, ResumeReloadsOnlyOnceFiveMinutesPassed) {
     resume();
     ASSERT_TRUE(kxtest::runUntil([&] { return requestsTo(homeDataHomePath) == 2; }));
     ASSERT_TRUE(kxtest::runUntil([&] { return fetchedAt() == *now; }));
-    EXPECT_FALSE(wrapper->busy());
+    // The answer is recorded as it arrives; the reload itself ends a moment later.
+    EXPECT_TRUE(kxtest::runUntil([&] { return !wrapper->busy(); }));
 }
 
 TEST_F(HomeDataTest, LoadsArrivedBeforeTheWrapperAreRecordedAfterItStarts) {

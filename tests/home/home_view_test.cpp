@@ -286,6 +286,8 @@ TEST_F(HomeViewTest, FailedFavouriteFlipsBackAndSaysSo) {
     }));
     kx::HomeViewState* state = viewState();
     ASSERT_NE(state, nullptr);
+    // The hero's details grow its column as they arrive; a click must not straddle that.
+    ASSERT_TRUE(kxtest::runUntil([&] { return !state->heroLoading(); }));
     const QString before = state->heroFavoriteLabel();
     const QString flipped = state->heroFavorite() ? QStringLiteral("+ Yêu thích") : QStringLiteral("Đã yêu thích");
     QStringList labels;

@@ -9,6 +9,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
 namespace kxtest {
@@ -34,7 +35,15 @@ inline QPoint centreOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// Positioners lay out at the next frame: until then a newly shown item can sit on top of
+// the one aimed at. Under load that frame can come after the click, so wait for it.
+inline void waitForLayout(QWindow* window) {
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(window))
+        QQuickTest::qWaitForPolish(quickWindow, 2000);
+}
+
 inline void clickItem(QWindow* window, const QQuickItem* item) {
+    waitForLayout(window);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
 }
 

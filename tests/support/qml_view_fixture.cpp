@@ -1,5 +1,7 @@
 #include "qml_view_fixture.h"
 
+#include "input_events.h"
+
 #include "main.h"
 #include "test_support.h"
 
@@ -144,8 +146,9 @@ QString QmlViewFixture::moving() const {
 void QmlViewFixture::settle(int timeoutMs) {
     if (!runUntil([this] { return moving().isEmpty(); }, timeoutMs))
         ADD_FAILURE() << "still moving after " << timeoutMs << " ms: " << moving().toStdString();
-    // One more turn of the loop, so that the last values are laid out and polished.
+    // One more turn of the loop, then the frame that lays out and polishes the last values.
     runFor(20);
+    waitForLayout(m_view.get());
 }
 
 QImage QmlViewFixture::shot() {

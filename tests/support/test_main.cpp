@@ -5,9 +5,42 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <clocale>
+
+namespace {
+
+// How many of the process's threads carry a name that starts with `prefix` (Linux).
+int threadsNamed(const QByteArray& prefix) {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith(prefix))
+            ++count;
+    }
+    return count;
+}
+
+// The last tests' network pools finish their threads on the event loop, a little after
+// they are destroyed; exiting before that lets such a thread run on while the statics
+// it relies on are torn down.
+void letNetworkThreadsEnd() {
+    QElapsedTimer waited;
+    waited.start();
+    while (threadsNamed("QNetworkAccess") > 0 && waited.elapsed() < 10000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -27,5 +60,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     kx::prepareToolkit();
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    letNetworkThreadsEnd();
+    return failed;
 }

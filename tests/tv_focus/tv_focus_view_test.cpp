@@ -253,6 +253,24 @@ TEST_F(TvFocusView, ARowThatGrowsKeepsItsBuiltItemsAndTheFocus) {
     EXPECT_EQ(focusName(), "third-card-3");
 }
 
+// A region that goes with its view leaves nothing behind: an item made later at the
+// same address must not find it.
+TEST(TvFocusRegion, GoesWithItsView) {
+    for (int round = 0; round < 50; ++round) {
+        auto* view = new QQuickItem;
+        auto* region = new kx::TvFocusRegionState(view);
+        region->setView(view);
+        auto* inside = new QQuickItem(view);
+        ASSERT_EQ(kx::TvFocusRegionState::enclosing(inside), region);
+        delete view;
+
+        // Made the same way, so that the allocator is likely to hand out that address again.
+        auto later = std::make_unique<QQuickItem>();
+        auto* child = new QQuickItem(later.get());
+        ASSERT_EQ(kx::TvFocusRegionState::enclosing(child), nullptr) << "round " << round;
+    }
+}
+
 TEST(TvRowItemModel, FollowsTheCountAtTheEnd) {
     kx::TvRowItemModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -36,7 +36,8 @@ TvFocusRegionState* TvFocusRegionState::enclosing(const QQuickItem* item) {
 }
 
 void TvFocusRegionState::setView(QQuickItem* view) {
-    if (view == m_view)
+    // While the view is destroyed its pointer already reads null, but its entry remains.
+    if (view == m_view && view == m_registeredView)
         return;
     auto& regions = tvRegionsByView();
     // By the raw key: the view may be on its way out (the state is its child).

@@ -10,7 +10,20 @@ namespace kx {
 
 TvRowState::TvRowState(QObject* parent) : TvSectionState(parent) {
     // After the section has dropped the handles past the new end.
-    connect(this, &TvSectionState::itemCountChanged, this, [this] { m_model.setCount(itemCount()); });
+    connect(this, &TvSectionState::itemCountChanged, this,
+            [this] { m_model.setCount(itemCount(), scrolledPastItems(itemCount())); });
+}
+
+bool TvRowState::scrolledPastItems(int count) const {
+    const QQuickItem* list = m_list;
+    if (!list || list->width() <= 0)
+        return false;
+    const qreal leading = list->property("leftMargin").toReal();
+    const qreal trailing = list->property("rightMargin").toReal();
+    const qreal offset = list->property("contentX").toReal() - (list->property("originX").toReal() - leading);
+    const qreal itemsExtent = count > 0 ? count * (m_itemExtent + m_spacing) - m_spacing : 0;
+    const qreal maxOffset = std::max<qreal>(0, itemsExtent + leading + trailing - list->width());
+    return offset > maxOffset + 0.5;
 }
 
 void TvRowState::setList(QQuickItem* list) {

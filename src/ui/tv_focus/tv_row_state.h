@@ -37,6 +37,9 @@ signals:
     void layoutChanged();
 
 private:
+    // Whether the list shows a stretch past where `count` items end.
+    bool scrolledPastItems(int count) const;
+
     QPointer<QQuickItem> m_list;
     TvRowItemModel m_model;
     qreal m_itemExtent = 0;

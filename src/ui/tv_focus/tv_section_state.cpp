@@ -14,6 +14,9 @@
 namespace kx {
 
 namespace {
+// How many frames a jump may take to build the item it lands on before the focus gives up.
+constexpr int tvFramesToBuildAnItem = 30;
+
 QQuickItem* tvNearestFlickable(const QQuickItem* item) {
     for (QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
         if (at->inherits("QQuickFlickable"))
@@ -199,11 +202,21 @@ void TvSectionState::focusIndex(int index) {
         node->requestFocus();
         return;
     }
-    tvAfterNextFrame(m_view, this, [this, target] {
-        if (!mounted())
+    focusWhenBuilt(target, tvFramesToBuildAnItem);
+}
+
+void TvSectionState::focusWhenBuilt(int target, int framesLeft) {
+    tvAfterNextFrame(m_view, this, [this, target, framesLeft] {
+        // Gone, or another item was asked for (or focused) meanwhile.
+        if (!mounted() || m_pending != target)
             return;
-        if (TvFocusNode* built = existingNode(target); built && built->attached())
+        if (TvFocusNode* built = existingNode(target); built && built->attached()) {
             built->requestFocus();
+        } else if (framesLeft > 1) {
+            // The jump may have used a layout from before a change of the items: aim again.
+            scrollToIndex(target);
+            focusWhenBuilt(target, framesLeft - 1);
+        }
     });
 }
 

@@ -101,6 +101,8 @@ private:
     void setHasFocus(bool focused);
     void setCurrentIndex(int index);
     void dropNode(int index);
+    // Focuses `target` once a frame has built it; a busy view may take a few frames.
+    void focusWhenBuilt(int target, int framesLeft);
     void onNodeFocused(int index);
     void revealSection();
 
