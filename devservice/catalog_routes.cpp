@@ -143,25 +143,20 @@ public:
         }
         QJsonObject card;
         for (const char* key : {"id", "alias", "title", "titleEn", "titleCn", "year", "status", "type", "score",
-                                "views", "hot", "schedule", "country", "updatedAt"})
+                                "views", "hot", "schedule", "updatedAt"})
             card.insert(QLatin1String(key), t.value(QLatin1String(key)));
+        // Cards name the country as people read it; the titles and the queries keep the short codes.
+        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
+                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
+                                                          {"vn", "Việt Nam"}};
+        const QString code = t.value(QLatin1String("country")).toString();
+        card.insert(QStringLiteral("country"), countryNames.value(code, code));
         card.insert(QStringLiteral("poster"),
                     image(QStringLiteral("posters"), t.value(QLatin1String("alias")).toString()));
         card.insert(QStringLiteral("totalEpisodes"), total);
         card.insert(QStringLiteral("episodeCount"), out > 0 ? QJsonValue(out) : QJsonValue());
         card.insert(QStringLiteral("episodeText"), text);
         return card;
-    }
-
-    // Search and ranking cards name the country as people read it; queries keep the short codes.
-    QJsonObject namedCard(const QJsonObject& t) const {
-        static const QHash<QString, QString> countryNames{{"cn", "Trung Quốc"}, {"jp", "Nhật Bản"},
-                                                          {"kr", "Hàn Quốc"},   {"us", "Âu Mỹ"},
-                                                          {"vn", "Việt Nam"}};
-        QJsonObject named = card(t);
-        const QString code = named.value(QLatin1String("country")).toString();
-        named.insert(QStringLiteral("country"), countryNames.value(code, code));
-        return named;
     }
 
     QJsonArray cards(const QList<QJsonObject>& titles) const {
@@ -575,7 +570,7 @@ void addBrowsingRoutes(DevService& service) {
         });
         QJsonArray named;
         for (const QJsonObject& title : found)
-            named.append(catalog.namedCard(title));
+            named.append(catalog.card(title));
         QJsonObject page = pageOf(named, pageArgs(request, 20));
         page.insert(QStringLiteral("filters"), filters);
         return DevReply::json(page);
@@ -598,7 +593,7 @@ void addBrowsingRoutes(DevService& service) {
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QJsonArray items;
         for (qsizetype i = 0; i < ranked.size() && i < 20; ++i) {
-            QJsonObject item = catalog.namedCard(ranked[i].second);
+            QJsonObject item = catalog.card(ranked[i].second);
             const quint32 hash =
                 stableHash(ranked[i].second.value(QLatin1String("id")).toString() + range + QStringLiteral("move"));
             const bool isNew = hash % 9 == 0;
