@@ -145,6 +145,53 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     EXPECT_FALSE(videoView->keepsScreenAwake());
 }
 
+// A page's view replaces the one that opened the player: the new view first draws black
+// while the old one still holds the renderer, then takes it once the old one is gone.
+TEST_F(TextureVideoGlTest, AViewThatDrewBlackTakesOverWhenTheHolderGoes) {
+    devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
+    ASSERT_NE(service.listen(0), 0);
+    devservice::DevMedia media(service, mediaDir);
+
+    auto output = std::make_shared<TextureVideoOutput>();
+    MpvPlayerEngineOptions options;
+    options.output = output;
+    options.nullAudio = true;
+    options.tlsCaFile = kxtest::testTls().caPath;
+    engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+    QQuickItem* first = engine->buildVideo();
+    show(first);
+    kxtest::await(engine->configured(), 20000);
+
+    QQuickItem* second = engine->buildVideo();
+    show(second);  // on top of the first
+    window->grabWindow();
+    kxtest::runFor(200);
+    EXPECT_FALSE(static_cast<TextureVideoView*>(second)->showsPicture() &&
+                 saturatedColours(window->grabWindow()) >= 5)
+        << "the first view still holds the renderer";
+    delete first;
+
+    PlaybackRequest r;
+    r.movieId = QStringLiteral("m1");
+    r.episodeId = QStringLiteral("e1");
+    r.sourceId = QStringLiteral("s1");
+    r.kind = SourceKind::hls;
+    r.url = media.hlsUrl(QStringLiteral("s1"));
+    r.title = QStringLiteral("Phim thử");
+    kxtest::await(engine->open(r));
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000))
+        << "the player waits for frames nobody draws";
+    QImage playing;
+    EXPECT_TRUE(kxtest::runUntil(
+        [&] {
+            playing = window->grabWindow();
+            return saturatedColours(playing) >= 5;
+        },
+        5000))
+        << "colours seen: " << saturatedColours(playing);
+}
+
 TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
     QCoro::Task<const MpvApi*> loading = mediaEngine();
     const MpvApi* api = kxtest::await(std::move(loading));

@@ -79,6 +79,7 @@ std::unique_ptr<MpvGlRenderer> TextureVideoController::takeRenderer(void* (*getP
 
 void TextureVideoController::rendererReleased() {
     m_taken = false;
+    Q_EMIT rendererFreed();
 }
 
 void TextureVideoController::pausePlayer() const {

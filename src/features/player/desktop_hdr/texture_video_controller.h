@@ -48,6 +48,9 @@ public:
 Q_SIGNALS:
     // The views may make the renderer now.
     void armedChanged();
+    // Render thread: the renderer was given back; a view that drew black meanwhile may
+    // take it on its next frame.
+    void rendererFreed();
 
 private:
     void settle();

@@ -67,6 +67,11 @@ TextureVideoSurface::TextureVideoSurface(std::shared_ptr<TextureVideoController>
       // Released from whichever thread lets go last; deleted on this item's thread.
       m_frameSignal(new TextureFrameSignal, [](TextureFrameSignal* s) { s->deleteLater(); }) {
     connect(m_frameSignal.get(), &TextureFrameSignal::frameDue, this, &QQuickItem::update, Qt::QueuedConnection);
+    // A view that found the renderer held by one on its way out draws again once it is
+    // free: the player waits for its frames to be drawn, and nothing else would ask.
+    if (m_controller)
+        connect(m_controller.get(), &TextureVideoController::rendererFreed, this, &QQuickItem::update,
+                Qt::QueuedConnection);
 }
 
 TextureVideoSurface::~TextureVideoSurface() = default;
