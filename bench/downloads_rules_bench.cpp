@@ -53,21 +53,37 @@ int main() {
             items.append(rulesBenchRecord(i));
 
         const int runs = records >= 10000 ? 30 : 200;
-        std::vector<double> times;
+        // The whole rebuild, then each part alone.
+        std::vector<double> total, sorting, grouping, stats, summary;
         qint64 checksum = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
             const QList<OfflineItem> queue = sortQueue(items);
+            const qint64 afterSort = timer.nsecsElapsed();
             const QList<MovieGroup> groups = groupDone(items);
-            const win_downloads::DownloadStats stats = win_downloads::computeStats(items);
-            const TvSpaceSummary summary = tvSpaceSummary(items, place);
-            times.push_back(timer.nsecsElapsed() / 1000.0);
-            checksum += queue.size() + groups.size() + stats.count + summary.episodesFit;
+            const qint64 afterGroup = timer.nsecsElapsed();
+            const win_downloads::DownloadStats counted = win_downloads::computeStats(items);
+            const qint64 afterStats = timer.nsecsElapsed();
+            const TvSpaceSummary placeSummary = tvSpaceSummary(items, place);
+            const qint64 afterSummary = timer.nsecsElapsed();
+            total.push_back(afterSummary / 1000.0);
+            sorting.push_back(afterSort / 1000.0);
+            grouping.push_back((afterGroup - afterSort) / 1000.0);
+            stats.push_back((afterStats - afterGroup) / 1000.0);
+            summary.push_back((afterSummary - afterStats) / 1000.0);
+            checksum += queue.size() + groups.size() + counted.count + placeSummary.episodesFit;
         }
-        char label[80];
-        std::snprintf(label, sizeof label, "sort+group+stats+summary, %d records", records);
-        kxbench::report(label, runs, kxbench::summarise(times));
+        const auto row = [&](const char* what, const std::vector<double>& times) {
+            char label[80];
+            std::snprintf(label, sizeof label, "%s, %d records", what, records);
+            kxbench::report(label, runs, kxbench::summarise(times));
+        };
+        row("sort+group+stats+summary", total);
+        row("  sortQueue", sorting);
+        row("  groupDone", grouping);
+        row("  computeStats", stats);
+        row("  tvSpaceSummary", summary);
         if (checksum == 0)
             return 1;
     }

@@ -211,21 +211,21 @@ QList<OfflineItem> sortQueue(const QList<OfflineItem>& items) {
         int rank;
         qsizetype position;
         const OfflineItem* item;
+        QString id;
     };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(items.size()));
     QHash<QString, qsizetype> positions;
     positions.reserve(items.size());
-    std::vector<const OfflineItem*> kept;
-    kept.reserve(items.size());
     for (const OfflineItem& item : items) {
         if (!isInQueue(item))
             continue;
-        positions.insert(item.id(), static_cast<qsizetype>(kept.size()));
-        kept.push_back(&item);
+        Entry entry{downloadsDisplayQueueRank(item.status), 0, &item, item.id()};
+        positions.insert(entry.id, static_cast<qsizetype>(entries.size()));
+        entries.push_back(std::move(entry));
     }
-    std::vector<Entry> entries;
-    entries.reserve(kept.size());
-    for (const OfflineItem* item : kept)
-        entries.push_back({downloadsDisplayQueueRank(item->status), positions.value(item->id()), item});
+    for (Entry& entry : entries)
+        entry.position = positions.value(entry.id);
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.position < b.position;
     });

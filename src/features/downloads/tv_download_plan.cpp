@@ -20,6 +20,22 @@ QString tvPlanSlashed(QString folder) {
     return folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+// The place's folder as a prefix: "/" ended (so "/mnt/usb" does not hold "/mnt/usb2"),
+// written with "/" only. Worked out once per place, not per record.
+QString tvPlanFolderPrefix(const QString& folder) {
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return tvPlanSlashed(folder);
+    return tvPlanSlashed(folder + QLatin1Char('/'));
+}
+
+bool tvPlanInFolder(const OfflineItem& item, const QString& folder, const QString& prefix) {
+    if (item.dirPath == folder)
+        return true;
+    if (item.dirPath.contains(QLatin1Char('\\')))
+        return tvPlanSlashed(item.dirPath).startsWith(prefix);
+    return item.dirPath.startsWith(prefix);
+}
+
 bool tvPlanMatchesSaved(const TvLocationPlan& plan, const std::optional<QString>& savedFolder,
                         const std::optional<QString>& savedLocationId) {
     return (savedFolder && plan.location.folder == *savedFolder) ||
@@ -45,19 +61,14 @@ bool isWatched(const OfflineItem& item) {
 }
 
 bool itemOnLocation(const OfflineItem& item, const StorageLocation& location) {
-    if (item.dirPath == location.folder)
-        return true;
-    QString folder = location.folder;
-    // The separator keeps "/mnt/usb" from holding "/mnt/usb2".
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
-    return tvPlanSlashed(item.dirPath).startsWith(tvPlanSlashed(folder));
+    return tvPlanInFolder(item, location.folder, tvPlanFolderPrefix(location.folder));
 }
 
 QList<OfflineItem> watchedOn(const QList<OfflineItem>& items, const StorageLocation& location) {
+    const QString prefix = tvPlanFolderPrefix(location.folder);
     QList<OfflineItem> watched;
     for (const OfflineItem& item : items) {
-        if (item.status == OfflineStatus::completed && isWatched(item) && itemOnLocation(item, location))
+        if (item.status == OfflineStatus::completed && isWatched(item) && tvPlanInFolder(item, location.folder, prefix))
             watched.append(item);
     }
     std::stable_sort(watched.begin(), watched.end(), [](const OfflineItem& a, const OfflineItem& b) {
@@ -68,11 +79,12 @@ QList<OfflineItem> watchedOn(const QList<OfflineItem>& items, const StorageLocat
 
 qint64 pendingBytesOn(const QList<OfflineItem>& items, const StorageLocation& location,
                       const std::optional<QString>& exceptId) {
+    const QString prefix = tvPlanFolderPrefix(location.folder);
     qint64 pending = 0;
     for (const OfflineItem& item : items) {
         if (item.status != OfflineStatus::queued && item.status != OfflineStatus::downloading)
             continue;
-        if (!itemOnLocation(item, location) || (exceptId && item.id() == *exceptId))
+        if (!tvPlanInFolder(item, location.folder, prefix) || (exceptId && item.id() == *exceptId))
             continue;
         pending += std::max<qint64>(item.sizeBytes - item.downloadedBytes, 0);
     }
@@ -266,8 +278,9 @@ QString TvSpaceSummary::freeLine() const {
 TvSpaceSummary tvSpaceSummary(const QList<OfflineItem>& items, const StorageLocation& location) {
     TvSpaceSummary summary;
     summary.episodeBytes = typicalEpisodeBytes(items);
+    const QString prefix = tvPlanFolderPrefix(location.folder);
     for (const OfflineItem& item : items) {
-        if (itemOnLocation(item, location))
+        if (tvPlanInFolder(item, location.folder, prefix))
             summary.usedBytes += item.status == OfflineStatus::completed ? item.sizeBytes : item.downloadedBytes;
     }
     if (!location.freeBytes)
