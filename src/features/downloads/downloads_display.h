@@ -53,7 +53,7 @@ QString formatEta(qint64 remainingBytes, double bytesPerSecond);
 // "350 / 700 MB": done (clamped to the total) in the total's unit over the total; just
 // the size of done when the total is unknown.
 QString formatPartOf(qint64 doneBytes, qint64 totalBytes);
-// Part of, speed and remaining time, the empty ones left out, joined by " · ".
+// Done of total, speed and remaining time, the empty ones left out, joined by " · ".
 QString progressLine(qint64 doneBytes, qint64 totalBytes, double bytesPerSecond);
 // The status line of a queue row; the event, when given, overrides the record's bytes.
 QString queueLine(const OfflineItem& item, const std::optional<DownloadProgress>& progress, QueueWait wait);
