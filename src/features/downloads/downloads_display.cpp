@@ -1,11 +1,8 @@
 #include "features/downloads/downloads_display.h"
 
-#include "core/offline/download_progress.h"
-
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -215,17 +212,17 @@ QList<OfflineItem> sortQueue(const QList<OfflineItem>& items) {
     };
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(items.size()));
-    QHash<QString, qsizetype> positions;
-    positions.reserve(items.size());
+    std::unordered_map<QString, qsizetype> positions;
+    positions.reserve(static_cast<std::size_t>(items.size()));
     for (const OfflineItem& item : items) {
         if (!isInQueue(item))
             continue;
         Entry entry{downloadsDisplayQueueRank(item.status), 0, &item, item.id()};
-        positions.insert(entry.id, static_cast<qsizetype>(entries.size()));
+        positions.insert_or_assign(entry.id, static_cast<qsizetype>(entries.size()));
         entries.push_back(std::move(entry));
     }
     for (Entry& entry : entries)
-        entry.position = positions.value(entry.id);
+        entry.position = positions.at(entry.id);
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.position < b.position;
     });
@@ -246,19 +243,17 @@ QList<MovieGroup> groupDone(const QList<OfflineItem>& items) {
         std::vector<Episode> episodes;
         QDateTime latest;
     };
-    QHash<QString, qsizetype> groupIndex;
+    std::unordered_map<QString, std::size_t> groupIndex;
     std::vector<Group> groups;
     for (const OfflineItem& item : items) {
         if (item.status != OfflineStatus::completed)
             continue;
         const QString movieId = item.meta.value(QStringLiteral("movieId")).toString();
         const QString key = !movieId.isEmpty() ? movieId : QStringLiteral("title:") + downloadsDisplayMovieTitle(item);
-        auto found = groupIndex.constFind(key);
-        if (found == groupIndex.constEnd()) {
-            found = groupIndex.insert(key, static_cast<qsizetype>(groups.size()));
+        const auto [found, added] = groupIndex.try_emplace(key, groups.size());
+        if (added)
             groups.push_back({downloadsDisplayMovieTitle(item), {}, {}});
-        }
-        Group& group = groups[static_cast<std::size_t>(*found)];
+        Group& group = groups[found->second];
         group.episodes.push_back({&item, episodeNumber(downloadsDisplayEpisodeTitle(item))});
         const QDateTime finished = item.completedAt.value_or(item.createdAt);
         if (!group.latest.isValid() || finished > group.latest)

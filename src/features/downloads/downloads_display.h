@@ -2,6 +2,7 @@
 // arguments. Sizes count in powers of 1024.
 #pragma once
 
+#include "core/offline/download_progress.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/queue_wait.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace kx {
-
-struct DownloadProgress;
 
 // How a storage judgement is coloured: green, gold, coral, grey.
 enum class StorageTone { ok, warn, block, unknown };
