@@ -18,8 +18,8 @@ namespace kx {
 namespace {
 
 constexpr qsizetype loopbackMaxHeadBytes = 16 * 1024;
-constexpr qint64 loopbackChunkBytes = 64 * 1024;
-constexpr qint64 loopbackQueuedBytes = 256 * 1024;
+constexpr qint64 loopbackChunkBytes = 256 * 1024;
+constexpr qint64 loopbackQueuedBytes = 1024 * 1024;
 
 struct LoopbackServedFile {
     QString path;

@@ -3,16 +3,19 @@
 // without a user online, whose ledger may be sent, and failures to open.
 #include "core/network/api_client.h"
 #include "core/offline/offline_item.h"
+#include "core/offline/offline_store.h"
 #include "core/offline/offline_tuvi_ledger.h"
 #include "core/player/player_engine.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
 #include "data/repositories/progress_repository.h"
 #include "devservice/tuvi_routes.h"
+#include "features/auth/session_controller.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/offline_player_providers.h"
+#include "platform/provider/provider_container.h"
 
 #include "../network/network_fixture.h"
 #include "test_support.h"
@@ -334,4 +337,44 @@ TEST_F(OfflinePlayerTest, SubtitleFilesAndFailuresToOpen) {
         EXPECT_EQ(error.message(), OfflinePlayer::fileErrorText);
     }
     EXPECT_EQ(engines.size(), made);
+}
+
+TEST(OfflinePlayerProvider, SavesPositionsIntoTheStoredRecordAndStaysOffTheNetworkWhenSignedOut) {
+    QTemporaryDir tmp;
+    std::shared_ptr<AppDatabase> db =
+        AppDatabase::open(DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
+    QList<std::shared_ptr<FakeOfflineEngine>> engines;
+    const OfflineEngineFactory factory = [&engines]() -> std::shared_ptr<PlayerEngine> {
+        engines.append(std::make_shared<FakeOfflineEngine>());
+        return engines.last();
+    };
+    ProviderContainer container({appDatabaseProvider.overrideWithValue(db),
+                                 signedInProvider.overrideWithValue(std::optional<SignedIn>()),
+                                 offlineEngineFactoryProvider.overrideWithValue(factory)});
+    QFile video(tmp.filePath(QStringLiteral("e1.mkv")));
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    video.write("mkv");
+    video.close();
+    OfflineItem item;
+    item.episodeId = QStringLiteral("e1");
+    item.sourceId = QStringLiteral("s1");
+    item.dirPath = tmp.path();
+    item.status = OfflineStatus::completed;
+    item.fileName = QStringLiteral("e1.mkv");
+    item.meta.insert(QStringLiteral("userId"), QStringLiteral("u1"));
+    std::shared_ptr<OfflineStore> store = container.read(offlineStoreProvider);
+    await(store->put(item));
+
+    std::shared_ptr<OfflinePlayer> player = container.read(offlinePlayerProvider);
+    await(player->play(item));
+    ASSERT_EQ(engines.size(), 1);
+    engines[0]->send(PlayerPosition{42, 1200});
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        const std::optional<OfflineItem> saved = await(store->get(QStringLiteral("e1_s1")));
+        return saved && metaDouble(*saved, QStringLiteral("positionSec")) == 42 &&
+               metaDouble(*saved, QStringLiteral("watchedDurationSec")) == 1200;
+    }));
+    await(player->stop());
+    EXPECT_EQ(engines[0]->disposed, 1);
+    EXPECT_FALSE(player->currentItemId().has_value());
 }
