@@ -1,5 +1,6 @@
 #include "features/downloads/offline_player_providers.h"
 
+#include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
@@ -114,7 +115,20 @@ const Provider<std::shared_ptr<OfflinePlayer>> offlinePlayerProvider("offlinePla
         if (comesOnline)
             spawnDetached(offlinePlayerFlush(container, ledger, online));
     });
-    ref.onDispose([player] { spawnDetached(player->stop()); });
+    // Any connection coming up sends what is waiting.
+    std::shared_ptr<NetworkInfoChanges> networkChanges = ref.read(networkInfoSourceProvider)->changes();
+    if (networkChanges) {
+        QObject::connect(networkChanges.get(), &NetworkInfoChanges::changed, networkChanges.get(),
+                         [container, ledger](const NetworkInfo& info) {
+                             if (info.kind != NetKind::none && offlinePlayerOnlineUser(*container))
+                                 spawnDetached(offlinePlayerFlush(container, ledger, std::nullopt));
+                         });
+    }
+    ref.onDispose([player, networkChanges] {
+        if (networkChanges)
+            networkChanges->cancel();
+        spawnDetached(player->stop());
+    });
     return player;
 });
 
