@@ -8,6 +8,7 @@
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "devservice/offline_routes.h"
+#include "devservice/tuvi_routes.h"
 #include "devservice/sample_data.h"
 #include "devservice/subtitle_routes.h"
 #include "devservice/tv_routes.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
     devservice::DevOfflineDownloads downloads(service, &subtitles);
     if (media)
         downloads.setFile(parser.value(mediaOption) + QStringLiteral("/two-audio.mkv"));
+    devservice::DevTuviOffline tuvi(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;

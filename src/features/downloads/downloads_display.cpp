@@ -1,5 +1,9 @@
 #include "features/downloads/downloads_display.h"
 
+#include "core/offline/offline_item.h"
+
+#include <QJsonValue>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -342,6 +346,42 @@ QString formatSize(qint64 bytes) {
     if (size >= downloadsDisplayMb)
         return QString::number(roundHalfAway(size / downloadsDisplayMb)) + QStringLiteral(" MB");
     return QString::number(std::max<qint64>(1, roundHalfAway(size / downloadsDisplayKb))) + QStringLiteral(" KB");
+}
+
+QString metaString(const OfflineItem& item, const QString& key) {
+    const QJsonValue value = item.meta.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+double metaDouble(const OfflineItem& item, const QString& key) {
+    const QJsonValue value = item.meta.value(key);
+    return value.isDouble() ? value.toDouble() : 0.0;
+}
+
+QString ownerOf(const OfflineItem& item) {
+    return metaString(item, QStringLiteral("userId"));
+}
+
+QString movieTitleOf(const OfflineItem& item) {
+    const QString title = metaString(item, QStringLiteral("movieTitle"));
+    return title.isEmpty() ? QStringLiteral("Phim đã tải") : title;
+}
+
+QString episodeTitleOf(const OfflineItem& item) {
+    const QString title = metaString(item, QStringLiteral("episodeTitle"));
+    return title.isEmpty() ? QStringLiteral("Tập ") + item.episodeId.right(6) : title;
+}
+
+qint64 resumeSecOf(const OfflineItem& item) {
+    const double position = metaDouble(item, QStringLiteral("positionSec"));
+    double duration = metaDouble(item, QStringLiteral("watchedDurationSec"));
+    if (!(duration > 0))
+        duration = metaDouble(item, QStringLiteral("durationSec"));
+    if (!(position >= 10))
+        return 0;
+    if (duration > 0 && position >= 0.95 * duration)
+        return 0;
+    return qint64(std::floor(position));
 }
 
 }  // namespace kx

@@ -1,0 +1,82 @@
+// The desktop player screen playing a finished download from the loopback file service
+// with the real libmpv engine under X: the offline mark and no network indicator. Runs
+// with player_screen_video_xvfb; skipped elsewhere and without the test media.
+#include "core/offline/offline_item.h"
+#include "core/player/mpv_player_engine.h"
+#include "data/db/db_location.h"
+#include "device_scope.h"
+#include "features/downloads/offline_playback.h"
+#include "features/player/desktop_hdr/texture_video_output.h"
+#include "features/player/win_player_screen.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace kx;
+
+TEST(OfflinePlayerVideoShots, ADownloadPlaysOfflineWithoutTheNetworkBadge) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs X with OpenGL (ctest -R player_screen_video_xvfb)";
+    const QString mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
+    if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
+        GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir tmp;
+    DatabaseFolders folders;
+    folders.support = tmp.filePath(QStringLiteral("support"));
+    kxtest::DeviceScope scope(DeviceKind::desktop, false,
+                              std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+
+    OfflineItem item;
+    item.episodeId = QStringLiteral("phim-e3");
+    item.sourceId = QStringLiteral("s1");
+    item.dirPath = mediaDir;
+    item.status = OfflineStatus::completed;
+    item.fileName = QStringLiteral("two-audio.mkv");
+    item.meta.insert(QStringLiteral("movieTitle"), QStringLiteral("Phàm Nhân Tu Tiên"));
+    item.meta.insert(QStringLiteral("episodeTitle"), QStringLiteral("Tập 3"));
+    std::unique_ptr<OfflinePlayback> playback = OfflinePlayback::open(item);
+
+    MpvPlayerEngineOptions options;
+    options.output = std::make_shared<TextureVideoOutput>();
+    options.nullAudio = true;
+    auto engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+
+    WinPlayerScreenArgs args;
+    args.request = offlinePlaybackRequest(item, playback->videoUrl(), playback->subtitleUrl(),
+                                          playback->dialogSubtitleUrl(), playback->infoSubtitleUrl());
+    args.engine = engine.get();
+    args.autoOpen = true;
+    args.offline = true;
+    args.container = &scope.container();
+    args.routeOnTop = [] { return true; };
+    args.sourceLabel = QStringLiteral("NAS (trực tiếp)");
+    args.onExit = [] {};
+    auto screen = std::make_unique<WinPlayerScreen>(args);
+
+    auto fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("WinPlayerSample.qml")),
+                              {{QStringLiteral("screen"), QVariant::fromValue(screen.get())}}))
+        << fixture->errors().toStdString();
+    fixture->view().show();
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 20000));
+    EXPECT_EQ(screen->sourceLine(), QStringLiteral("Bản đã tải · phát offline"));
+    EXPECT_FALSE(screen->showNetworkBadge());
+    screen->poke();
+    kxtest::runFor(400);
+    fixture->grab(QStringLiteral("offline-player-video-controls.png"));
+
+    fixture.reset();
+    screen.reset();
+    kxtest::await(engine->dispose());
+    playback->close();
+}
