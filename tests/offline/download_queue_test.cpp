@@ -122,10 +122,14 @@ public:
     NetworkKind kind = NetworkKind::wifi;
     int asked = 0;
     QList<QPointer<QueueFakeKindChanges>> streams;
+    std::shared_ptr<Completion> gate;  // when set, answers (the kind when asked) wait for it
 
     QCoro::Task<NetworkKind> current() override {
         ++asked;
-        co_return kind;
+        const NetworkKind answer = kind;
+        if (const std::shared_ptr<Completion> waiting = gate)
+            co_await *waiting;
+        co_return answer;
     }
     std::unique_ptr<NetworkKindChanges> changes() override {
         auto stream = std::make_unique<QueueFakeKindChanges>();
@@ -305,6 +309,28 @@ TEST_F(DownloadQueueTest, RunsOneAtATimeInQueueOrderAndRetriesAfterTheRetryTimer
     EXPECT_EQ(book.started.last(), idOf(QStringLiteral("a")));
     EXPECT_EQ(book.started, QStringList({idOf(QStringLiteral("a")), idOf(QStringLiteral("b")),
                                          idOf(QStringLiteral("c")), idOf(QStringLiteral("a"))}));
+}
+
+TEST_F(DownloadQueueTest, APumpDuringAPassOnlyMakesThatPassRunAgain) {
+    network->kind = NetworkKind::none;
+    network->gate = Completion::make();
+    makeQueue();
+    OfflineItem a = putRecord(QStringLiteral("a"));
+    auto first = queue->enqueue(a);
+    ASSERT_TRUE(kxtest::runUntil([&] { return network->asked == 1; }));
+
+    // A second pump while the first pass waits: no second pass alongside it.
+    await(queue->resume(idOf(QStringLiteral("a"))));
+    EXPECT_EQ(network->asked, 1);
+
+    // The first pass ends without a link; the pass it owes sees the new link and starts.
+    network->kind = NetworkKind::wifi;
+    network->gate->complete();
+    network->gate.reset();
+    await(std::move(first));
+    ASSERT_TRUE(kxtest::runUntil([&] { return book.started.size() == 1; }));
+    EXPECT_EQ(network->asked, 2);
+    EXPECT_EQ(book.started.first(), idOf(QStringLiteral("a")));
 }
 
 TEST_F(DownloadQueueTest, PrioritizeStopsTheOtherRunAndRunsThePausedRecordNext) {
