@@ -333,6 +333,24 @@ TEST_F(DownloadQueueTest, APumpDuringAPassOnlyMakesThatPassRunAgain) {
     EXPECT_EQ(book.started.first(), idOf(QStringLiteral("a")));
 }
 
+TEST_F(DownloadQueueTest, AHoldThatComesWhileAPassWaitsStartsNothing) {
+    network->gate = Completion::make();
+    makeQueue();
+    OfflineItem a = putRecord(QStringLiteral("a"));
+    auto enqueueing = queue->enqueue(a);
+    ASSERT_TRUE(kxtest::runUntil([&] { return network->asked == 1; }));
+    await(queue->hold());
+    network->gate->complete();
+    await(std::move(enqueueing));
+    kxtest::runFor(20);
+    EXPECT_TRUE(book.started.isEmpty());
+    EXPECT_FALSE(queue->runningId());
+
+    network->gate.reset();
+    await(queue->release());
+    ASSERT_TRUE(startedRuns(1));
+}
+
 TEST_F(DownloadQueueTest, PrioritizeStopsTheOtherRunAndRunsThePausedRecordNext) {
     putRecord(QStringLiteral("a"));
     putRecord(QStringLiteral("b"), OfflineStatus::paused);
