@@ -316,6 +316,7 @@ TEST_F(DownloadQueueTest, APumpDuringAPassOnlyMakesThatPassRunAgain) {
     network->gate = Completion::make();
     makeQueue();
     OfflineItem a = putRecord(QStringLiteral("a"));
+    hang({QStringLiteral("a")});
     auto first = queue->enqueue(a);
     ASSERT_TRUE(kxtest::runUntil([&] { return network->asked == 1; }));
 
@@ -337,6 +338,7 @@ TEST_F(DownloadQueueTest, AHoldThatComesWhileAPassWaitsStartsNothing) {
     network->gate = Completion::make();
     makeQueue();
     OfflineItem a = putRecord(QStringLiteral("a"));
+    hang({QStringLiteral("a")});
     auto enqueueing = queue->enqueue(a);
     ASSERT_TRUE(kxtest::runUntil([&] { return network->asked == 1; }));
     await(queue->hold());
