@@ -205,7 +205,8 @@ TEST_F(OfflineStoreTest, UnreadableEntriesAreSkippedAndStayInTheTable) {
 TEST_F(OfflineStoreTest, TheProviderMakesOneStoreAndDisposesIt) {
     QStringList changes;
     {
-        ProviderContainer container({databaseFoldersProvider.overrideWithValue(folders)});
+        // The fixture's database: a second connection to the same file could find it busy.
+        ProviderContainer container({appDatabaseProvider.overrideWithValue(db)});
         std::shared_ptr<OfflineStore> provided = container.read(offlineStoreProvider);
         EXPECT_EQ(container.read(offlineStoreProvider), provided);
         OfflineChangeSubscription subscription = provided->listen(

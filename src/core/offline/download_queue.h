@@ -8,6 +8,7 @@
 #include "core/offline/download_window.h"
 #include "core/offline/network_kind.h"
 #include "core/offline/offline_item.h"
+#include "core/offline/queue_wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -26,8 +27,6 @@ namespace kx {
 class Completion;
 class OfflineItemRemover;
 class OfflineStore;
-
-enum class QueueWait { none, waitingWifi, noNetwork, waitingWindow };
 
 QString queueWaitName(QueueWait wait);
 

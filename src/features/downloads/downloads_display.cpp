@@ -18,20 +18,6 @@ constexpr double downloadsDisplayMb = 1024.0 * 1024.0;
 constexpr double downloadsDisplayGb = 1024.0 * 1024.0 * 1024.0;
 constexpr qint64 downloadsDisplayGbBytes = qint64(1) << 30;
 constexpr qint64 downloadsDisplayDefaultEpisodeBytes = 3 * downloadsDisplayGbBytes;
-const QString downloadsDisplayDefaultMovieTitle = QStringLiteral("Phim đã tải");
-
-QString downloadsDisplayMovieTitle(const OfflineItem& item) {
-    const QString title = item.meta.value(QStringLiteral("movieTitle")).toString();
-    return title.isEmpty() ? downloadsDisplayDefaultMovieTitle : title;
-}
-
-QString downloadsDisplayEpisodeTitle(const OfflineItem& item) {
-    const QString title = item.meta.value(QStringLiteral("episodeTitle")).toString();
-    if (!title.isEmpty())
-        return title;
-    return QStringLiteral("Tập ") + item.episodeId.right(6);
-}
-
 bool downloadsDisplayHasText(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }
@@ -166,12 +152,12 @@ QString queueLine(const OfflineItem& item, const std::optional<DownloadProgress>
 }
 
 bool ownedBy(const OfflineItem& item, const QString& userId) {
-    const QString owner = item.meta.value(QStringLiteral("userId")).toString();
+    const QString owner = ownerOf(item);
     return !userId.isEmpty() && !owner.isEmpty() && owner == userId;
 }
 
 QString fullTitleOf(const OfflineItem& item) {
-    return downloadsDisplayMovieTitle(item) + QStringLiteral(" · ") + downloadsDisplayEpisodeTitle(item);
+    return movieTitleOf(item) + QStringLiteral(" · ") + episodeTitleOf(item);
 }
 
 std::optional<qint64> episodeNumber(const QString& text) {
@@ -253,12 +239,12 @@ QList<MovieGroup> groupDone(const QList<OfflineItem>& items) {
         if (item.status != OfflineStatus::completed)
             continue;
         const QString movieId = item.meta.value(QStringLiteral("movieId")).toString();
-        const QString key = !movieId.isEmpty() ? movieId : QStringLiteral("title:") + downloadsDisplayMovieTitle(item);
+        const QString key = !movieId.isEmpty() ? movieId : QStringLiteral("title:") + movieTitleOf(item);
         const auto [found, added] = groupIndex.try_emplace(key, groups.size());
         if (added)
-            groups.push_back({downloadsDisplayMovieTitle(item), {}, {}});
+            groups.push_back({movieTitleOf(item), {}, {}});
         Group& group = groups[found->second];
-        group.episodes.push_back({&item, episodeNumber(downloadsDisplayEpisodeTitle(item))});
+        group.episodes.push_back({&item, episodeNumber(episodeTitleOf(item))});
         const QDateTime finished = item.completedAt.value_or(item.createdAt);
         if (!group.latest.isValid() || finished > group.latest)
             group.latest = finished;
