@@ -262,11 +262,12 @@ TEST_F(LibraryPagesTest, QuickRemovalsOfferUndoForTheLastOnly) {
 
 TEST_F(LibraryPagesTest, FavouritesStatesOnPhone) {
     DevReply slow = pagesFavoritesAnswer({}, false);
-    slow.delayMs = 1500;
+    // Long enough for the page to settle on a loaded machine while the answer waits.
+    slow.delayMs = 4000;
     service->script("GET", pagesFavoritesPath, slow);
     open(kx::DeviceKind::phone, QSize(600, 900), "/yeu-thich");
     ASSERT_TRUE(waitForBody("loading"));
-    fixture->settle(500);
+    fixture->settle();
     EXPECT_EQ(text("title"), "Yêu thích");
     EXPECT_TRUE(visible("favorites-grid"));
     fixture->grab("favorites_phone_loading.png");
@@ -407,11 +408,12 @@ TEST_F(LibraryPagesTest, ClearingAsksFirst) {
 
 TEST_F(LibraryPagesTest, HistoryWithoutClearWhileLoadingOrFailed) {
     DevReply slow = pagesHistoryAnswer({"a"});
-    slow.delayMs = 1500;
+    // Long enough for the page to settle on a loaded machine while the answer waits.
+    slow.delayMs = 4000;
     service->script("GET", pagesHistoryPath, slow);
     open(kx::DeviceKind::phone, QSize(600, 900), "/lich-su-xem");
     ASSERT_TRUE(waitForBody("loading"));
-    fixture->settle(500);
+    fixture->settle();
     EXPECT_FALSE(visible("history-clear"));
     EXPECT_TRUE(visible("history-loading"));
     fixture->grab("history_phone_loading.png");
