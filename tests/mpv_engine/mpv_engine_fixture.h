@@ -10,6 +10,7 @@
 #include "qt_printers.h"
 #include "test_support.h"
 #include "test_tls.h"
+#include "test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,9 @@ void captureMpvTestMessage(QtMsgType type, const QMessageLogContext& context, co
 class MpvEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-        if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-            GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+        mediaDir = kxtest::testMediaDir();
+        if (mediaDir.isEmpty())
+            GTEST_SKIP() << kxtest::noTestMedia;
         service = std::make_unique<devservice::DevService>(
             devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();

@@ -8,6 +8,7 @@
 #include "platform/net/loopback_file_service.h"
 
 #include "test_support.h"
+#include "test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ namespace {
 class OfflineMpvPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-        if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-            GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+        mediaDir = kxtest::testMediaDir();
+        if (mediaDir.isEmpty())
+            GTEST_SKIP() << kxtest::noTestMedia;
     }
 
     static std::shared_ptr<MpvPlayerEngine> quietEngine() {

@@ -10,6 +10,7 @@
 #include "features/player/win_player_screen.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
+#include "test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ using namespace kx;
 TEST(OfflinePlayerVideoShots, ADownloadPlaysOfflineWithoutTheNetworkBadge) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs X with OpenGL (ctest -R player_screen_video_xvfb)";
-    const QString mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-    if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-        GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+    const QString mediaDir = kxtest::testMediaDir();
+    if (mediaDir.isEmpty())
+        GTEST_SKIP() << kxtest::noTestMedia;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir tmp;

@@ -13,6 +13,7 @@
 #include "qml_view_fixture.h"
 #include "test_support.h"
 #include "test_tls.h"
+#include "test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ namespace {
 TEST(WinPlayerVideoShots, ControlsPanelsAndErrorOverTheStream) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs X with OpenGL (ctest -R player_screen_video_xvfb)";
-    const QString mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-    if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-        GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+    const QString mediaDir = kxtest::testMediaDir();
+    if (mediaDir.isEmpty())
+        GTEST_SKIP() << kxtest::noTestMedia;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir tmp;

@@ -4,15 +4,16 @@
 #include "core/player/mpv_player_engine.h"
 #include "devservice/media_routes.h"
 #include "session_fixture.h"
+#include "test_media.h"
 
 #include <QFileInfo>
 
 using namespace kxtest;
 
 TEST_F(PlaybackSessionTest, PlaysOnTheLibmpvEngineBeatingEverySecondThenEndsInOrder) {
-    const QString mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-    if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-        GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+    const QString mediaDir = kxtest::testMediaDir();
+    if (mediaDir.isEmpty())
+        GTEST_SKIP() << kxtest::noTestMedia;
     devservice::DevMedia media(*service, mediaDir);
 
     kx::MpvPlayerEngineOptions engineOptions;

@@ -15,6 +15,7 @@
 #include "qt_printers.h"
 #include "test_support.h"
 #include "test_tls.h"
+#include "test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs X with OpenGL (ctest -R video_output_xvfb)";
-        mediaDir = qEnvironmentVariable("KORVANTA_TEST_MEDIA_DIR");
-        if (mediaDir.isEmpty() || !QFileInfo::exists(mediaDir + QStringLiteral("/.done")))
-            GTEST_SKIP() << "no test media (scripts/make-media, KORVANTA_TEST_MEDIA_DIR)";
+        mediaDir = kxtest::testMediaDir();
+        if (mediaDir.isEmpty())
+            GTEST_SKIP() << kxtest::noTestMedia;
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
         window = std::make_unique<QQuickWindow>();
         window->resize(1280, 720);
@@ -71,6 +72,18 @@ protected:
         return seen.size();
     }
 
+    // The stand-in's HLS stream of colour bars with a clock.
+    static PlaybackRequest colourBarsRequest(devservice::DevMedia& media) {
+        PlaybackRequest r;
+        r.movieId = QStringLiteral("m1");
+        r.episodeId = QStringLiteral("e1");
+        r.sourceId = QStringLiteral("s1");
+        r.kind = SourceKind::hls;
+        r.url = media.hlsUrl(QStringLiteral("s1"));
+        r.title = QStringLiteral("Phim thử");
+        return r;
+    }
+
     QString mediaDir;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<MpvPlayerEngine> engine;
@@ -101,14 +114,7 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     EXPECT_FALSE(output->controller()->failed());
     EXPECT_TRUE(static_cast<TextureVideoView*>(view)->showsPicture());
 
-    PlaybackRequest r;
-    r.movieId = QStringLiteral("m1");
-    r.episodeId = QStringLiteral("e1");
-    r.sourceId = QStringLiteral("s1");
-    r.kind = SourceKind::hls;
-    r.url = media.hlsUrl(QStringLiteral("s1"));
-    r.title = QStringLiteral("Phim thử");
-    kxtest::await(engine->open(r));
+    kxtest::await(engine->open(colourBarsRequest(media)));
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000));
     QImage playing;
@@ -171,14 +177,7 @@ TEST_F(TextureVideoGlTest, AViewThatDrewBlackTakesOverWhenTheHolderGoes) {
         << "the first view still holds the renderer";
     delete first;
 
-    PlaybackRequest r;
-    r.movieId = QStringLiteral("m1");
-    r.episodeId = QStringLiteral("e1");
-    r.sourceId = QStringLiteral("s1");
-    r.kind = SourceKind::hls;
-    r.url = media.hlsUrl(QStringLiteral("s1"));
-    r.title = QStringLiteral("Phim thử");
-    kxtest::await(engine->open(r));
+    kxtest::await(engine->open(colourBarsRequest(media)));
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000))
         << "the player waits for frames nobody draws";
