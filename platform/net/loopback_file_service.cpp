@@ -48,14 +48,14 @@ LoopbackRange loopbackRangeOf(const QByteArray& header, qint64 size) {
     const QByteArray value = header.trimmed();
     if (!value.startsWith("bytes=") || value.contains(','))
         return range;  // not one byte range: the whole file
-    const QByteArray spec = value.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray bounds = value.mid(6).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
     if (dash < 0)
         return range;
     bool okFirst = false;
     bool okLast = false;
-    const QByteArray firstText = spec.left(dash).trimmed();
-    const QByteArray lastText = spec.mid(dash + 1).trimmed();
+    const QByteArray firstText = bounds.left(dash).trimmed();
+    const QByteArray lastText = bounds.mid(dash + 1).trimmed();
     if (firstText.isEmpty()) {
         const qint64 suffix = lastText.toLongLong(&okLast);
         if (!okLast || suffix < 0)
