@@ -4,6 +4,7 @@
 #include "platform/log/throttled_log.h"
 #include "platform/media/mpv_library.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QMetaObject>
 #include <QPromise>
@@ -31,7 +32,9 @@ struct MpvPumpRegistry {
     int running = 0;
     std::vector<std::function<void()>> hurry;
 
-    ~MpvPumpRegistry() {
+    ~MpvPumpRegistry() { finishAll(); }
+
+    void finishAll() {
         std::unique_lock<std::mutex> lock(mutex);
         for (const auto& h : hurry)
             h();
@@ -42,6 +45,13 @@ struct MpvPumpRegistry {
 MpvPumpRegistry& mpvPumpRegistry() {
     static MpvPumpRegistry registry;
     return registry;
+}
+
+// Handles still waiting for their time are destroyed when the application object goes,
+// while every library is still whole: destroying them during static destruction, after
+// other libraries tore down, crashes inside libmpv.
+void finishMpvPumpsBeforeExit() {
+    mpvPumpRegistry().finishAll();
 }
 
 QVariant mpvNodeToVariant(const mpv_node& node) {
@@ -93,6 +103,9 @@ struct MpvPlayerPump {
     MpvLoadValues loadValues;
     // Render contexts of this handle still alive; it is destroyed only after the last.
     int renderers = 0;
+    // Set, under `mutex`, by the pump's thread just before it destroys the handle: other
+    // threads touch the handle only under `mutex` once the player is disposed.
+    bool handleGone = false;
 
     // Runs `deliver` on the UI loop while the player is there to receive it.
     template <typename F>
@@ -278,6 +291,7 @@ struct MpvPlayerPump {
         {
             std::unique_lock<std::mutex> lock(mutex);
             renderersGone = changed.wait_for(lock, std::chrono::seconds(10), [this] { return renderers == 0; });
+            handleGone = renderersGone;
         }
         // A render context still alive would touch a destroyed handle: leak the handle instead.
         if (renderersGone) {
@@ -298,9 +312,15 @@ struct MpvPlayerPump {
                 receiver = nullptr;
             }
             destroyAt = MpvPumpClock::now();
+            wakeLocked();
         }
         changed.notify_all();
-        api->wakeup(handle);
+    }
+
+    // Ends the pump's wait for the next event; `mutex` is held.
+    void wakeLocked() {
+        if (!handleGone)
+            api->wakeup(handle);
     }
 };
 
@@ -333,6 +353,8 @@ void MpvPlayer::ensureLogAnchor(const MpvApi& api) {
 namespace {
 
 void startMpvPump(std::shared_ptr<MpvPlayer::Pump> pump) {
+    static std::once_flag exitHook;
+    std::call_once(exitHook, [] { qAddPostRoutine(finishMpvPumpsBeforeExit); });
     MpvPumpRegistry& registry = mpvPumpRegistry();
     {
         const std::lock_guard<std::mutex> lock(registry.mutex);
@@ -461,13 +483,14 @@ void MpvPlayer::dispose(std::chrono::milliseconds destroyAfter) {
         m_pump->receiver = nullptr;
         m_pump->destroyAt = MpvPumpClock::now() + destroyAfter;
         waiting.swap(m_pump->pending);
+        // Under the lock: with no delay the pump may destroy the handle at once.
+        m_pump->wakeLocked();
     }
     for (auto& [reply, promise] : waiting) {
         promise->setException(std::make_exception_ptr(MpvError("player disposed")));
         promise->finish();
     }
     m_pump->changed.notify_all();
-    m_pump->api->wakeup(m_pump->handle);
     Q_EMIT disposed();
 }
 

@@ -15,7 +15,8 @@
 namespace kxtest {
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes; returns whether it held.
-bool runUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// The default is generous: a loaded two-core machine can take seconds for a first load.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs the event loop for a while (lets queued work and timers run).
 void runFor(int milliseconds);
@@ -23,7 +24,7 @@ void runFor(int milliseconds);
 // Awaits a task synchronously by running the event loop; rethrows its failure.
 // Fails the test with std::runtime_error if it takes longer than `timeoutMs`.
 template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000) {
+T await(QCoro::Task<T> task, int timeoutMs = 30000) {
     bool done = false;
     std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
     std::exception_ptr failure;

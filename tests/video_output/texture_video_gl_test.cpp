@@ -229,3 +229,45 @@ TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
 }
 
 }  // namespace
+
+// Leaving one title and opening the next makes a new engine in the same window while the
+// first one's renderer is let go on the same render thread: the second still draws, and
+// the handles destroyed along the way leave the process able to end cleanly.
+TEST_F(TextureVideoGlTest, ASecondEngineInTheSameWindowDrawsAfterTheFirstIsGone) {
+    devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
+    ASSERT_NE(service.listen(0), 0);
+    devservice::DevMedia media(service, mediaDir);
+
+    for (int round = 0; round < 2; ++round) {
+        MpvPlayerEngineOptions options;
+        options.output = std::make_shared<TextureVideoOutput>();
+        options.nullAudio = true;
+        options.tlsCaFile = kxtest::testTls().caPath;
+        engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+        std::unique_ptr<QQuickItem> primer(engine->buildVideo());
+        show(primer.get());
+        kxtest::await(engine->configured(), 20000);
+        std::unique_ptr<QQuickItem> page(engine->buildVideo());
+        show(page.get());
+        primer.reset();
+
+        kxtest::await(engine->open(colourBarsRequest(media)));
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; },
+            10000))
+            << "round " << round << ": the player waits for frames nobody draws";
+        QImage playing;
+        EXPECT_TRUE(kxtest::runUntil(
+            [&] {
+                playing = window->grabWindow();
+                return saturatedColours(playing) >= 5;
+            },
+            5000))
+            << "round " << round << ": colours seen: " << saturatedColours(playing);
+
+        kxtest::await(engine->dispose());
+        page.reset();
+        kxtest::runFor(300);
+        engine.reset();
+    }
+}
