@@ -95,7 +95,7 @@ protected:
         service = std::make_unique<devservice::DevService>(
             devservice::DevServiceOptions{devservice::sampleDataDir(), kxtest::testTls().keysDir});
         devservice::addCatalogRoutes(*service);
-        service->route("POST", QStringLiteral("/api/v1/__bad/play"), [](const devservice::DevRequest&) {
+        service->route("POST", QStringLiteral("/__bad/api/v1/play"), [](const devservice::DevRequest&) {
             return devservice::DevReply::json(QJsonObject{{QStringLiteral("url"), QStringLiteral("http://m/a.m3u8")}});
         });
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();

@@ -2,20 +2,46 @@
 
 #include "core/external_player/hls_remux_args.h"
 
-#include <QCoro/QCoroProcess>
 #include <QCoro/QCoroSignal>
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <coroutine>
 #include <memory>
 
 namespace kx {
 
 namespace {
 
+// Resumes once the process has started or failed to start (a missing program must not
+// wait out a start time-out).
+class RemuxStartSettled {
+public:
+    explicit RemuxStartSettled(QProcess& process) : m_process(process) {}
+    bool await_ready() const { return m_process.state() != QProcess::Starting; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        // Resumed from the event loop, not inside the process's own signal: the run may
+        // end and delete the process right away.
+        const auto settle = [this, waiting] {
+            QObject::disconnect(m_started);
+            QObject::disconnect(m_failed);
+            QMetaObject::invokeMethod(&m_process, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        };
+        m_started = QObject::connect(&m_process, &QProcess::started, &m_process, settle);
+        m_failed = QObject::connect(&m_process, &QProcess::errorOccurred, &m_process, settle);
+    }
+    void await_resume() const {}
+
+private:
+    QProcess& m_process;
+    QMetaObject::Connection m_started;
+    QMetaObject::Connection m_failed;
+};
+
 QCoro::Task<bool> remuxerDefaultStart(QProcess& process, QString program, QStringList arguments) {
-    QCoro::Task<bool> starting = qCoro(process).start(program, arguments, QIODevice::ReadOnly);
-    co_return co_await std::move(starting);
+    process.start(program, arguments, QIODevice::ReadOnly);
+    co_await RemuxStartSettled(process);
+    co_return process.state() == QProcess::Running;
 }
 
 // Splits a byte stream into UTF-8 lines; invalid bytes end the stream.
