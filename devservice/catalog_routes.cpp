@@ -1008,6 +1008,7 @@ std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service) {
         DevPlayEpisode facts;
         facts.sources = catalog.episode(episode->first, episode->second).value(QLatin1String("sources")).toArray();
         facts.vipOnly = episode->first.value(QLatin1String("vipOnly")).toBool();
+        facts.external = episode->first.value(QLatin1String("external")).toString();
         const auto saved = library->progress.constFind(episodeId);
         if (saved != library->progress.constEnd() && !saved->completed)
             facts.resumeSec = double(saved->positionSec);

@@ -33,6 +33,18 @@ QByteArray mediaContentType(const QString& name) {
     return "application/octet-stream";
 }
 
+// A tag's URI="…" (a rendition's playlist) carries the query too.
+QByteArray playlistUriAttributeWithQuery(const QByteArray& line, const QByteArray& query) {
+    const qsizetype at = line.indexOf("URI=\"");
+    const qsizetype end = at < 0 ? -1 : line.indexOf('"', at + 5);
+    if (end < 0)
+        return line;
+    const QByteArray uri = line.mid(at + 5, end - at - 5);
+    if (uri.isEmpty() || uri.contains("://"))
+        return line;
+    return line.left(end) + (uri.contains('?') ? "&" : "?") + query + line.mid(end);
+}
+
 // Each address line of a playlist gets the query of the playlist's own link.
 QByteArray playlistWithQuery(const QByteArray& playlist, const QByteArray& query) {
     QList<QByteArray> lines = playlist.split('\n');
@@ -40,6 +52,8 @@ QByteArray playlistWithQuery(const QByteArray& playlist, const QByteArray& query
         const QByteArray trimmed = line.trimmed();
         if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
             line = trimmed + (trimmed.contains('?') ? "&" : "?") + query;
+        else
+            line = playlistUriAttributeWithQuery(line, query);
     }
     return lines.join('\n');
 }
@@ -193,6 +207,12 @@ QString DevMedia::signedQuery(const QString& scope, qint64 expiresAt) const {
 QString DevMedia::hlsUrl(const QString& sourceId, qint64 validSec) const {
     const qint64 expiresAt = QDateTime::currentSecsSinceEpoch() + validSec;
     return m_service.origin() + QStringLiteral("/media/hls/") + sourceId + QStringLiteral("/master.m3u8?") +
+           signedQuery(QStringLiteral("/media/hls/") + sourceId + QLatin1Char('/'), expiresAt);
+}
+
+QString DevMedia::hlsFileUrl(const QString& sourceId, const QString& file, qint64 validSec) const {
+    const qint64 expiresAt = QDateTime::currentSecsSinceEpoch() + validSec;
+    return m_service.origin() + QStringLiteral("/media/hls/") + sourceId + QLatin1Char('/') + file + QLatin1Char('?') +
            signedQuery(QStringLiteral("/media/hls/") + sourceId + QLatin1Char('/'), expiresAt);
 }
 

@@ -51,6 +51,8 @@ public:
     // "<origin>/media/hls/<sourceId>/master.m3u8?exp=…&sig=…", valid for `validSec`
     // (negative: expired already).
     QString hlsUrl(const QString& sourceId, qint64 validSec = 3600) const;
+    // "<origin>/media/hls/<sourceId>/<file>?exp=…&sig=…": one file of the HLS folder.
+    QString hlsFileUrl(const QString& sourceId, const QString& file, qint64 validSec = 3600) const;
     // "<origin>/media/mkv/<sourceId>.mkv?exp=…&sig=…".
     QString mkvUrl(const QString& sourceId, qint64 validSec = 3600) const;
     // The signed query ("exp=…&sig=…") for one signing scope: "/media/hls/<id>/" or the

@@ -50,6 +50,41 @@ double playResumeInClip(double resumeSec, const QJsonObject& source, double clip
     return resumeSec * clipSec / episodeSec;
 }
 
+std::optional<QJsonObject> playFirstOfKind(const QJsonArray& sources, const QString& kind) {
+    for (const QJsonValue& source : sources) {
+        if (source.toObject().value(QLatin1String("kind")).toString() == kind)
+            return source.toObject();
+    }
+    return std::nullopt;
+}
+
+// The link for watching or saving outside the app.
+DevReply playExternalLink(const DevPlaySettings& settings, const DevPlayEpisode& episode) {
+    constexpr qint64 validSec = 3600;
+    const std::optional<QJsonObject> mkv = playFirstOfKind(episode.sources, QStringLiteral("mkv"));
+    const std::optional<QJsonObject> hls = playFirstOfKind(episode.sources, QStringLiteral("hls"));
+    const bool asHls = episode.external.startsWith(QLatin1String("hls")) && hls;
+    const std::optional<QJsonObject> chosen = asHls ? hls : mkv;
+    if (!chosen)
+        return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy bản phát."));
+    const QString sourceId = chosen->value(QLatin1String("id")).toString();
+    QJsonObject answer{{QStringLiteral("source"),
+                        QJsonObject{{QStringLiteral("kind"), asHls ? QStringLiteral("hls") : QStringLiteral("mkv")},
+                                    {QStringLiteral("sizeBytes"), chosen->value(QLatin1String("sizeBytes"))},
+                                    {QStringLiteral("durationSec"), chosen->value(QLatin1String("durationSec"))}}}};
+    if (!asHls) {
+        answer.insert(QStringLiteral("url"), settings.signedLink(sourceId, QStringLiteral("mkv"), validSec));
+        return DevReply::json(answer);
+    }
+    answer.insert(QStringLiteral("url"), settings.hlsFileLink(sourceId, QStringLiteral("ext-master.m3u8"), validSec));
+    answer.insert(QStringLiteral("subtitleUrl"),
+                  settings.hlsFileLink(sourceId, QStringLiteral("ext-subtitle.ass"), validSec));
+    if (episode.external == QLatin1String("hls-remux") && mkv)
+        answer.insert(QStringLiteral("remuxUrl"),
+                      settings.signedLink(mkv->value(QLatin1String("id")).toString(), QStringLiteral("mkv"), validSec));
+    return DevReply::json(answer);
+}
+
 }  // namespace
 
 std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup) {
@@ -58,6 +93,9 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
         return kind == QLatin1String("mkv")
                    ? service.origin() + QStringLiteral("/media/mkv/") + sourceId + QStringLiteral(".mkv")
                    : service.origin() + QStringLiteral("/media/hls/") + sourceId + QStringLiteral("/master.m3u8");
+    };
+    settings->hlsFileLink = [&service](const QString& sourceId, const QString& file, qint64) {
+        return service.origin() + QStringLiteral("/media/hls/") + sourceId + QLatin1Char('/') + file;
     };
 
     service.route("POST", playApi + QStringLiteral("/play"), [&service, settings, lookup](const DevRequest& request) {
@@ -78,6 +116,8 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             return DevReply::error(409, QStringLiteral("TOO_MANY_STREAMS"),
                                    QStringLiteral("Tài khoản đang xem trên thiết bị khác."),
                                    {{QStringLiteral("otherDevice"), *elsewhere}});
+        if (body.value(QLatin1String("external")).toBool())
+            return playExternalLink(*settings, *episode);
         const std::optional<QJsonObject> source = playChosenSource(episode->sources, body);
         if (!source)
             return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy bản phát."));
@@ -159,6 +199,9 @@ void playOnMedia(DevPlaySettings& settings, const DevMedia& media) {
     settings.signedLink = [&media](const QString& sourceId, const QString& kind, qint64 validSec) {
         return DevMedia::onMirror(kind == QLatin1String("mkv") ? media.mkvUrl(sourceId, validSec)
                                                                : media.hlsUrl(sourceId, validSec));
+    };
+    settings.hlsFileLink = [&media](const QString& sourceId, const QString& file, qint64 validSec) {
+        return media.hlsFileUrl(sourceId, file, validSec);
     };
     settings.mirrors = [&media] { return media.mirrors(); };
     settings.clipSec = DevMedia::clipSec;

@@ -23,6 +23,9 @@ struct DevPlayEpisode {
     QJsonArray sources;    // the catalogue's sources, in its order
     bool vipOnly = false;  // the title is flagged "vipOnly"
     double resumeSec = 0;  // the user's progress
+    // What an external link gives (the title's "external"): "mkv" (the default), "hls",
+    // or "hls-remux" (HLS with the service's ready file).
+    QString external;
 };
 using DevPlayEpisodeLookup = std::function<std::optional<DevPlayEpisode>(const QString& episodeId)>;
 
@@ -47,8 +50,12 @@ struct DevPlaySettings {
     double clipSec = 0;
     // Subtitle fields added to a grant (episode id, source kind); none when not set.
     std::function<QJsonObject(const QString& episodeId, const QString& kind)> subtitles;
+    // The link of one file of the external-player HLS set ("ext-master.m3u8", ...).
+    std::function<QString(const QString& sourceId, const QString& file, qint64 validSec)> hlsFileLink;
 };
 
+// POST "/play" with "external": true answers {url, subtitleUrl?, source: {kind,
+// sizeBytes, durationSec}, remuxUrl?} instead of a grant.
 std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpisodeLookup lookup);
 
 // Grants play the media's signed links on its first mirror and name the media's mirrors
