@@ -45,6 +45,8 @@ public:
         m_views.append(video);
         return video;
     }
+    int viewsBuilt() const { return int(m_views.size()); }
+    QQuickItem* firstView() const { return m_views.value(0); }
     QCoro::Task<> open(kx::PlaybackRequest) override {
         QPointer<WindowedVideoEngine> self(this);
         while (self && !self->hasViewInWindow())
@@ -337,7 +339,8 @@ TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
 TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) {
     const kx::MovieDetail movie = detail();
     service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
-    watchEngine = std::make_shared<WindowedVideoEngine>();
+    auto windowed = std::make_shared<WindowedVideoEngine>();
+    watchEngine = windowed;
     kxtest::QmlViewFixture fixture(QSize(1280, 800));
     ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
                              {{"movieAlias", watchTestAlias}, {"episodeId", movie.episodes.first().id}}))
@@ -346,6 +349,16 @@ TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) 
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(runUntil([&] { return state->phaseName() == "playing"; })) << state->phaseName().toStdString();
     EXPECT_NE(state->player(), nullptr);
+
+    // The player page shows that same view: a renderer changing hands mid-file would turn
+    // the video off.
+    QQuickItem* playerPage = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (playerPage = fixture.find(QStringLiteral("win-player-screen"))) != nullptr; }));
+    kxtest::runFor(50);
+    EXPECT_EQ(windowed->viewsBuilt(), 1);
+    QPointer<QQuickItem> view = windowed->firstView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(playerPage->isAncestorOf(view));
 }
 
 TEST_F(WatchScreenTest, ADeviceWithoutAPlayerShowsAnErrorInsteadOfThrowing) {

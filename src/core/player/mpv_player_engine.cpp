@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -195,6 +197,16 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         if (!self)
             co_return;
     }
+    // The on-disk cache needs a folder: libmpv has none of its own here and would play
+    // on without a cache, stalling as soon as its first read runs dry.
+    QFuture<QString> preparing = runOnWorker([] {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/mpv-cache");
+        return QDir().mkpath(folder) ? folder : QString();
+    });
+    const QString cacheFolder = co_await preparing;
+    if (!self)
+        co_return;
     const QList<QPair<QString, QString>> properties = {
         {QStringLiteral("idle"), QStringLiteral("yes")},
         {QStringLiteral("pause"), QStringLiteral("yes")},
@@ -205,7 +217,8 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         {QStringLiteral("dscale"), QStringLiteral("bilinear")},
         {QStringLiteral("dither"), QStringLiteral("no")},
         {QStringLiteral("cache"), QStringLiteral("yes")},
-        {QStringLiteral("cache-on-disk"), QStringLiteral("yes")},
+        {QStringLiteral("cache-on-disk"), cacheFolder.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes")},
+        {QStringLiteral("cache-dir"), cacheFolder},
         {QStringLiteral("hr-seek"), QStringLiteral("yes")},
         {QStringLiteral("hr-seek-framedrop"), QStringLiteral("no")},
         {QStringLiteral("correct-downscaling"), QStringLiteral("no")},

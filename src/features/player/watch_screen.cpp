@@ -246,9 +246,6 @@ void WatchScreenState::setPhase(Phase phase) {
     m_phase = phase;
     rebuildPlayer();
     emit phaseChanged();
-    // Once attached the output needs no view to open files; only the player's view renders.
-    if (m_player && m_primerVideo)
-        m_primerVideo->deleteLater();
 }
 
 void WatchScreenState::fail(const QString& code, const QString& message, bool retryable) {
@@ -872,6 +869,9 @@ void WatchScreenState::rebuildPlayer() {
         args.fullscreen = std::make_shared<NativeWindowFullscreen>();
     }
     args.clock = c->read(watchSessionClockProvider);
+    // The player's view is the one that opened the player: freeing its renderer while a
+    // file plays would turn the video off.
+    args.video = std::exchange(m_primerVideo, nullptr);
     args.startFullscreen = m_inSharedHost;
     args.episodes = m_session->target().episodes;
     args.currentEpisodeId = m_episodeId;

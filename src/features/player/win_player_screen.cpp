@@ -259,9 +259,11 @@ QObject* WinPlayerScreen::upNextObject() const {
 void WinPlayerScreen::attachVideo(QQuickItem* host) {
     if (!host || m_video || !m_engine)
         return;
-    QQuickItem* video = m_engine->buildVideo();
+    QQuickItem* video = m_args.video ? m_args.video.data() : m_engine->buildVideo();
     if (!video)
         return;
+    if (QQuickItem* previousHost = video->parentItem())
+        disconnect(previousHost, nullptr, video, nullptr);
     m_video = video;
     video->setParentItem(host);
     video->setParent(host);

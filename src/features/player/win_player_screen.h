@@ -96,6 +96,9 @@ struct WinPlayerScreenArgs {
     ProviderContainer* container = nullptr;
     // Whether the screen's route is the current one; by default the view is topmost.
     std::function<bool()> routeOnTop;
+    // A view already drawing the engine's picture, taken over instead of building one: its
+    // renderer never changes hands, which would turn libmpv's video off mid-file.
+    QPointer<QQuickItem> video;
 };
 
 class WinPlayerScreen : public QObject {
