@@ -42,7 +42,7 @@ private:
 class MoverTestOps final : public WinFileOps {
 public:
     QString shortCopyOf;      // a copy whose target has this name comes out one byte short
-    bool lengthFails = false;  // reading a length fails with an error not of the file system
+    bool deviceFails = false;  // reading a device number fails with an error not of the file system
     QString unreadable;       // opening this file for reading fails
 
     void copyToNew(const QString& from, const QString& to) const override {
@@ -50,10 +50,10 @@ public:
         if (!shortCopyOf.isEmpty() && QFileInfo(to).fileName() == shortCopyOf)
             ::truncate(to.toLocal8Bit().constData(), WinFileOps::length(to) - 1);
     }
-    qint64 length(const QString& path) const override {
-        if (lengthFails)
-            throw std::runtime_error("length unknown");
-        return WinFileOps::length(path);
+    quint64 deviceOf(const QString& path) const override {
+        if (deviceFails)
+            throw std::runtime_error("device unknown");
+        return WinFileOps::deviceOf(path);
     }
     void ensureReadable(const QString& path) const override {
         if (path == unreadable)
@@ -362,12 +362,12 @@ TEST_F(WinActionsTest, MoveAllPausesMovesAndResumesAlsoWhenTheMoverThrows) {
                                   actionsRecord("p", OfflineStatus::paused)};
     const QString target = tmpPath(QStringLiteral("moi"));
 
-    ops->lengthFails = true;
+    ops->deviceFails = true;
     EXPECT_THROW(await(actions->moveAll(target, list)), std::runtime_error);
     EXPECT_EQ(queue->calls, (QStringList{"pause q_s", "pause d_s", "resume q_s", "resume d_s"}));
     EXPECT_EQ(dirOf("a_s1"), oldDir);
 
-    ops->lengthFails = false;
+    ops->deviceFails = false;
     queue->calls.clear();
     const MoveReport report = await(actions->moveAll(target, list));
     EXPECT_EQ(report.moved, QStringList{"a_s1"});

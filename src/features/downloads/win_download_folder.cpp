@@ -159,6 +159,9 @@ QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QStri
     QPointer<QObject> dialog = component.create();
     if (!dialog)
         throw std::runtime_error(component.errorString().toStdString());
+    // Owned by the window from here on: it goes with the window at the latest.
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    dialog->setParent(window);
     dialog->setObjectName(QStringLiteral("win-folder-dialog"));
     dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(window.data()));
     dialog->setProperty("acceptLabel", QStringLiteral("Chọn thư mục này"));
