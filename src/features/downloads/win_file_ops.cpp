@@ -62,7 +62,7 @@ bool winOpsCopyRangeUnsupported(int error) {
 }
 
 void winOpsCopyByReading(int in, int out, const QString& from, const QString& to) {
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(256 << 10, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(buffer.size()));
         if (got < 0) {
