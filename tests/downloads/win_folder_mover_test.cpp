@@ -6,6 +6,7 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
+#include "features/downloads/downloads_service.h"
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/win_downloads_actions.h"
 #include "features/downloads/win_file_ops.h"
@@ -314,6 +315,7 @@ protected:
             offlineStoreProvider.overrideWithValue(store),
             freeSpaceProvider.overrideWithValue(std::shared_ptr<FreeSpaceProvider>(std::make_shared<MoverTestFreeSpace>(std::nullopt))),
             winFileOpsProvider.overrideWithValue(std::shared_ptr<const WinFileOps>(ops)),
+            downloadsServiceProvider.overrideWithValue(std::make_shared<DownloadsService>(store, nullptr, nullptr)),
         });
         actions = container->read(winDownloadsActionsProvider);
     }
@@ -434,4 +436,16 @@ TEST_F(WinActionsTest, ItemsProviderReadsAgainAfterEachStoreChange) {
     }));
     EXPECT_TRUE(kxtest::runUntil([&] { return ids() == QStringList{"a_s1:downloading", "b_s1:paused"}; }))
         << ids().join(' ').toStdString();
+}
+
+TEST_F(WinActionsTest, SavePositionWritesOnlyAPositionAboveZero) {
+    record("a", OfflineStatus::completed, {});
+    auto meta = [this] { return await(store->get(QStringLiteral("a_s1")))->meta; };
+    await(actions->savePosition(QStringLiteral("a_s1"), 0, 1400));
+    EXPECT_FALSE(meta().contains(QStringLiteral("positionSec")));
+    await(actions->savePosition(QStringLiteral("a_s1"), 312.5, 0));
+    EXPECT_EQ(meta().value(QStringLiteral("positionSec")).toDouble(), 312.5);
+    EXPECT_FALSE(meta().contains(QStringLiteral("watchedDurationSec")));
+    await(actions->savePosition(QStringLiteral("a_s1"), 320, 1400));
+    EXPECT_EQ(meta().value(QStringLiteral("watchedDurationSec")).toDouble(), 1400);
 }

@@ -5,6 +5,8 @@
 #include "core/offline/free_space_provider.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
+#include "features/downloads/download_queue_provider.h"
+#include "features/downloads/downloads_service.h"
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/win_downloads_logic.h"
 #include "features/downloads/win_file_ops.h"
@@ -140,17 +142,17 @@ QCoro::Task<std::shared_ptr<WinOfflineSession>> CoreWinDownloadsActions::open(Of
 }
 
 QCoro::Task<> CoreWinDownloadsActions::remove(QString id) {
-    Q_UNUSED(id);
-    throw std::logic_error("not yet");
-    co_return;
+    std::shared_ptr<DownloadsService> service = m_container.read(downloadsServiceProvider);
+    QCoro::Task<> deleting = service->deleteItem(std::move(id));
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> CoreWinDownloadsActions::savePosition(QString id, double positionSec, double durationSec) {
-    Q_UNUSED(id);
-    Q_UNUSED(positionSec);
-    Q_UNUSED(durationSec);
-    throw std::logic_error("not yet");
-    co_return;
+    if (!(positionSec > 0))
+        co_return;
+    std::shared_ptr<DownloadsService> service = m_container.read(downloadsServiceProvider);
+    QCoro::Task<> saving = service->saveWatchPosition(std::move(id), positionSec, durationSec);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> CoreWinDownloadsActions::pause(QString id) {
@@ -243,9 +245,7 @@ QCoro::Task<MoveReport> CoreWinDownloadsActions::moveAll(QString folder, QList<O
 // ---------------------------------------------------------------- providers
 
 const Provider<std::shared_ptr<WinDownloadQueue>> winDownloadQueueProvider(
-    "winDownloadQueueProvider", [](Ref&) -> std::shared_ptr<WinDownloadQueue> {
-        throw std::runtime_error("the download engine is not running");
-    });
+    "winDownloadQueueProvider", [](Ref& ref) { return winDownloadQueueOf(ref.watch(downloadQueueProvider)); });
 
 const Provider<std::shared_ptr<WinDownloadsActions>> winDownloadsActionsProvider(
     "winDownloadsActionsProvider", [](Ref& ref) {
