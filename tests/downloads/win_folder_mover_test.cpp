@@ -84,7 +84,7 @@ std::optional<QString> moverOtherVolume(const QString& from) {
     return QStringLiteral("/dev/shm");
 }
 
-class MoverTest : public kxtest::StorageTest {
+class WinMoverTest : public kxtest::StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
@@ -148,7 +148,7 @@ const QStringList moverAllFiles{"a.mkv", "a.ass", "a-thoai.ass", "a-thong-tin.as
 
 }  // namespace
 
-TEST_F(MoverTest, OneVolumeRenamesEveryKindOfRecordWithoutCountingItsBytes) {
+TEST_F(WinMoverTest, OneVolumeRenamesEveryKindOfRecordWithoutCountingItsBytes) {
     record("a", OfflineStatus::completed, moverAllFiles);
     record("b", OfflineStatus::paused, {"b.mkv.part"});
     record("c", OfflineStatus::queued, {}, false);
@@ -177,7 +177,7 @@ TEST_F(MoverTest, OneVolumeRenamesEveryKindOfRecordWithoutCountingItsBytes) {
     EXPECT_EQ(dirOf("f_s1"), target + QStringLiteral("/"));
 }
 
-TEST_F(MoverTest, NothingOutsideTheTargetTouchesNothing) {
+TEST_F(WinMoverTest, NothingOutsideTheTargetTouchesNothing) {
     const QString target = tmpPath(QStringLiteral("moi"));
     EXPECT_EQ(move(target, 0, std::make_shared<WinFileOps>()), MoveReport{});
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -190,7 +190,7 @@ TEST_F(MoverTest, NothingOutsideTheTargetTouchesNothing) {
     EXPECT_EQ(dirOf("a_s1"), oldDir);
 }
 
-TEST_F(MoverTest, ToAnotherVolumeCopiesExactlyAndLeavesNoPartialCopy) {
+TEST_F(WinMoverTest, ToAnotherVolumeCopiesExactlyAndLeavesNoPartialCopy) {
     const std::optional<QString> target = otherVolumeFolder();
     if (!target)
         GTEST_SKIP() << "/dev/shm is not a second writable volume here";
@@ -206,7 +206,7 @@ TEST_F(MoverTest, ToAnotherVolumeCopiesExactlyAndLeavesNoPartialCopy) {
     EXPECT_EQ(dirOf("a_s1"), *target);
 }
 
-TEST_F(MoverTest, ShortCopyFailsTheRecordAndPutsItsFilesBack) {
+TEST_F(WinMoverTest, ShortCopyFailsTheRecordAndPutsItsFilesBack) {
     const std::optional<QString> target = otherVolumeFolder();
     if (!target)
         GTEST_SKIP() << "/dev/shm is not a second writable volume here";
@@ -227,7 +227,7 @@ TEST_F(MoverTest, ShortCopyFailsTheRecordAndPutsItsFilesBack) {
     EXPECT_EQ(dirOf("a_s1"), oldDir);
 }
 
-TEST_F(MoverTest, ClashOnTheSecondFilePutsTheFirstBackAndLeavesTheTargetAlone) {
+TEST_F(WinMoverTest, ClashOnTheSecondFilePutsTheFirstBackAndLeavesTheTargetAlone) {
     record("a", OfflineStatus::completed, moverAllFiles);
     const QString target = tmpPath(QStringLiteral("moi"));
     kxtest::writeFile(target + QStringLiteral("/a.ass"), "cua nguoi khac");
@@ -242,7 +242,7 @@ TEST_F(MoverTest, ClashOnTheSecondFilePutsTheFirstBackAndLeavesTheTargetAlone) {
     EXPECT_EQ(dirOf("a_s1"), oldDir);
 }
 
-TEST_F(MoverTest, StopsBeforeTouchingAnythingWhenRoomOrFolderIsMissing) {
+TEST_F(WinMoverTest, StopsBeforeTouchingAnythingWhenRoomOrFolderIsMissing) {
     record("a", OfflineStatus::completed, moverAllFiles);
     const QMap<QString, QByteArray> before = moverTreeOf(oldDir);
 
@@ -304,10 +304,10 @@ OfflineItem actionsRecord(const char* episode, OfflineStatus status) {
 
 }  // namespace
 
-class WinActionsTest : public MoverTest {
+class WinActionsTest : public WinMoverTest {
 protected:
     void SetUp() override {
-        MoverTest::SetUp();
+        WinMoverTest::SetUp();
         queue = std::make_shared<ActionsTestQueue>();
         ops = std::make_shared<MoverTestOps>();
         container = std::make_unique<ProviderContainer>(std::vector<Override>{
@@ -322,7 +322,7 @@ protected:
     void TearDown() override {
         actions.reset();
         container.reset();
-        MoverTest::TearDown();
+        WinMoverTest::TearDown();
     }
 
     std::shared_ptr<ActionsTestQueue> queue;
