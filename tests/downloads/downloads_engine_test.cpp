@@ -10,7 +10,9 @@
 #include "features/downloads/downloads_state_providers.h"
 #include "features/downloads/ios_background_downloads.h"
 
+#include "core/device/device_identity.h"
 #include "core/offline/download_progress_hub.h"
+#include "core/offline/download_url_info.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/download_window.h"
 #include "core/offline/network_kind.h"
@@ -25,12 +27,17 @@
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 
+#include "devservice/offline_routes.h"
+
+#include "../network/network_fixture.h"
 #include "../storage/storage_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <stdexcept>
 
@@ -150,6 +157,20 @@ public:
 
 const NotifierProvider<EngineUser> engineTestUserProvider("engineTestUserProvider");
 
+// Links every download to the one file the stand-in service serves.
+class EngineLinkApi final : public OfflineApi {
+public:
+    explicit EngineLinkApi(DownloadUrlInfo link) : m_link(std::move(link)) {}
+    QCoro::Task<DownloadUrlInfo> downloadUrl(QString episodeId, QString) override {
+        DownloadUrlInfo link = m_link;
+        link.fileName = episodeId + QStringLiteral(".mkv");
+        co_return link;
+    }
+
+private:
+    DownloadUrlInfo m_link;
+};
+
 OfflineItem engineRecord(const QString& episode, OfflineStatus status = OfflineStatus::queued) {
     OfflineItem item;
     item.episodeId = episode;
@@ -182,8 +203,8 @@ public:
             databaseFoldersProvider.overrideWithValue(folders),
             networkKindProvider.overrideWithValue(network),
             downloadsPublishClockProvider.overrideWithValue(clock),
-            offlineDownloadClientProvider.overrideWithValue(nullptr),
-            offlineApiProvider.overrideWithValue(nullptr),
+            offlineDownloadClientProvider.overrideWithValue(client),
+            offlineApiProvider.overrideWithValue(api),
             downloadsUserProvider.overrideWith([](Ref& ref) { return ref.watch(engineTestUserProvider); }),
         };
         if (fakeQueue) {
@@ -209,6 +230,8 @@ public:
 
     std::shared_ptr<EngineNetwork> network;
     std::shared_ptr<EngineClock> clock;
+    std::shared_ptr<http::HttpClient> client;
+    std::shared_ptr<OfflineApi> api;
     std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<OfflineStore> store;
 };
@@ -374,6 +397,58 @@ TEST_F(DownloadsEngineTest, WatchedDownloadsGoWhenTheQueueIsMade) {
     container->read(downloadQueueProvider);
     ASSERT_TRUE(kxtest::runUntil([&] { return !record(QStringLiteral("a")).has_value(); }));
     EXPECT_TRUE(record(QStringLiteral("b")).has_value());
+}
+
+TEST_F(DownloadsEngineTest, TwoPicksDownloadInOrderToTheServedBytes) {
+    std::unique_ptr<devservice::DevService> service = kxtest::startService(false);
+    devservice::DevOfflineDownloads served(*service, nullptr);
+    QTemporaryDir media;
+    QByteArray bytes(3 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator seeded(74);
+    seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    kxtest::writeFile(media.filePath(QStringLiteral("served.mkv")), bytes);
+    ASSERT_TRUE(served.setFile(media.filePath(QStringLiteral("served.mkv"))));
+
+    DownloadUrlInfo link;
+    link.url = QUrl(served.fileUrl(QStringLiteral("s1"), 3600));
+    link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+    link.sizeBytes = served.fileSize();
+    link.sha256 = served.fileSha256();
+    api = std::make_shared<EngineLinkApi>(link);
+    const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("Linux"),
+                                QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("6.1"));
+    client = makeOfflineDownloadClient(device);
+    makeContainer(false);
+
+    QStringList finished;
+    OfflineChangeSubscription watching = store->listen([&finished](const OfflineItem& item) {
+        if (item.status == OfflineStatus::completed && !finished.contains(item.episodeId))
+            finished << item.episodeId;
+    });
+    std::shared_ptr<DownloadsService> downloads = container->read(downloadsServiceProvider);
+    QList<DownloadPick> picks;
+    for (const QString episode : {QStringLiteral("e1"), QStringLiteral("e2")}) {
+        DownloadPick pick;
+        pick.episode.id = episode;
+        pick.episode.title = episode;
+        pick.source.id = QStringLiteral("s1");
+        pick.source.sizeBytes = served.fileSize();
+        picks << pick;
+    }
+    const QTemporaryDir target;
+    EXPECT_EQ(await(downloads->enqueue(target.path(), MovieDetail{}, picks, QStringLiteral("u1"))), 2);
+    await(container->read(downloadQueueProvider)->start());
+
+    ASSERT_TRUE(kxtest::runUntil([&] { return finished.size() == 2; }, 120000));
+    EXPECT_EQ(finished, (QStringList{QStringLiteral("e1"), QStringLiteral("e2")}));
+    for (const QString episode : {QStringLiteral("e1"), QStringLiteral("e2")}) {
+        const OfflineItem item = *record(episode);
+        EXPECT_EQ(item.status, OfflineStatus::completed);
+        const QByteArray written = kxtest::readFile(*item.filePath());
+        EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex()),
+                  served.fileSha256())
+            << episode.toStdString();
+    }
 }
 
 TEST(DownloadServiceChannelTest, TheInactiveBridgeAnswersItsDefaults) {
