@@ -73,6 +73,12 @@ public:
         timers << slot;
         return std::make_unique<EngineTimer>(slot);
     }
+    int made(std::chrono::milliseconds delay) const {
+        int count = 0;
+        for (const auto& slot : timers)
+            count += slot->delay == delay ? 1 : 0;
+        return count;
+    }
     int live(std::chrono::milliseconds delay) const {
         int count = 0;
         for (const auto& slot : timers)
@@ -252,16 +258,28 @@ TEST_F(DownloadsEngineTest, ABurstOfStoreChangesGivesOneSnapshotAfterItsLastChan
     for (const QString episode : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
         await(store->put(engineRecord(episode)));
     // Each change restarts the wait: three timers made, only the last still armed.
-    ASSERT_TRUE(kxtest::runUntil([&] { return clock->timers.size() == 3; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return clock->made(downloadsPublishDelay) == 3; }));
     EXPECT_EQ(clock->live(downloadsPublishDelay), 1);
+    EXPECT_EQ(clock->live(downloadsSnapshotCap), 1);
     kxtest::runFor(20);
     EXPECT_EQ(snapshots.size(), 1);
 
     ASSERT_TRUE(clock->fire(downloadsPublishDelay));
     ASSERT_TRUE(kxtest::runUntil([&] { return snapshots.size() == 2; }));
     EXPECT_EQ(snapshots.last().size(), 3);
+    EXPECT_EQ(clock->live(downloadsSnapshotCap), 0);
     kxtest::runFor(20);
     EXPECT_EQ(snapshots.size(), 2);
+
+    // Changes that never pause still give a snapshot once the cap runs out.
+    for (int i = 0; i < 5; ++i) {
+        await(store->put(engineRecord(QStringLiteral("d%1").arg(i))));
+        ASSERT_TRUE(kxtest::runUntil([&] { return clock->made(downloadsPublishDelay) == 4 + i; }));
+    }
+    ASSERT_TRUE(clock->fire(downloadsSnapshotCap));
+    ASSERT_TRUE(kxtest::runUntil([&] { return snapshots.size() == 3; }));
+    EXPECT_EQ(snapshots.last().size(), 8);
+    EXPECT_EQ(clock->live(downloadsPublishDelay), 0);
 }
 
 TEST_F(DownloadsEngineTest, ProgressIsPublishedOncePerDelayWithTheLatestOfEachDownload) {
