@@ -25,6 +25,8 @@
 #include "features/auth/user_data_cleanup.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
+#include "platform/channel/messenger_link.h"
+#include "platform/channel/method_channel.h"
 #include "platform/provider/provider_container.h"
 
 #include "devservice/offline_routes.h"
@@ -573,4 +575,47 @@ TEST_F(IosBackgroundDownloadsTest, NoRunningDownloadAsksForNoTime) {
     emit lifecycle->shown();
     ASSERT_TRUE(kxtest::runUntil([&] { return !keeper->inBackground(); }));
     EXPECT_TRUE(time->sent.isEmpty());
+}
+
+TEST(MethodChannelIosBackgroundTimeTest, BeginIsTrueOnlyForAGrantAndExpiringRunsTheHandler) {
+    MessengerLink link;
+    MethodChannel host(QString::fromLatin1(iosBackgroundDownloadChannel), &link.hostEnd());
+    QStringList calls;
+    QVariant beginAnswer = true;
+    bool failBegin = false;
+    host.setMethodCallHandler([&](const MethodCall& call, MethodResult result) {
+        calls << call.method;
+        if (call.method == QLatin1String("begin") && failBegin)
+            result.error(QStringLiteral("NO_TIME"));
+        else if (call.method == QLatin1String("begin"))
+            result.success(beginAnswer);
+        else
+            result.success();
+    });
+    MethodChannelIosBackgroundTime time(
+        std::make_shared<MethodChannel>(QString::fromLatin1(iosBackgroundDownloadChannel), &link.appEnd()));
+
+    EXPECT_TRUE(await(time.begin()));
+    beginAnswer = QVariant();
+    EXPECT_FALSE(await(time.begin()));
+    failBegin = true;
+    EXPECT_FALSE(await(time.begin()));
+    await(time.end());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("begin"), QStringLiteral("begin"), QStringLiteral("begin"),
+                                  QStringLiteral("end")}));
+
+    int expired = 0;
+    time.setOnExpiring([&expired]() -> QCoro::Task<> {
+        ++expired;
+        co_return;
+    });
+    EXPECT_FALSE(await(host.invokeMethod(QStringLiteral("expiring"))).isValid());
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(await(host.invokeMethod(QStringLiteral("other"))).isValid());
+    EXPECT_EQ(expired, 1);
+
+    // Without a native side "begin" is refused and "end" does not fail.
+    MethodChannelIosBackgroundTime alone(std::make_shared<MethodChannel>(QStringLiteral("kx.test/none"), &link.appEnd()));
+    EXPECT_FALSE(await(alone.begin()));
+    await(alone.end());
 }
