@@ -63,7 +63,7 @@ void DownloadsBootstrap::init() {
     try {
         container.read(userDataCleanupProvider)->registerHook(downloadsCleanupKey, [weak]() -> QCoro::Task<> {
             const std::shared_ptr<DownloadsBootstrap> self = weak.lock();
-            if (!self)
+            if (!self || self->m_disposed)
                 return []() -> QCoro::Task<> { co_return; }();
             self->m_lastSyncedUserId.reset();
             return self->m_container->read(downloadsServiceProvider)->lockForSignOut();
@@ -98,6 +98,7 @@ void DownloadsBootstrap::init() {
 }
 
 void DownloadsBootstrap::dispose() {
+    m_disposed = true;
     if (m_networkChanges)
         m_networkChanges->cancel();
     m_networkChanges.reset();
@@ -105,6 +106,8 @@ void DownloadsBootstrap::dispose() {
 }
 
 std::optional<DownloadsUser> DownloadsBootstrap::currentUser() const {
+    if (m_disposed)
+        return std::nullopt;
     return m_container->read(downloadsUserProvider);
 }
 
@@ -131,6 +134,8 @@ QCoro::Task<> DownloadsBootstrap::startEngine() {
     ProviderContainer* container = m_container;
     QCoro::Task<AppSettings> loading = container->notifier(appSettingsProvider).loaded();
     const AppSettings settings = co_await std::move(loading);
+    if (m_disposed)
+        co_return;
     std::shared_ptr<DownloadQueue> queue = container->read(downloadQueueProvider);
     if (m_startedQueue.lock() != queue) {
         QCoro::Task<> starting = queue->start();
@@ -157,15 +162,19 @@ QCoro::Task<> DownloadsBootstrap::onUser(std::optional<DownloadsUser> user) {
             m_started = false;
             startFailed = true;
         }
-        if (!startFailed) {
+        if (!startFailed && !m_disposed) {
             try {
                 QCoro::Task<DownloadSettings> reading = container->read(downloadSettingsStoreProvider)->read();
                 const DownloadSettings settings = co_await std::move(reading);
+                if (m_disposed)
+                    co_return;
                 std::shared_ptr<DownloadQueue> queue = container->read(downloadQueueProvider);
                 if (settings.night) {
                     QCoro::Task<> windowing = queue->setWindow(settings.night);
                     co_await std::move(windowing);
                 }
+                if (m_disposed)
+                    co_return;
                 QCoro::Task<bool> telling = container->read(downloadServiceChannelProvider)->setNightWindow(settings.night);
                 co_await std::move(telling);
             } catch (...) {
@@ -173,7 +182,7 @@ QCoro::Task<> DownloadsBootstrap::onUser(std::optional<DownloadsUser> user) {
             }
         }
     }
-    if (!user->offline) {
+    if (!user->offline && !m_disposed) {
         QCoro::Task<> syncing = sync(*user);
         co_await std::move(syncing);
     }

@@ -53,8 +53,9 @@ private:
     std::optional<DownloadsUser> currentUser() const;
 
     ProviderContainer* m_container;
-    std::shared_ptr<bool> m_containerAlive;
     bool m_started = false;
+    // Set when the container lets go: work still under way touches no provider after it.
+    bool m_disposed = false;
     // The queue this bootstrap started: a failure in a later start-up step never starts
     // it twice.
     std::weak_ptr<DownloadQueue> m_startedQueue;

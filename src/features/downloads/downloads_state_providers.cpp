@@ -16,6 +16,8 @@ namespace {
 struct SnapshotStreamState {
     bool disposed = false;
     std::unique_ptr<QueueTimer> timer;
+    std::unique_ptr<QueueTimer> capTimer;  // armed at a burst's first change
+    bool capArmed = false;
     OfflineChangeSubscription changes;
     quint64 readsStarted = 0;
     quint64 lastDelivered = 0;
@@ -55,21 +57,37 @@ const StreamProvider<OfflineSnapshot> offlineSnapshotProvider(
         snapshotStreamRead(store, sink, state, true);
         std::weak_ptr<SnapshotStreamState> weak = state;
         std::weak_ptr<OfflineStore> weakStore = store;
-        state->changes = store->listen([weak, weakStore, clock, sink](const OfflineItem&) {
+        // Ends a burst with one read. The timer that fired is left in place (it is
+        // replaced at the next change); the other one is cancelled.
+        auto readNow = [weak, weakStore, sink](bool fromCap) {
+            const std::shared_ptr<SnapshotStreamState> now = weak.lock();
+            const std::shared_ptr<OfflineStore> currentStore = weakStore.lock();
+            if (!now || !currentStore || now->disposed)
+                return;
+            now->capArmed = false;
+            if (fromCap)
+                now->timer.reset();
+            else
+                now->capTimer.reset();
+            snapshotStreamRead(currentStore, sink, now, false);
+        };
+        state->changes = store->listen([weak, clock, readNow](const OfflineItem&) {
             const std::shared_ptr<SnapshotStreamState> live = weak.lock();
             if (!live || live->disposed)
                 return;
             // Each change restarts the wait: a burst gives one read after its last change.
-            live->timer = clock->singleShot(downloadsPublishDelay, [weak, weakStore, sink] {
-                const std::shared_ptr<SnapshotStreamState> now = weak.lock();
-                const std::shared_ptr<OfflineStore> currentStore = weakStore.lock();
-                if (now && currentStore && !now->disposed)
-                    snapshotStreamRead(currentStore, sink, now, false);
-            });
+            // A burst that never pauses (a fast download persisting its record) still
+            // gives one read per cap, so the list does not stand still meanwhile.
+            live->timer = clock->singleShot(downloadsPublishDelay, [readNow] { readNow(false); });
+            if (!live->capArmed) {
+                live->capArmed = true;
+                live->capTimer = clock->singleShot(downloadsSnapshotCap, [readNow] { readNow(true); });
+            }
         });
         ref.onDispose([state] {
             state->disposed = true;
             state->timer.reset();
+            state->capTimer.reset();
             state->changes.reset();
         });
     });

@@ -26,11 +26,14 @@ using OfflineSnapshot = QList<OfflineItem>;
 using DownloadProgressMap = QHash<QString, DownloadProgress>;
 
 inline constexpr std::chrono::milliseconds downloadsPublishDelay{250};
+// The longest a burst of store changes holds back a snapshot.
+inline constexpr std::chrono::milliseconds downloadsSnapshotCap{1000};
 
 // The timers of the snapshot and progress publishing; tests put a hand-driven clock here.
 extern const Provider<std::shared_ptr<DownloadQueueClock>> downloadsPublishClockProvider;
 
-// A first read at once, then one read 250 ms after the last change of a burst. Only the
+// A first read at once, then one read 250 ms after the last change of a burst (or 1 s
+// after its first change, while it goes on). Only the
 // first read's failure reaches the stream; a later one keeps the previous snapshot.
 extern const StreamProvider<OfflineSnapshot> offlineSnapshotProvider;
 
