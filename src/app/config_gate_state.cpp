@@ -4,7 +4,7 @@
 #include "core/config/config_error_detail.h"
 #include "core/notify/background_poll_bootstrap.h"
 #include "core/notify/system_notify_bootstrap.h"
-#include "core/offline/downloads_bootstrap.h"
+#include "features/downloads/downloads_bootstrap.h"
 #include "core/realtime/realtime_controller.h"
 #include "features/auth/session_controller.h"
 

@@ -5,7 +5,7 @@
 #include "app/config_gate_state.h"
 #include "core/notify/background_poll_bootstrap.h"
 #include "core/notify/system_notify_bootstrap.h"
-#include "core/offline/downloads_bootstrap.h"
+#include "features/downloads/downloads_bootstrap.h"
 #include "core/realtime/realtime_controller.h"
 
 #include <gtest/gtest.h>

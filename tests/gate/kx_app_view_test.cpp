@@ -5,7 +5,7 @@
 #include "gate_fixture.h"
 
 #include "app/app_router.h"
-#include "core/offline/downloads_bootstrap.h"
+#include "features/downloads/downloads_bootstrap.h"
 #include "input_events.h"
 
 #include <gtest/gtest.h>

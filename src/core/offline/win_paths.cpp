@@ -16,4 +16,8 @@ QString joinWinPath(const QString& folder, const QString& name) {
     return dir + name;
 }
 
+bool sameWinDir(const QString& a, const QString& b) {
+    return normalizeWinDir(a).toLower() == normalizeWinDir(b).toLower();
+}
+
 }  // namespace kx

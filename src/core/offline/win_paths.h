@@ -11,4 +11,7 @@ QString normalizeWinDir(const QString& folder);
 // The normalised folder, a "/" unless it already ends with one, and the name.
 QString joinWinPath(const QString& folder, const QString& name);
 
+// The same folder once both are normalised, ignoring letter case.
+bool sameWinDir(const QString& a, const QString& b);
+
 }  // namespace kx

@@ -1,31 +1,232 @@
 #include "features/downloads/win_download_folder.h"
 
+#include "core/offline/file_system_error.h"
 #include "core/offline/win_paths.h"
-#include "data/db/app_database.h"
-#include "data/db/kv_keys.h"
+#include "features/downloads/download_services.h"
+#include "features/downloads/downloads_settings.h"
+#include "features/downloads/win_file_ops.h"
+#include "platform/async/completion.h"
+#include "platform/async/run_on_worker.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
 
 namespace kx {
 
 namespace {
 
-QCoro::Task<std::optional<QString>> readDownloadFolder(std::shared_ptr<AppDatabase> db) {
-    QCoro::Task<std::optional<QString>> reading = db->getValue(kvkeys::offlineSettings);
-    const std::optional<QString> raw = co_await std::move(reading);
-    if (!raw)
-        co_return std::nullopt;
-    const QJsonValue dir = QJsonDocument::fromJson(raw->toUtf8()).object().value(QStringLiteral("dir"));
-    const QString folder = dir.isString() ? normalizeWinDir(dir.toString()) : QString();
-    if (folder.isEmpty())
-        co_return std::nullopt;
-    co_return folder;
+const QString winFolderStorageId = QStringLiteral("win-folder");
+constexpr int winFolderAncestorTests = 6;
+
+// One existence test racing its time limit; whichever ends first answers.
+struct WinFolderExistsRace {
+    std::shared_ptr<Completion> done = Completion::make();
+    std::optional<bool> exists;  // none: failed or timed out
+    void finish(std::optional<bool> answer) {
+        if (done->isCompleted())
+            return;
+        exists = answer;
+        done->complete();
+    }
+};
+
+QCoro::Task<std::optional<bool>> winFolderExistsWithin(std::shared_ptr<const WinFileOps> ops, QString path,
+                                                       std::chrono::milliseconds limit) {
+    auto race = std::make_shared<WinFolderExistsRace>();
+    // The watcher and the timer go with this frame; a test still hanging on the worker
+    // then answers nobody.
+    QFutureWatcher<bool> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, [race, &watcher] {
+        try {
+            race->finish(watcher.result());
+        } catch (...) {
+            race->finish(std::nullopt);
+        }
+    });
+    watcher.setFuture(runOnWorker([ops, path] { return ops->exists(path); }));
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [race] { race->finish(std::nullopt); });
+    timer.start(limit);
+    co_await *race->done;
+    co_return race->exists;
 }
+
+// The window the dialog belongs to, and the QML engine of its content.
+QQuickWindow* winFolderDialogWindow() {
+    if (auto* focused = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow()))
+        return focused;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
+QQmlEngine* winFolderDialogEngine(QQuickWindow* window) {
+    if (QQmlEngine* engine = qmlEngine(window))
+        return engine;
+    const QList<QQuickItem*> items = window->contentItem()->childItems();
+    for (QQuickItem* item : items) {
+        if (QQmlEngine* engine = qmlEngine(item))
+            return engine;
+    }
+    return nullptr;
+}
+
+struct WinFolderDialogAnswer {
+    std::shared_ptr<Completion> done = Completion::make();
+    std::optional<QString> folder;
+};
 
 }  // namespace
 
-const FutureProvider<std::optional<QString>> winDownloadFolderProvider(
-    "winDownloadFolderProvider", [](Ref& ref) { return readDownloadFolder(ref.watch(appDatabaseProvider)); });
+// ---------------------------------------------------------------- write probe
+
+QString folderNotWritableMessage() {
+    return QStringLiteral("Không ghi được vào thư mục này. Hãy chọn thư mục khác (ví dụ trong ổ D: hoặc thư mục Video).");
+}
+
+QCoro::Task<std::optional<QString>> checkFolderWritable(std::shared_ptr<const WinFileOps> ops, QString folder) {
+    const QString probe = joinWinPath(folder, QStringLiteral(".korvanta-ghi-thu-%1.tmp")
+                                                  .arg(QRandomGenerator::system()->generate()));
+    auto probing = [ops, folder, probe] {
+        ops->makeDirs(folder);
+        ops->writeNew(probe, QByteArrayLiteral("ok"));
+        ops->remove(probe);
+    };
+    try {
+        QFuture<void> writing = runOnWorker(std::move(probing));
+        co_await writing;
+    } catch (const FileSystemError&) {
+        co_return folderNotWritableMessage();
+    }
+    co_return std::nullopt;
+}
+
+const Provider<FolderWritableCheck> folderWritableCheckProvider("folderWritableCheckProvider", [](Ref& ref) {
+    std::shared_ptr<const WinFileOps> ops = ref.watch(winFileOpsProvider);
+    return FolderWritableCheck([ops](QString folder) { return checkFolderWritable(ops, std::move(folder)); });
+});
+
+// ---------------------------------------------------------------- start folder
+
+QCoro::Task<std::optional<QString>> safeInitialFolder(std::shared_ptr<const WinFileOps> ops,
+                                                      std::optional<QString> current,
+                                                      std::chrono::milliseconds limit) {
+    if (!current || current->trimmed().isEmpty() || current->startsWith(QStringLiteral("\\\\")))
+        co_return std::nullopt;
+    QString dir = normalizeWinDir(*current);
+    for (int test = 0; test < winFolderAncestorTests; ++test) {
+        QCoro::Task<std::optional<bool>> testing = winFolderExistsWithin(ops, dir, limit);
+        const std::optional<bool> exists = co_await std::move(testing);
+        if (!exists)
+            co_return std::nullopt;  // failed, or no answer in time
+        if (*exists)
+            co_return dir;
+        const QString parent = QFileInfo(dir).path();
+        if (parent == dir)
+            co_return std::nullopt;
+        dir = parent;
+    }
+    co_return std::nullopt;
+}
+
+// ---------------------------------------------------------------- picker
+
+QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QString> current) const {
+    QCoro::Task<std::optional<QString>> starting = safeInitialFolder(m_ops, std::move(current));
+    const std::optional<QString> start = co_await std::move(starting);
+
+    QPointer<QQuickWindow> window = winFolderDialogWindow();
+    QQmlEngine* engine = window ? winFolderDialogEngine(window) : nullptr;
+    if (!engine)
+        throw std::runtime_error("no app window to open the folder dialog over");
+    QQmlComponent component(engine);
+    component.setData("import QtQuick.Dialogs\nFolderDialog {}", QUrl());
+    QPointer<QObject> dialog = component.create();
+    if (!dialog)
+        throw std::runtime_error(component.errorString().toStdString());
+    // Owned by the window from here on: it goes with the window at the latest.
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    dialog->setParent(window);
+    dialog->setObjectName(QStringLiteral("win-folder-dialog"));
+    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(window.data()));
+    dialog->setProperty("acceptLabel", QStringLiteral("Chọn thư mục này"));
+    if (start)
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(*start));
+
+    auto answer = std::make_shared<WinFolderDialogAnswer>();
+    const QPointer<QObject> watched = dialog;
+    // The dialog's signals are QML ones: each starts a zero timer whose timeout answers.
+    auto* acceptRelay = new QTimer(dialog);
+    auto* rejectRelay = new QTimer(dialog);
+    for (QTimer* relay : {acceptRelay, rejectRelay}) {
+        relay->setSingleShot(true);
+        relay->setInterval(0);
+    }
+    QObject::connect(dialog, SIGNAL(accepted()), acceptRelay, SLOT(start()));
+    QObject::connect(dialog, SIGNAL(rejected()), rejectRelay, SLOT(start()));
+    QObject::connect(acceptRelay, &QTimer::timeout, [answer, watched] {
+        if (watched && !answer->done->isCompleted())
+            answer->folder = watched->property("selectedFolder").toUrl().toLocalFile();
+        answer->done->complete();
+    });
+    QObject::connect(rejectRelay, &QTimer::timeout, [answer] { answer->done->complete(); });
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer->done->complete(); });
+    QMetaObject::invokeMethod(dialog, "open");
+    co_await *answer->done;
+    if (dialog)
+        dialog->deleteLater();
+    if (answer->folder && answer->folder->isEmpty())
+        co_return std::nullopt;
+    co_return answer->folder;
+}
+
+const Provider<std::shared_ptr<const FolderPicker>> folderPickerProvider("folderPickerProvider", [](Ref& ref) {
+    return std::shared_ptr<const FolderPicker>(std::make_shared<SystemFolderPicker>(ref.watch(winFileOpsProvider)));
+});
+
+// ---------------------------------------------------------------- controller
+
+QCoro::Task<std::optional<QString>> WinDownloadFolderController::build(Ref& ref) {
+    m_container = &ref.container();
+    std::shared_ptr<DownloadSettingsStore> store = ref.watch(downloadSettingsStoreProvider);
+    QCoro::Task<DownloadSettings> reading = store->read();
+    const DownloadSettings settings = co_await std::move(reading);
+    if (!settings.dir || settings.dir->trimmed().isEmpty())
+        co_return std::nullopt;
+    co_return normalizeWinDir(*settings.dir);
+}
+
+QCoro::Task<> WinDownloadFolderController::set(QString folder) {
+    std::shared_ptr<WinDownloadFolderController> self = keepAlive<WinDownloadFolderController>();
+    ProviderContainer* container = self->m_container;
+    if (!container)
+        throw std::runtime_error("the download folder is not loaded");
+    const QString dir = normalizeWinDir(folder);
+    const FolderAccessKeeper keeper = container->read(folderAccessKeeperProvider);
+    QCoro::Task<> keeping = keeper(dir);
+    co_await std::move(keeping);
+    DownloadSettingsNotifier& settings = container->notifier(downloadSettingsProvider);
+    QCoro::Task<DownloadSettings> saving = settings.setLocation(dir, winFolderStorageId);
+    co_await std::move(saving);
+    if (self->isLive())
+        self->setState(AsyncValue<std::optional<QString>>::data(dir));
+}
+
+const AsyncNotifierProvider<WinDownloadFolderController> winDownloadFolderProvider("winDownloadFolderProvider");
 
 }  // namespace kx
