@@ -22,6 +22,7 @@
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
 #include "features/account/settings/app_settings.h"
+#include "features/auth/session_controller.h"
 #include "features/auth/user_data_cleanup.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
@@ -618,4 +619,38 @@ TEST(MethodChannelIosBackgroundTimeTest, BeginIsTrueOnlyForAGrantAndExpiringRuns
     MethodChannelIosBackgroundTime alone(std::make_shared<MethodChannel>(QStringLiteral("kx.test/none"), &link.appEnd()));
     EXPECT_FALSE(await(alone.begin()));
     await(alone.end());
+}
+
+TEST(DownloadsUserTest, TheSessionAsTheEngineSeesIt) {
+    struct Case {
+        const char* name;
+        std::optional<SignedIn> session;
+        std::optional<DownloadsUser> expected;
+    };
+    const QDateTime expiry(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    SignedIn vip;
+    vip.user.id = QStringLiteral("u1");
+    vip.vip.isVip = true;
+    vip.vip.expiresAt = expiry;
+    SignedIn admin;
+    admin.user.id = QStringLiteral("u2");
+    admin.vip.isSuperadmin = true;
+    admin.vip.expiresAt = expiry;
+    SignedIn offlineLast;
+    offlineLast.offline = true;
+    offlineLast.lastUserId = QStringLiteral("u3");
+    SignedIn nobodyKnown;
+    nobodyKnown.offline = true;
+    const QList<Case> cases{
+        {"signed out", std::nullopt, std::nullopt},
+        {"VIP", vip, DownloadsUser{QStringLiteral("u1"), true, expiry, false}},
+        {"super-administrator", admin, DownloadsUser{QStringLiteral("u2"), true, std::nullopt, false}},
+        {"offline, last user kept", offlineLast, DownloadsUser{QStringLiteral("u3"), false, std::nullopt, true}},
+        {"offline, nobody known", nobodyKnown, DownloadsUser{QString(), false, std::nullopt, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProviderContainer container({signedInProvider.overrideWithValue(c.session)});
+        EXPECT_EQ(container.read(downloadsUserProvider), c.expected);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 namespace kx {
@@ -18,6 +19,7 @@ FilteredSearchKey filteredSearchKey(SearchFilter filter, const QString& query);
 class FilteredSearchNotifier : public PagedListNotifier<MovieCard> {
 public:
     explicit FilteredSearchNotifier(FilteredSearchKey key) : m_filter(key.first), m_query(std::move(key.second)) {}
+    ~FilteredSearchNotifier() override { *m_alive = false; }
 
     // Whether the service applied the filter to the last page fetched: the count line
     // then reports the service's total. Always true for `all`.
@@ -32,6 +34,7 @@ private:
     SearchFilter m_filter;
     QString m_query;
     bool m_applied = true;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 extern const ProviderFamily<NotifierProvider<FilteredSearchNotifier>, FilteredSearchKey> filteredSearchProvider;
