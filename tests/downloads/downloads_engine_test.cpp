@@ -34,6 +34,7 @@
 
 #include "../network/network_fixture.h"
 #include "../storage/storage_fixture.h"
+#include "download_queue_fakes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -48,57 +49,6 @@ using namespace kx;
 using kxtest::await;
 
 namespace {
-
-struct EngineTimerSlot {
-    std::chrono::milliseconds delay{0};
-    std::function<void()> callback;
-    bool live = true;
-};
-
-class EngineTimer final : public QueueTimer {
-public:
-    explicit EngineTimer(std::shared_ptr<EngineTimerSlot> slot) : m_slot(std::move(slot)) {}
-    ~EngineTimer() override { m_slot->live = false; }
-
-private:
-    std::shared_ptr<EngineTimerSlot> m_slot;
-};
-
-// Timers the test fires by hand.
-class EngineClock final : public DownloadQueueClock {
-public:
-    QList<std::shared_ptr<EngineTimerSlot>> timers;
-    QDateTime now() const override { return QDateTime(QDate(2025, 1, 15), QTime(12, 0)); }
-    std::unique_ptr<QueueTimer> singleShot(std::chrono::milliseconds delay, std::function<void()> callback) override {
-        auto slot = std::make_shared<EngineTimerSlot>();
-        slot->delay = delay;
-        slot->callback = std::move(callback);
-        timers << slot;
-        return std::make_unique<EngineTimer>(slot);
-    }
-    int made(std::chrono::milliseconds delay) const {
-        int count = 0;
-        for (const auto& slot : timers)
-            count += slot->delay == delay ? 1 : 0;
-        return count;
-    }
-    int live(std::chrono::milliseconds delay) const {
-        int count = 0;
-        for (const auto& slot : timers)
-            count += slot->live && slot->delay == delay ? 1 : 0;
-        return count;
-    }
-    bool fire(std::chrono::milliseconds delay) {
-        for (const auto& slot : timers) {
-            if (slot->live && slot->delay == delay) {
-                slot->live = false;
-                slot->callback();
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 class EngineChanges final : public NetworkKindChanges {
 public:
@@ -133,30 +83,6 @@ public:
     }
 };
 
-// Marks its record downloading and runs until stopped.
-class EngineTask final : public QueueDownloadTask {
-public:
-    EngineTask(std::shared_ptr<OfflineStore> store, QString id) : m_store(std::move(store)), m_id(std::move(id)) {}
-    QCoro::Task<DownloadOutcome> run() override {
-        std::shared_ptr<Completion> release = m_release;
-        QCoro::Task<std::optional<OfflineItem>> marking = m_store->update(m_id, [](const OfflineItem& current) {
-            return current.copyWith({.status = OfflineStatus::downloading});
-        });
-        co_await std::move(marking);
-        co_await *release;
-        co_return DownloadOutcome::stopped;
-    }
-    void stop() override {
-        if (!m_release->isCompleted())
-            m_release->complete();
-    }
-    QCoro::Task<bool> refreshSubtitle() override { co_return false; }
-
-private:
-    std::shared_ptr<OfflineStore> m_store;
-    QString m_id;
-    std::shared_ptr<Completion> m_release = Completion::make();
-};
 
 class EngineUser : public Notifier<std::optional<DownloadsUser>> {
 public:
@@ -196,7 +122,7 @@ public:
     void SetUp() override {
         StorageTest::SetUp();
         network = std::make_shared<EngineNetwork>();
-        clock = std::make_shared<EngineClock>();
+        clock = std::make_shared<kxtest::HandQueueClock>();
     }
     void TearDown() override {
         if (container) {
@@ -221,7 +147,7 @@ public:
             overrides.push_back(downloadQueueProvider.overrideWith([kinds](Ref& ref) {
                 std::shared_ptr<OfflineStore> store = ref.watch(offlineStoreProvider);
                 DownloadTaskFactory factory = [store](const QString& id) -> std::shared_ptr<QueueDownloadTask> {
-                    return std::make_shared<EngineTask>(store, id);
+                    return std::make_shared<kxtest::HeldDownloadTask>(store, id);
                 };
                 return DownloadQueue::create(store, factory, kinds, std::make_shared<OfflineItemRemover>(store), true);
             }));
@@ -238,7 +164,7 @@ public:
     }
 
     std::shared_ptr<EngineNetwork> network;
-    std::shared_ptr<EngineClock> clock;
+    std::shared_ptr<kxtest::HandQueueClock> clock;
     std::shared_ptr<http::HttpClient> client;
     std::shared_ptr<OfflineApi> api;
     std::unique_ptr<ProviderContainer> container;

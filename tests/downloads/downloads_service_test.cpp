@@ -13,6 +13,7 @@
 
 #include "../storage/storage_fixture.h"
 #include "test_support.h"
+#include "download_queue_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +27,6 @@ using kxtest::await;
 
 namespace {
 
-// Marks its record downloading and runs until stopped.
-class ServiceTestTask final : public QueueDownloadTask {
-public:
-    ServiceTestTask(std::shared_ptr<OfflineStore> store, QString id) : m_store(std::move(store)), m_id(std::move(id)) {}
-    QCoro::Task<DownloadOutcome> run() override {
-        std::shared_ptr<Completion> release = m_release;
-        QCoro::Task<std::optional<OfflineItem>> marking = m_store->update(m_id, [](const OfflineItem& current) {
-            return current.copyWith({.status = OfflineStatus::downloading});
-        });
-        co_await std::move(marking);
-        co_await *release;
-        co_return DownloadOutcome::stopped;
-    }
-    void stop() override {
-        if (!m_release->isCompleted())
-            m_release->complete();
-    }
-    QCoro::Task<bool> refreshSubtitle() override { co_return false; }
-
-private:
-    std::shared_ptr<OfflineStore> m_store;
-    QString m_id;
-    std::shared_ptr<Completion> m_release = Completion::make();
-};
 
 class ServiceTestChanges final : public NetworkKindChanges {
 public:
@@ -123,7 +100,7 @@ public:
             await(queue->dispose());
         DownloadTaskFactory factory = [this](const QString& id) -> std::shared_ptr<QueueDownloadTask> {
             ++tasksMade;
-            return std::make_shared<ServiceTestTask>(store, id);
+            return std::make_shared<kxtest::HeldDownloadTask>(store, id);
         };
         queue = DownloadQueue::create(store, factory, network, std::make_shared<OfflineItemRemover>(store), wifiOnly);
         service = std::make_shared<DownloadsService>(store, queue, nullptr);

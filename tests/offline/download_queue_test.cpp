@@ -11,6 +11,7 @@
 
 #include "../storage/storage_fixture.h"
 #include "test_support.h"
+#include "download_queue_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,55 +153,6 @@ public:
     }
 };
 
-struct QueueFakeTimerSlot {
-    std::chrono::milliseconds delay{0};
-    std::function<void()> callback;
-    bool live = true;
-};
-
-class QueueFakeTimer final : public QueueTimer {
-public:
-    explicit QueueFakeTimer(std::shared_ptr<QueueFakeTimerSlot> slot) : m_slot(std::move(slot)) {}
-    ~QueueFakeTimer() override { m_slot->live = false; }
-
-private:
-    std::shared_ptr<QueueFakeTimerSlot> m_slot;
-};
-
-class QueueFakeClock final : public DownloadQueueClock {
-public:
-    QDateTime time = QDateTime(QDate(2025, 1, 15), QTime(12, 0));
-    QList<std::shared_ptr<QueueFakeTimerSlot>> timers;
-
-    QDateTime now() const override { return time; }
-    std::unique_ptr<QueueTimer> singleShot(std::chrono::milliseconds delay, std::function<void()> callback) override {
-        auto slot = std::make_shared<QueueFakeTimerSlot>();
-        slot->delay = delay;
-        slot->callback = std::move(callback);
-        timers << slot;
-        return std::make_unique<QueueFakeTimer>(slot);
-    }
-    QList<std::shared_ptr<QueueFakeTimerSlot>> live() const {
-        QList<std::shared_ptr<QueueFakeTimerSlot>> alive;
-        for (const auto& slot : timers) {
-            if (slot->live)
-                alive << slot;
-        }
-        return alive;
-    }
-    // Fires the one live timer of `delay`; false when there is none.
-    bool fire(std::chrono::milliseconds delay) {
-        for (const auto& slot : live()) {
-            if (slot->delay == delay) {
-                slot->live = false;
-                slot->callback();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 QDateTime queueAt(int hour, int minute, int second = 0, int ms = 0) {
     return QDateTime(QDate(2025, 1, 15), QTime(hour, minute, second, ms));
 }
@@ -215,7 +167,7 @@ public:
         store = OfflineStore::create(db);
         book.store = store;
         network = std::make_shared<QueueFakeNetworkKind>();
-        clock = std::make_shared<QueueFakeClock>();
+        clock = std::make_shared<kxtest::HandQueueClock>();
     }
     void TearDown() override {
         if (queue && !queue->isDisposed())
@@ -264,7 +216,7 @@ public:
     std::shared_ptr<OfflineStore> store;
     QueueTaskBook book;
     std::shared_ptr<QueueFakeNetworkKind> network;
-    std::shared_ptr<QueueFakeClock> clock;
+    std::shared_ptr<kxtest::HandQueueClock> clock;
     std::shared_ptr<DownloadQueue> queue;
     QTemporaryDir files;
 };

@@ -72,6 +72,22 @@ protected:
         return seen.size();
     }
 
+    // The engine plays past its start and the window shows the stream's colour bars.
+    void expectColourBarsPlaying(const std::string& label) {
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; },
+            10000))
+            << label << ": the player waits for frames nobody draws";
+        QImage playing;
+        EXPECT_TRUE(kxtest::runUntil(
+            [&] {
+                playing = window->grabWindow();
+                return saturatedColours(playing) >= 5;
+            },
+            5000))
+            << label << ": colours seen: " << saturatedColours(playing);
+    }
+
     // The stand-in's HLS stream of colour bars with a clock.
     static PlaybackRequest colourBarsRequest(devservice::DevMedia& media) {
         PlaybackRequest r;
@@ -178,17 +194,7 @@ TEST_F(TextureVideoGlTest, AViewThatDrewBlackTakesOverWhenTheHolderGoes) {
     delete first;
 
     kxtest::await(engine->open(colourBarsRequest(media)));
-    ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000))
-        << "the player waits for frames nobody draws";
-    QImage playing;
-    EXPECT_TRUE(kxtest::runUntil(
-        [&] {
-            playing = window->grabWindow();
-            return saturatedColours(playing) >= 5;
-        },
-        5000))
-        << "colours seen: " << saturatedColours(playing);
+    expectColourBarsPlaying("the page's view");
 }
 
 TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
@@ -252,18 +258,9 @@ TEST_F(TextureVideoGlTest, ASecondEngineInTheSameWindowDrawsAfterTheFirstIsGone)
         primer.reset();
 
         kxtest::await(engine->open(colourBarsRequest(media)));
-        ASSERT_TRUE(kxtest::runUntil(
-            [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; },
-            10000))
-            << "round " << round << ": the player waits for frames nobody draws";
-        QImage playing;
-        EXPECT_TRUE(kxtest::runUntil(
-            [&] {
-                playing = window->grabWindow();
-                return saturatedColours(playing) >= 5;
-            },
-            5000))
-            << "round " << round << ": colours seen: " << saturatedColours(playing);
+        expectColourBarsPlaying("engine " + std::to_string(round + 1));
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         kxtest::await(engine->dispose());
         page.reset();
