@@ -164,7 +164,8 @@ TEST(WinFolderStart, HungTestGivesNoStartFolderAfterItsLimitWhileTheLoopRuns) {
     const qint64 took = clock.elapsed();
     ops->hangExists->release();  // lets the stuck worker end
     EXPECT_EQ(start, std::nullopt);
-    EXPECT_GE(took, 1900);
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(took, 1800);
     EXPECT_GE(ticks, 5) << "the UI loop stood still while the test hung";
 }
 
