@@ -491,22 +491,20 @@ TEST_F(WinDownloadsViewTest, AnOpeningThatEndsAfterTheScreenIsGoneIsClosedAtOnce
     openState();
     waitForCount(1);
     std::shared_ptr<Completion> gate = Completion::make();
-    std::shared_ptr<WinOfflineSession> opened;
-    actions->opener = [gate, &opened](OfflineItem record) -> QCoro::Task<std::shared_ptr<WinOfflineSession>> {
+    std::shared_ptr<WinOfflineSession> opened = std::make_shared<WinOfflineSession>(OfflinePlayback::open(item));
+    actions->opener = [gate, opened](OfflineItem) -> QCoro::Task<std::shared_ptr<WinOfflineSession>> {
         co_await *gate;
-        try {
-            opened = std::make_shared<WinOfflineSession>(OfflinePlayback::open(record));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            throw;
-        }
         co_return opened;
     };
+    const QUrl served(opened->videoUrl());
+    QTcpSocket before;
+    before.connectToHost(served.host(), served.port());
+    ASSERT_TRUE(before.waitForConnected(5000));
+    before.abort();
     state->play(item.id());
     state->close();
     gate->complete();
-    ASSERT_TRUE(kxtest::runUntil([&] { return opened != nullptr; }));
-    kxtest::runFor(50);
+    kxtest::runFor(100);
     // The served address is dead: the session was closed.
     const QUrl address(opened->videoUrl());
     QTcpSocket socket;

@@ -136,13 +136,18 @@ TEST_F(WinOfflinePageTest, AStyleChangeReloadsTheSubtitleOrReopensWhereItIs) {
     await(page->subtitlePanelClosed());
     EXPECT_EQ(engine->calls.filter(QStringLiteral("reloadSubtitle")).size(), 1);
 
-    // The subtitle cannot be rewritten: the episode reopens at the whole second.
+}
+
+TEST_F(WinOfflinePageTest, ARestyleThatCannotRewriteTheSubtitleReopensAtTheWholeSecond) {
     fetchWorks = false;
+    makePage(true);
+    ASSERT_TRUE(kxtest::runUntil([&] { return opens() == 1; }));
     engine->script({.positionSec = 75.8});
+    SubtitleStyle bigger = currentSubtitleStyle(container->read(subtitleStyleProvider));
     bigger.fontSize += 8;
     await(container->notifier(subtitleStyleProvider).set(bigger));
-    const int before = opens();
     await(page->subtitlePanelClosed());
-    ASSERT_TRUE(kxtest::runUntil([&] { return opens() == before + 1; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return opens() == 2; }));
     EXPECT_EQ(engine->resumes, (QList<qint64>{12, 75}));
+    EXPECT_EQ(engine->calls.filter(QStringLiteral("reloadSubtitle")).size(), 0);
 }
