@@ -76,6 +76,9 @@ struct WinDownloadsViewState::Held {
 
     QList<OfflineItem> mine;
     QList<OfflineItem> others;
+    // What the rows take from the records alone, made again only when the records change:
+    // a progress tick fills in the bar and status line.
+    QList<std::pair<OfflineItem, QVariantMap>> queueBase;
 
     std::optional<QString> openingId;
     bool bulkBusy = false;
@@ -156,7 +159,7 @@ void WinDownloadsViewState::open(ProviderContainer& container, Router* router) {
         downloadProgressProvider,
         [this](const DownloadProgressMap& map) {
             m_held->progress = map;
-            emit changed();
+            emit queueChanged();
         },
         true);
     m_held->waitSub = container.listen(
@@ -164,7 +167,7 @@ void WinDownloadsViewState::open(ProviderContainer& container, Router* router) {
         [this](const AsyncValue<QueueWait>& value) {
             if (value.hasValue())
                 m_held->wait = value.value();
-            emit changed();
+            emit queueChanged();
         },
         true);
 }
@@ -191,8 +194,30 @@ void WinDownloadsViewState::rebuild() {
         for (const OfflineItem& item : m_held->items->value())
             (ownedBy(item, m_held->userId) ? m_held->mine : m_held->others).append(item);
     }
+    m_held->queueBase.clear();
+    for (const OfflineItem& item : m_held->mine) {
+        if (!wd::isQueueItem(item))
+            continue;
+        const QString id = item.id();
+        const QString title = wd::itemTitle(item);
+        const QString action = wd::queueActionLabel(wd::queueActionOf(item, m_held->mine));
+        const bool error = item.status == OfflineStatus::failed ||
+                           (item.status == OfflineStatus::paused && item.errorCode.has_value());
+        m_held->queueBase.append({item,
+                                  QVariantMap{
+                                      {QStringLiteral("key"), QStringLiteral("queue-") + id},
+                                      {QStringLiteral("id"), id},
+                                      {QStringLiteral("title"), title},
+                                      {QStringLiteral("image"), wd::itemImage(item).value_or(QString())},
+                                      {QStringLiteral("error"), error},
+                                      {QStringLiteral("actionLabel"), action},
+                                      {QStringLiteral("actionAccessible"), action + u' ' + title},
+                                      {QStringLiteral("cancelLabel"), QStringLiteral("Hủy tải ") + title},
+                                  }});
+    }
     watchDisk();
     emit changed();
+    emit queueChanged();
 }
 
 void WinDownloadsViewState::watchDisk() {
@@ -581,33 +606,18 @@ QString WinDownloadsViewState::openingId() const {
 
 QVariantList WinDownloadsViewState::queueRows() const {
     QVariantList rows;
+    rows.reserve(m_held->queueBase.size());
     const QueueWait wait = m_held->wait.value_or(QueueWait::none);
-    for (const OfflineItem& item : m_held->mine) {
-        if (!wd::isQueueItem(item))
-            continue;
-        const QString id = item.id();
+    for (const auto& [item, base] : m_held->queueBase) {
         std::optional<DownloadProgress> progress;
-        if (const auto it = m_held->progress.constFind(id); it != m_held->progress.constEnd())
+        if (const auto it = m_held->progress.constFind(item.id()); it != m_held->progress.constEnd())
             progress = *it;
         const double fraction = std::clamp(wd::queueFraction(item, progress), 0.0, 1.0);
-        const QString title = wd::itemTitle(item);
-        const QString action = wd::queueActionLabel(wd::queueActionOf(item, m_held->mine));
-        const bool error = item.status == OfflineStatus::failed ||
-                           (item.status == OfflineStatus::paused && item.errorCode.has_value());
-        rows.append(QVariantMap{
-            {QStringLiteral("key"), QStringLiteral("queue-") + id},
-            {QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("image"), wd::itemImage(item).value_or(QString())},
-            {QStringLiteral("fraction"), fraction},
-            {QStringLiteral("percent"), QString::number(qRound(fraction * 100)) + u'%'},
-            {QStringLiteral("meta"),
-             wd::queueMeta(item, progress, item.status == OfflineStatus::downloading, wait)},
-            {QStringLiteral("error"), error},
-            {QStringLiteral("actionLabel"), action},
-            {QStringLiteral("actionAccessible"), action + u' ' + title},
-            {QStringLiteral("cancelLabel"), QStringLiteral("Hủy tải ") + title},
-        });
+        QVariantMap row = base;
+        row.insert(QStringLiteral("fraction"), fraction);
+        row.insert(QStringLiteral("percent"), QString::number(qRound(fraction * 100)) + u'%');
+        row.insert(QStringLiteral("meta"), wd::queueMeta(item, progress, item.status == OfflineStatus::downloading, wait));
+        rows.append(row);
     }
     return rows;
 }

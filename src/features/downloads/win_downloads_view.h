@@ -37,7 +37,7 @@ class WinDownloadsViewState : public ScreenViewState {
     Q_PROPERTY(bool mineEmpty READ mineEmpty NOTIFY changed)
     // Maps: key ("queue-<id>"), id, title, image, fraction, percent, meta, error,
     // actionLabel, actionAccessible, cancelLabel.
-    Q_PROPERTY(QVariantList queueRows READ queueRows NOTIFY changed)
+    Q_PROPERTY(QVariantList queueRows READ queueRows NOTIFY queueChanged)
     // Maps: key ("done-<id>"), id, title, image, meta, opening, playLabel, deleteLabel.
     Q_PROPERTY(QVariantList doneCards READ doneCards NOTIFY changed)
     // Empty without other accounts' episodes.
@@ -99,6 +99,8 @@ public:
 
 signals:
     void changed();
+    // The queue rows alone: a progress tick redraws nothing else.
+    void queueChanged();
 
 private:
     struct Held;
