@@ -170,7 +170,13 @@ std::vector<Route> shellRoutes() {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")),
                          {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
     }));
-    routes.push_back(page(QStringLiteral("/da-tai"), QStringLiteral("DownloadsScreen")));
+    routes.push_back(Route::page(QStringLiteral("/da-tai"), [](const RouteState& s) {
+        // The phone and TV downloads views are still to come: their layouts show the placeholder.
+        const RoutePage other = screen(QStringLiteral("DownloadsScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/downloads/DownloadsScreen.qml")),
+                         {{QStringLiteral("otherPage"), other.component},
+                          {QStringLiteral("otherPageProperties"), other.properties}}};
+    }));
     routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
     routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
     routes.push_back(page(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen")));

@@ -45,11 +45,11 @@ TEST(AppRouter, NothingIsRedirectedWhileTheSessionLoads) {
     kx::Router& router = *container.read(kx::routerProvider);
     setSession(container, std::nullopt);
     kxtest::runFor(5);
-    router.go("/da-tai");
-    EXPECT_EQ(screenOf(router), "DownloadsScreen");
+    router.go("/thong-bao");
+    EXPECT_EQ(screenOf(router), "NotificationsScreen");
     // Once it is known, the page is checked again.
     setSession(container, kx::SignedOut{});
-    ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/dang-nhap?from=%2Fda-tai"; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/dang-nhap?from=%2Fthong-bao"; }));
 }
 
 TEST(AppRouter, ASessionChangeMovesTheCounterAndKeepsTheStack) {
