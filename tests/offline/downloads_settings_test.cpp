@@ -52,9 +52,11 @@ protected:
         return entry ? QJsonDocument::fromJson(entry->value.toUtf8()).object() : QJsonObject();
     }
     void store(const char* json) { await(db->setValue(kvkeys::offlineSettings, QString::fromUtf8(json))); }
+    // The container shares the fixture's connection: a second one opening the same file
+    // while the first still sets it up can find it locked.
     std::unique_ptr<ProviderContainer> makeContainer() {
-        return std::make_unique<ProviderContainer>(
-            std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+        return std::make_unique<ProviderContainer>(std::vector<Override>{
+            databaseFoldersProvider.overrideWithValue(folders), appDatabaseProvider.overrideWithValue(db)});
     }
 
     std::shared_ptr<AppDatabase> db;
