@@ -16,11 +16,15 @@
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
 #include "features/account/settings/app_settings.h"
+#include "app/app_router.h"
 #include "features/player/desktop_player_engine_provider.h"
+#include "features/player/other_device_request.h"
+#include "features/player/other_device_screen_state.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_screen.h"
 #include "features/player/watch_services.h"
+#include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "steady_network.h"
 #include "test_support.h"
@@ -69,6 +73,22 @@ private:
 const QString watchTestAlias = QStringLiteral("ho-ly-trang-bac");
 const QString watchTestPlayPath = QStringLiteral("/api/v1/play");
 
+const QString watchTestBeatPath = QStringLiteral("/api/v1/play/heartbeat");
+const QString watchTestProgressPath = QStringLiteral("/api/v1/progress");
+const QString watchTestStatsPath = QStringLiteral("/api/v1/stats/playback");
+
+// Pages the watch screen pushes and leaves to: home, the watch page and the question
+// about the other device.
+kx::RouterConfig watchTestRouterConfig() {
+    kx::RouterConfig config;
+    for (const QString path : {QStringLiteral("/"), QStringLiteral("/xem"), QStringLiteral("/dang-xem-may-khac")}) {
+        config.routes.push_back(kx::Route::page(path, [path](const kx::RouteState&) {
+            return kx::RoutePage{QUrl(QStringLiteral("test:") + path), {}};
+        }));
+    }
+    return config;
+}
+
 struct WatchPromptScript {
     std::optional<kx::MeteredDecision> answer = kx::MeteredDecision{};
     int asked = 0;
@@ -83,11 +103,13 @@ protected:
         engine = std::make_shared<kxtest::RecordingEngine>();
         clock = std::make_shared<kxtest::FakeSessionClock>();
         prompt = std::make_shared<WatchPromptScript>();
+        router = std::make_unique<kx::Router>(watchTestRouterConfig());
         auto script = prompt;
         auto paying = payments;
         container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
             kx::apiClientProvider.overrideWithValue(client),
             kx::appDatabaseProvider.overrideWithValue(db),
+            kx::routerProvider.overrideWithValue(router.get()),
             kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
             kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
                 QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("linux"), QStringLiteral("Máy thử"),
@@ -144,6 +166,7 @@ protected:
         kxtest::runFor(50);
         kx::ProviderContainer::setGlobal(previousGlobal);
         container.reset();
+        router.reset();
     }
 
     kx::MovieDetail detail() {
@@ -178,6 +201,16 @@ protected:
         return runUntil([&] { return screen.phase() != kx::WatchScreenState::Phase::loading; });
     }
 
+    // Paths of the requests logged since `from`, in the order they arrived.
+    QStringList pathsFrom(qsizetype from) const {
+        QStringList paths;
+        const QList<devservice::DevRequest>& log = service->requestLog();
+        for (qsizetype i = from; i < log.size(); ++i)
+            paths << log.at(i).path;
+        return paths;
+    }
+
+    std::unique_ptr<kx::Router> router;
     std::unique_ptr<kx::ProviderContainer> container;
     kx::ProviderContainer* previousGlobal = nullptr;
     std::shared_ptr<kxtest::RecordingEngine> engine;
@@ -317,6 +350,119 @@ TEST_F(WatchScreenTest, ANewerStartDisposesTheOlderSessionAndHandlesOnce) {
     kxtest::runFor(400);
     EXPECT_EQ(screen.handledCount(), 1);
     EXPECT_EQ(screen.phaseName(), "playing");
+}
+
+TEST_F(WatchScreenTest, TooManyStreamsAsksAboutTheOtherDeviceThenPlaysOrLeaves) {
+    const kx::MovieDetail movie = detail();
+    const QJsonObject tv{{"id", "row-9"}, {"name", "TV phòng khách"}, {"type", "tv"}};
+    // The first /play answers that another device plays; the next ones grant.
+    auto refuse = [&] {
+        service->clearScripts();
+        service->script("POST", watchTestPlayPath,
+                        devservice::DevReply::error(409, QStringLiteral("TOO_MANY_STREAMS"),
+                                                    QStringLiteral("Tài khoản đang xem trên thiết bị khác."),
+                                                    {{"otherDevice", tv}}),
+                        1);
+        service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+        service->script("POST", QStringLiteral("/api/v1/play/take-over"),
+                        devservice::DevReply::json(QJsonObject{{"ok", true}}));
+        service->script("POST", watchTestBeatPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+        service->script("POST", watchTestStatsPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    };
+    {
+        SCOPED_TRACE("taking over: the question's answer plays here");
+        refuse();
+        router->go(QStringLiteral("/"));
+        router->push(QStringLiteral("/xem"));
+        kx::WatchScreenState& screen = open(movie.episodes.first().id);
+        ASSERT_TRUE(runUntil([&] { return router->location() == "/dang-xem-may-khac"; })) << router->location().toStdString();
+        const std::optional<kx::OtherDeviceRequest> question = container->read(kx::pendingOtherDeviceProvider);
+        ASSERT_TRUE(question.has_value());
+        EXPECT_EQ(question->device.name, "TV phòng khách");
+
+        QQuickItem questionView;
+        kx::OtherDeviceScreenState other;
+        other.setView(&questionView);
+        other.pending()->takeOver();
+        ASSERT_TRUE(runUntil([&] { return screen.phaseName() == "playing"; })) << screen.phaseName().toStdString();
+        EXPECT_EQ(router->location(), "/xem");
+        EXPECT_FALSE(container->read(kx::pendingOtherDeviceProvider).has_value());
+        const auto takeOvers = service->requestsTo(QStringLiteral("/api/v1/play/take-over"));
+        ASSERT_EQ(takeOvers.size(), 1);
+        EXPECT_EQ(takeOvers.first().jsonBody().value("deviceRowId").toString(), "row-9");
+        EXPECT_EQ(engine->opened.size(), 1);
+    }
+    {
+        SCOPED_TRACE("leaving the question leaves the watch page too");
+        refuse();
+        router->go(QStringLiteral("/"));
+        router->push(QStringLiteral("/xem"));
+        kx::WatchScreenState& screen = open(movie.episodes.first().id);
+        ASSERT_TRUE(runUntil([&] { return router->location() == "/dang-xem-may-khac"; }));
+        router->pop();
+        EXPECT_TRUE(runUntil([&] { return router->location() == "/"; })) << router->location().toStdString();
+        EXPECT_EQ(screen.phaseName(), "loading");
+        EXPECT_EQ(engine->opened.size(), 1);
+    }
+}
+
+TEST_F(WatchScreenTest, BackStopsTheEngineThenSendsProgressTheStopAndTheStatisticsAndLeaves) {
+    const kx::MovieDetail movie = detail();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"), 300)));
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/xem"));
+    kx::WatchScreenState& screen = open(movie.episodes.first().id);
+    ASSERT_TRUE(settles(screen));
+    ASSERT_EQ(screen.phaseName(), "playing");
+    engine->send(kx::PlayerStateChanged{kx::PlayerState::playing});
+    engine->send(kx::PlayerPosition{312, 1200});
+    kxtest::runFor(50);
+    const qsizetype from = service->requestLog().size();
+    engine->calls.clear();
+
+    screen.onBack();
+    ASSERT_TRUE(runUntil([&] { return router->location() == "/"; })) << router->location().toStdString();
+    ASSERT_TRUE(runUntil([&] { return pathsFrom(from).contains(watchTestStatsPath); }));
+    EXPECT_EQ(engine->calls.value(0), "stop");
+    const QStringList paths = pathsFrom(from);
+    const qsizetype progress = paths.indexOf(watchTestProgressPath);
+    const qsizetype beat = paths.indexOf(watchTestBeatPath);
+    const qsizetype stats = paths.indexOf(watchTestStatsPath);
+    ASSERT_GE(progress, 0) << paths.join(' ').toStdString();
+    EXPECT_LT(progress, beat) << paths.join(' ').toStdString();
+    EXPECT_LT(beat, stats) << paths.join(' ').toStdString();
+    EXPECT_EQ(service->requestLog().at(from + beat).jsonBody().value("stop").toBool(), true);
+    EXPECT_EQ(service->requestLog().at(from + progress).jsonBody().value("positionSec").toDouble(), 312);
+}
+
+TEST_F(WatchScreenTest, TheSharedPlayerStopsAndReportsBeforeTheRoutePageAsksToPlay) {
+    const kx::MovieDetail movie = detail();
+    ASSERT_GE(movie.episodes.size(), 2);
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    kx::SharedPlayerController& shared = container->notifier(kx::sharedPlayerControllerProvider);
+    shared.play(watchTestAlias, movie.episodes.first().id);
+    // The shared host's copy, playing.
+    kx::WatchScreenState& hosted = open(movie.episodes.first().id, true);
+    ASSERT_TRUE(settles(hosted));
+    ASSERT_EQ(hosted.phaseName(), "playing");
+    kxtest::runFor(50);
+    const qsizetype from = service->requestLog().size();
+
+    kx::WatchScreenState& route = open(movie.episodes.at(1).id);
+    // The host drops its copy once the controller lets go of it.
+    ASSERT_TRUE(runUntil([&] { return !container->read(kx::sharedPlayerControllerProvider).has_value(); }));
+    hosted.dispose();
+    ASSERT_TRUE(settles(route));
+    EXPECT_EQ(route.phaseName(), "playing");
+    const QStringList paths = pathsFrom(from);
+    const qsizetype beat = paths.indexOf(watchTestBeatPath);
+    const qsizetype stats = paths.indexOf(watchTestStatsPath);
+    const qsizetype play = paths.indexOf(watchTestPlayPath);
+    ASSERT_GE(beat, 0) << paths.join(' ').toStdString();
+    ASSERT_GE(stats, 0) << paths.join(' ').toStdString();
+    EXPECT_LT(beat, play) << paths.join(' ').toStdString();
+    EXPECT_LT(stats, play) << paths.join(' ').toStdString();
+    EXPECT_EQ(service->requestLog().at(from + beat).jsonBody().value("stop").toBool(), true);
 }
 
 TEST_F(WatchScreenTest, TheSharedCopyRestartsOnlyForAnotherEpisodeOrTitle) {
