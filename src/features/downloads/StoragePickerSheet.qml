@@ -1,0 +1,103 @@
+import QtQuick
+import Korvanta
+
+// "Lưu phim tải về ở đâu?": one option per storage place and the button that answers the
+// selected one. `picker` is its StoragePickerState.
+DlSheetPopup {
+    id: sheet
+    objectName: "storage-picker-sheet"
+
+    property StoragePickerState picker: null
+
+    semanticsLabel: "Chọn nơi lưu phim tải về"
+
+    DlText {
+        width: parent.width
+        text: "Lưu phim tải về ở đâu?"
+        size: 18
+        weight: Font.Bold
+        color: Theme.cream
+        wrapMode: Text.WordWrap
+    }
+    DlText {
+        width: parent.width
+        text: "Mỗi tập 4K khoảng 3 GB."
+        size: 13
+        color: Theme.textMuted
+        wrapMode: Text.WordWrap
+    }
+
+    // The options form one group of mutually exclusive choices.
+    Column {
+        objectName: "storage-options"
+        width: parent.width
+        spacing: 10
+        Accessible.role: Accessible.Grouping
+
+        Repeater {
+            model: sheet.picker ? sheet.picker.options : []
+            delegate: Rectangle {
+                id: option
+                objectName: "storage-option-" + modelData.id
+                required property var modelData
+                width: parent ? parent.width : 0
+                height: Math.max(64, texts.implicitHeight + 24)
+                radius: 14
+                color: modelData.selected ? Theme.goldContainer : Theme.surfaceHigh
+                border.width: modelData.selected ? 2 : 1
+                border.color: modelData.selected ? Theme.gold : Theme.line
+
+                DlRadio {
+                    id: radio
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    selected: option.modelData.selected
+                }
+                Column {
+                    id: texts
+                    anchors.left: radio.right
+                    anchors.leftMargin: 14
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    DlText {
+                        width: parent.width
+                        text: option.modelData.name
+                        size: 15
+                        weight: Font.Bold
+                        color: Theme.cream
+                        elide: Text.ElideRight
+                    }
+                    DlText {
+                        width: parent.width
+                        text: option.modelData.sub
+                        size: 13
+                        color: Theme.textMuted
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                TapHandler { onTapped: sheet.picker.select(option.modelData.id) }
+
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.accessible
+                Accessible.checkable: true
+                Accessible.checked: modelData.selected
+                Accessible.onPressAction: sheet.picker.select(option.modelData.id)
+            }
+        }
+    }
+    DlText {
+        width: parent.width
+        text: "Gỡ app thì các tập đã tải bị xóa. Đổi nơi lưu sau ở màn Đã tải, app sẽ hỏi có chuyển các tập cũ sang không."
+        size: 12
+        lineHeightRatio: 1.4
+        color: Theme.textFaint
+        wrapMode: Text.WordWrap
+    }
+    DlBigButton {
+        objectName: "storage-picker-confirm"
+        label: sheet.picker ? sheet.picker.confirmLabel : ""
+        onTap: sheet.answer(sheet.picker.selectedId)
+    }
+}
