@@ -1,10 +1,10 @@
 #include "features/downloads/confirm_download_sheet.h"
 
+#include "core/player/variant_labels.h"
 #include "data/episode_sessions.h"
 #include "features/downloads/download_picks.h"
-#include "core/player/variant_labels.h"
+#include "features/downloads/storage_tone_colors.h"
 #include "platform/async/spawn.h"
-#include "theme/palette.h"
 
 #include <QDir>
 #include <QPointer>
@@ -235,31 +235,11 @@ QString ConfirmDownloadSheetState::afterValue() const {
 }
 
 QColor ConfirmDownloadSheetState::verdictColor() const {
-    switch (verdict().tone) {
-    case StorageTone::ok:
-        return palette::color(palette::green);
-    case StorageTone::warn:
-        return palette::color(palette::gold);
-    case StorageTone::block:
-        return palette::color(palette::coral);
-    case StorageTone::unknown:
-        break;
-    }
-    return palette::color(palette::textMuted);
+    return storageToneColors(verdict().tone).line;
 }
 
 QColor ConfirmDownloadSheetState::verdictFill() const {
-    switch (verdict().tone) {
-    case StorageTone::ok:
-        return palette::color(palette::greenContainer);
-    case StorageTone::warn:
-        return palette::color(palette::goldContainer);
-    case StorageTone::block:
-        return palette::color(palette::errorContainer);
-    case StorageTone::unknown:
-        break;
-    }
-    return palette::color(palette::surfaceHigh);
+    return storageToneColors(verdict().tone).fill;
 }
 
 QString ConfirmDownloadSheetState::networkNote() const {
