@@ -92,6 +92,7 @@ public:
     bool confirmAnswer = false;
     QList<QList<StorageLocation>> pickerOffers;
     std::optional<QString> pickId;  // none: the picker is dismissed
+    std::function<void()> onPick;
     QList<SheetSeen> sheets;
     // What the sheet does: submit (with allowCellular) or close with a fixed answer.
     std::optional<bool> submitWith = false;
@@ -109,6 +110,8 @@ public:
     QCoro::Task<std::optional<StorageLocation>> pickStorage(QQuickItem*, StorageLocation current,
                                                             QList<StorageLocation> locations, QString) override {
         pickerOffers << locations;
+        if (onPick)
+            onPick();
         if (!pickId)
             co_return std::nullopt;
         StoragePickerState state(locations, current, storagePickerDefaultConfirm);
@@ -186,7 +189,7 @@ public:
     ProviderContainer& make() {
         container = std::make_unique<ProviderContainer>(std::vector<Override>{
             databaseFoldersProvider.overrideWithValue(folders),
-            appDatabaseProvider.overrideWithValue(db),
+            appDatabaseProvider.overrideWithValue(settingsDb ? settingsDb : db),
             offlineStoreProvider.overrideWithValue(store),
             downloadQueueProvider.overrideWithValue(queue),
             downloadsServiceProvider.overrideWithValue(service),
@@ -212,6 +215,7 @@ public:
     DownloadSettings saved() { return await(DownloadSettingsStore(db).read()); }
 
     std::shared_ptr<AppDatabase> db;
+    std::shared_ptr<AppDatabase> settingsDb;  // none: the download settings live in `db`
     std::shared_ptr<OfflineStore> store;
     std::shared_ptr<FlowNetwork> network;
     std::shared_ptr<DownloadQueue> queue;
@@ -335,6 +339,20 @@ TEST_F(ConfirmDownloadFlowTest, TwoPlacesAskFirstAndADismissedPickerEndsTheFlow)
     EXPECT_FALSE(run());
     EXPECT_EQ(prompts->pickerOffers.size(), 2);
     EXPECT_EQ(prompts->sheets.size(), 2);
+}
+
+TEST_F(ConfirmDownloadFlowTest, APlaceThatCannotBeSavedEndsTheFlowWithTheStorageMessage) {
+    QTemporaryDir other;
+    settingsDb = AppDatabase::open(DatabaseFolders{other.filePath(QStringLiteral("support")), QString()});
+    locator->places << samplePlace(QStringLiteral("sd:/card"), QStringLiteral("Thẻ nhớ"), card, 20 * sampleGb);
+    prompts->pickId = QStringLiteral("sd:/card");
+    prompts->onPick = [this] { settingsDb->close(); };
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(prompts->sheets.isEmpty());
+    ASSERT_EQ(prompts->questions.size(), 1);
+    EXPECT_EQ(prompts->questions[0].title, QStringLiteral("Không mở được nơi lưu"));
+    container.reset();
+    settingsDb.reset();
 }
 
 TEST_F(ConfirmDownloadFlowTest, QueuedEpisodesBringANoticeThatLeadsToTheDownloads) {
