@@ -57,9 +57,11 @@ DlSheetPopup {
             color: Theme.textMuted
         }
         Repeater {
-            model: popup.sheet ? popup.sheet.variantChips : []
+            // Counted, not listed: a change of state redraws the chips in place, so focus stays.
+            model: popup.sheet ? popup.sheet.variantChips.length : 0
             delegate: KxFilterChip {
-                required property var modelData
+                required property int index
+                readonly property var modelData: popup.sheet ? popup.sheet.variantChips[index] || ({}) : ({})
                 objectName: "dl-variant-" + modelData.key
                 layout: FormFactor.Phone
                 label: modelData.label
@@ -97,12 +99,12 @@ DlSheetPopup {
                 id: episodeColumn
                 width: parent.width
                 Repeater {
-                    model: popup.sheet ? popup.sheet.rows : []
+                    model: popup.sheet ? popup.sheet.rows.length : 0
                     // A session heading or an episode row.
                     delegate: Item {
                         id: rowItem
-                        required property var modelData
-                        readonly property var row: modelData
+                        required property int index
+                        readonly property var row: popup.sheet ? popup.sheet.rows[index] || ({}) : ({})
                         objectName: row.key
                         width: episodeColumn.width
                         height: row.kind === "session" ? 40 : 48
@@ -177,6 +179,21 @@ DlSheetPopup {
                                 enabled: row.enabled === true
                                 onTapped: popup.sheet.toggle(row.id)
                             }
+                            activeFocusOnTab: row.enabled === true
+                            Keys.onPressed: (event) => {
+                                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                    popup.sheet.toggle(row.id)
+                                    event.accepted = true
+                                }
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: parent.activeFocus
+                                color: "transparent"
+                                radius: 8
+                                border.width: 2
+                                border.color: Theme.cream
+                            }
                             Accessible.ignored: !visible
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: row.accessible || ""
@@ -230,17 +247,25 @@ DlSheetPopup {
         spacing: 8
         Repeater {
             id: placeButtons
-            model: popup.sheet ? popup.sheet.locationButtons : []
+            model: popup.sheet ? popup.sheet.locationButtons.length : 0
             delegate: Rectangle {
                 id: placeButton
-                required property var modelData
+                required property int index
+                readonly property var modelData: popup.sheet ? popup.sheet.locationButtons[index] || ({}) : ({})
                 objectName: "dl-place-" + modelData.id
                 width: (parent.width - (placeButtons.count - 1) * 8) / Math.max(1, placeButtons.count)
                 height: 56
                 radius: 12
                 color: modelData.selected ? Theme.goldContainer : Theme.surfaceHigh
-                border.width: modelData.selected ? 2 : 1
-                border.color: modelData.selected ? Theme.gold : Theme.line
+                border.width: modelData.selected || activeFocus ? 2 : 1
+                border.color: activeFocus ? Theme.cream : (modelData.selected ? Theme.gold : Theme.line)
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        popup.sheet.selectLocation(placeButton.modelData.id)
+                        event.accepted = true
+                    }
+                }
                 Column {
                     anchors.centerIn: parent
                     width: parent.width - 20

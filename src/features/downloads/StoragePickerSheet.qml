@@ -35,17 +35,26 @@ DlSheetPopup {
         Accessible.role: Accessible.Grouping
 
         Repeater {
-            model: sheet.picker ? sheet.picker.options : []
+            // Counted, not listed: a new selection redraws the options in place, so focus stays.
+            model: sheet.picker ? sheet.picker.options.length : 0
             delegate: Rectangle {
                 id: option
                 objectName: "storage-option-" + modelData.id
-                required property var modelData
+                required property int index
+                readonly property var modelData: sheet.picker ? sheet.picker.options[index] || ({}) : ({})
                 width: parent ? parent.width : 0
                 height: Math.max(64, texts.implicitHeight + 24)
                 radius: 14
                 color: modelData.selected ? Theme.goldContainer : Theme.surfaceHigh
-                border.width: modelData.selected ? 2 : 1
-                border.color: modelData.selected ? Theme.gold : Theme.line
+                border.width: modelData.selected || activeFocus ? 2 : 1
+                border.color: activeFocus ? Theme.cream : (modelData.selected ? Theme.gold : Theme.line)
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        sheet.picker.select(option.modelData.id)
+                        event.accepted = true
+                    }
+                }
 
                 DlRadio {
                     id: radio
