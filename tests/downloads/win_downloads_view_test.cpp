@@ -216,6 +216,8 @@ protected:
     std::vector<Override> overrides() {
         return {
             databaseFoldersProvider.overrideWithValue(folders),
+            // The app has one connection: a second one on the same file can find it locked.
+            appDatabaseProvider.overrideWithValue(db),
             offlineStoreProvider.overrideWithValue(store),
             downloadsServiceProvider.overrideWithValue(service),
             downloadsUserProvider.overrideWithValue(std::optional<DownloadsUser>(DownloadsUser{winViewUser, true})),
@@ -379,6 +381,8 @@ TEST_F(WinDownloadsViewTest, RowButtonsReachTheQueueAndDeletesAskFirst) {
     OfflineChangeSubscription watching = store->listen([&](const OfflineItem& item) { removed << item.id(); });
     await(state->runDeleteOthers());
     EXPECT_EQ(prompts->asked.last().title, QStringLiteral("Xóa tập của tài khoản khác?"));
+    // The store tells its listeners in a later turn of the loop.
+    EXPECT_TRUE(kxtest::runUntil([&] { return removed.size() >= 2; }));
     EXPECT_EQ(removed, (QStringList{"x1_s1", "x2_s1"}));
     EXPECT_FALSE(await(store->get(QStringLiteral("x1_s1"))).has_value());
     EXPECT_FALSE(await(store->get(QStringLiteral("x2_s1"))).has_value());
