@@ -42,6 +42,13 @@ protected:
         return made;
     }
 
+    // Starts a download without waiting for it; `ended` turns true when the start completes.
+    static QCoro::Task<> startDetached(std::shared_ptr<kx::PlainDownloadController> controller, QString name,
+                                       QString episodeId, bool& ended) {
+        co_await controller->start(std::move(name), std::move(episodeId));
+        ended = true;
+    }
+
     // A link of `kind` to `url`.
     void linkTo(const QString& url, const QString& kind = QStringLiteral("mkv"),
                 std::optional<QString> remuxUrl = std::nullopt, std::optional<qint64> size = std::nullopt) {

@@ -1,16 +1,10 @@
 // Plain downloads against the stand-in service: a Matroska link, the service's remux and
 // a local ffmpeg remux, saved into "<Downloads>/KORVANTA" of a temporary home.
-#include "core/external_player/external_link_service.h"
 #include "core/external_player/hls_remuxer.h"
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/program_search.h"
-#include "core/network/api_client.h"
-#include "devservice/catalog_routes.h"
-#include "devservice/media_routes.h"
-#include "devservice/play_routes.h"
-#include "devservice/sample_data.h"
 
-#include "../network/network_fixture.h"
+#include "external_media_service.h"
 #include "plain_download_fixture.h"
 #include "test_media.h"
 
@@ -41,18 +35,9 @@ protected:
         homeMoved = true;
         qputenv("HOME", home.path().toUtf8());
         qunsetenv("XDG_CONFIG_HOME");
-        service = std::make_unique<devservice::DevService>(
-            devservice::DevServiceOptions{devservice::sampleDataDir(), kxtest::testTls().keysDir});
-        play = devservice::addCatalogRoutes(*service);
-        media = std::make_unique<devservice::DevMedia>(*service, mediaDir);
-        devservice::playOnMedia(*play, *media);
-        ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
-        auto tokens = kxtest::memoryTokenStore();
-        kxtest::storeAccessToken(*tokens, QStringLiteral("t1"));
-        const QString origin = service->origin();
-        auto links = std::make_shared<ExternalLinkService>(std::make_shared<ApiClient>(
-            [origin] { return origin; }, QStringLiteral("device-1"), tokens, QStringLiteral("KORVANTA/test"),
-            kxtest::testTransport()));
+        ASSERT_TRUE(stand.start(mediaDir)) << stand.service->errorString().toStdString();
+        media = stand.media.get();
+        std::shared_ptr<ExternalLinkService> links = stand.links;
         parts.fetchLink = [links](QString episodeId) { return links->fetch(std::move(episodeId)); };
 
         const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("macOS"),
@@ -95,9 +80,8 @@ protected:
     bool homeMoved = false;
     QString mediaDir;
     QByteArray served;
-    std::unique_ptr<devservice::DevService> service;
-    std::shared_ptr<devservice::DevPlaySettings> play;
-    std::unique_ptr<devservice::DevMedia> media;
+    kxtest::ExternalMediaService stand;
+    devservice::DevMedia* media = nullptr;
 };
 
 }  // namespace
@@ -178,10 +162,7 @@ TEST_F(PlainServiceTest, OneFileNameTwiceAtOnceRefusesTheSecond) {
     const auto controller = makeController();
     watched = QStringLiteral("m03-e1");
     bool ended = false;
-    auto first = [](std::shared_ptr<PlainDownloadController> c, bool& done) -> QCoro::Task<> {
-        co_await c->start(QStringLiteral("Cùng tên"), QStringLiteral("m03-e1"));
-        done = true;
-    }(controller, ended);
+    QCoro::Task<> first = startDetached(controller, QStringLiteral("Cùng tên"), QStringLiteral("m03-e1"), ended);
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return controller->stateOf(QStringLiteral("m03-e1"))->status == PlainDownloadStatus::downloading; }));
 

@@ -253,10 +253,7 @@ TEST_F(PlainDirectTest, CancelKeepsTheOffsetTotalAndPartialFileAndAStartAgainRes
                    FaultAnswer::partial("bytes 1048576-3145727/3145728", file.mid(1048576))});
     const auto controller = makeController();
     bool ended = false;
-    auto running = [](std::shared_ptr<PlainDownloadController> c, bool& done) -> QCoro::Task<> {
-        co_await c->start(QStringLiteral("Phim"), QStringLiteral("e1"));
-        done = true;
-    }(controller, ended);
+    QCoro::Task<> running = startDetached(controller, QStringLiteral("Phim"), QStringLiteral("e1"), ended);
     ASSERT_TRUE(kxtest::runUntil([&] { return controller->stateOf(QStringLiteral("e1"))->offset >= 1048576; }));
     // A second start of a running download is ignored.
     await(controller->start(QStringLiteral("Phim"), QStringLiteral("e1")));
@@ -432,10 +429,7 @@ TEST_F(PlainRemoteWaitTest, CancelWhileWaitingEndsWithinOnePoll) {
     answers = {status("dang-ghep", 30)};
     const auto controller = makeController();
     bool ended = false;
-    auto running = [](std::shared_ptr<PlainDownloadController> c, bool& done) -> QCoro::Task<> {
-        co_await c->start(QStringLiteral("Phim"), QStringLiteral("e1"));
-        done = true;
-    }(controller, ended);
+    QCoro::Task<> running = startDetached(controller, QStringLiteral("Phim"), QStringLiteral("e1"), ended);
     ASSERT_TRUE(kxtest::runUntil([&] { return polls >= 1 && !history.isEmpty() && history.last().message; }));
     QElapsedTimer timer;
     timer.start();
