@@ -12,22 +12,16 @@
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
-#include "devservice/dev_service.h"
-#include "devservice/offline_routes.h"
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
-#include "../tests/support/test_tls.h"
+#include "bench_served_file.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,46 +44,12 @@ int main(int argc, char** argv) {
     constexpr qint64 total = 1024LL * 1024 * 1024;
     QTemporaryDir temp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/kx-task-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/kx-task-XXXXXX"));
-    const QString served = temp.filePath(QStringLiteral("served.mkv"));
-    {
-        QFile file(served);
-        if (!file.open(QIODevice::WriteOnly))
-            return 2;
-        QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator seeded(72);
-        for (qint64 at = 0; at < total; at += block.size()) {
-            seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-            file.write(block);
-        }
-    }
-
-    const kxtest::TestTls& tls = kxtest::testTls();
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    std::unique_ptr<devservice::DevService> service;
-    std::unique_ptr<devservice::DevOfflineDownloads> downloads;
-    QString url;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            service = std::make_unique<devservice::DevService>(devservice::DevServiceOptions{.keysDir = tls.keysDir});
-            service->listen(0);
-            downloads = std::make_unique<devservice::DevOfflineDownloads>(*service, nullptr);
-            downloads->setFile(served);
-            url = downloads->fileUrl(QStringLiteral("s1"), 3600);
-        },
-        Qt::BlockingQueuedConnection);
-
-    QElapsedTimer clock;
-    clock.start();
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--cacert"), tls.caPath, QStringLiteral("-o"),
-                                        temp.filePath(QStringLiteral("curl.mkv")), url});
-    curl.waitForFinished(-1);
-    const double curlSec = clock.nsecsElapsed() / 1e9;
-    QFile::remove(temp.filePath(QStringLiteral("curl.mkv")));
+    BenchServedFile served(temp.filePath(QStringLiteral("served.mkv")), total, 72);
+    if (!served.ok())
+        return 2;
+    const QString url = served.url();
+    devservice::DevOfflineDownloads* downloads = &served.downloads();
+    const double curlSec = served.curlSeconds(temp.filePath(QStringLiteral("curl.mkv")));
 
     kx::DatabaseFolders folders;
     folders.support = temp.filePath(QStringLiteral("support"));
@@ -109,7 +69,7 @@ int main(int argc, char** argv) {
     link.fileName = QStringLiteral("bench.mkv");
     const kx::DeviceIdentity device(QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macOS"),
                                     QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
-    auto transport = std::make_shared<kx::http::NetworkTransport>(kx::http::TlsTrust::platform().withExtraRoots(tls.ca));
+    auto transport = std::make_shared<kx::http::NetworkTransport>(kx::http::TlsTrust::platform().withExtraRoots(kxtest::testTls().ca));
     kx::DownloadTask task(item.id(), store, std::make_shared<BenchLinkApi>(link),
                           kx::makeOfflineDownloadClient(device, transport), std::make_shared<kx::UnknownFreeSpace>(), {});
 
@@ -122,7 +82,8 @@ int main(int argc, char** argv) {
     });
     tick.start();
     probe.start(5);
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     const kx::DownloadOutcome outcome = QCoro::waitFor(task.run());
     const double taskSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
@@ -136,14 +97,5 @@ int main(int argc, char** argv) {
 
     store->dispose();
     db->close();
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            downloads.reset();
-            service.reset();
-        },
-        Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return outcome == kx::DownloadOutcome::completed ? 0 : 1;
 }

@@ -179,6 +179,9 @@ DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
         QFile file(m_mediaDir + QStringLiteral("/two-audio.mkv"));
         if (!name.endsWith(QStringLiteral(".mkv")) || !isPlainMediaFileName(name) || !file.open(QIODevice::ReadOnly))
             return DevReply::raw(404, "text/plain", "not found");
+        const bool polling = !request.queryValue(QStringLiteral("trangthai")).isEmpty();
+        if (polling || !request.queryValue(QStringLiteral("kiemtra")).isEmpty())
+            return remuxStatusReply(request.path, request.queryValue(QStringLiteral("ghep")), polling, file.size());
         DevReply served = mediaRangeReply(file.readAll(), request.header("Range"), mediaContentType(name));
         served.bytesPerSec = m_fault.bytesPerSec;
         return served;
@@ -186,6 +189,35 @@ DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
     for (const QString& prefix : {QString(), mediaMirrorPrefix}) {
         m_service.route("GET", prefix + QStringLiteral("/media/hls/<source>/<file>"), hlsReply);
         m_service.route("GET", prefix + QStringLiteral("/media/mkv/<file>"), mkvReply);
+    }
+}
+
+DevReply DevMedia::remuxStatusReply(const QString& path, const QString& outcome, bool advance, qint64 size) {
+    if (outcome == QLatin1String("loi"))
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("loi")},
+                                          {QStringLiteral("message"), QStringLiteral("Nguồn phát bị hỏng.")}});
+    if (outcome == QLatin1String("tat"))
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("tat")}});
+    int& polls = m_remuxPolls[path];
+    if (advance)
+        polls = std::min(polls + 1, remuxPollsUntilReady);
+    switch (polls) {
+    case 0:
+    case 1:
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("cho")}}, 409);
+    case 2:
+    case 3:
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("dang-ghep")},
+                                          {QStringLiteral("percent"), polls == 2 ? 40 : 80}},
+                              409);
+    case 4:
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("dang-tai-len")},
+                                          {QStringLiteral("percent"), 100}},
+                              409);
+    default:
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("xong")},
+                                          {QStringLiteral("percent"), 100},
+                                          {QStringLiteral("size"), size}});
     }
 }
 

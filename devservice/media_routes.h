@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QHash>
 #include <QString>
 
 namespace devservice {
@@ -71,12 +72,22 @@ public:
 
     void setFault(const DevMediaFault& fault) { m_fault = fault; }
 
+    // A Matroska link asked with "trangthai=1" answers how far the service's remux of
+    // that file is: {state, percent, message, size}, 409 until it is ready. Each such
+    // poll moves it on: "cho", "dang-ghep" 40 and 80, "dang-tai-len", then "xong". With
+    // "ghep=loi" or "ghep=tat" in the link it answers "loi" or "tat" at once. A check
+    // ("kiemtra=1") reads the state without moving it.
+    static constexpr int remuxPollsUntilReady = 5;
+
 private:
+    DevReply remuxStatusReply(const QString& path, const QString& outcome, bool advance, qint64 size);
+
     DevService& m_service;
     QString m_mediaDir;
     QByteArray m_key;
     QString m_twinOrigin;
     DevMediaFault m_fault;
+    QHash<QString, int> m_remuxPolls;  // per Matroska path
 };
 
 }  // namespace devservice

@@ -79,9 +79,14 @@ DevReply playExternalLink(const DevPlaySettings& settings, const DevPlayEpisode&
     answer.insert(QStringLiteral("url"), settings.hlsFileLink(sourceId, QStringLiteral("ext-master.m3u8"), validSec));
     answer.insert(QStringLiteral("subtitleUrl"),
                   settings.hlsFileLink(sourceId, QStringLiteral("ext-subtitle.ass"), validSec));
-    if (episode.external == QLatin1String("hls-remux") && mkv)
-        answer.insert(QStringLiteral("remuxUrl"),
-                      settings.signedLink(mkv->value(QLatin1String("id")).toString(), QStringLiteral("mkv"), validSec));
+    if (episode.external.startsWith(QLatin1String("hls-remux")) && mkv) {
+        QString remux = settings.signedLink(mkv->value(QLatin1String("id")).toString(), QStringLiteral("mkv"), validSec);
+        // "hls-remux-loi" and "hls-remux-tat": the service's remux fails, or is switched off.
+        const QString outcome = episode.external.mid(QStringLiteral("hls-remux-").size());
+        if (!outcome.isEmpty())
+            remux += (remux.contains(QLatin1Char('?')) ? QStringLiteral("&ghep=") : QStringLiteral("?ghep=")) + outcome;
+        answer.insert(QStringLiteral("remuxUrl"), remux);
+    }
     return DevReply::json(answer);
 }
 

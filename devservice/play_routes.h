@@ -24,7 +24,8 @@ struct DevPlayEpisode {
     bool vipOnly = false;  // the title is flagged "vipOnly"
     double resumeSec = 0;  // the user's progress
     // What an external link gives (the title's "external"): "mkv" (the default), "hls",
-    // or "hls-remux" (HLS with the service's ready file).
+    // or "hls-remux" (HLS with the service's ready file; "hls-remux-loi" and
+    // "hls-remux-tat" make its remux fail or report itself switched off).
     QString external;
 };
 using DevPlayEpisodeLookup = std::function<std::optional<DevPlayEpisode>(const QString& episodeId)>;

@@ -13,6 +13,7 @@
 #include "devservice/sample_data.h"
 
 #include "../network/network_fixture.h"
+#include "external_media_service.h"
 #include "test_media.h"
 
 #include <gtest/gtest.h>
@@ -171,18 +172,9 @@ protected:
             GTEST_SKIP() << "no ffmpeg";
         ffmpeg = *found;
         ffprobe = *probe;
-        service = std::make_unique<devservice::DevService>(
-            devservice::DevServiceOptions{devservice::sampleDataDir(), kxtest::testTls().keysDir});
-        play = devservice::addCatalogRoutes(*service);
-        media = std::make_unique<devservice::DevMedia>(*service, mediaDir);
-        devservice::playOnMedia(*play, *media);
-        ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
-        auto tokens = kxtest::memoryTokenStore();
-        kxtest::storeAccessToken(*tokens, QStringLiteral("t1"));
-        const QString origin = service->origin();
-        links = std::make_unique<ExternalLinkService>(std::make_shared<ApiClient>(
-            [origin] { return origin; }, QStringLiteral("device-1"), tokens, QStringLiteral("KORVANTA/test"),
-            kxtest::testTransport()));
+        ASSERT_TRUE(stand.start(mediaDir)) << stand.service->errorString().toStdString();
+        media = stand.media.get();
+        links = stand.links;
     }
 
     QString fetchText(const QString& url) {
@@ -220,10 +212,9 @@ protected:
     QString mediaDir;
     QString ffmpeg;
     QString ffprobe;
-    std::unique_ptr<devservice::DevService> service;
-    std::shared_ptr<devservice::DevPlaySettings> play;
-    std::unique_ptr<devservice::DevMedia> media;
-    std::unique_ptr<ExternalLinkService> links;
+    kxtest::ExternalMediaService stand;
+    devservice::DevMedia* media = nullptr;
+    std::shared_ptr<ExternalLinkService> links;
 };
 
 }  // namespace
@@ -283,12 +274,13 @@ TEST_F(HlsRemuxRealTest, APlaylistCannotMakeFfmpegReadALocalFile) {
     const QString first = media->hlsFileUrl(QStringLiteral("any"), QStringLiteral("ext-720-000.ts"));
     const QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + first.toUtf8() +
                                 "\n#EXTINF:2.0,\nfile://" + local.toUtf8() + "\n#EXT-X-ENDLIST\n";
-    service->route("GET", QStringLiteral("/__test/local.m3u8"), [playlist](const devservice::DevRequest&) {
+    stand.service->route("GET", QStringLiteral("/__test/local.m3u8"), [playlist](const devservice::DevRequest&) {
         return devservice::DevReply::raw(200, "application/vnd.apple.mpegurl", playlist);
     });
     const QString output = out.filePath(QStringLiteral("local.mkv"));
     const QStringList args =
-        buildRemuxArgs({}, output, std::nullopt, HlsVariant{service->origin() + QStringLiteral("/__test/local.m3u8"), 1, 720},
+        buildRemuxArgs({}, output, std::nullopt,
+                       HlsVariant{stand.service->origin() + QStringLiteral("/__test/local.m3u8"), 1, 720},
                        kxtest::testTls().caPath);
     HlsRemuxer remuxer;
     const RemuxResult result = await(remuxer.run(ffmpeg, args, {}), 300000);

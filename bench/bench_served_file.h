@@ -1,0 +1,87 @@
+// A file of seeded random bytes served by the stand-in service over loopback TLS from a
+// thread of its own (so a stall measured on the main loop is the client's), and curl's
+// time to fetch it with the same CA.
+#pragma once
+
+#include "devservice/dev_service.h"
+#include "devservice/offline_routes.h"
+
+#include "../tests/support/test_tls.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <memory>
+
+class BenchServedFile {
+public:
+    // Writes `size` bytes at `path` and starts serving them; ok() tells whether it could.
+    BenchServedFile(const QString& path, qint64 size, quint32 seed) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator seeded(seed);
+        for (qint64 at = 0; at < size; at += block.size()) {
+            seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            file.write(block);
+        }
+        file.close();
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, path] {
+                m_service = std::make_unique<devservice::DevService>(
+                    devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
+                m_service->listen(0);
+                m_downloads = std::make_unique<devservice::DevOfflineDownloads>(*m_service, nullptr);
+                m_downloads->setFile(path);
+                m_url = m_downloads->fileUrl(QStringLiteral("s1"), 3600);
+            },
+            Qt::BlockingQueuedConnection);
+        m_ok = true;
+    }
+
+    ~BenchServedFile() {
+        if (!m_thread.isRunning())
+            return;
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_downloads.reset();
+                m_service.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool ok() const { return m_ok; }
+    const QString& url() const { return m_url; }
+    devservice::DevOfflineDownloads& downloads() const { return *m_downloads; }
+
+    // Seconds curl takes to save the file at `output` (removed afterwards).
+    double curlSeconds(const QString& output) const {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--cacert"), kxtest::testTls().caPath,
+                                            QStringLiteral("-o"), output, m_url});
+        curl.waitForFinished(-1);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        QFile::remove(output);
+        return seconds;
+    }
+
+private:
+    bool m_ok = false;
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<devservice::DevService> m_service;
+    std::unique_ptr<devservice::DevOfflineDownloads> m_downloads;
+    QString m_url;
+};
