@@ -107,11 +107,16 @@ public:
 };
 
 // Runs until stopped without touching its record: the record stays queued while it runs.
+// With a gate, a stopped run ends only once the gate opens.
 class PhoneViewQuietTask final : public QueueDownloadTask {
 public:
+    explicit PhoneViewQuietTask(std::shared_ptr<Completion> gate) : m_gate(std::move(gate)) {}
     QCoro::Task<DownloadOutcome> run() override {
         std::shared_ptr<Completion> release = m_release;
+        std::shared_ptr<Completion> gate = m_gate;
         co_await *release;
+        if (gate)
+            co_await *gate;
         co_return DownloadOutcome::stopped;
     }
     void stop() override {
@@ -121,6 +126,7 @@ public:
     QCoro::Task<bool> refreshSubtitle() override { co_return false; }
 
 private:
+    std::shared_ptr<Completion> m_gate;
     std::shared_ptr<Completion> m_release = Completion::make();
 };
 
@@ -165,8 +171,9 @@ protected:
     // The queue: no network downloads nothing; on Wi-Fi the first queued record runs until
     // it is stopped, its record left queued.
     void makeQueue(NetworkKind network = NetworkKind::none, bool wifiOnly = true) {
-        DownloadTaskFactory factory = [](const QString&) -> std::shared_ptr<QueueDownloadTask> {
-            return std::make_shared<PhoneViewQuietTask>();
+        std::shared_ptr<Completion> gate = stopGate;
+        DownloadTaskFactory factory = [gate](const QString&) -> std::shared_ptr<QueueDownloadTask> {
+            return std::make_shared<PhoneViewQuietTask>(gate);
         };
         queue = DownloadQueue::create(store, factory, std::make_shared<PhoneViewNetwork>(network),
                                       std::make_shared<OfflineItemRemover>(store), wifiOnly);
@@ -263,6 +270,7 @@ protected:
     std::optional<DownloadsUser> user = DownloadsUser{phoneUser, true};
     bool purchaseOpen = false;
     QueueWait wait = QueueWait::noNetwork;
+    std::shared_ptr<Completion> stopGate;  // holds a stopped run's end
     std::shared_ptr<PhoneViewLocator> locator = std::make_shared<PhoneViewLocator>();
     std::shared_ptr<PhoneViewPrompts> prompts = std::make_shared<PhoneViewPrompts>();
     std::shared_ptr<OfflinePlayer> player = OfflinePlayer::create({});
@@ -570,6 +578,9 @@ TEST_F(PhoneDownloadsViewTest, PicturesOfThePhoneView) {
     user = DownloadsUser{phoneUser, false};
     purchaseOpen = true;
     wait = QueueWait::waitingWifi;
+    // d runs; moving it first waits for its run to stop, which the gate holds.
+    stopGate = Completion::make();
+    makeQueue(NetworkKind::wifi);
     put("d", OfflineStatus::queued);
     OfflineItem failed = put("f", OfflineStatus::paused);
     await(store->update(failed.id(), [](const OfflineItem& current) {
@@ -599,12 +610,17 @@ TEST_F(PhoneDownloadsViewTest, PicturesOfThePhoneView) {
     page->setProperty("contentY", 0);
 
     // A move under way.
+    await(queue->start());
+    ASSERT_TRUE(kxtest::runUntil([&] { return queue->runningId() == QStringLiteral("d_s1"); }));
     prompts->pick = locator->places[1];
     shown->pickLocation();
     ASSERT_TRUE(kxtest::runUntil([&] { return !shown->moveText().isEmpty(); }));
     EXPECT_FALSE(shown->placeEnabled());
+    EXPECT_EQ(shown->moveText(), QStringLiteral("Đang chuyển 0/5 tập…"));
     fixture->grab(QStringLiteral("phone_downloads_moving.png"));
+    stopGate->complete();
     ASSERT_TRUE(kxtest::runUntil([&] { return shown->moveText().isEmpty(); }));
+    EXPECT_EQ(prompts->toasts, QStringList{QStringLiteral("Đã chuyển 5 tập sang Thẻ nhớ")});
 
     // Nothing of the account's own: the empty state.
     for (const char* id : {"d_s1", "f_s1", "1_s1", "2_s1", "9_s1", "x_s1"})

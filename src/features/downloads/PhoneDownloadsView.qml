@@ -3,24 +3,24 @@ import Korvanta
 
 // The phone downloads screen: one scrolling page with the header (storage, place, Wi-Fi
 // rule), the downloads in progress, the finished episodes by title and the other
-// accounts' row. Everything it decides comes from its state.
+// accounts' row. Everything it decides comes from its phoneState.
 Rectangle {
     id: root
     objectName: "phone-downloads-view"
     color: Theme.background
 
-    readonly property PhoneDownloadsViewState downloads: state
+    readonly property PhoneDownloadsViewState downloads: phoneState
 
     PhoneDownloadsViewState {
-        id: state
+        id: phoneState
         view: root
     }
-    Component.onCompleted: state.open()
+    Component.onCompleted: phoneState.open()
 
     // Loading: the heading over list-shaped placeholders; the page does not scroll.
     Column {
         objectName: "phone-downloads-loading"
-        visible: state.bodyView === "loading"
+        visible: phoneState.bodyView === "loading"
         x: 16
         y: 16
         width: root.width - 32
@@ -36,18 +36,18 @@ Rectangle {
 
     KxErrorState {
         objectName: "phone-downloads-error"
-        visible: state.bodyView === "error"
+        visible: phoneState.bodyView === "error"
         anchors.fill: parent
         anchors.margins: 16
         title: "Không đọc được danh sách tập đã tải"
-        message: state.errorDetail
-        onRetry: state.retry()
+        message: phoneState.errorDetail
+        onRetry: phoneState.retry()
     }
 
     Flickable {
         id: scroller
         objectName: "phone-downloads-page"
-        visible: state.bodyView === "content"
+        visible: phoneState.bodyView === "content"
         anchors.fill: parent
         contentHeight: page.height + 32
         clip: true
@@ -61,12 +61,12 @@ Rectangle {
 
             PhoneDownloadsHeader {
                 width: page.width
-                downloads: state
+                downloads: phoneState
             }
 
             Column {
                 objectName: "phone-downloads-queue"
-                visible: state.queueRows.length > 0
+                visible: phoneState.queueRows.length > 0
                 width: page.width
                 spacing: 10
                 topPadding: 8
@@ -74,19 +74,19 @@ Rectangle {
                     text: "ĐANG TẢI"
                 }
                 Repeater {
-                    model: state.queueRows
+                    model: phoneState.queueRows
                     PhoneDownloadsQueueRow {
                         width: page.width
                         row: modelData
-                        onAct: state.queueAction(modelData.id)
-                        onCancel: state.cancel(modelData.id)
+                        onAct: phoneState.queueAction(modelData.id)
+                        onCancel: phoneState.cancel(modelData.id)
                     }
                 }
             }
 
             Column {
                 objectName: "phone-downloads-done"
-                visible: state.doneGroups.length > 0
+                visible: phoneState.doneGroups.length > 0
                 width: page.width
                 spacing: 10
                 topPadding: 8
@@ -94,7 +94,7 @@ Rectangle {
                     text: "ĐÃ TẢI XONG"
                 }
                 Repeater {
-                    model: state.doneGroups
+                    model: phoneState.doneGroups
                     Column {
                         id: group
                         objectName: modelData.key
@@ -130,9 +130,9 @@ Rectangle {
                             PhoneDownloadsDoneRow {
                                 width: page.width
                                 row: modelData
-                                busy: state.opening
-                                onPlay: state.play(modelData.id)
-                                onRemove: state.deleteDone(modelData.id)
+                                busy: phoneState.opening
+                                onPlay: phoneState.play(modelData.id)
+                                onRemove: phoneState.deleteDone(modelData.id)
                             }
                         }
                     }
@@ -141,19 +141,19 @@ Rectangle {
 
             KxEmptyState {
                 objectName: "phone-downloads-empty"
-                visible: state.mineEmpty
+                visible: phoneState.mineEmpty
                 width: page.width
                 height: visible ? 300 : 0
                 icon: KxIcons.download
                 title: "Chưa có tập nào được tải"
                 message: "Mở trang phim và bấm Tải về để xem khi không có mạng."
                 actionLabel: "Tìm phim"
-                onAction: state.findTitles()
+                onAction: phoneState.findTitles()
             }
 
             Rectangle {
                 objectName: "phone-downloads-others"
-                visible: state.othersText !== ""
+                visible: phoneState.othersText !== ""
                 width: page.width
                 height: visible ? Math.max(64, othersText.implicitHeight + 24) : 0
                 radius: 14
@@ -169,7 +169,7 @@ Rectangle {
                     style: KxTextStyles.sized(KxTextStyles.body, 13)
                     color: Theme.textMuted
                     wrapMode: Text.WordWrap
-                    text: state.othersText
+                    text: phoneState.othersText
                 }
                 KxTextButton {
                     id: othersButton
@@ -180,7 +180,7 @@ Rectangle {
                     destructive: true
                     label: "Xóa"
                     semanticsLabel: "Xóa"
-                    onPressed: state.deleteOthers()
+                    onPressed: phoneState.deleteOthers()
                 }
             }
         }
@@ -190,6 +190,6 @@ Rectangle {
         anchors.fill: scroller
         visible: scroller.visible
         flickable: scroller
-        onRefresh: state.refresh()
+        onRefresh: phoneState.refresh()
     }
 }
