@@ -306,6 +306,10 @@ private:
                                video(QStringLiteral("h264"), 1920, height, 59.94, QStringLiteral("SDR")), stereo));
         list.append(source(id + QStringLiteral("-hls"), QStringLiteral("hls"), QStringLiteral("1080p"), 24, duration,
                            4500, video(QStringLiteral("h264"), 1920, height, 23.976, QStringLiteral("SDR")), stereo));
+        if (quality == QLatin1String("variants")) {
+            appendVariantSources(list, id, n, duration, height, t);
+            return list;
+        }
         list.append(source(
             id + QStringLiteral("-mkv"), QStringLiteral("mkv"), QStringLiteral("1080p"), 24, duration, 6000,
             video(QStringLiteral("hevc"), 1920, height, 23.976, QStringLiteral("SDR")),
@@ -322,6 +326,26 @@ private:
                     audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1"))}));
         }
         return list;
+    }
+
+    // Two named Matroska variants, "sdr" and "dv"; the second episode's SDR file has no
+    // size yet (0), as the service sends for a file still being prepared.
+    void appendVariantSources(QJsonArray& list, const QString& id, int n, double duration, int height,
+                              const QJsonObject& t) const {
+        const QJsonArray surround{
+            audio(QStringLiteral("vi"), QStringLiteral("eac3"), 6, false, QStringLiteral("Thuyết minh 5.1")),
+            audio(originalLanguage(t), QStringLiteral("eac3"), 6, false, QStringLiteral("Tiếng gốc 5.1"))};
+        QJsonObject sdr = source(id + QStringLiteral("-mkv"), QStringLiteral("mkv"), QStringLiteral("sdr"), 24,
+                                 duration, 6000, video(QStringLiteral("hevc"), 1920, height, 23.976,
+                                                       QStringLiteral("SDR")),
+                                 surround);
+        if (n == 2)
+            sdr.insert(QStringLiteral("sizeBytes"), 0);
+        list.append(sdr);
+        QJsonObject dvVideo = video(QStringLiteral("hevc"), 3840, 2160, 23.976, QStringLiteral("DV"));
+        dvVideo.insert(QStringLiteral("dvProfile"), QStringLiteral("8.1"));
+        list.append(source(id + QStringLiteral("-mkvdv"), QStringLiteral("mkv"), QStringLiteral("dv"), 24, duration,
+                           16000, dvVideo, surround));
     }
 
     QString m_origin;

@@ -28,6 +28,8 @@ struct DownloadSettings {
     // An empty folder reads as none; a storage id is any text; the window only when valid.
     static DownloadSettings fromJson(const QJsonObject& json);
     // Values left out keep the current ones.
+    // Whether a download folder has been saved.
+    bool hasLocation() const { return dir.has_value() && !dir->isEmpty(); }
     DownloadSettings copyWith(const std::optional<QString>& newDir, const std::optional<QString>& newStorageId) const;
     // None, or an invalid window, gives no window.
     DownloadSettings withNightWindow(const std::optional<DownloadWindow>& window) const;
