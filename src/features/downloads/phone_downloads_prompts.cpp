@@ -1,6 +1,9 @@
 #include "features/downloads/phone_downloads_prompts.h"
 
+#include "features/downloads/storage_picker.h"
+#include "features/downloads/vip_invite.h"
 #include "ui/confirm_dialog.h"
+#include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
 
 namespace kx {
@@ -20,12 +23,17 @@ public:
         co_return co_await std::move(asking);
     }
 
-    QCoro::Task<std::optional<StorageLocation>> pickStorage(QQuickItem*, StorageLocation,
-                                                            QList<StorageLocation>) override {
-        co_return std::nullopt;
+    QCoro::Task<std::optional<StorageLocation>> pickStorage(QQuickItem* context, StorageLocation current,
+                                                            QList<StorageLocation> places) override {
+        QCoro::Task<std::optional<StorageLocation>> picking =
+            showStoragePicker(context, std::move(current), std::move(places), QStringLiteral("Lưu ở đây"));
+        co_return co_await std::move(picking);
     }
 
-    QCoro::Task<> vipInvite(QQuickItem*) override { co_return; }
+    QCoro::Task<> vipInvite(QQuickItem* context) override {
+        QCoro::Task<> inviting = showVipInvite(ScreenContext::of(context));
+        co_await std::move(inviting);
+    }
 
     void toast(QQuickItem* context, QString text) override {
         if (SnackBarMessenger* snacks = SnackBarMessenger::of(context))
