@@ -35,6 +35,14 @@ namespace {
 // The room a move leaves on the new place for the device itself.
 constexpr qint64 phoneDownloadsMoveReserve = 1073741824;
 
+// What the records take on the disk together.
+qint64 phoneUsedBytes(const QList<OfflineItem>& items) {
+    qint64 used = 0;
+    for (const OfflineItem& item : items)
+        used += onDiskBytes(item);
+    return used;
+}
+
 QString phoneMoveProgressText(int done, int total) {
     return QStringLiteral("Đang chuyển %1/%2 tập…").arg(done).arg(total);
 }
@@ -242,6 +250,13 @@ void PhoneDownloadsViewState::logFailure(const char* what) {
                  QStringLiteral("Tải xuống: thao tác %1 lỗi").arg(QLatin1String(what)));
 }
 
+QCoro::Task<bool> PhoneDownloadsViewState::confirmed(WinDownloadsQuestion question) {
+    QPointer<PhoneDownloadsViewState> self(this);
+    QCoro::Task<bool> asking = m_held->container->read(phoneDownloadsPromptsProvider)->confirm(view(), question);
+    const bool answer = co_await std::move(asking);
+    co_return answer && self && self->shown();
+}
+
 // ------------------------------------------------------------------ gestures
 
 void PhoneDownloadsViewState::retry() {
@@ -362,15 +377,15 @@ QCoro::Task<> PhoneDownloadsViewState::runPickLocation() {
             QStringLiteral("Chuyển các tập cũ sang ") + name + u'?',
             QStringLiteral("Có %1 tập (%2) ở nơi lưu cũ. Tập mới sẽ tải vào %3.").arg(count).arg(formatSize(size), name),
             QStringLiteral("Chuyển %1 tập").arg(count), QStringLiteral("Để nguyên"), false};
-        QCoro::Task<bool> asking = prompts->confirm(view(), offer);
-        if (!co_await std::move(asking) || !self || !self->shown())
+        QCoro::Task<bool> asking = confirmed(offer);
+        if (!co_await std::move(asking))
             co_return;
         if (chosen->freeBytes && *chosen->freeBytes < size + phoneDownloadsMoveReserve) {
             WinDownloadsQuestion refusal{QStringLiteral("Không đủ chỗ để chuyển"),
                                          QStringLiteral("%1 chỉ còn %2, cần %3 và giữ lại 1 GB cho máy.")
                                              .arg(name, formatSize(*chosen->freeBytes), formatSize(size)),
                                          QStringLiteral("Đã hiểu"), QStringLiteral("Đóng"), false};
-            QCoro::Task<bool> telling = prompts->confirm(view(), refusal);
+            QCoro::Task<bool> telling = confirmed(refusal);
             co_await std::move(telling);
             co_return;
         }
@@ -441,8 +456,8 @@ QCoro::Task<> PhoneDownloadsViewState::runCancel(QString id) {
         WinDownloadsQuestion question{QStringLiteral("Hủy tải tập này?"),
                                       fullTitleOf(*item) + QStringLiteral(": phần đã tải sẽ bị xóa."),
                                       QStringLiteral("Hủy tải"), QStringLiteral("Không"), true};
-        QCoro::Task<bool> asking = container->read(phoneDownloadsPromptsProvider)->confirm(view(), question);
-        if (!co_await std::move(asking) || !self || !self->shown())
+        QCoro::Task<bool> asking = confirmed(question);
+        if (!co_await std::move(asking))
             co_return;
         QCoro::Task<> cancelling = container->read(downloadsServiceProvider)->cancel(id);
         co_await std::move(cancelling);
@@ -483,7 +498,7 @@ QCoro::Task<> PhoneDownloadsViewState::runPlay(QString id) {
     try {
         WinDownloadsQuestion question{QStringLiteral("Không mở được tập này"), *playFailure, QStringLiteral("Đã hiểu"),
                                       QStringLiteral("Đóng"), false};
-        QCoro::Task<bool> telling = container->read(phoneDownloadsPromptsProvider)->confirm(view(), question);
+        QCoro::Task<bool> telling = self->confirmed(question);
         co_await std::move(telling);
     } catch (...) {
         if (self)
@@ -504,8 +519,8 @@ QCoro::Task<> PhoneDownloadsViewState::runDeleteDone(QString id) {
                                       fullTitleOf(*item) + QStringLiteral(" (") + formatSize(item->sizeBytes) +
                                           QStringLiteral(") sẽ bị xóa khỏi máy. Muốn xem offline lại phải tải lại."),
                                       QStringLiteral("Xóa"), QStringLiteral("Hủy"), true};
-        QCoro::Task<bool> asking = container->read(phoneDownloadsPromptsProvider)->confirm(view(), question);
-        if (!co_await std::move(asking) || !self || !self->shown())
+        QCoro::Task<bool> asking = confirmed(question);
+        if (!co_await std::move(asking))
             co_return;
         // A file that plays cannot go from under the player.
         std::shared_ptr<OfflinePlayer> player = container->read(offlinePlayerProvider);
@@ -528,17 +543,15 @@ QCoro::Task<> PhoneDownloadsViewState::runDeleteOthers() {
     ProviderContainer* container = m_held->container;
     const QList<OfflineItem> others = m_held->others;
     try {
-        qint64 bytes = 0;
-        for (const OfflineItem& item : others)
-            bytes += onDiskBytes(item);
+        const qint64 bytes = phoneUsedBytes(others);
         WinDownloadsQuestion question{
             QStringLiteral("Xóa tập của tài khoản khác?"),
             QStringLiteral("Xóa %1 tập (%2) do tài khoản khác tải trên máy này để lấy lại chỗ trống.")
                 .arg(others.size())
                 .arg(formatSize(bytes)),
             QStringLiteral("Xóa"), QStringLiteral("Hủy"), true};
-        QCoro::Task<bool> asking = container->read(phoneDownloadsPromptsProvider)->confirm(view(), question);
-        if (!co_await std::move(asking) || !self || !self->shown())
+        QCoro::Task<bool> asking = confirmed(question);
+        if (!co_await std::move(asking))
             co_return;
         std::shared_ptr<DownloadsService> service = container->read(downloadsServiceProvider);
         // One after another: the store takes one removal at a time.
@@ -569,17 +582,6 @@ QString PhoneDownloadsViewState::errorDetail() const {
     const QString text = m_held->snapshot->errorMessage();
     return text.contains(QStringLiteral("Exception")) ? QString() : text;
 }
-
-namespace {
-
-qint64 phoneUsedBytes(const QList<OfflineItem>& mine) {
-    qint64 used = 0;
-    for (const OfflineItem& item : mine)
-        used += onDiskBytes(item);
-    return used;
-}
-
-}  // namespace
 
 double PhoneDownloadsViewState::storageFraction() const {
     const std::optional<StorageLocation> place = m_held->current();
@@ -737,9 +739,7 @@ QVariantList PhoneDownloadsViewState::doneGroups() const {
 QString PhoneDownloadsViewState::othersText() const {
     if (m_held->others.isEmpty())
         return {};
-    qint64 bytes = 0;
-    for (const OfflineItem& item : m_held->others)
-        bytes += onDiskBytes(item);
+    const qint64 bytes = phoneUsedBytes(m_held->others);
     return QStringLiteral("Có %1 tập của tài khoản khác trên máy (%2). Chỉ tài khoản đó xem được.")
         .arg(m_held->others.size())
         .arg(formatSize(bytes));

@@ -17,6 +17,7 @@ namespace kx {
 
 class ProviderContainer;
 class Router;
+struct WinDownloadsQuestion;
 
 class PhoneDownloadsViewState : public ScreenViewState {
     Q_OBJECT
@@ -115,6 +116,8 @@ private:
     void setMoveText(const QString& text);
     void logFailure(const char* what);
     bool shown() const;
+    // True only when confirmed while the screen is still shown.
+    QCoro::Task<bool> confirmed(WinDownloadsQuestion question);
 
     std::unique_ptr<Held> m_held;
 };
