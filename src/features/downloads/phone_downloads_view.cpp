@@ -116,8 +116,16 @@ struct PhoneDownloadsViewState::Held {
                             location ? location->storageId : std::nullopt);
     }
 
+    // The engine's queue; none without a signed-in account or when it cannot be made (the
+    // getters that ask run inside QML bindings and must not throw).
     std::shared_ptr<DownloadQueue> engineQueue() const {
-        return container ? container->read(downloadQueueProvider) : nullptr;
+        if (!container || closed || !user)
+            return nullptr;
+        try {
+            return container->read(downloadQueueProvider);
+        } catch (...) {
+            return nullptr;
+        }
     }
 };
 
@@ -139,12 +147,15 @@ void PhoneDownloadsViewState::open(ProviderContainer& container, Router* router)
         return;
     m_held->container = &container;
     m_held->router = router;
-    // The engine runs while the screen is shown.
-    m_held->bootstrapSub = container.listen(downloadsBootstrapProvider, [](const auto&) {}, false);
     m_held->userSub = container.listen(
         downloadsUserProvider,
         [this](const std::optional<DownloadsUser>& user) {
             m_held->user = user;
+            // The engine runs while a signed-in account looks at its downloads.
+            if (user && !m_held->bootstrapSub.active())
+                m_held->bootstrapSub = m_held->container->listen(downloadsBootstrapProvider, [](const auto&) {});
+            else if (!user)
+                m_held->bootstrapSub.reset();
             rebuild();
         },
         true);
@@ -649,7 +660,7 @@ bool PhoneDownloadsViewState::wifiOnly() const {
 }
 
 bool PhoneDownloadsViewState::cellularNote() const {
-    if (!m_held->wifiOnlySetting || !m_held->container || m_held->closed)
+    if (!m_held->wifiOnlySetting)
         return false;
     const std::shared_ptr<DownloadQueue> queue = m_held->engineQueue();
     return queue && !queue->wifiOnly();
@@ -663,7 +674,7 @@ QVariantList PhoneDownloadsViewState::queueRows() const {
     QVariantList rows;
     if (m_held->queue.isEmpty())
         return rows;
-    const std::shared_ptr<DownloadQueue> queue = m_held->closed ? nullptr : m_held->engineQueue();
+    const std::shared_ptr<DownloadQueue> queue = m_held->engineQueue();
     const std::optional<QString> running = queue ? queue->runningId() : std::nullopt;
     rows.reserve(m_held->queue.size());
     for (const OfflineItem& item : m_held->queue) {
