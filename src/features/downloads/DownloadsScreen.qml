@@ -1,8 +1,8 @@
 import QtQuick
 import Korvanta
 
-// "/da-tai": the downloads area. The desktop layout shows its own view; the phone and TV
-// views show the route's placeholder page until they exist.
+// "/da-tai": the downloads area. The desktop and phone layouts show their own views; the
+// TV view shows the route's placeholder page until it exists.
 Item {
     id: root
     objectName: "downloads-screen"
@@ -16,13 +16,7 @@ Item {
             WinDownloadsView {}
         }
         phone: Component {
-            Loader {
-                objectName: "downloads-phone-page"
-                Component.onCompleted: {
-                    if (root.otherPage.toString() !== "")
-                        setSource(root.otherPage, root.otherPageProperties)
-                }
-            }
+            PhoneDownloadsView {}
         }
         tv: Component {
             Loader {

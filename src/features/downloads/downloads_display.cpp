@@ -44,6 +44,19 @@ qint64 MovieGroup::totalBytes() const {
     return total;
 }
 
+qint64 onDiskBytes(const OfflineItem& item) {
+    return item.status == OfflineStatus::completed ? item.sizeBytes : item.downloadedBytes;
+}
+
+qint64 snapshotSignature(const QList<OfflineItem>& items) {
+    qint64 signature = items.size();
+    for (const OfflineItem& item : items) {
+        if (item.status == OfflineStatus::completed)
+            signature += item.sizeBytes;
+    }
+    return signature;
+}
+
 qint64 roundHalfAway(double value) {
     return std::llround(value);
 }

@@ -60,6 +60,11 @@ QString queueLine(const OfflineItem& item, const std::optional<DownloadProgress>
 // Whether the record belongs to the account. False when either side is empty: without a
 // signed-in account nothing counts as anyone's own.
 bool ownedBy(const OfflineItem& item, const QString& userId);
+// What a record takes on the disk: its file size when completed, else what is written.
+qint64 onDiskBytes(const OfflineItem& item);
+// The record count plus the summed file sizes of the completed records: it changes when
+// a record comes or goes or a download completes, never with progress alone.
+qint64 snapshotSignature(const QList<OfflineItem>& items);
 // "<movie title> · <episode title>".
 QString fullTitleOf(const OfflineItem& item);
 // The first run of digits in the text; none without digits or when they do not fit.

@@ -38,11 +38,6 @@ namespace {
 
 constexpr qreal winDownloadsGridGap = 14;
 
-// What an episode takes on the disk: the file when complete, else what is written.
-qint64 winDownloadsDiskBytes(const OfflineItem& item) {
-    return item.status == OfflineStatus::completed ? item.sizeBytes : item.downloadedBytes;
-}
-
 }  // namespace
 
 int winDownloadsGridColumns(qreal width, qreal minItemWidth, int itemCount, bool fitToItems) {
@@ -396,7 +391,7 @@ QCoro::Task<> WinDownloadsViewState::runDeleteOthers() {
     try {
         qint64 bytes = 0;
         for (const OfflineItem& item : others)
-            bytes += winDownloadsDiskBytes(item);
+            bytes += onDiskBytes(item);
         WinDownloadsQuestion question{
             QStringLiteral("Xóa tập của tài khoản khác?"),
             QStringLiteral("Xóa %1 tập (%2) do tài khoản khác tải trên máy này để lấy lại chỗ trống.")
@@ -448,7 +443,7 @@ QCoro::Task<> WinDownloadsViewState::runChangeFolder() {
                 for (const OfflineItem& item : everyone) {
                     if (!sameWinDir(item.dirPath, *picked)) {
                         old.append(item);
-                        bytes += winDownloadsDiskBytes(item);
+                        bytes += onDiskBytes(item);
                     }
                 }
                 const QString savedNotice = QStringLiteral("Tập tải sau sẽ lưu vào thư mục mới.");
@@ -648,7 +643,7 @@ QString WinDownloadsViewState::othersText() const {
         return {};
     qint64 bytes = 0;
     for (const OfflineItem& item : m_held->others)
-        bytes += winDownloadsDiskBytes(item);
+        bytes += onDiskBytes(item);
     return QStringLiteral("Có %1 tập của tài khoản khác trên máy (%2). Chỉ tài khoản đó xem được.")
         .arg(m_held->others.size())
         .arg(wd::formatGb(bytes));

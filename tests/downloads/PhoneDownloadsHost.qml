@@ -1,0 +1,9 @@
+import QtQuick
+import Korvanta
+
+// The phone downloads view alone in a window.
+Item {
+    PhoneDownloadsView {
+        anchors.fill: parent
+    }
+}
