@@ -5,6 +5,7 @@
 // page's shutdown closes the download. Runs with player_screen_video_xvfb.
 #include "app/app_router.h"
 #include "core/offline/offline_item.h"
+#include "core/player/app_subtitle_folder.h"
 #include "core/player/hls_subtitle_styler.h"
 #include "core/player/mpv_player_engine.h"
 #include "core/player/player_event.h"
@@ -52,7 +53,7 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     KX_REQUIRE_REAL_VIDEO();
     bool fetchWorks = true;
     MpvPlayerEngine* engine = nullptr;
-    QTemporaryDir subs;
+    const QString blocked = kxtest::testMediaDir() + QStringLiteral("/two-audio.mkv");
     kxtest::RealVideoScope scope({
         routerProvider.overrideWithValue(static_cast<Router*>(nullptr)),  // the player's exit pops nothing here
         winOfflineEngineFactoryProvider.overrideWithValue(WinOfflineEngineFactory([&engine] {
@@ -69,7 +70,8 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
                     throw std::runtime_error("fetch");
                 co_return QString::fromUtf8(pageVideoAss);
             },
-            [&subs] { return subs.path(); })),
+            // Pointed at a file (`blocked`), the styler has nowhere to write its copy.
+            [&fetchWorks, blocked] { return fetchWorks ? appSubtitleFolderPath() : blocked; })),
     });
 
     // The episode as a finished download leaves it: the video and its ASS in one folder.
@@ -118,7 +120,8 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     EXPECT_FALSE(screen->showNetworkBadge());
     EXPECT_TRUE(screen->showSubtitleMenu());
     ASSERT_TRUE(engine->status().request.has_value());
-    EXPECT_TRUE(engine->status().request->subtitleStyled);  // played through the saved style
+    // The default look plays the episode's own file.
+    EXPECT_FALSE(engine->status().request->subtitleStyled);
     screen->poke();
     kxtest::runFor(400);
     fixture->grab(QStringLiteral("win-offline-page-video.png"));
@@ -127,10 +130,11 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     SubtitleStyle bigger = currentSubtitleStyle(scope.container().read(subtitleStyleProvider));
     bigger.fontSize += 8;
     kxtest::await(scope.container().notifier(subtitleStyleProvider).set(bigger));
-    const QString firstStyled = engine->status().request->subtitleUrl.value_or(QString());
+    const QString served = engine->status().request->subtitleUrl.value_or(QString());
     kxtest::await(page->subtitlePanelClosed());
-    EXPECT_NE(engine->status().request->subtitleUrl.value_or(QString()), firstStyled);
-    EXPECT_EQ(engine->status().request->resumeSec, 0);
+    EXPECT_NE(engine->status().request->subtitleUrl.value_or(QString()), served);
+    EXPECT_TRUE(engine->status().request->subtitleStyled);
+    EXPECT_EQ(engine->status().request->resumeSec, 0);  // not reopened
 
     // One that cannot be rewritten reopens the episode at the whole second.
     fetchWorks = false;
