@@ -21,11 +21,11 @@
 #include "../storage/storage_fixture.h"
 #include "device_scope.h"
 #include "qml_view_fixture.h"
+#include "address_answers.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QTcpSocket>
 
 using namespace kx;
 
@@ -35,14 +35,6 @@ const QString launcherAss = QStringLiteral(
     "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\nStyle: Default,Arial,20\n\n"
     "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
     "Dialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,Xin chào\n");
-
-// Whether anything still answers at the address's host and port.
-bool answers(const QString& address) {
-    const QUrl url(address);
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), url.port());
-    return socket.waitForConnected(2000);
-}
 
 }  // namespace
 
@@ -139,7 +131,7 @@ TEST_F(WinOfflineLauncherTest, ThePagePlaysOfflineAboveTheScreenAndItsExitCloses
     EXPECT_FALSE(screen->hasEpisodePanel());
     EXPECT_TRUE(screen->showSubtitleMenu());  // the episode has its own subtitle file
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->calls.contains(QStringLiteral("open:e3")); }));
-    EXPECT_TRUE(answers(videoUrl));
+    EXPECT_TRUE(kxtest::addressAnswers(videoUrl));
     fixture->grab(QStringLiteral("win-offline-player-page.png"));
 
     engine->script({.positionSec = 3.4, .durationSec = 20.0});
@@ -151,7 +143,7 @@ TEST_F(WinOfflineLauncherTest, ThePagePlaysOfflineAboveTheScreenAndItsExitCloses
     EXPECT_LT(engine->calls.indexOf(QStringLiteral("close")), engine->calls.indexOf(QStringLiteral("dispose")));
     EXPECT_EQ(engine->calls.filter(QStringLiteral("dispose")).size(), 1);
     EXPECT_EQ(positions, QStringList{"3.4/20"});
-    EXPECT_FALSE(answers(videoUrl));
+    EXPECT_FALSE(kxtest::addressAnswers(videoUrl));
     fixture->settle();
     EXPECT_EQ(fixture->find(QStringLiteral("win-offline-player-page")), nullptr);
     EXPECT_EQ(positions.size(), 1);
@@ -163,7 +155,7 @@ TEST_F(WinOfflineLauncherTest, WithoutARouterTheDownloadIsClosedAtOnce) {
     launch(&context);
     ASSERT_TRUE(kxtest::runUntil([&] { return done || failed; }));
     EXPECT_FALSE(failed);
-    EXPECT_FALSE(answers(session->videoUrl()));
+    EXPECT_FALSE(kxtest::addressAnswers(session->videoUrl()));
     EXPECT_TRUE(engine->calls.isEmpty());
 }
 

@@ -19,13 +19,13 @@
 #include "platform/provider/provider_container.h"
 #include "qml_view_fixture.h"
 #include "real_video_scope.h"
+#include "address_answers.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTcpSocket>
 
 #include <cmath>
 
@@ -39,13 +39,6 @@ const QByteArray pageVideoAss =
     "Style: Default,Be Vietnam Pro,44,&H00FFFFFF,&H00000000,2,2,40\n\n[Events]\n"
     "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
     "Dialogue: 0,0:00:00.00,0:00:30.00,Default,,0,0,0,,Hàn Lập bước vào động phủ\n";
-
-bool answers(const QString& address) {
-    const QUrl url(address);
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), url.port());
-    return socket.waitForConnected(2000);
-}
 
 }  // namespace
 
@@ -156,7 +149,7 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     kxtest::await(page->shutdown());
     EXPECT_EQ(positions.size(), 1);
     EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(answers(videoUrl));
+    EXPECT_FALSE(kxtest::addressAnswers(videoUrl));
     fixture.reset();  // the view owns the page
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(positions.size(), 1);
