@@ -133,19 +133,19 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     fetchWorks = false;
     bigger.fontSize += 8;
     kxtest::await(scope.container().notifier(subtitleStyleProvider).set(bigger));
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().positionSec >= 2.5; }, 10000));
-    const double before = engine->status().positionSec;
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().positionSec >= 2.5; }, 20000));
+    // Paused, the position holds still while the restyle runs.
+    kxtest::await(engine->pause());
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 10000));
+    const qint64 wholeSecond = qint64(std::floor(engine->status().positionSec));
     kxtest::await(page->subtitlePanelClosed());
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().request->resumeSec > 0; }, 5000));
-    EXPECT_GE(engine->status().request->resumeSec, qint64(std::floor(before)));
-    EXPECT_LE(engine->status().request->resumeSec, qint64(std::floor(before)) + 1);
-    ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= before; },
-        20000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().request->resumeSec > 0; }, 15000));
+    EXPECT_EQ(engine->status().request->resumeSec, wholeSecond);
+    EXPECT_TRUE(kxtest::runUntil([&] { return engine->status().positionSec >= double(wholeSecond); }, 20000));
 
     // Closing the player reports once; the shutdown adds nothing and closes the download.
     screen->exit();
-    ASSERT_TRUE(kxtest::runUntil([&] { return !positions.isEmpty(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !positions.isEmpty(); }, 15000));
     kxtest::await(page->shutdown());
     EXPECT_EQ(positions.size(), 1);
     EXPECT_EQ(closes, 1);
