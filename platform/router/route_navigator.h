@@ -19,6 +19,7 @@ struct RouteEntry {
     RouteState state;
     RoutePage page;
     RouteNavigator* nested = nullptr;    // the shell's own navigator (shell entries)
+    bool pushed = false;                 // a page no location names (Router::pushPage)
 };
 
 class RouteNavigator : public QObject {

@@ -22,6 +22,7 @@ struct Router::PlanNode {
     RouteState state;
     RoutePage page;
     std::vector<PlanNode> nested;
+    bool pushed = false;
 };
 
 struct Router::AwaitedPage {
@@ -141,6 +142,24 @@ QCoro::Task<std::optional<QVariant>> Router::pushForResult(const QString& locati
     co_return page->result;
 }
 
+QCoro::Task<std::optional<QVariant>> Router::pushPage(RoutePage page) {
+    std::vector<PlanNode> plan = planOf(*m_root);
+    PlanNode node;
+    const RouteLocation beneath = RouteLocation::parse(location());
+    node.state.location = beneath.text;
+    node.state.path = beneath.path;
+    node.state.query = beneath.query;
+    node.page = std::move(page);
+    node.pushed = true;
+    plan.push_back(std::move(node));
+    apply(*m_root, plan);
+    updateLocations();
+    auto awaited = std::make_shared<AwaitedPage>();
+    m_awaited[m_root->entries().back().key] = awaited;
+    co_await awaited->left;
+    co_return awaited->result;
+}
+
 void Router::settleLeftPages() {
     if (m_awaited.empty())
         return;
@@ -197,7 +216,7 @@ void Router::refresh() {
     try {
         const Resolution resolution = resolve(current);
         const RouteEntry* top = currentEntry();
-        if (resolution.redirects == 0 && !resolution.error && top && top->route)
+        if (resolution.redirects == 0 && !resolution.error && top && (top->route || top->pushed))
             return;  // the page may stay, and so does the stack
         show(resolution, Mode::go);
     } catch (const std::exception& e) {
@@ -355,7 +374,7 @@ std::vector<Router::PlanNode> Router::planFor(const Resolution& resolution) cons
 std::vector<Router::PlanNode> Router::planOf(const RouteNavigator& navigator) const {
     std::vector<PlanNode> plan;
     for (const RouteEntry& entry : navigator.entries()) {
-        PlanNode node{entry.key, entry.route, entry.nested != nullptr, entry.state, entry.page, {}};
+        PlanNode node{entry.key, entry.route, entry.nested != nullptr, entry.state, entry.page, {}, entry.pushed};
         if (entry.nested)
             node.nested = planOf(*entry.nested);
         plan.push_back(std::move(node));
@@ -395,7 +414,7 @@ void Router::apply(RouteNavigator& navigator, std::vector<PlanNode>& plan) {
 }
 
 RouteEntry Router::createEntry(RouteNavigator& owner, PlanNode& node) {
-    RouteEntry entry{QStringLiteral("page-%1").arg(m_nextKey++), node.route, node.state, node.page, nullptr};
+    RouteEntry entry{QStringLiteral("page-%1").arg(m_nextKey++), node.route, node.state, node.page, nullptr, node.pushed};
     if (node.shell) {
         entry.nested = new RouteNavigator(&owner);
         apply(*entry.nested, node.nested);

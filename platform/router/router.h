@@ -75,6 +75,10 @@ public:
     // it popped itself with (popWithResult), none when it left any other way (back, go,
     // replace, or the router going away).
     QCoro::Task<std::optional<QVariant>> pushForResult(const QString& location);
+    // Puts a page that no location names on top of the root navigator, above any shell,
+    // and completes once it has left its stack, as pushForResult does. The location stays
+    // the one beneath it.
+    QCoro::Task<std::optional<QVariant>> pushPage(RoutePage page);
     // Pops as pop() does, handing `result` to the push that awaits the page on top.
     bool popWithResult(const QVariant& result);
     Q_INVOKABLE bool canPop() const;

@@ -596,3 +596,45 @@ TEST_F(WinDownloadsViewTest, PicturesOfLoadingAndError) {
     ASSERT_TRUE(kxtest::runUntil([&] { return shown->bodyView() == QStringLiteral("error"); }));
     fixture->grab(QStringLiteral("win_downloads_error.png"));
 }
+
+TEST_F(WinDownloadsViewTest, PressesInTheViewReachItsState) {
+    put("q", OfflineStatus::downloading);
+    put("c1", OfflineStatus::completed);
+    prompts->answer = false;
+    std::shared_ptr<Completion> never = Completion::make();
+    actions->opener = [never](OfflineItem) -> QCoro::Task<std::shared_ptr<WinOfflineSession>> {
+        co_await *never;
+        co_return std::shared_ptr<WinOfflineSession>();
+    };
+    scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::desktop, false, overrides());
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "WinDownloadsHost.qml"))) << fixture->errors().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find(QStringLiteral("done-c1_s1")) != nullptr; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find(QStringLiteral("queue-q_s1")) != nullptr; }));
+    struct Case {
+        const char* item;
+        const char* signal;
+        QString asked;  // the question it asks, or empty
+        QString call;   // the action it reaches, or empty
+    };
+    const Case cases[] = {
+        {"queue-q_s1", "act", {}, "pause q_s1"},
+        {"queue-q_s1", "cancel", "Hủy tải tập này?", {}},
+        {"done-c1_s1", "remove", "Xóa tập đã tải?", {}},
+        {"done-c1_s1", "play", {}, "open c1_s1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.signal);
+        prompts->asked.clear();
+        actions->calls.clear();
+        QQuickItem* item = fixture->find(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(item, c.signal));
+        if (!c.asked.isEmpty()) {
+            ASSERT_TRUE(kxtest::runUntil([&] { return !prompts->asked.isEmpty(); }));
+            EXPECT_EQ(prompts->asked.first().title, c.asked);
+        } else {
+            ASSERT_TRUE(kxtest::runUntil([&] { return actions->calls.contains(c.call); }));
+        }
+    }
+}

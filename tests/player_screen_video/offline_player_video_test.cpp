@@ -3,38 +3,23 @@
 // with player_screen_video_xvfb; skipped elsewhere and without the test media.
 #include "core/offline/offline_item.h"
 #include "core/player/mpv_player_engine.h"
-#include "data/db/db_location.h"
-#include "device_scope.h"
 #include "features/downloads/offline_playback.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
 #include "features/player/win_player_screen.h"
 #include "qml_view_fixture.h"
+#include "real_video_scope.h"
 #include "test_support.h"
-#include "test_media.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace kx;
 
 TEST(OfflinePlayerVideoShots, ADownloadPlaysOfflineWithoutTheNetworkBadge) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "needs X with OpenGL (ctest -R player_screen_video_xvfb)";
-    const QString mediaDir = kxtest::testMediaDir();
-    if (mediaDir.isEmpty())
-        GTEST_SKIP() << kxtest::noTestMedia;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir tmp;
-    DatabaseFolders folders;
-    folders.support = tmp.filePath(QStringLiteral("support"));
-    kxtest::DeviceScope scope(DeviceKind::desktop, false,
-                              std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+    KX_REQUIRE_REAL_VIDEO();
+    kxtest::RealVideoScope scope;
+    const QString mediaDir = scope.mediaDir();
 
     OfflineItem item;
     item.episodeId = QStringLiteral("phim-e3");

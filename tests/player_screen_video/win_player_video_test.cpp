@@ -3,43 +3,28 @@
 // its mirror row, the subtitle panel and the error card. Runs as its own CTest entry
 // (player_screen_video_xvfb); skipped elsewhere and without the test media.
 #include "core/player/mpv_player_engine.h"
-#include "data/db/db_location.h"
-#include "device_scope.h"
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
 #include "features/player/win_player_screen.h"
 #include "platform/async/spawn.h"
 #include "qml_view_fixture.h"
+#include "real_video_scope.h"
 #include "test_support.h"
 #include "test_tls.h"
-#include "test_media.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace kx;
 
 namespace {
 
 TEST(WinPlayerVideoShots, ControlsPanelsAndErrorOverTheStream) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "needs X with OpenGL (ctest -R player_screen_video_xvfb)";
-    const QString mediaDir = kxtest::testMediaDir();
-    if (mediaDir.isEmpty())
-        GTEST_SKIP() << kxtest::noTestMedia;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir tmp;
-    DatabaseFolders folders;
-    folders.support = tmp.filePath(QStringLiteral("support"));
-    kxtest::DeviceScope scope(DeviceKind::desktop, false,
-                              std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+    KX_REQUIRE_REAL_VIDEO();
+    kxtest::RealVideoScope scope;
+    const QString mediaDir = scope.mediaDir();
 
     devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
     ASSERT_NE(service.listen(0), 0);

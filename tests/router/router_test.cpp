@@ -368,16 +368,20 @@ struct AwaitedPush {
     std::optional<QVariant> result;
 };
 
-std::shared_ptr<AwaitedPush> pushAwaiting(Router& router, const QString& location) {
+std::shared_ptr<AwaitedPush> awaitPush(QCoro::Task<std::optional<QVariant>> push) {
     auto outcome = std::make_shared<AwaitedPush>();
     kx::spawn(
-        router.pushForResult(location),
+        std::move(push),
         [outcome](std::optional<QVariant> result) {
             outcome->result = std::move(result);
             outcome->done = true;
         },
         [outcome](std::exception_ptr) { outcome->done = true; });
     return outcome;
+}
+
+std::shared_ptr<AwaitedPush> pushAwaiting(Router& router, const QString& location) {
+    return awaitPush(router.pushForResult(location));
 }
 
 }  // namespace
@@ -415,4 +419,28 @@ TEST(RouterResults, BackGoAndReplaceGiveNone) {
         ASSERT_TRUE(kxtest::runUntil([&] { return pushed->done; }));
         EXPECT_FALSE(pushed->result.has_value());
     }
+}
+
+TEST(RouterPages, APageNoLocationNamesSitsAboveTheShellUntilItLeaves) {
+    Steering steering;
+    kx::RefreshCounter counter;
+    Router router(fixtureConfig(steering, &counter));
+    router.go("/a");
+    router.push("/a/7");
+    auto outcome = awaitPush(router.pushPage(RoutePage{QUrl("test:page"), {{"name", "player"}}}));
+    // On the root navigator, not in the shell's stack, and the location stays.
+    EXPECT_EQ(stack(router), "shell[a,a-item] / player");
+    EXPECT_TRUE(router.rootNavigator()->entries().back().pushed);
+    EXPECT_EQ(router.location(), "/a/7");
+    // A refresh that keeps the location keeps the page.
+    counter.increment();
+    kxtest::runFor(10);
+    EXPECT_EQ(stack(router), "shell[a,a-item] / player");
+    EXPECT_FALSE(outcome->done);
+    // Back pops the page itself, not the shell's page beneath it.
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(stack(router), "shell[a,a-item]");
+    ASSERT_TRUE(kxtest::runUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(outcome->result.has_value());
+    EXPECT_EQ(router.location(), "/a/7");
 }

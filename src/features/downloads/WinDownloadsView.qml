@@ -8,13 +8,13 @@ Rectangle {
     objectName: "win-downloads-view"
     color: Theme.background
 
-    readonly property WinDownloadsViewState downloads: state
+    readonly property WinDownloadsViewState downloads: viewState
 
     WinDownloadsViewState {
-        id: state
+        id: viewState
         view: root
     }
-    Component.onCompleted: state.open()
+    Component.onCompleted: viewState.open()
 
     Flickable {
         id: scroller
@@ -41,7 +41,7 @@ Rectangle {
                     radius: 10
                     icon: KxIcons.back
                     label: "Về trang chủ"
-                    onPressed: state.back()
+                    onPressed: viewState.back()
                 }
                 KxText {
                     objectName: "win-downloads-title"
@@ -57,46 +57,46 @@ Rectangle {
                     objectName: "win-downloads-bulk"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: state.bulkLabel !== "" && state.bodyView === "content"
+                    visible: viewState.bulkLabel !== "" && viewState.bodyView === "content"
                     size: KxButtonSize.Medium
-                    label: state.bulkLabel
-                    semanticsLabel: state.bulkLabel
-                    loading: state.bulkBusy
-                    onPressed: state.bulk()
+                    label: viewState.bulkLabel
+                    semanticsLabel: viewState.bulkLabel
+                    loading: viewState.bulkBusy
+                    onPressed: viewState.bulk()
                 }
             }
 
             KxErrorState {
                 objectName: "win-downloads-error"
-                visible: state.bodyView === "error"
+                visible: viewState.bodyView === "error"
                 width: page.width
                 height: visible ? 320 : 0
                 layout: FormFactor.Desktop
                 title: "Không đọc được danh sách đã tải"
                 message: "Có lỗi khi đọc dữ liệu trên máy. Hãy thử lại."
-                onRetry: state.retry()
+                onRetry: viewState.retry()
             }
 
             WinDownloadsSkeleton {
-                downloads: state
-                visible: state.bodyView === "loading"
+                downloads: viewState
+                visible: viewState.bodyView === "loading"
                 width: page.width
             }
 
             Column {
                 objectName: "win-downloads-content"
-                visible: state.bodyView === "content"
+                visible: viewState.bodyView === "content"
                 width: page.width
                 spacing: 24
 
                 WinDownloadsStats {
                     width: page.width
-                    downloads: state
+                    downloads: viewState
                 }
 
                 KxEmptyState {
                     objectName: "win-downloads-empty"
-                    visible: state.mineEmpty
+                    visible: viewState.mineEmpty
                     width: page.width
                     height: visible ? 260 : 0
                     layout: FormFactor.Desktop
@@ -106,25 +106,25 @@ Rectangle {
                 }
 
                 Column {
-                    visible: state.queueRows.length > 0
+                    visible: viewState.queueRows.length > 0
                     width: page.width
                     spacing: 10
                     WinDownloadsSectionTitle {
                         text: "HÀNG ĐỢI TẢI · tải lần lượt từng tập"
                     }
                     Repeater {
-                        model: state.queueRows
+                        model: viewState.queueRows
                         WinDownloadsQueueRow {
                             width: page.width
                             row: modelData
-                            onAct: state.queueAction(modelData.id)
-                            onCancel: state.cancel(modelData.id)
+                            onAct: viewState.queueAction(modelData.id)
+                            onCancel: viewState.cancel(modelData.id)
                         }
                     }
                 }
 
                 Column {
-                    visible: state.doneCards.length > 0
+                    visible: viewState.doneCards.length > 0
                     width: page.width
                     spacing: 10
                     WinDownloadsSectionTitle {
@@ -135,16 +135,16 @@ Rectangle {
                         objectName: "win-downloads-done-grid"
                         readonly property int cellWidth: (page.width - (columns - 1) * 14) / columns
                         width: page.width
-                        columns: state.gridColumns(page.width, 260, state.doneCards.length, false)
+                        columns: viewState.gridColumns(page.width, 260, viewState.doneCards.length, false)
                         columnSpacing: 14
                         rowSpacing: 14
                         Repeater {
-                            model: state.doneCards
+                            model: viewState.doneCards
                             WinDownloadsDoneCard {
                                 width: doneGrid.cellWidth
                                 card: modelData
-                                onPlay: state.play(modelData.id)
-                                onRemove: state.deleteDone(modelData.id)
+                                onPlay: viewState.play(modelData.id)
+                                onRemove: viewState.deleteDone(modelData.id)
                             }
                         }
                     }
@@ -152,7 +152,7 @@ Rectangle {
 
                 Rectangle {
                     objectName: "win-downloads-others"
-                    visible: state.othersText !== ""
+                    visible: viewState.othersText !== ""
                     width: page.width
                     height: visible ? 64 : 0
                     radius: 12
@@ -176,7 +176,7 @@ Rectangle {
                         style: KxTextStyles.sized(KxTextStyles.body, 14)
                         color: Theme.textMuted
                         wrapMode: Text.WordWrap
-                        text: state.othersText
+                        text: viewState.othersText
                     }
                     KxTextButton {
                         id: othersButton
@@ -187,7 +187,7 @@ Rectangle {
                         destructive: true
                         label: "Xóa khỏi máy"
                         semanticsLabel: "Xóa khỏi máy"
-                        onPressed: state.deleteOthers()
+                        onPressed: viewState.deleteOthers()
                     }
                 }
             }

@@ -1,5 +1,6 @@
 #include "features/downloads/offline_player_providers.h"
 
+#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
 #include "core/offline/offline_item.h"
@@ -10,6 +11,7 @@
 #include "data/repositories/progress_repository.h"
 #include "features/auth/session_controller.h"
 #include "features/downloads/offline_player.h"
+#include "features/downloads/presented_offline_engine.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
 #include "features/player/shared_player_controller.h"
 #include "platform/async/spawn.h"
@@ -81,7 +83,10 @@ const Provider<OfflineEngineFactory> offlineEngineFactoryProvider(
             stopSharedPlayerSoon(container->notifier(sharedPlayerControllerProvider));
             MpvPlayerEngineOptions options;
             options.output = std::make_shared<TextureVideoOutput>();
-            return std::make_shared<MpvPlayerEngine>(std::move(options));
+            // The episode plays in the offline player page, shown over the whole window.
+            return std::make_shared<PresentedOfflineEngine>(
+                *container, [container] { return appRouterIn(container); },
+                std::make_shared<MpvPlayerEngine>(std::move(options)));
         };
     });
 

@@ -16,7 +16,8 @@ class PlayerEngine;
 
 using OfflineEngineFactory = std::function<std::shared_ptr<PlayerEngine>()>;
 
-// Stops the shared desktop player first, then makes a desktop libmpv engine.
+// Stops the shared desktop player first, then makes a desktop libmpv engine that shows
+// the offline player page over itself when it opens an episode.
 extern const Provider<OfflineEngineFactory> offlineEngineFactoryProvider;
 
 // Built on first use; sends the ledger while a user is online, also when one comes online.

@@ -336,29 +336,26 @@ QCoro::Task<> WinDownloadsViewState::runQueueAction(QString id) {
 }
 
 QCoro::Task<> WinDownloadsViewState::runCancel(QString id) {
-    if (!m_held->container)
-        co_return;
-    QPointer<WinDownloadsViewState> self(this);
-    ProviderContainer* container = m_held->container;
-    try {
-        const std::optional<OfflineItem> item = m_held->find(id);
-        if (!item)
-            co_return;
-        WinDownloadsQuestion question{QStringLiteral("Hủy tải tập này?"),
-                                      wd::itemTitle(*item) + QStringLiteral(": phần đã tải sẽ bị xóa."),
-                                      QStringLiteral("Hủy tải"), QStringLiteral("Tải tiếp"), true};
-        QCoro::Task<bool> asking = container->read(winDownloadsPromptsProvider)->confirm(view(), question);
-        if (!co_await std::move(asking) || !self || !self->shown())
-            co_return;
-        QCoro::Task<> removing = container->read(winDownloadsActionsProvider)->remove(id);
-        co_await std::move(removing);
-    } catch (...) {
-        if (self)
-            self->logFailure("cancel");
-    }
+    QCoro::Task<> asking = askThenRemove(std::move(id), "cancel", [](const OfflineItem& item) {
+        return WinDownloadsQuestion{QStringLiteral("Hủy tải tập này?"),
+                                    wd::itemTitle(item) + QStringLiteral(": phần đã tải sẽ bị xóa."),
+                                    QStringLiteral("Hủy tải"), QStringLiteral("Tải tiếp"), true};
+    });
+    co_await std::move(asking);
 }
 
 QCoro::Task<> WinDownloadsViewState::runDeleteDone(QString id) {
+    QCoro::Task<> asking = askThenRemove(std::move(id), "delete", [](const OfflineItem& item) {
+        return WinDownloadsQuestion{QStringLiteral("Xóa tập đã tải?"),
+                                    wd::itemTitle(item) + QStringLiteral(" (") + wd::formatGb(item.sizeBytes) +
+                                        QStringLiteral(") sẽ bị xóa khỏi máy. Muốn xem offline lại thì phải tải lại."),
+                                    QStringLiteral("Xóa"), QStringLiteral("Hủy"), true};
+    });
+    co_await std::move(asking);
+}
+
+QCoro::Task<> WinDownloadsViewState::askThenRemove(QString id, const char* what,
+                                                   std::function<WinDownloadsQuestion(const OfflineItem&)> question) {
     if (!m_held->container)
         co_return;
     QPointer<WinDownloadsViewState> self(this);
@@ -367,18 +364,14 @@ QCoro::Task<> WinDownloadsViewState::runDeleteDone(QString id) {
         const std::optional<OfflineItem> item = m_held->find(id);
         if (!item)
             co_return;
-        WinDownloadsQuestion question{QStringLiteral("Xóa tập đã tải?"),
-                                      wd::itemTitle(*item) + QStringLiteral(" (") + wd::formatGb(item->sizeBytes) +
-                                          QStringLiteral(") sẽ bị xóa khỏi máy. Muốn xem offline lại thì phải tải lại."),
-                                      QStringLiteral("Xóa"), QStringLiteral("Hủy"), true};
-        QCoro::Task<bool> asking = container->read(winDownloadsPromptsProvider)->confirm(view(), question);
+        QCoro::Task<bool> asking = container->read(winDownloadsPromptsProvider)->confirm(view(), question(*item));
         if (!co_await std::move(asking) || !self || !self->shown())
             co_return;
         QCoro::Task<> removing = container->read(winDownloadsActionsProvider)->remove(id);
         co_await std::move(removing);
     } catch (...) {
         if (self)
-            self->logFailure("delete");
+            self->logFailure(what);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace kx {
@@ -17,6 +18,7 @@ namespace kx {
 class ProviderContainer;
 class Router;
 struct OfflineItem;
+struct WinDownloadsQuestion;
 
 // The grid of the stats row and of the finished cards: columns = (width + 14) /
 // (minimum item width + 14), at least 1; a grid fitted to its items has no more columns
@@ -109,6 +111,9 @@ private:
     void setFolderBusy(bool busy);
     void setNotice(const QString& text, bool error);
     void logFailure(const char* what);
+    // Asks the question about the record and removes it when the answer is yes.
+    QCoro::Task<> askThenRemove(QString id, const char* what,
+                                std::function<WinDownloadsQuestion(const OfflineItem&)> question);
     bool shown() const;
 
     std::unique_ptr<Held> m_held;

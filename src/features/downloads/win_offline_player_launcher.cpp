@@ -4,8 +4,13 @@
 #include "core/player/playback_request.h"
 #include "features/downloads/win_downloads_actions.h"
 #include "features/downloads/win_downloads_logic.h"
+#include "features/downloads/win_offline_player_page.h"
+#include "platform/log/throttled_log.h"
+#include "platform/router/router.h"
+#include "ui/screen_context.h"
 
 #include <QJsonValue>
+#include <QPointer>
 
 #include <cmath>
 
@@ -40,15 +45,37 @@ PlaybackRequest winOfflinePlaybackRequest(const OfflineItem& item, const WinOffl
     return request;
 }
 
-// The player page is not part of this build yet: the episode is released at once.
+QCoro::Task<> showWinOfflinePlayerPage(QQuickItem* context, OfflineItem item,
+                                       std::shared_ptr<WinOfflineSession> session, WinOfflinePositionSink onPosition) {
+    // Whoever gets there first closes the opened download; later calls do nothing.
+    auto closed = std::make_shared<bool>(false);
+    std::function<void()> close = [session, closed] {
+        if (*closed || !session)
+            return;
+        *closed = true;
+        session->close();
+    };
+    QPointer<WinOfflinePlayerPage> page;
+    QPointer<Router> router;
+    try {
+        const ScreenContext screen = ScreenContext::of(context);
+        router = screen.router();
+        if (router && screen.container() && session)
+            page = new WinOfflinePlayerPage(*screen.container(), winOfflinePlaybackRequest(item, *session), close,
+                                            std::move(onPosition));
+    } catch (...) {
+        logThrottled(QStringLiteral("offline.page.build"), QStringLiteral("Không dựng được trang phát offline"));
+    }
+    if (!page) {
+        close();
+        co_return;
+    }
+    // The page closes the download itself once its engine is gone.
+    QCoro::Task<> running = runWinOfflinePlayerPage(router, page);
+    co_await std::move(running);
+}
+
 const Provider<WinOfflinePlayerLauncher> winOfflinePlayerLauncherProvider(
-    "winOfflinePlayerLauncherProvider", [](Ref&) {
-        return WinOfflinePlayerLauncher([](QQuickItem*, OfflineItem, std::shared_ptr<WinOfflineSession> session,
-                                           WinOfflinePositionSink) -> QCoro::Task<> {
-            if (session)
-                session->close();
-            co_return;
-        });
-    });
+    "winOfflinePlayerLauncherProvider", [](Ref&) { return WinOfflinePlayerLauncher(&showWinOfflinePlayerPage); });
 
 }  // namespace kx

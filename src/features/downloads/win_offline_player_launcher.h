@@ -30,6 +30,11 @@ PlaybackRequest winOfflinePlaybackRequest(const OfflineItem& item, const WinOffl
 using WinOfflinePlayerLauncher = std::function<QCoro::Task<>(
     QQuickItem* context, OfflineItem item, std::shared_ptr<WinOfflineSession> session, WinOfflinePositionSink onPosition)>;
 
+// Pushes the offline player page on the root navigator, above the shell, and completes
+// once the page is gone and has shut down.
+QCoro::Task<> showWinOfflinePlayerPage(QQuickItem* context, OfflineItem item,
+                                       std::shared_ptr<WinOfflineSession> session, WinOfflinePositionSink onPosition);
+
 extern const Provider<WinOfflinePlayerLauncher> winOfflinePlayerLauncherProvider;
 
 }  // namespace kx

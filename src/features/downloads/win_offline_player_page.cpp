@@ -8,11 +8,17 @@
 #include "core/player/subtitle_style.h"
 #include "core/player/subtitle_style_controller.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
+#include "features/player/native_window_fullscreen.h"
 #include "features/player/shared_player_controller.h"
+#include "features/player/thumbnail_track_loader.h"
+#include "features/player/win_player_screen.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider_container.h"
+#include "platform/router/router.h"
+
+#include <QQmlEngine>
 
 #include <cmath>
 
@@ -57,12 +63,38 @@ bool WinOfflinePlayerPage::hasExternalSubtitle() const {
     return m_request.subtitleUrl && !m_request.subtitleUrl->isEmpty();
 }
 
-void WinOfflinePlayerPage::start() {
-    if (m_engine)
+WinOfflinePlayerPage* WinOfflinePlayerPage::presenting(ProviderContainer& container,
+                                                       std::shared_ptr<DesktopPlayerEngine> engine,
+                                                       PlaybackRequest request) {
+    auto* page = new WinOfflinePlayerPage(container, std::move(request), {}, {});
+    page->m_engine = std::move(engine);
+    page->m_presenting = true;
+    return page;
+}
+
+void WinOfflinePlayerPage::start(QQuickItem* videoHost) {
+    if (m_started || m_shutDown)
         return;
-    // Only this page plays.
-    stopSharedPlayerSoon(m_container.notifier(sharedPlayerControllerProvider));
-    m_engine = m_container.read(winOfflineEngineFactoryProvider)();
+    m_started = true;
+    if (!m_presenting) {
+        // Only this page plays.
+        stopSharedPlayerSoon(m_container.notifier(sharedPlayerControllerProvider));
+        m_engine = m_container.read(winOfflineEngineFactoryProvider)();
+    }
+    if (!m_engine)
+        return;
+    if (videoHost) {
+        // The picture exists before the file opens: its renderer then never changes hands
+        // while the file plays, which would turn the video off.
+        if (QQuickItem* video = m_engine->buildVideo()) {
+            m_video = video;
+            video->setParentItem(videoHost);
+            video->setParent(videoHost);
+            video->setSize(videoHost->size());
+        }
+    }
+    if (m_presenting)
+        return;  // its owner opens and follows the engine
     m_events = connect(m_engine.get(), &PlayerEngine::events, this, [this](const PlayerEvent& event) {
         if (const auto* position = std::get_if<PlayerPosition>(&event)) {
             m_lastPositionSec = position->positionSec;
@@ -74,6 +106,43 @@ void WinOfflinePlayerPage::start() {
         }
     });
     spawnDetached(openRequest(m_request));
+}
+
+void WinOfflinePlayerPage::begin(QQuickItem* view, QQuickItem* videoHost) {
+    if (!view || m_player || m_shutDown)
+        return;
+    setParent(view);
+    start(videoHost);
+    if (!m_engine)
+        return;
+    m_player = new WinPlayerScreen(playerArgs(), this);
+    emit playerChanged();
+}
+
+WinPlayerScreenArgs WinOfflinePlayerPage::playerArgs() {
+    WinPlayerScreenArgs args;
+    args.request = m_request;
+    args.engine = m_engine.get();
+    args.autoOpen = false;  // the page opens the episode itself
+    args.offline = true;
+    args.thumbnailLoader = std::make_shared<HttpThumbnailTrackLoader>(std::chrono::seconds(10));
+    args.fullscreen = std::make_shared<NativeWindowFullscreen>();
+    args.startFullscreen = false;
+    args.container = &m_container;
+    args.video = m_video;
+    if (hasExternalSubtitle()) {
+        args.subtitleAdjustable = true;
+        QPointer<WinOfflinePlayerPage> self(this);
+        args.onSubtitlePanelClosed = [self] {
+            if (self)
+                spawnDetached(self->subtitlePanelClosed());
+        };
+    }
+    return args;
+}
+
+QObject* WinOfflinePlayerPage::playerObject() const {
+    return m_player;
 }
 
 QCoro::Task<std::optional<SubtitleStyle>> WinOfflinePlayerPage::savedStyle() {
@@ -208,6 +277,8 @@ QCoro::Task<> WinOfflinePlayerPage::shutdown() {
     }
     QObject::disconnect(m_events);
     std::shared_ptr<DesktopPlayerEngine> engine = std::move(m_engine);
+    if (m_presenting)
+        engine.reset();  // its owner disposes it
     std::function<void()> close = std::move(m_close);
     // The page may be gone once the engine is disposed: only locals below.
     try {
@@ -224,6 +295,28 @@ QCoro::Task<> WinOfflinePlayerPage::shutdown() {
     } catch (...) {
         logThrottled(QStringLiteral("offline.page.close"), QStringLiteral("Đóng bản đã tải lỗi"));
     }
+}
+
+const QUrl winOfflinePlayerPageView(QStringLiteral("qrc:/Korvanta/features/downloads/WinOfflinePlayerPage.qml"));
+
+QCoro::Task<> runWinOfflinePlayerPage(QPointer<Router> router, QPointer<WinOfflinePlayerPage> page) {
+    try {
+        if (router && page) {
+            // The page's view owns it once shown; until then the caller does.
+            QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+            QCoro::Task<std::optional<QVariant>> showing = router->pushPage(
+                RoutePage{winOfflinePlayerPageView, {{QStringLiteral("page"), QVariant::fromValue<QObject*>(page)}}});
+            co_await std::move(showing);
+        }
+    } catch (...) {
+        logThrottled(QStringLiteral("offline.page.show"), QStringLiteral("Không mở được trang phát offline"));
+    }
+    if (!page)
+        co_return;  // gone with its view, which shut it down
+    QCoro::Task<> shuttingDown = page->shutdown();
+    co_await std::move(shuttingDown);
+    if (page && !page->parent())
+        delete page.data();
 }
 
 }  // namespace kx
