@@ -521,7 +521,9 @@ TEST_F(WatchScreenTest, ADeviceWithoutAPlayerShowsAnErrorInsteadOfThrowing) {
 TEST_F(WatchScreenTest, ViewsOfEachPhase) {
     const kx::MovieDetail movie = detail();
     const QString episodeId = movie.episodes.first().id;
-    auto shoot = [&](const QString& episode, const QString& phase, const QString& file, QSize size = {1280, 800}) {
+    // `meanwhile` runs on each turn while the phase is awaited.
+    auto shoot = [&](const QString& episode, const QString& phase, const QString& file, QSize size = {1280, 800},
+                     const std::function<void()>& meanwhile = {}) {
         SCOPED_TRACE(file.toStdString());
         kxtest::QmlViewFixture fixture(size);
         ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
@@ -529,7 +531,11 @@ TEST_F(WatchScreenTest, ViewsOfEachPhase) {
             << fixture.errors().toStdString();
         auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
         ASSERT_NE(state, nullptr);
-        ASSERT_TRUE(runUntil([&] { return state->phaseName() == phase; })) << state->phaseName().toStdString();
+        ASSERT_TRUE(runUntil([&] {
+            if (meanwhile)
+                meanwhile();
+            return state->phaseName() == phase;
+        })) << state->phaseName().toStdString();
         kxtest::runFor(100);
         const QString path = fixture.grab(file);
         EXPECT_FALSE(path.isEmpty());
@@ -559,6 +565,20 @@ TEST_F(WatchScreenTest, ViewsOfEachPhase) {
     *payments = true;
     container->invalidate(kx::watchPaymentsEnabledProvider);
     shoot(episodeId, "vip", "watch_screen_vip_payments_on.png");
+
+    service->clearScripts();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    service->script("POST", watchTestStatsPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    service->script("PUT", watchTestProgressPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    service->script("POST", watchTestBeatPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    shoot(episodeId, "playing", "watch_screen_playing.png");
+    // Another device took over: the next heartbeat's answer ends the session.
+    service->clearScripts();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    service->script("POST", watchTestStatsPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    service->script("PUT", watchTestProgressPath, devservice::DevReply::json(QJsonObject{{"ok", true}}));
+    service->script("POST", watchTestBeatPath, devservice::DevReply::json(QJsonObject{{"ok", false}}));
+    shoot(episodeId, "stopped", "watch_screen_stopped.png", {1280, 800}, [&] { clock->advance(1000); });
 }
 
 TEST(WatchBandwidthTest, OnlyARecentTestOnTheSameNetworkCounts) {
