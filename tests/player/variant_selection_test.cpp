@@ -686,7 +686,9 @@ TEST_F(VariantChoiceStoreTest, AFailingStoreFailsTheCall) {
 }
 
 TEST_F(VariantChoiceStoreTest, TheProviderStoresInTheAppsDatabase) {
-    ProviderContainer container({databaseFoldersProvider.overrideWithValue(folders)});
+    // The app's one connection: a second one on the same file could find it locked.
+    ProviderContainer container(
+        {databaseFoldersProvider.overrideWithValue(folders), appDatabaseProvider.overrideWithValue(database)});
     const std::shared_ptr<const VariantChoiceStore> fromProvider = container.read(variantChoiceStoreProvider);
     ASSERT_TRUE(fromProvider);
     const VariantChoice hdr{SourceVariant::hdr, std::nullopt, std::nullopt};
