@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,7 +71,14 @@ void speedtestSendBody(QTcpSocket* socket, qint64 total, qint64 bytesPerSec, int
     auto* pace = new QTimer(socket);
     pace->setTimerType(Qt::PreciseTimer);
     const qint64 perTick = std::max<qint64>(1, bytesPerSec * speedtestPaceTickMs / 1000);
-    QObject::connect(pace, &QTimer::timeout, socket, [writeSome, perTick] { writeSome(perTick); });
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    // Each tick sends what is due by the clock, so a late tick on a loaded machine is made
+    // up at the next one and the rate holds.
+    QObject::connect(pace, &QTimer::timeout, socket, [writeSome, sent, clock, bytesPerSec, perTick] {
+        const qint64 due = clock->elapsed() * bytesPerSec / 1000 + perTick;
+        writeSome(std::max<qint64>(0, due - *sent));
+    });
     pace->start(speedtestPaceTickMs);
     writeSome(perTick);
 }
