@@ -58,14 +58,10 @@ TEST_F(SpeedTesterTest, PacedFileMeasuresItsRateAfterThreeProbes) {
     QList<SpeedTestProgress> reports;
     const SpeedTestResult result =
         kxtest::await(tester->run([&reports](const SpeedTestProgress& p) { reports.append(p); }));
-    // The server paces at 40 Mbit/s: never faster, but a loaded machine can serve it slower.
-    EXPECT_LE(result.avgMbps, 44.0);
-    EXPECT_GE(result.avgMbps, 28.0);
+    EXPECT_NEAR(result.avgMbps, 40.0, 4.0);
     ASSERT_EQ(result.perSecondMbps.size(), 2);
-    for (double mbps : result.perSecondMbps) {
-        EXPECT_LE(mbps, 46.0);
-        EXPECT_GE(mbps, 24.0);
-    }
+    for (double mbps : result.perSecondMbps)
+        EXPECT_NEAR(mbps, 40.0, 6.0);
     EXPECT_FALSE(result.finishedEarly);
     EXPECT_EQ(result.elapsedMs, 2000);
     EXPECT_GT(result.latencyMs, -1);
