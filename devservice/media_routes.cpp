@@ -198,6 +198,12 @@ DevReply DevMedia::remuxStatusReply(const QString& path, const QString& outcome,
                                           {QStringLiteral("message"), QStringLiteral("Nguồn phát bị hỏng.")}});
     if (outcome == QLatin1String("tat"))
         return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("tat")}});
+    if (outcome == QLatin1String("cho"))
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("cho")}}, 409);
+    if (outcome == QLatin1String("dang-ghep"))
+        return DevReply::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("dang-ghep")},
+                                          {QStringLiteral("percent"), 40}},
+                              409);
     int& polls = m_remuxPolls[path];
     if (advance)
         polls = std::min(polls + 1, remuxPollsUntilReady);

@@ -75,7 +75,8 @@ public:
     // A Matroska link asked with "trangthai=1" answers how far the service's remux of
     // that file is: {state, percent, message, size}, 409 until it is ready. Each such
     // poll moves it on: "cho", "dang-ghep" 40 and 80, "dang-tai-len", then "xong". With
-    // "ghep=loi" or "ghep=tat" in the link it answers "loi" or "tat" at once. A check
+    // "ghep=loi" or "ghep=tat" in the link it answers "loi" or "tat" at once; with
+    // "ghep=cho" or "ghep=dang-ghep" (40 %) it stays in that state. A check
     // ("kiemtra=1") reads the state without moving it.
     static constexpr int remuxPollsUntilReady = 5;
 

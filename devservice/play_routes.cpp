@@ -61,6 +61,8 @@ std::optional<QJsonObject> playFirstOfKind(const QJsonArray& sources, const QStr
 // The link for watching or saving outside the app.
 DevReply playExternalLink(const DevPlaySettings& settings, const DevPlayEpisode& episode) {
     constexpr qint64 validSec = 3600;
+    if (episode.external == QLatin1String("none"))
+        return DevReply::error(404, QStringLiteral("NO_SOURCE"), QStringLiteral("Tập này chưa có file để mở ngoài."));
     const std::optional<QJsonObject> mkv = playFirstOfKind(episode.sources, QStringLiteral("mkv"));
     const std::optional<QJsonObject> hls = playFirstOfKind(episode.sources, QStringLiteral("hls"));
     const bool asHls = episode.external.startsWith(QLatin1String("hls")) && hls;
@@ -81,7 +83,8 @@ DevReply playExternalLink(const DevPlaySettings& settings, const DevPlayEpisode&
                   settings.hlsFileLink(sourceId, QStringLiteral("ext-subtitle.ass"), validSec));
     if (episode.external.startsWith(QLatin1String("hls-remux")) && mkv) {
         QString remux = settings.signedLink(mkv->value(QLatin1String("id")).toString(), QStringLiteral("mkv"), validSec);
-        // "hls-remux-loi" and "hls-remux-tat": the service's remux fails, or is switched off.
+        // "hls-remux-loi" and "hls-remux-tat": the service's remux fails, or is switched off;
+        // "hls-remux-cho" and "hls-remux-dang-ghep": it stays in that state.
         const QString outcome = episode.external.mid(QStringLiteral("hls-remux-").size());
         if (!outcome.isEmpty())
             remux += (remux.contains(QLatin1Char('?')) ? QStringLiteral("&ghep=") : QStringLiteral("?ghep=")) + outcome;

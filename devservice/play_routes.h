@@ -25,7 +25,8 @@ struct DevPlayEpisode {
     double resumeSec = 0;  // the user's progress
     // What an external link gives (the title's "external"): "mkv" (the default), "hls",
     // or "hls-remux" (HLS with the service's ready file; "hls-remux-loi" and
-    // "hls-remux-tat" make its remux fail or report itself switched off).
+    // "hls-remux-tat" make its remux fail or report itself switched off, "hls-remux-cho"
+    // and "hls-remux-dang-ghep" keep it in that state); "none" answers NO_SOURCE.
     QString external;
 };
 using DevPlayEpisodeLookup = std::function<std::optional<DevPlayEpisode>(const QString& episodeId)>;
