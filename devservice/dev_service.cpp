@@ -154,6 +154,10 @@ DevService::DevService(DevServiceOptions options)
             entries.append(entry.toJson());
         return DevReply::json(entries);
     });
+    route("POST", QStringLiteral("/__network"), [this](const DevRequest& request) {
+        setNetworkCut(request.jsonBody().value(QStringLiteral("cut")).toBool());
+        return DevReply::json(QJsonObject{{QStringLiteral("cut"), m_networkCut}});
+    });
     addAccountRoutes(*this);
     addStoryRoutes(*this);
     addNotificationRoutes(*this);
@@ -187,6 +191,12 @@ quint16 DevService::listen(quint16 port) {
 
 QString DevService::origin() const {
     return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+}
+
+void DevService::setNetworkCut(bool cut) {
+    m_networkCut = cut;
+    for (DevService* follower : m_cutFollowers)
+        follower->setNetworkCut(cut);
 }
 
 void DevService::route(const QByteArray& method, const QString& pattern, Handler handler) {
@@ -255,6 +265,14 @@ void DevService::handle(const QHttpServerRequest& request, QHttpServerResponder&
     entry.body = request.body();
     if (entry.path != QLatin1String("/__log"))
         m_log.append(entry);
+    if (m_networkCut && !entry.path.startsWith(QLatin1String("/__"))) {
+        // Unanswered: the connection just goes, as on a dead network.
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        if (QTcpSocket* socket = held->socket())
+            socket->abort();
+        m_held.push_back(std::move(held));
+        return;
+    }
     const DevReply reply = answer(entry);
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     if (reply.delayMs <= 0) {

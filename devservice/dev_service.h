@@ -111,6 +111,13 @@ public:
     QList<DevRequest> requestsTo(const QString& path) const;
     void clearLog() { m_log.clear(); }
 
+    // While cut, every request outside "/__" is logged and its connection closed without
+    // an answer, as if the network were gone. "POST /__network {"cut": true|false}" flips
+    // it for this service and the ones that follow it (a media mirror, say).
+    void setNetworkCut(bool cut);
+    bool networkCut() const { return m_networkCut; }
+    void followNetworkCut(DevService* other) { m_cutFollowers.push_back(other); }
+
     // Sample data: the document in "<dataDir>/<name>.json"; null when missing or unreadable.
     QJsonDocument data(const QString& name) const;
 
@@ -140,6 +147,8 @@ private:
     std::vector<Route> m_routes;
     std::vector<Script> m_scripts;
     QList<DevRequest> m_log;
+    bool m_networkCut = false;
+    std::vector<DevService*> m_cutFollowers;
     // Answers held back (stalled) until the service stops.
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     // Timers of paced answers; each holds its answer until the body is out.

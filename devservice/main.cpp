@@ -43,7 +43,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("mirror-port"),
         QStringLiteral("Port of a twin on 127.0.0.1 that serves the same media as a second mirror (with --media)."),
         QStringLiteral("port"));
-    parser.addOptions({portOption, dataOption, keysOption, configKeyOption, mediaOption, mirrorPortOption});
+    QCommandLineOption downloadRateOption(
+        QStringLiteral("download-rate"),
+        QStringLiteral("Bytes per second of offline download files (default: as fast as possible)."),
+        QStringLiteral("bytes"), QStringLiteral("0"));
+    parser.addOptions(
+        {portOption, dataOption, keysOption, configKeyOption, mediaOption, mirrorPortOption, downloadRateOption});
     parser.process(app);
 
     devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
@@ -74,6 +79,7 @@ int main(int argc, char* argv[]) {
     devservice::DevOfflineDownloads downloads(service, &subtitles);
     if (media)
         downloads.setFile(parser.value(mediaOption) + QStringLiteral("/two-audio.mkv"));
+    downloads.setBytesPerSec(parser.value(downloadRateOption).toLongLong());
     devservice::DevTuviOffline tuvi(service);
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
@@ -90,6 +96,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         media->setTwinOrigin(twin->origin());
+        service.followNetworkCut(twin.get());
         QTextStream(stderr) << "devservice: mirror twin at " << twin->origin() << "\n";
     }
     QTextStream(stdout) << service.origin() << Qt::endl;

@@ -107,6 +107,27 @@ TEST_F(DevServiceTest, LogsEveryRequestForTheTestAndAtTheLogRoute) {
     EXPECT_EQ(entry["body"].toString(), R"({"email":"a@b.vn"})");
 }
 
+TEST_F(DevServiceTest, ACutNetworkLogsRequestsAndClosesThemUnansweredAndFollowersGoWithIt) {
+    service.route("GET", "/media/mkv/<id>", [](const DevRequest&) { return DevReply::raw(200, "video/x-matroska", "mkv"); });
+    DevService mirror{{.keysDir = kxtest::testTls().keysDir}};
+    service.followNetworkCut(&mirror);
+
+    EXPECT_EQ(fetch("POST", "/__network", R"({"cut": true})").body, R"({"cut":true})");
+    EXPECT_TRUE(mirror.networkCut());
+    const Answer cut = fetch("GET", "/media/mkv/e1.mkv");
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_NE(cut.error, QNetworkReply::NoError);
+    // The service's own switches still answer.
+    EXPECT_EQ(fetch("GET", "/__log").status, 200);
+    // The client may try the closed connection again; each try is logged.
+    EXPECT_FALSE(service.requestsTo("/media/mkv/e1.mkv").isEmpty());
+    EXPECT_EQ(service.requestLog().last().path, "/media/mkv/e1.mkv");
+
+    EXPECT_EQ(fetch("POST", "/__network", R"({"cut": false})").body, R"({"cut":false})");
+    EXPECT_FALSE(mirror.networkCut());
+    EXPECT_EQ(fetch("GET", "/media/mkv/e1.mkv").body, "mkv");
+}
+
 TEST_F(DevServiceTest, ADelayedAnswerToAClientThatLeftIsDropped) {
     DevReply late = DevReply::json(QJsonObject{});
     late.delayMs = 200;

@@ -7,6 +7,8 @@
 #include "core/config/config_features_provider.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
+#include "features/downloads/downloads_state_providers.h"
+#include "core/offline/offline_item.h"
 #include "features/movie/movie_detail_page_state.h"
 #include "features/movie/movie_providers.h"
 #include "features/player/shared_player_controller.h"
@@ -73,7 +75,9 @@ protected:
                 kx::sessionControllerProvider.overrideWith([user] { return std::make_unique<MoviePageSession>(user); }),
                 kx::sharedPlayerSupportedProvider.overrideWithValue(true),
                 kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(features)),
-                kx::movieFeaturesProvider.overrideWith([features](kx::Ref&) { return features; })});
+                kx::movieFeaturesProvider.overrideWith([features](kx::Ref&) { return features; }),
+                kx::offlineSnapshotProvider.overrideWith(
+                    [this](kx::Ref&, kx::StreamSink<kx::OfflineSnapshot> sink) { snapshots = sink; })});
         scope->container().read(kx::sessionControllerProvider);
         ASSERT_TRUE(kxtest::runUntil(
             [&] { return !scope->container().read(kx::sessionControllerProvider).isLoading(); }));
@@ -145,6 +149,8 @@ protected:
 
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::unique_ptr<kxtest::QmlViewFixture> fixture;
+    // The engine's records as the page sees them; none until a test adds some.
+    std::optional<kx::StreamSink<kx::OfflineSnapshot>> snapshots;
 };
 
 // ---------------------------------------------------------------- phone
@@ -177,6 +183,36 @@ TEST_F(MovieDetailPageTest, PhoneWithoutVipAndPaymentsOffShowsTheNote) {
     EXPECT_FALSE(shown("detail-vip-buy"));
     EXPECT_EQ(textOf("detail-vip-note"), "Mua VIP trong app sắp mở");
     fixture->grab("movie-detail-phone-no-vip.png");
+}
+
+TEST_F(MovieDetailPageTest, PhoneRowsShowTheOfflineStateOfTheirEpisodes) {
+    open({.user = MoviePageUser::vip}, QSize(600, 900));
+    const QStringList ids = episodeIds();
+    ASSERT_GE(ids.size(), 3);
+    QQuickItem* slot = find("episode-download-slot-" + ids[0]);
+    ASSERT_TRUE(slot);
+    const QString movieId = slot->property("movieId").toString();
+    auto record = [&](const QString& episodeId, kx::OfflineStatus status, qint64 done, qint64 total) {
+        kx::OfflineItem item;
+        item.episodeId = episodeId;
+        item.sourceId = "sdr";
+        item.status = status;
+        item.downloadedBytes = done;
+        item.sizeBytes = total;
+        item.meta.insert("movieId", movieId);
+        return item;
+    };
+    ASSERT_TRUE(snapshots);
+    snapshots->add({record(ids[0], kx::OfflineStatus::downloading, 400, 1000),
+                    record(ids[1], kx::OfflineStatus::completed, 1000, 1000),
+                    record(ids[2], kx::OfflineStatus::failed, 10, 1000)});
+    ASSERT_TRUE(kxtest::runUntil([&] { return textOf("episode-download-" + ids[0]) == "Đang tải 40%"; }));
+    EXPECT_EQ(textOf("episode-download-" + ids[1]), "Đã tải");
+    // A failed download leaves the download button.
+    EXPECT_TRUE(shown("episode-download-" + ids[2]));
+    EXPECT_TRUE(textOf("episode-download-" + ids[2]).isEmpty());
+    fixture->settle();
+    fixture->grab("movie-detail-phone-offline-states.png");
 }
 
 TEST_F(MovieDetailPageTest, PhoneSessionHeadingsAndVipTiles) {

@@ -1,8 +1,123 @@
 #include "features/movie/movie_download_handler.h"
 
-#include "data/models/movie_detail.h"
+#include "app/routes.h"
+#include "core/external_player/plain_download.h"
+#include "core/layout/current_layout.h"
+#include "core/player/display_caps.h"
+#include "features/downloads/confirm_download.h"
+#include "features/downloads/download_picks.h"
+#include "features/movie/external_player_sheet.h"
+#include "features/movie/movie_detail_logic.h"
+#include "features/movie/tv_download_source.h"
+#include "platform/async/spawn.h"
+#include "platform/provider/provider_container.h"
+#include "platform/router/router.h"
+#include "ui/snack_bar_messenger.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQuickItem>
 
 namespace kx {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDownloadHandler, "korvanta.movie.download")
+
+constexpr int handlerSnackMs = 4000;
+
+void snack(const QPointer<QQuickItem>& context, const QString& text) {
+    if (!context)
+        return;
+    if (SnackBarMessenger* snacks = SnackBarMessenger::of(context))
+        snacks->show(text, handlerSnackMs);
+}
+
+void push(const ScreenContext& screen, const QString& location) {
+    if (Router* router = screen.router())
+        router->push(location);
+}
+
+QCoro::Task<DisplayCaps> readDisplayCaps(ProviderContainer* container) {
+    try {
+        const std::shared_ptr<const DisplayCapsProvider> source = container->read(displayCapsSourceProvider);
+        if (source) {
+            QCoro::Task<DisplayCaps> reading = source->read();
+            co_return co_await std::move(reading);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcDownloadHandler) << "display capabilities unreadable:" << e.what();
+    } catch (...) {
+        qCWarning(lcDownloadHandler) << "display capabilities unreadable";
+    }
+    co_return fallbackDownloadCaps();
+}
+
+QString fileTitleOf(const MovieDetail& movie, const Episode& episode) {
+    return movie.card.title + QStringLiteral(" - ") + episode.title;
+}
+
+}  // namespace
+
+const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlowsProvider", [](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    MovieDownloadFlows flows;
+    flows.externalSheet = [](QQuickItem* context, QString episodeId, QString fileTitle, QString heading) {
+        return showExternalPlayerSheet(context, std::move(episodeId), std::move(fileTitle), std::move(heading));
+    };
+    // The controller is read when a file starts, not when the title page opens.
+    flows.plainStart = [container](QString displayName, QString episodeId) {
+        return container->read(plainDownloadProvider)->start(std::move(displayName), std::move(episodeId));
+    };
+    flows.confirmDownload = [](ScreenContext screen, MovieDetail detail, QList<Episode> episodes) {
+        return showConfirmDownload(std::move(screen), std::move(detail), std::move(episodes));
+    };
+    flows.tvConfirm = [](ScreenContext screen, Episode episode, MovieDetail detail, EpisodeSource source,
+                         QString label) {
+        return showTvConfirmDownload(std::move(screen), std::move(episode), std::move(detail), std::move(source),
+                                     std::move(label));
+    };
+    return flows;
+});
+
+// ---------------------------------------------------------------- plain series
+
+std::shared_ptr<Completion> PlainDownloadSeries::run(QList<std::pair<QString, QString>> files) {
+    auto done = Completion::make();
+    spawnDetached(loop(shared_from_this(), std::move(files), done));
+    return done;
+}
+
+QCoro::Task<> PlainDownloadSeries::loop(std::shared_ptr<PlainDownloadSeries> self,
+                                        QList<std::pair<QString, QString>> files, std::shared_ptr<Completion> done) {
+    for (auto& [displayName, episodeId] : files) {
+        try {
+            QCoro::Task<> one = self->m_start(displayName, episodeId);
+            co_await std::move(one);
+        } catch (const std::exception& e) {
+            // The download reports its own failure; the next file still comes.
+            qCWarning(lcDownloadHandler) << "plain download failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcDownloadHandler) << "plain download failed";
+        }
+    }
+    done->complete();
+}
+
+const Provider<std::shared_ptr<PlainDownloadSeries>> plainDownloadSeriesProvider(
+    "plainDownloadSeriesProvider",
+    [](Ref& ref) { return std::make_shared<PlainDownloadSeries>(ref.watch(movieDownloadFlowsProvider).plainStart); });
+
+// ---------------------------------------------------------------- handler
+
+std::optional<ScreenContext> providerRefOf(QQuickItem* context) {
+    if (!context || !ProviderContainer::global())
+        return std::nullopt;
+    return ScreenContext::of(context);
+}
+
+MovieDownloadHandler::MovieDownloadHandler(MovieDownloadFlows flows, std::shared_ptr<PlainDownloadSeries> series)
+    : m_flows(std::move(flows)), m_series(std::move(series)) {}
 
 QCoro::Task<> MovieDownloadHandler::onDownloadEpisode(QQuickItem* context, MovieDetail movie, Episode episode) const {
     QList<Episode> episodes{std::move(episode)};
@@ -10,11 +125,102 @@ QCoro::Task<> MovieDownloadHandler::onDownloadEpisode(QQuickItem* context, Movie
     co_await std::move(flow);
 }
 
-QCoro::Task<> MovieDownloadHandler::onDownloadEpisodes(QQuickItem*, MovieDetail, QList<Episode>) const {
-    co_return;
+QCoro::Task<> MovieDownloadHandler::onDownloadEpisodes(QQuickItem* context, MovieDetail movie,
+                                                       QList<Episode> episodes) const {
+    if (episodes.isEmpty())
+        co_return;
+    // Read once: a window resized while a flow runs does not change its way.
+    const AppLayout layout = kxLayoutOf(context);
+    const bool plain = layout == AppLayout::desktop ||
+                       (layout != AppLayout::tv && episodes.size() == 1 && isHlsOnlyEpisode(episodes.first()));
+    if (plain) {
+        auto flow = plainPath(context, std::move(movie), std::move(episodes));
+        co_await std::move(flow);
+        co_return;
+    }
+    std::optional<ScreenContext> screen = providerRefOf(context);
+    if (!screen)
+        co_return;
+    if (layout == AppLayout::tv) {
+        auto flow = tvPath(std::move(*screen), std::move(movie), episodes.first());
+        co_await std::move(flow);
+        co_return;
+    }
+    if (!m_flows.confirmDownload)
+        co_return;
+    auto confirming = m_flows.confirmDownload(std::move(*screen), std::move(movie), std::move(episodes));
+    co_await std::move(confirming);
+}
+
+QCoro::Task<> MovieDownloadHandler::plainPath(QQuickItem* context, MovieDetail movie, QList<Episode> episodes) const {
+    if (episodes.size() == 1) {
+        const Episode& episode = episodes.first();
+        if (!m_flows.externalSheet)
+            co_return;
+        auto sheet = m_flows.externalSheet(context, episode.id, fileTitleOf(movie, episode),
+                                           movie.card.title + QStringLiteral(" · ") + episodeInlineTitle(episode));
+        co_await std::move(sheet);
+        co_return;
+    }
+    if (!providerRefOf(context) || !m_series)
+        co_return;
+    snack(context, QStringLiteral("Đang tải %1 tập về dạng .mkv, lần lượt từng tập").arg(episodes.size()));
+    QList<std::pair<QString, QString>> files;
+    for (const Episode& episode : episodes)
+        files.append({fileTitleOf(movie, episode), episode.id});
+    // The series belongs to the app; this flow only waits for it and touches nothing after.
+    const std::shared_ptr<Completion> done = m_series->run(std::move(files));
+    co_await *done;
+}
+
+QCoro::Task<> MovieDownloadHandler::tvPath(ScreenContext screen, MovieDetail movie, Episode episode) const {
+    QCoro::Task<DisplayCaps> reading = readDisplayCaps(screen.container());
+    const DisplayCaps caps = co_await std::move(reading);
+    if (!screen.mounted())
+        co_return;
+    const QPointer<QQuickItem> context = screen.view();
+    const std::optional<TvDownloadSource> pick = tvDownloadSourceOf(episode, caps);
+    if (!pick) {
+        snack(context, QStringLiteral("Tập này chưa có bản tải về được"));
+        co_return;
+    }
+    if (!m_flows.tvConfirm)
+        co_return;
+    const QString alias = movie.card.alias;
+    const QString episodeId = episode.id;
+    const QString episodeTitle = episode.title;
+    auto confirming = m_flows.tvConfirm(screen, std::move(episode), std::move(movie), pick->source, pick->label);
+    const TvDownloadOutcome outcome = co_await std::move(confirming);
+    if (!screen.mounted())
+        co_return;
+    switch (outcome) {
+    case TvDownloadOutcome::queued:
+        snack(context, QStringLiteral("Đã thêm ") + episodeTitle + QStringLiteral(" vào hàng đợi tải"));
+        break;
+    case TvDownloadOutcome::watchOnline:
+        push(screen, Routes::watchEpisode(alias, episodeId));
+        break;
+    case TvDownloadOutcome::cancelled:
+        break;
+    case TvDownloadOutcome::needsSignIn:
+        push(screen, QStringLiteral("/dang-nhap"));
+        break;
+    case TvDownloadOutcome::needsVip:
+        push(screen, QStringLiteral("/mua-vip?from=movie"));
+        break;
+    case TvDownloadOutcome::unavailable:
+        snack(context, QStringLiteral("Tải offline đang tạm tắt hoặc tập này không tải được"));
+        break;
+    case TvDownloadOutcome::alreadyDownloaded:
+        snack(context, QStringLiteral("Tập này đã có trong mục Đã tải"));
+        break;
+    }
 }
 
 const Provider<std::shared_ptr<const MovieDownloadHandler>> movieDownloadHandlerProvider(
-    "movieDownloadHandlerProvider", [](Ref&) { return std::make_shared<const MovieDownloadHandler>(); });
+    "movieDownloadHandlerProvider", [](Ref& ref) {
+        return std::make_shared<const MovieDownloadHandler>(ref.watch(movieDownloadFlowsProvider),
+                                                            ref.watch(plainDownloadSeriesProvider));
+    });
 
 }  // namespace kx
