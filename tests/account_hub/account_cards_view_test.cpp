@@ -6,6 +6,7 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
+#include "platform/router/router.h"
 #include "ui/icons/kx_icons.h"
 #include "ui/licenses/licenses_page.h"
 
@@ -101,10 +102,16 @@ TEST(AccountCardsViewTest, DesktopCards) {
 
 void showLicences(DeviceKind kind, const QString& picture) {
     kxtest::DeviceScope scope{kind};
+    RouterConfig config;
+    for (const char* path : {"/tai-khoan", "/cap-nhat"})
+        config.routes.push_back(Route::page(path, [](const RouteState&) { return RoutePage{QUrl("test:page"), {}}; }));
+    config.initialLocation = QStringLiteral("/tai-khoan");
+    Router router(config);
+    router.push(QStringLiteral("/cap-nhat"));
     kxtest::QmlViewFixture page{kind == DeviceKind::tv ? QSize(1280, 720) : QSize(1100, 700)};
     QList<LicenseEntry> entries = LicenseRegistry::shippedLibraries();
     entries.append(LicenseEntry{{"libass"}, "libass, thư viện vẽ phụ đề ASS/SSA.\n\nCopyright (C) 2006-2016"});
-    LicensesPageState state(entries, QStringLiteral("0.1.0 (1)"));
+    LicensesPageState state(entries, QStringLiteral("0.1.0 (1)"), &router);
     ASSERT_TRUE(page.load(QUrl("qrc:/Korvanta/ui/licenses/LicensesPage.qml"),
                           {{"state", QVariant::fromValue<QObject*>(&state)}}))
         << page.errors().toStdString();
@@ -115,11 +122,44 @@ void showLicences(DeviceKind kind, const QString& picture) {
     QTest::keyClick(&page.view(), Qt::Key_Down);
     EXPECT_EQ(state.selectedPackage(), "FFmpeg");
     page.grab(picture);
+    QQuickItem* texts = page.find("licenses-text-area");
+    ASSERT_TRUE(texts);
+    QTest::keyClick(&page.view(), Qt::Key_PageDown);
+    EXPECT_GT(texts->property("contentY").toDouble(), 0);
+    // Escape leaves the page.
+    ASSERT_EQ(router.rootNavigator()->depth(), 2);
+    QTest::keyClick(&page.view(), Qt::Key_Escape);
+    EXPECT_EQ(router.rootNavigator()->depth(), 1);
 }
 
 TEST(LicensesPageViewTest, DesktopAndTv) {
     showLicences(DeviceKind::desktop, QStringLiteral("licenses_desktop.png"));
     showLicences(DeviceKind::tv, QStringLiteral("licenses_tv.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountDesktopPageViewTest, HeaderAndCentredBodyAtMost1240Wide) {
+    kxtest::DeviceScope desktop{kx::DeviceKind::desktop};
+    for (const int windowWidth : {1400, 900}) {
+        kxtest::QmlViewFixture page{QSize(windowWidth, 500)};
+        ASSERT_TRUE(page.load(kxtest::besideTest(__FILE__, "AccountDesktopPageSample.qml"))) << page.errors().toStdString();
+        EXPECT_EQ(page.find("account-desktop-title")->property("text").toString(), "Thiết bị");
+        QQuickItem* body = page.find("sample-body");
+        ASSERT_TRUE(body);
+        const qreal expectedWidth = std::min(1240, windowWidth - 64);
+        EXPECT_EQ(body->width(), expectedWidth);
+        const QPointF at = body->mapToScene(QPointF(0, 0));
+        EXPECT_EQ(at.x(), (windowWidth - expectedWidth) / 2);
+        QQuickItem* back = page.find("account-desktop-back");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->property("label").toString(), "Quay lại");
+        EXPECT_EQ(back->width(), 40);
+        if (windowWidth == 1400)
+            page.grab(QStringLiteral("account_desktop_page.png"));
+    }
 }
 
 }  // namespace

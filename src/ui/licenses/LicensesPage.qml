@@ -21,6 +21,17 @@ Rectangle {
     Keys.onBackPressed: page.state.close()
     Keys.onUpPressed: page.state.selectPrevious()
     Keys.onDownPressed: page.state.selectNext()
+    // Page keys (and left/right on a remote) scroll the chosen package's texts.
+    Keys.onPressed: (event) => {
+        const step = textArea.height * 0.8
+        if (event.key === Qt.Key_PageDown || event.key === Qt.Key_Right)
+            textArea.contentY = Math.min(Math.max(0, textArea.contentHeight - textArea.height), textArea.contentY + step)
+        else if (event.key === Qt.Key_PageUp || event.key === Qt.Key_Left)
+            textArea.contentY = Math.max(0, textArea.contentY - step)
+        else
+            return
+        event.accepted = true
+    }
 
     Row {
         id: header
@@ -135,11 +146,6 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_PageDown) { textArea.flick(0, -2000); event.accepted = true }
-            else if (event.key === Qt.Key_PageUp) { textArea.flick(0, 2000); event.accepted = true }
-        }
-
         Column {
             id: texts
             width: textArea.width - 12
@@ -154,6 +160,7 @@ Rectangle {
             }
             Repeater {
                 model: page.state ? page.state.selectedTexts : []
+                onModelChanged: textArea.contentY = 0
                 KxText {
                     objectName: "licenses-entry"
                     required property string modelData
