@@ -147,16 +147,7 @@ protected:
         return {};
     }
 
-    QQuickItem* inWindow(const char* name) {
-        QList<QQuickItem*> items{page.view().contentItem()};
-        while (!items.isEmpty()) {
-            QQuickItem* item = items.takeFirst();
-            if (item->objectName() == QLatin1String(name) && item->isVisible())
-                return item;
-            items += item->childItems();
-        }
-        return nullptr;
-    }
+    QQuickItem* inWindow(const char* name) { return kxtest::visibleInWindow(page.view(), QLatin1String(name)); }
 
     // Runs the confirmation, answers it and waits for the end.
     void removeAnswering(bool confirm) {
