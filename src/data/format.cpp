@@ -179,4 +179,12 @@ QString formatRelative(const QDateTime& time) {
     return formatRelative(time, QDateTime::currentDateTimeUtc());
 }
 
+QString formatDateVi(const QDateTime& time) {
+    const QDate date = time.toLocalTime().date();
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
 }  // namespace kx

@@ -33,4 +33,7 @@ QString formatViews(qint64 views);
 QString formatRelative(const QDateTime& time, const QDateTime& now);
 QString formatRelative(const QDateTime& time);
 
+// The local date as "05/03/2024": day and month in two digits, the year unpadded.
+QString formatDateVi(const QDateTime& time);
+
 }  // namespace kx

@@ -14,6 +14,7 @@
 #include "features/auth/session_controller.h"
 #include "features/auth/sign_in_flow.h"
 #include "features/auth/sign_in_holders.h"
+#include "input_events.h"
 #include "qml_view_fixture.h"
 #include "ui/screen_context.h"
 #include "steady_network.h"
@@ -79,16 +80,7 @@ protected:
     }
 
     // The confirm dialog's buttons live in the window's overlay.
-    QQuickItem* inWindow(const char* name) {
-        QList<QQuickItem*> items{page.view().contentItem()};
-        while (!items.isEmpty()) {
-            QQuickItem* item = items.takeFirst();
-            if (item->objectName() == QLatin1String(name) && item->isVisible())
-                return item;
-            items += item->childItems();
-        }
-        return nullptr;
-    }
+    QQuickItem* inWindow(const char* name) { return kxtest::visibleInWindow(page.view(), QLatin1String(name)); }
     // Starts a sign-in that will ask, answers the question and gives the outcome.
     std::optional<QString> submitAnswering(const QString& login, bool confirm) {
         auto started = kx::submitLogin(screen(), QStringLiteral("/ho-so"), login, samplePassword);

@@ -31,6 +31,19 @@ inline void pressKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers =
     }
 }
 
+// The first visible item of that name anywhere in the window, overlays included (where
+// dialogs and popups live); none when there is none.
+inline QQuickItem* visibleInWindow(QQuickWindow& window, const QString& name) {
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
 inline QPoint centreOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
