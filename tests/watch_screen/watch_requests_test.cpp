@@ -89,6 +89,7 @@ public:
         Q_EMIT events(kx::PlayerPosition{seconds, 1200});
         kx::DesktopPlayerStatus next = status();
         next.positionSec = seconds;
+        next.durationSec = 1200;
         setStatus(next);
     }
 
@@ -179,6 +180,8 @@ protected:
                 // A folder that cannot be written makes the styler fall back to the address.
                 [folder, styling] { return styling->fail ? QStringLiteral("/proc/no-such-folder") : folder; })),
             kx::frameSchedulerProvider.overrideWithValue(frames),
+            kx::watchMeteredAskNeededProvider.overrideWithValue(kx::WatchMeteredAskNeeded(
+                [due = meteredDue](kx::ProviderContainer&) -> QCoro::Task<bool> { co_return *due; })),
         };
         WatchScreenTest::SetUp();
         // The route copy plays on a recording desktop engine; grants come from the stand-in.
@@ -214,6 +217,7 @@ protected:
     std::shared_ptr<MeteredScript> metered = std::make_shared<MeteredScript>();
     std::shared_ptr<TakeOverScript> takeOvers = std::make_shared<TakeOverScript>();
     std::shared_ptr<StylerScript> styler = std::make_shared<StylerScript>();
+    std::shared_ptr<bool> meteredDue = std::make_shared<bool>(false);  // a native player's question
     std::shared_ptr<kx::FrameScheduler> frames =
         std::make_shared<kx::FrameScheduler>(kx::FrameScheduler::Pacing::manual);
 };
@@ -720,6 +724,45 @@ TEST_F(WatchRequestsTest, ViewsOverThePlayingPlayer) {
     EXPECT_NE(fixture.find(QStringLiteral("kx-snack-bar")), nullptr);
     const QString snackShot = fixture.grab(QStringLiteral("watch_mirror_snack.png"));
     EXPECT_FALSE(snackShot.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A native player (the recording engine): it stays open while the next episode starts, and
+// closes with its position before a suggestion or the metered question is carried out.
+TEST_F(WatchRequestsTest, ANativePlayerStaysOpenForTheNextEpisodeAndClosesForASuggestion) {
+    watchEngine = engine;
+    kx::WatchScreenState& screen = playing();
+    const kx::MovieDetail movie = detail();
+    const int asked = int(metered->inputs.size());
+    engine->calls.clear();
+    kxtest::await(screen.playEpisode(movie.episodes.at(1)));
+    EXPECT_EQ(screen.phaseName(), "playing");
+    EXPECT_EQ(metered->inputs.size(), asked) << "the native player skips the question when none is due";
+    EXPECT_FALSE(engine->calls.contains("stop")) << engine->calls.join(' ').toStdString();
+    EXPECT_EQ(engine->opened.last().episodeId, movie.episodes.at(1).id);
+
+    // With the question due the native player closes first, then the start asks it.
+    *meteredDue = true;
+    kxtest::await(screen.playEpisode(movie.episodes.at(2)));
+    EXPECT_EQ(metered->inputs.size(), asked + 1);
+    EXPECT_TRUE(engine->calls.contains("stop"));
+    EXPECT_FALSE(screen.switchingEpisode());
+
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/xem"));
+    engine->send(kx::PlayerPosition{90, 1200});
+    kxtest::runFor(20);
+    const qsizetype from = service->requestLog().size();
+    kxtest::await(screen.onSuggestion(kx::PlayerSuggestionEvent{kx::PlayerSuggestion::download, 0}));
+    EXPECT_EQ(prompt->downloads, 1);
+    EXPECT_TRUE(runUntil([&] { return router->location() == "/"; }));
+    const QStringList paths = pathsFrom(from);
+    const qsizetype progress = paths.indexOf(watchTestProgressPath);
+    ASSERT_GE(progress, 0) << paths.join(' ').toStdString();
+    EXPECT_EQ(service->requestLog().at(from + progress).jsonBody().value("positionSec").toDouble(), 90);
 }
 
 }  // namespace

@@ -549,6 +549,22 @@ QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
     }
 }
 
+// The metered warning's values for a grant resumed at `resumeSec`.
+MeteredPromptInput WatchScreenState::meteredPromptInput(const PlayGrant& grant, double resumeSec,
+                                                        const std::optional<PlaySource>& lighter) const {
+    MeteredPromptInput input;
+    if (grant.source.sizeBytes >= 1)
+        input.sizeBytes = grant.source.sizeBytes;
+    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
+    input.durationSec = qRound64(grant.source.durationSec);
+    input.resumeSec = resumeSec;
+    if (m_episode)
+        input.episodeLabel = m_episode->title;
+    if (lighter)
+        input.lighterBytes = lighter->sizeBytes;
+    return input;
+}
+
 QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(PlayGrant grant) {
     QPointer<WatchScreenState> self(this);
     if (!mounted())
@@ -556,16 +572,7 @@ QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(Pla
     std::optional<PlaySource> lighter;
     if (m_selection)
         lighter = lighterSourceThan(grant.source, *m_selection);
-    MeteredPromptInput input;
-    if (grant.source.sizeBytes >= 1)
-        input.sizeBytes = grant.source.sizeBytes;
-    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
-    input.durationSec = qRound64(grant.source.durationSec);
-    input.resumeSec = grant.resumeSec;
-    if (m_episode)
-        input.episodeLabel = m_episode->title;
-    if (lighter)
-        input.lighterBytes = lighter->sizeBytes;
+    MeteredPromptInput input = meteredPromptInput(grant, grant.resumeSec, lighter);
     ProviderContainer* c = container();
     auto prompt = c->read(watchMeteredPromptProvider);
     std::optional<MeteredDecision> decision;
@@ -1312,16 +1319,7 @@ QCoro::Task<> WatchScreenState::onMeteredSwitch() {
     std::optional<PlaySource> lighter;
     if (m_selection)
         lighter = lighterSourceThan(grant.source, *m_selection);
-    MeteredPromptInput input;
-    if (grant.source.sizeBytes >= 1)
-        input.sizeBytes = grant.source.sizeBytes;
-    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
-    input.durationSec = qRound64(grant.source.durationSec);
-    input.resumeSec = position;
-    if (m_episode)
-        input.episodeLabel = m_episode->title;
-    if (lighter)
-        input.lighterBytes = lighter->sizeBytes;
+    MeteredPromptInput input = meteredPromptInput(grant, position, lighter);
     ProviderContainer* c = container();
     // The prompt is kept while it runs: its captures live in it.
     const WatchMeteredPrompt prompt = c->read(watchMeteredPromptProvider);

@@ -13,6 +13,7 @@
 #include "core/realtime/play_taken_over.h"
 #include "features/account/settings/app_settings.h"
 #include "features/network/metered_decision.h"
+#include "features/network/metered_warning_prompt.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/shared_playback_view.h"
 #include "platform/provider/provider_container.h"
@@ -218,6 +219,8 @@ private:
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
+    MeteredPromptInput meteredPromptInput(const PlayGrant& grant, double resumeSec,
+                                          const std::optional<PlaySource>& lighter) const;
     QCoro::Task<> downloadThenExit();
     QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
     QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
