@@ -26,7 +26,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         service = std::make_unique<devservice::DevService>(
             devservice::DevServiceOptions{devservice::sampleDataDir(), testTls().keysDir});
-        devservice::addCatalogRoutes(*service);
+        playSettings = devservice::addCatalogRoutes(*service);
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         base = service->origin();
         tokens = kxtest::memoryTokenStore();
@@ -64,6 +64,7 @@ protected:
     }
 
     std::unique_ptr<devservice::DevService> service;
+    std::shared_ptr<devservice::DevPlaySettings> playSettings;  // the play routes' account
     QString base;
     std::shared_ptr<kx::TokenStore> tokens;
     std::shared_ptr<kx::ApiClient> client;

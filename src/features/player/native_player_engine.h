@@ -21,6 +21,12 @@ class PlayerEngine;
 
 enum class PlayerSuggestion { download, speedTest };
 
+// A native player's suggestion with its position when it made it.
+struct PlayerSuggestionEvent {
+    PlayerSuggestion suggestion = PlayerSuggestion::download;
+    double positionSec = 0;
+};
+
 struct NativePlayerEngineOptions {
     std::function<QCoro::Task<PlayerGestureSettings>()> gestureSettings;
     std::function<QCoro::Task<SubtitleStyle>()> loadSubtitleStyle;

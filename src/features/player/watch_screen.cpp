@@ -3,20 +3,27 @@
 #include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/netquality/data_meter_providers.h"
+#include "core/netquality/metered_pause.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/speed_history.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/player/desktop_player_status.h"
 #include "core/player/display_caps.h"
+#include "core/player/hls_subtitle_styler.h"
+#include "core/player/mirror_memory.h"
 #include "core/player/player_engine.h"
 #include "core/player/playback_session.h"
 #include "core/player/session_clock.h"
 #include "core/player/session_mirror_switcher.h"
+#include "core/player/subtitle_source_plan.h"
 #include "core/player/subtitle_style_controller.h"
+#include "core/player/variant_labels.h"
 #include "core/player/variant_choice_store.h"
 #include "core/player/variant_selection.h"
 #include "data/models/movie_detail.h"
 #include "data/repositories/catalog_providers.h"
+#include "features/auth/session_controller.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/other_device_request.h"
 #include "features/player/other_device_view_state.h"
@@ -30,12 +37,15 @@
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
+#include "ui/frame_scheduler.h"
+#include "ui/snack_bar_messenger.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace kx {
@@ -48,6 +58,9 @@ constexpr qint64 watchBandwidthMaxAgeSec = 12 * 60 * 60;
 const QString watchUnknownErrorMessage = QStringLiteral("Có lỗi xảy ra, thử lại sau.");
 const QString watchEpisodeGoneMessage = QStringLiteral("Tập này không còn trong phim.");
 const QString watchVipStoppedMessage = QStringLiteral("Gói VIP đã hết hạn nên phim đã dừng.");
+// A screen takes at most this many decoder fall-backs in its life.
+constexpr int watchMaxDecodeFallbacks = 3;
+constexpr int watchSnackDefaultMs = 4000;
 
 // Detached flows log at most once a second, so a failing loop cannot flood the log.
 void watchLogThrottled(const QString& what) {
@@ -71,13 +84,13 @@ void watchRunDetached(QCoro::Task<> task, const char* what) {
     });
 }
 
-// The title once its provider finished loading (its error rethrown).
-QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString alias) {
-    const auto& provider = movieDetailProvider(alias);
-    AsyncValue<MovieDetail> current = container->read(provider);
+// A provider's value once it finished loading (its error rethrown).
+template <typename T, typename P>
+QCoro::Task<T> watchLoaded(ProviderContainer* container, const P& provider) {
+    AsyncValue<T> current = container->read(provider);
     if (current.isLoading()) {
         auto done = Completion::make();
-        ProviderSubscription subscription = container->listen(provider, [done](const AsyncValue<MovieDetail>& value) {
+        ProviderSubscription subscription = container->listen(provider, [done](const AsyncValue<T>& value) {
             if (!value.isLoading() && !done->isCompleted())
                 done->complete();
         });
@@ -88,6 +101,11 @@ QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString
     if (current.showsError())
         current.rethrow();
     co_return current.value();
+}
+
+// The title once its provider finished loading (its error rethrown).
+QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString alias) {
+    return watchLoaded<MovieDetail>(container, movieDetailProvider(alias));
 }
 
 std::optional<SourceVariant> watchPreferredVariant(DefaultQuality quality) {
@@ -246,6 +264,17 @@ void WatchScreenState::setPhase(Phase phase) {
     m_phase = phase;
     rebuildPlayer();
     emit phaseChanged();
+    if (m_inSharedHost)
+        publishShared();
+}
+
+void WatchScreenState::rebuild() {
+    WinPlayerScreen* before = m_player;
+    rebuildPlayer();
+    if (m_player && m_player == before)
+        m_player->updateArgs(playerArgs());
+    if (m_inSharedHost)
+        publishShared();
 }
 
 void WatchScreenState::fail(const QString& code, const QString& message, bool retryable) {
@@ -284,6 +313,7 @@ void WatchScreenState::begin() {
         return;
     }
     m_meterSub = c->listen(playbackDataMeterProvider(m_engine.get()), [](const auto&) {});
+    listenWhilePlaying(c);
     startDetached();
 }
 
@@ -415,9 +445,44 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     options.networkName = [guard]() -> std::optional<QString> {
         return guard ? std::optional<QString>(guard->m_networkKey) : std::nullopt;
     };
+    options.onDecodeError = [guard] {
+        if (guard)
+            watchRunDetached(guard->onDecodeError(), "decoder fall-back");
+    };
+    options.onEpisodeRequested = [guard](const QString& episodeId) {
+        if (guard)
+            guard->onEpisodeRequested(episodeId);
+    };
+    options.onMirrorSwitched = [guard](const PlayMirror& mirror, MirrorSwitchReason) {
+        if (guard)
+            guard->onMirrorSwitched(mirror);
+    };
+    options.onNextEpisodeRequested = [guard](bool automatic) {
+        if (guard)
+            guard->onNextEpisodeRequested(automatic);
+    };
+    options.onVariantRequested = [guard](const QString& sourceId) {
+        if (guard)
+            guard->onVariantRequested(sourceId);
+    };
     options.pickStartMirror = c->read(watchMirrorStartProvider);
     options.preferMirror = c->read(watchPreferMirrorProvider);
-    options.prepareRequest = c->read(watchRequestPreparerProvider);
+    options.prepareRequest = [guard, prepare = c->read(watchRequestPreparerProvider),
+                              desktop](PlaybackRequest request) -> QCoro::Task<PlaybackRequest> {
+        return [](QPointer<WatchScreenState> me, WatchRequestPreparer preparer, PlaybackRequest req,
+                  bool remember) -> QCoro::Task<PlaybackRequest> {
+            auto preparing = preparer(std::move(req));
+            PlaybackRequest prepared = co_await std::move(preparing);
+            // The style the subtitles were prepared in: a later change compares with it.
+            if (remember && me && prepared.subtitleUrl) {
+                auto loading = loadedSubtitleStyle(*me->container());
+                const SubtitleStyle style = co_await std::move(loading);
+                if (me)
+                    me->m_preparedStyle = style;
+            }
+            co_return prepared;
+        }(guard, prepare, std::move(request), desktop);
+    };
     options.reopenOnSourceSwitch = !desktop;
     options.target = targetFor(*m_detail, *m_episode);
     options.variantMenu = [guard](const PlayGrant& grant) {
@@ -467,7 +532,7 @@ VariantSelection WatchScreenState::select(const VariantChoice& choice) const {
     options.preferHighFrameRate = m_settings.preferHighFrameRate();
     options.preferVariant = watchPreferredVariant(m_settings.defaultQuality());
     ProviderContainer* c = container();
-    return selectVariant(m_caps, c->read(deviceKindProvider), m_sources, options);
+    return kx::selectVariant(m_caps, c->read(deviceKindProvider), m_sources, options);
 }
 
 QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
@@ -484,6 +549,22 @@ QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
     }
 }
 
+// The metered warning's values for a grant resumed at `resumeSec`.
+MeteredPromptInput WatchScreenState::meteredPromptInput(const PlayGrant& grant, double resumeSec,
+                                                        const std::optional<PlaySource>& lighter) const {
+    MeteredPromptInput input;
+    if (grant.source.sizeBytes >= 1)
+        input.sizeBytes = grant.source.sizeBytes;
+    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
+    input.durationSec = qRound64(grant.source.durationSec);
+    input.resumeSec = resumeSec;
+    if (m_episode)
+        input.episodeLabel = m_episode->title;
+    if (lighter)
+        input.lighterBytes = lighter->sizeBytes;
+    return input;
+}
+
 QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(PlayGrant grant) {
     QPointer<WatchScreenState> self(this);
     if (!mounted())
@@ -491,16 +572,7 @@ QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(Pla
     std::optional<PlaySource> lighter;
     if (m_selection)
         lighter = lighterSourceThan(grant.source, *m_selection);
-    MeteredPromptInput input;
-    if (grant.source.sizeBytes >= 1)
-        input.sizeBytes = grant.source.sizeBytes;
-    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
-    input.durationSec = qRound64(grant.source.durationSec);
-    input.resumeSec = grant.resumeSec;
-    if (m_episode)
-        input.episodeLabel = m_episode->title;
-    if (lighter)
-        input.lighterBytes = lighter->sizeBytes;
+    MeteredPromptInput input = meteredPromptInput(grant, grant.resumeSec, lighter);
     ProviderContainer* c = container();
     auto prompt = c->read(watchMeteredPromptProvider);
     std::optional<MeteredDecision> decision;
@@ -569,6 +641,7 @@ QCoro::Task<> WatchScreenState::handle(std::shared_ptr<PlaybackSession> session,
         else
             exitScreen();
     } else if (std::holds_alternative<PlayStartOk>(*result)) {
+        m_endHandled = false;
         setPhase(Phase::playing);
         if (DesktopPlayerEngine* desktop = desktopEngine()) {
             const AsyncValue<SubtitleStyle> style = container()->read(subtitleStyleProvider);
@@ -742,8 +815,9 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
     m_episodeIdField = episodeId;
     m_fullscreen = fullscreen;
     m_generationField = generation;
+    m_audioAppliedFor.reset();
     emit fieldsChanged();
-    rebuildPlayer();
+    rebuild();
     if (!m_inSharedHost)
         return;
     if (alias == oldAlias && generation == oldGeneration)
@@ -799,6 +873,18 @@ void WatchScreenState::dispose() {
     } else {
         watchRunDetached(std::move(release), "release");
     }
+    if (m_statusConnection)
+        disconnect(m_statusConnection);
+    m_networkSub.reset();
+    m_styleSub.reset();
+    m_takeOverSub.reset();
+    if (m_inSharedHost && c && m_lastSharedView) {
+        // Clears the published view only while it is still this screen's.
+        auto notifier = c->read(sharedPlaybackViewProvider);
+        if (notifier && notifier->value() && *notifier->value() == *m_lastSharedView)
+            notifier->setValue(std::nullopt);
+    }
+    m_lastSharedView.reset();
     m_meterSub.reset();
     m_engineSub.reset();
     m_engine.reset();
@@ -835,7 +921,12 @@ void WatchScreenState::rebuildPlayer() {
     }
     if (m_player)
         return;
+    m_player = new WinPlayerScreen(playerArgs(), this);
+}
+
+WinPlayerScreenArgs WatchScreenState::playerArgs() {
     ProviderContainer* c = container();
+    DesktopPlayerEngine* desktop = desktopEngine();
     const PlayGrant& grant = *m_session->grant();
     WinPlayerScreenArgs args;
     args.request = playbackRequestOf(grant, m_session->target(), m_session->headers());
@@ -871,7 +962,8 @@ void WatchScreenState::rebuildPlayer() {
     args.clock = c->read(watchSessionClockProvider);
     // The player's view is the one that opened the player: freeing its renderer while a
     // file plays would turn the video off.
-    args.video = std::exchange(m_primerVideo, nullptr);
+    if (!m_player)
+        args.video = std::exchange(m_primerVideo, nullptr);
     args.startFullscreen = m_inSharedHost;
     args.episodes = m_session->target().episodes;
     args.currentEpisodeId = m_episodeId;
@@ -880,7 +972,668 @@ void WatchScreenState::rebuildPlayer() {
     if (const auto target = m_session->manualMirrorTarget())
         args.mirrorTargetLabel = target->label;
     args.container = c;
-    m_player = new WinPlayerScreen(std::move(args), this);
+    args.onVariant = [self](const PlayerVariantOption& option) {
+        if (self)
+            watchRunDetached(self->selectVariant(option), "quality");
+    };
+    if (const auto next = nextEpisode())
+        args.nextEpisodeTitle = next->title;
+    args.onNext = [self] {
+        if (!self)
+            return;
+        if (auto next = self->nextEpisode())
+            watchRunDetached(self->playEpisode(*next), "next episode");
+    };
+    args.onSpeedTest = [self] {
+        if (!self)
+            return;
+        if (PlayerEngine* e = self->engine())
+            watchRunDetached(e->pause(), "pause");
+        if (Router* router = self->screen().router())
+            router->push(QStringLiteral("/do-toc-do"));
+    };
+    if (grant.source.kind == SourceKind::mkv) {
+        args.onDownload = [self] {
+            if (self)
+                watchRunDetached(self->downloadFromPlayer(), "download");
+        };
+    }
+    if (m_selection) {
+        if (const auto lighter = lighterSourceThan(grant.source, *m_selection)) {
+            args.onLighter = [self, option = optionFor(*lighter)] {
+                if (self)
+                    watchRunDetached(self->selectVariant(option), "lighter source");
+            };
+        }
+    }
+    args.onSubtitlePanelClosed = [self] {
+        if (self)
+            watchRunDetached(self->onSubtitlePanelClosed(), "subtitle style");
+    };
+    args.onEpisode = [self](const QString& id) {
+        if (!self || !self->m_detail || id == self->m_episodeId)
+            return;
+        for (const Episode& episode : self->m_detail->episodes) {
+            if (episode.id == id) {
+                watchRunDetached(self->playEpisode(episode), "episode");
+                return;
+            }
+        }
+    };
+    args.onSwitchAfterError = switchAfterErrorOrNull();
+    args.onSwitchMirror = [self] {
+        if (self)
+            watchRunDetached(self->switchMirrorManually(), "mirror switch");
+    };
+    return args;
+}
+
+// ---- requests from the player while an episode plays ----
+
+void WatchScreenState::listenWhilePlaying(ProviderContainer* c) {
+    QPointer<WatchScreenState> self(this);
+    try {
+        if (const auto network = c->read(networkInfoProvider); network.hasValue())
+            m_lastNetwork = network.value();
+        m_networkSub = c->listen(networkInfoProvider, [self](const AsyncValue<NetworkInfo>& value) {
+            if (!self || !value.hasValue())
+                return;
+            const std::optional<NetworkInfo> previous = std::exchange(self->m_lastNetwork, value.value());
+            self->onNetworkChanged(previous, value.value());
+        });
+    } catch (...) {
+        // Without a network reading nothing follows the network.
+    }
+    const AsyncValue<SubtitleStyle> style = c->read(subtitleStyleProvider);
+    if (style.hasValue())
+        m_lastStyle = style.value();
+    m_styleSub = c->listen(subtitleStyleProvider, [self](const AsyncValue<SubtitleStyle>& value) {
+        if (!self || !value.hasValue())
+            return;
+        const std::optional<SubtitleStyle> previous = std::exchange(self->m_lastStyle, value.value());
+        self->onSubtitleStyleChanged(previous, value.value());
+    });
+    m_takeOverSub = c->listen(playTakenOverProvider, [self](const AsyncValue<PlayTakenOverEvent>& value) {
+        if (self && value.hasValue())
+            self->onTakenOver(value.value());
+    });
+    if (DesktopPlayerEngine* desktop = desktopEngine())
+        m_statusConnection = connect(desktop, &DesktopPlayerEngine::statusChanged, this, [this] { onDesktopStatus(); });
+}
+
+std::optional<Episode> WatchScreenState::nextEpisode() const {
+    if (!m_detail || !m_episodeId)
+        return std::nullopt;
+    return nextEpisodeOf(*m_detail, *m_episodeId);
+}
+
+PlayerVariantOption WatchScreenState::optionFor(const PlaySource& source) const {
+    PlayerVariantOption option;
+    option.id = source.id;
+    option.label = variantLabelWithFps(source);
+    option.kind = source.kind;
+    return option;
+}
+
+void WatchScreenState::storeSetting(const SettingKey<bool>& key, bool value) {
+    // Written without waiting: the screen's own copy already changed, a failure is ignored.
+    try {
+        auto storing = container()->notifier(appSettingsProvider).set(key, value);
+        watchRunDetached(std::move(storing), "setting");
+    } catch (...) {
+        watchLogThrottled(QStringLiteral("settings unavailable"));
+    }
+}
+
+void WatchScreenState::showSnack(const QString& text, int durationMs) {
+    if (SnackBarMessenger* snacks = SnackBarMessenger::of(screen().view())) {
+        snacks->hideCurrent();
+        snacks->show(text, durationMs);
+    }
+}
+
+void WatchScreenState::onEpisodeRequested(const QString& episodeId) {
+    if (!mounted() || !m_detail || episodeId == m_episodeId)
+        return;
+    for (const Episode& episode : m_detail->episodes) {
+        if (episode.id == episodeId) {
+            watchRunDetached(playEpisode(episode), "episode");
+            return;
+        }
+    }
+}
+
+QCoro::Task<> WatchScreenState::playEpisode(Episode episode) {
+    if (m_switchingEpisode || !mounted())
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    m_switchingEpisode = true;
+    // Cleared on every way out, also when a step throws.
+    auto clear = qScopeGuard([self] {
+        if (self) {
+            self->m_switchingEpisode = false;
+            self->m_stopEngineUnlessPlaying = false;
+        }
+    });
+    const bool native = !desktopEngine();
+    ProviderContainer* c = container();
+    bool askDue = false;
+    if (native) {
+        const WatchMeteredAskNeeded askNeeded = c->read(watchMeteredAskNeededProvider);
+        auto asking = askNeeded(*c);
+        askDue = co_await std::move(asking);
+    }
+    if (!self || !mounted())
+        co_return;
+    m_episodeId = episode.id;
+    if (m_inSharedHost)
+        c->notifier(sharedPlayerControllerProvider).episodeChanged(episode.id);
+    m_audioAppliedFor.reset();
+    if (native && askDue) {
+        auto closing = closeNativePlayer();
+        co_await std::move(closing);
+        if (self && mounted()) {
+            auto starting = start();
+            co_await std::move(starting);
+        }
+        co_return;
+    }
+    m_stopEngineUnlessPlaying = native;
+    auto starting = start(std::nullopt, std::nullopt, native);
+    co_await std::move(starting);
+    if (self && self->m_stopEngineUnlessPlaying && mounted() && m_phase != Phase::playing) {
+        m_stopEngineUnlessPlaying = false;
+        if (PlayerEngine* e = engine())
+            watchRunDetached(e->stop(), "stop");
+    }
+}
+
+QCoro::Task<> WatchScreenState::closeNativePlayer(std::optional<double> positionSec) {
+    QPointer<WatchScreenState> self(this);
+    std::shared_ptr<PlaybackSession> session = std::exchange(m_session, nullptr);
+    const double position = positionSec ? *positionSec : (session ? session->positionSec() : 0);
+    if (mounted())
+        setPhase(Phase::loading);
+    if (PlayerEngine* e = engine()) {
+        try {
+            auto stopping = e->stop();
+            co_await std::move(stopping);
+        } catch (...) {
+            // The session still closes when the native player would not stop.
+        }
+    }
+    if (session && session->isActive()) {
+        auto closing = session->close(position);
+        co_await std::move(closing);
+    }
+}
+
+void WatchScreenState::onVariantRequested(const QString& sourceId) {
+    if (!mounted() || !m_selection)
+        return;
+    for (const PlayerVariantOption& option : playerVariantOptions(*m_selection)) {
+        if (option.id == sourceId) {
+            watchRunDetached(selectVariant(option), "quality");
+            return;
+        }
+    }
+}
+
+QCoro::Task<> WatchScreenState::selectVariant(PlayerVariantOption option) {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!session || !m_detail || !session->isActive())
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    ProviderContainer* c = container();
+    const VariantChoice choice = choiceForOption(option.id, m_sources);
+    auto writing = c->read(variantChoiceStoreProvider)->write(m_detail->card.id, choice);
+    co_await std::move(writing);
+    if (!self)
+        co_return;
+    if (const auto preferHigh = highFrameRatePreferenceAfter(option.id, m_sources);
+        preferHigh && *preferHigh != m_settings.preferHighFrameRate()) {
+        m_settings = m_settings.withValue(SettingKeys::preferHighFrameRate, *preferHigh);
+        storeSetting(SettingKeys::preferHighFrameRate, *preferHigh);
+    }
+    VariantSelection selection = select(choice);
+    if (!mounted())
+        co_return;
+    m_choice = choice;
+    m_selection = std::make_unique<VariantSelection>(selection);
+    rebuild();
+    const std::optional<PlayGrant>& grant = session->grant();
+    if (selection.picked && (!grant || grant->source.id != selection.picked->id)) {
+        auto switching = session->switchSource(selection.picked->id);
+        const PlayStartResult answer = co_await std::move(switching);
+        if (!self || !mounted())
+            co_return;
+        if (const auto* failed = std::get_if<PlayStartFailed>(&answer))
+            showSnack(QStringLiteral("Không đổi được bản phát: ") + failed->message, watchSnackDefaultMs);
+    }
+    rebuild();
+}
+
+void WatchScreenState::onNextEpisodeRequested(bool automatic) {
+    if (!mounted())
+        return;
+    if (automatic && !m_settings.autoplayNext())
+        return;
+    if (auto next = nextEpisode())
+        watchRunDetached(playEpisode(*next), "next episode");
+}
+
+QCoro::Task<> WatchScreenState::onDecodeError() {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!mounted() || !session || !m_selection || !session->grant() || m_decodeFallbacks >= watchMaxDecodeFallbacks)
+        co_return;
+    const PlaySource failing = session->grant()->source;
+    const std::optional<PlaySource> fallback = decodeFallbackSource(failing, *m_selection);
+    if (!fallback)
+        co_return;
+    ++m_decodeFallbacks;
+    if (failing.video && failing.video->height >= 2160 && !m_settings.decode4kFailed()) {
+        m_settings = m_settings.withValue(SettingKeys::decodeUhdFailed, true);
+        m_caps = m_caps.withDecodeLimit();
+        storeSetting(SettingKeys::decodeUhdFailed, true);
+    }
+    auto switching = selectVariant(optionFor(*fallback));
+    co_await std::move(switching);
+}
+
+void WatchScreenState::onMirrorSwitched(const PlayMirror& mirror) {
+    try {
+        if (auto memory = container()->read(mirrorMemoryProvider))
+            watchRunDetached(memory->remember(mirror.id), "mirror memory");
+    } catch (...) {
+        watchLogThrottled(QStringLiteral("mirror memory unavailable"));
+    }
+    if (mounted())
+        showSnack(mirrorSwitchedMessage(mirror), 3000);
+    rebuild();
+}
+
+QCoro::Task<> WatchScreenState::switchMirrorManually() {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!session || !session->isActive())
+        co_return;
+    auto switching = session->switchMirrorManually();
+    co_await std::move(switching);
+}
+
+std::function<void()> WatchScreenState::switchAfterErrorOrNull() {
+    if (!m_session || !m_session->grant() || !m_selection ||
+        !errorFallbackSource(m_session->grant()->source, *m_selection))
+        return {};
+    QPointer<WatchScreenState> self(this);
+    return [self] {
+        if (!self || !self->m_session || !self->m_session->grant() || !self->m_selection)
+            return;
+        if (const auto fallback = errorFallbackSource(self->m_session->grant()->source, *self->m_selection))
+            watchRunDetached(self->selectVariant(self->optionFor(*fallback)), "switch after error");
+    };
+}
+
+void WatchScreenState::onNetworkChanged(const std::optional<NetworkInfo>& previous,
+                                        const std::optional<NetworkInfo>& next) {
+    if (!next)
+        return;
+    m_networkKey = netKindKey(next->kind);
+    if (m_phase != Phase::playing)
+        return;
+    if (shouldPauseForMetered(previous, *next))
+        watchRunDetached(onMeteredSwitch(), "metered switch");
+}
+
+QCoro::Task<> WatchScreenState::onMeteredSwitch() {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    PlayerEngine* e = engine();
+    if (!session || !session->grant() || !session->isActive() || m_meteredBusy || !e)
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    m_meteredBusy = true;
+    auto clear = qScopeGuard([self] {
+        if (self)
+            self->m_meteredBusy = false;
+    });
+    const bool desktop = desktopEngine() != nullptr;
+    auto pausing = e->pause();
+    co_await std::move(pausing);
+    if (!self || !mounted())
+        co_return;
+    const double position = session->positionSec();
+    const PlayGrant grant = *session->grant();
+    if (!desktop) {
+        m_session = nullptr;
+        setPhase(Phase::loading);
+        try {
+            auto stopping = e->stop();
+            co_await std::move(stopping);
+        } catch (...) {
+            // The session still closes when the native player would not stop.
+        }
+        auto closing = session->close(position);
+        co_await std::move(closing);
+        if (!self || !mounted())
+            co_return;
+    }
+    std::optional<PlaySource> lighter;
+    if (m_selection)
+        lighter = lighterSourceThan(grant.source, *m_selection);
+    MeteredPromptInput input = meteredPromptInput(grant, position, lighter);
+    ProviderContainer* c = container();
+    // The prompt is kept while it runs: its captures live in it.
+    const WatchMeteredPrompt prompt = c->read(watchMeteredPromptProvider);
+    auto asking = prompt(screen().view(), *c, std::move(input));
+    const std::optional<MeteredDecision> decision = co_await std::move(asking);
+    if (!self || !mounted())
+        co_return;
+    auto carrying = carryOutMetered(decision, position, lighter, desktop, session);
+    co_await std::move(carrying);
+}
+
+QCoro::Task<> WatchScreenState::carryOutMetered(std::optional<MeteredDecision> decision, double position,
+                                                std::optional<PlaySource> lighter, bool desktop,
+                                                std::shared_ptr<PlaybackSession> session) {
+    QPointer<WatchScreenState> self(this);
+    if (!desktop) {
+        if (!decision) {
+            exitScreen();
+        } else if (decision->choice == MeteredChoice::later) {
+            auto offering = downloadThenExit();
+            co_await std::move(offering);
+        } else {
+            std::optional<QString> forced;
+            double resumeAt = position;
+            if (decision->choice == MeteredChoice::watch && decision->restart)
+                resumeAt = 0;
+            if (decision->choice == MeteredChoice::lighter && lighter)
+                forced = lighter->id;
+            auto starting = start(forced, resumeAt, true);
+            co_await std::move(starting);
+        }
+        co_return;
+    }
+    // The desktop engine stayed open and paused with its session; it may have ended meanwhile.
+    DesktopPlayerEngine* player = desktopEngine();
+    if (!session->isActive() || !player)
+        co_return;
+    if (!decision) {
+        auto leaving = leave();
+        co_await std::move(leaving);
+        co_return;
+    }
+    switch (decision->choice) {
+    case MeteredChoice::watch:
+        if (decision->restart) {
+            auto seeking = player->seekTo(0);
+            co_await std::move(seeking);
+            if (!self)
+                co_return;
+        }
+        break;
+    case MeteredChoice::lighter:
+        if (lighter) {
+            auto switching = session->switchSource(lighter->id);
+            co_await std::move(switching);
+            if (!self)
+                co_return;
+        }
+        break;
+    case MeteredChoice::later: {
+        auto stopping = player->stop();
+        co_await std::move(stopping);
+        auto closing = session->close();
+        co_await std::move(closing);
+        if (!self)
+            co_return;
+        auto offering = downloadThenExit();
+        co_await std::move(offering);
+        co_return;
+    }
+    }
+    if (DesktopPlayerEngine* again = self ? self->desktopEngine() : nullptr) {
+        auto resuming = again->resume();
+        co_await std::move(resuming);
+    }
+}
+
+void WatchScreenState::onDesktopStatus() {
+    DesktopPlayerEngine* desktop = desktopEngine();
+    if (!mounted() || !desktop)
+        return;
+    const DesktopPlayerStatus& status = desktop->status();
+    // The preferred audio track, once per episode: a track the viewer picks later stays.
+    if (status.request && !status.audioTracks.isEmpty() && status.request->episodeId != m_audioAppliedFor) {
+        m_audioAppliedFor = status.request->episodeId;
+        const AudioPreference preference =
+            m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
+        if (const auto track = preferredAudioTrackFor(status.audioTracks, preference);
+            track && track->id != status.audioTrackId)
+            watchRunDetached(desktop->selectAudioTrack(track->id), "audio track");
+    }
+    if (status.state == PlayerState::ended) {
+        if (m_phase != Phase::playing || m_endHandled)
+            return;
+        m_endHandled = true;
+        const auto next = nextEpisode();
+        if (m_settings.autoplayNext() && next && m_upNext) {
+            QPointer<WatchScreenState> self(this);
+            m_upNext->start(
+                [self] {
+                    if (!self || !self->mounted())
+                        return;
+                    if (auto again = self->nextEpisode())
+                        watchRunDetached(self->playEpisode(*again), "next episode");
+                },
+                next->title);
+        }
+    } else {
+        m_endHandled = false;
+        if (m_upNext && m_upNext->isPending())
+            m_upNext->cancel();
+    }
+}
+
+QCoro::Task<> WatchScreenState::onSuggestion(PlayerSuggestionEvent event) {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!mounted() || !session || !session->isActive() || m_meteredBusy || m_switchingEpisode)
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    const double position = event.positionSec > 0 ? event.positionSec : session->positionSec();
+    auto closing = closeNativePlayer(position);
+    co_await std::move(closing);
+    if (!self || !mounted())
+        co_return;
+    if (event.suggestion == PlayerSuggestion::speedTest) {
+        if (Router* router = screen().router()) {
+            auto pushing = router->pushForResult(QStringLiteral("/do-toc-do"));
+            co_await std::move(pushing);
+        }
+        if (self && self->mounted()) {
+            auto starting = self->start(std::nullopt, position, true);
+            co_await std::move(starting);
+        }
+    } else {
+        auto offering = downloadThenExit();
+        co_await std::move(offering);
+    }
+}
+
+void WatchScreenState::onTakenOver(const PlayTakenOverEvent& event) {
+    std::optional<QString> own;
+    try {
+        if (const std::optional<SignedIn> signedIn = container()->read(signedInProvider))
+            own = signedIn->deviceRowId;
+    } catch (...) {
+        // Signed out: no id of our own, so nothing stops.
+    }
+    if (!event.shouldStop(own) || !m_session)
+        return;
+    m_session->onPlayTakenOver(event.stoppedDeviceRowId, event.byDeviceRowId, own);
+}
+
+void WatchScreenState::onSubtitleStyleChanged(const std::optional<SubtitleStyle>& previous,
+                                              const std::optional<SubtitleStyle>& next) {
+    if (!next || (previous && previous->show == next->show))
+        return;
+    if (DesktopPlayerEngine* desktop = desktopEngine(); desktop && m_phase == Phase::playing)
+        watchRunDetached(desktop->setSubtitlesEnabled(next->show), "subtitles");
+}
+
+QCoro::Task<> WatchScreenState::onSubtitlePanelClosed() {
+    std::shared_ptr<PlaybackSession> session = m_session;
+    if (!session || !session->isActive() || !session->grant())
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    ProviderContainer* c = container();
+    SubtitleStyle style;
+    try {
+        auto reading = watchLoaded<SubtitleStyle>(c, subtitleStyleProvider);
+        style = co_await std::move(reading);
+    } catch (...) {
+        co_return;  // the subtitles stay as they are
+    }
+    if (!self)
+        co_return;
+    const SourceKind kind = session->grant()->source.kind;
+    const QString url = session->grant()->subtitleUrl.value_or(QString());
+    const SubtitleChangeAction action = subtitleChangeAction(m_preparedStyle, !url.isEmpty(), kind, style);
+    if (action == SubtitleChangeAction::none)
+        co_return;
+    m_preparedStyle = style;
+    if (DesktopPlayerEngine* desktop = desktopEngine(); desktop && !url.isEmpty()) {
+        try {
+            QString path = url;
+            auto styler = c->read(hlsSubtitleStylerProvider);
+            if (action == SubtitleChangeAction::reloadInfoOnly) {
+                auto preparing = styler->infoOnlyPath(url, session->headers(), style.timeOffsetSec);
+                path = co_await std::move(preparing);
+            } else if (action == SubtitleChangeAction::reloadStyled) {
+                auto preparing = styler->styledPath(url, style, session->headers());
+                path = co_await std::move(preparing);
+            }
+            if (!self || !mounted() || !session->isActive())
+                co_return;
+            if (path != url || action == SubtitleChangeAction::reloadExternal) {
+                auto reloading = desktop->reloadSubtitle(path, action != SubtitleChangeAction::reloadExternal,
+                                                         action == SubtitleChangeAction::reloadInfoOnly);
+                co_await std::move(reloading);
+                co_return;
+            }
+        } catch (...) {
+            // A subtitle that could not be prepared is shown by reopening the stream.
+        }
+        if (!self || !mounted() || !session->isActive())
+            co_return;
+    }
+    auto reopening = session->reopen();
+    co_await std::move(reopening);
+}
+
+QCoro::Task<> WatchScreenState::downloadFromPlayer() {
+    if (!mounted() || !m_detail || !m_episode)
+        co_return;
+    QPointer<WatchScreenState> self(this);
+    if (PlayerEngine* e = engine()) {
+        auto pausing = e->pause();
+        co_await std::move(pausing);
+    }
+    if (!self || !mounted())
+        co_return;
+    try {
+        auto prompt = container()->read(watchDownloadPromptProvider);
+        auto asking = prompt(screen().view(), *m_detail, *m_episode);
+        co_await std::move(asking);
+    } catch (...) {
+        // Playback stays paused; the screen stays open.
+    }
+}
+
+QString WatchScreenState::sharedTitleLine() const {
+    QStringList parts;
+    if (m_detail && !m_detail->card.title.isEmpty())
+        parts << m_detail->card.title;
+    if (m_episode && !m_episode->title.isEmpty())
+        parts << m_episode->title;
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
+    QPointer<WatchScreenState> self(this);
+    SharedPlaybackView view;
+    view.title = sharedTitleLine();
+    view.onRetry = [self] {
+        if (self)
+            self->retry();
+    };
+    view.onClose = [self] {
+        if (self)
+            watchRunDetached(self->leave(), "leave");
+    };
+    view.canRetry = true;
+    switch (m_phase) {
+    case Phase::playing:
+        if (m_session && m_session->grant() && desktopEngine()) {
+            view.phase = SharedPhase::playing;
+            view.engine = desktopEngine();
+            if (m_selection)
+                view.variants = playerVariantOptions(*m_selection);
+            view.selectedVariantId =
+                (!m_choice.variant && !m_choice.kind) ? QStringLiteral("auto") : m_session->grant()->source.id;
+            view.onSelectVariant = [self](const PlayerVariantOption& option) {
+                if (self)
+                    watchRunDetached(self->selectVariant(option), "quality");
+            };
+            view.onSwitchSource = switchAfterErrorOrNull();
+            view.upNext = m_upNext;
+        }
+        break;
+    case Phase::stopped:
+        view.phase = SharedPhase::stopped;
+        view.message = QStringLiteral("Tài khoản đang xem phim trên thiết bị khác nên phim đã dừng.");
+        break;
+    case Phase::failed:
+        view.phase = SharedPhase::failed;
+        view.message = m_failedMessage.isEmpty() ? playFailedTitle(m_failedCode) : m_failedMessage;
+        view.canRetry = m_retryable;
+        break;
+    case Phase::vip:
+        view.phase = SharedPhase::vip;
+        view.message = (m_vip && !m_vip->message.isEmpty()) ? m_vip->message : vipTitle();
+        if (paymentsEnabled()) {
+            view.onBuyVip = [self] {
+                if (self)
+                    self->buyVip();
+            };
+        }
+        break;
+    case Phase::loading:
+        break;
+    }
+    return view;
+}
+
+void WatchScreenState::publishShared() {
+    if (m_disposed)
+        return;
+    std::optional<SharedPlaybackView> now = sharedViewNow();
+    if (!now || (m_lastSharedView && *m_lastSharedView == *now))
+        return;
+    auto published = std::make_shared<SharedPlaybackView>(std::move(*now));
+    m_lastSharedView = published;
+    ProviderContainer* c = container();
+    // Handed over after the frame, and only when no newer view replaced it meanwhile.
+    auto handing = [](QPointer<WatchScreenState> me, ProviderContainer* container,
+                      std::shared_ptr<SharedPlaybackView> view) -> QCoro::Task<> {
+        auto frames = container->read(frameSchedulerProvider);
+        auto waiting = frames->endOfFrame();
+        co_await std::move(waiting);
+        if (!me || !me->mounted() || me->m_lastSharedView != view)
+            co_return;
+        if (auto notifier = container->read(sharedPlaybackViewProvider))
+            notifier->setValue(*view);
+    }(QPointer<WatchScreenState>(this), c, published);
+    watchRunDetached(std::move(handing), "shared view");
 }
 
 }  // namespace kx

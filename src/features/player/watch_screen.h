@@ -7,7 +7,15 @@
 #include "core/player/playback_target.h"
 #include "core/player/variant_choice.h"
 #include "core/player/display_caps.h"
+#include "core/player/subtitle_style.h"
+#include "core/netquality/network_info.h"
+#include "core/player/playback_request.h"
+#include "core/realtime/play_taken_over.h"
 #include "features/account/settings/app_settings.h"
+#include "features/network/metered_decision.h"
+#include "features/network/metered_warning_prompt.h"
+#include "features/player/native_player_engine.h"
+#include "features/player/shared_playback_view.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 
@@ -29,9 +37,11 @@ class PlayerEngine;
 class SharedPlayerController;
 class UpNextController;
 class WinPlayerScreen;
+struct WinPlayerScreenArgs;
 struct Episode;
 struct MovieDetail;
 struct PlayGrant;
+struct PlayMirror;
 struct PlaySource;
 struct SpeedHistoryEntry;
 struct VariantSelection;
@@ -148,6 +158,49 @@ public:
                         std::optional<double> resumeAt = std::nullopt, bool skipMetered = false);
     QCoro::Task<> leave();
 
+    // ---- requests from the player while an episode plays ----
+
+    // Another episode of the loaded title by id; nothing for the one that plays.
+    void onEpisodeRequested(const QString& episodeId);
+    // One switch at a time; completes when the new start is handled.
+    QCoro::Task<> playEpisode(Episode episode);
+    // A native player closes (the session's final report at `positionSec`).
+    QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt);
+    void onVariantRequested(const QString& sourceId);
+    // Stores the pick, then switches the session's source when it differs.
+    QCoro::Task<> selectVariant(PlayerVariantOption option);
+    // An automatic request (the episode ended) follows the autoplay setting.
+    void onNextEpisodeRequested(bool automatic);
+    // Steps down to an easier source, at most three times per screen.
+    QCoro::Task<> onDecodeError();
+    void onMirrorSwitched(const PlayMirror& mirror);
+    QCoro::Task<> switchMirrorManually();
+    // The switch offered after a playback error; empty when there is none.
+    std::function<void()> switchAfterErrorOrNull();
+    // The network turned metered while playing: pause, ask, carry out the answer.
+    QCoro::Task<> onMeteredSwitch();
+    void onNetworkChanged(const std::optional<NetworkInfo>& previous, const std::optional<NetworkInfo>& next);
+    void onDesktopStatus();
+    QCoro::Task<> onSuggestion(PlayerSuggestionEvent event);
+    void onTakenOver(const PlayTakenOverEvent& event);
+    void onSubtitleStyleChanged(const std::optional<SubtitleStyle>& previous, const std::optional<SubtitleStyle>& next);
+    QCoro::Task<> onSubtitlePanelClosed();
+    QCoro::Task<> downloadFromPlayer();
+    // The shared copy's view after the current frame, when it differs from the last one.
+    void publishShared();
+    std::optional<SharedPlaybackView> sharedViewNow();
+    // "Title · Episode", each left out when empty.
+    QString sharedTitleLine() const;
+
+    const AppSettings& settings() const { return m_settings; }
+    const DisplayCaps& caps() const { return m_caps; }
+    int decodeFallbacks() const { return m_decodeFallbacks; }
+    UpNextController* upNext() const { return m_upNext; }
+    const VariantChoice& choice() const { return m_choice; }
+    QString currentEpisodeId() const { return m_episodeId.value_or(QString()); }
+    bool switchingEpisode() const { return m_switchingEpisode; }
+    bool meteredBusy() const { return m_meteredBusy; }
+
 signals:
     void fieldsChanged();
     void phaseChanged();
@@ -166,6 +219,8 @@ private:
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
+    MeteredPromptInput meteredPromptInput(const PlayGrant& grant, double resumeSec,
+                                          const std::optional<PlaySource>& lighter) const;
     QCoro::Task<> downloadThenExit();
     QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
     QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
@@ -173,6 +228,18 @@ private:
     QCoro::Task<> afterDesktopPlayer();
     void showEnd(SessionEndReason reason);
     void rebuildPlayer();
+    WinPlayerScreenArgs playerArgs();
+    // The listeners on the network, the subtitle style, take-overs and the engine status.
+    void listenWhilePlaying(ProviderContainer* c);
+    // Something the player or the shared frames show changed.
+    void rebuild();
+    std::optional<Episode> nextEpisode() const;
+    PlayerVariantOption optionFor(const PlaySource& source) const;
+    void storeSetting(const SettingKey<bool>& key, bool value);
+    void showSnack(const QString& text, int durationMs);
+    QCoro::Task<> carryOutMetered(std::optional<MeteredDecision> decision, double position,
+                                  std::optional<PlaySource> lighter, bool desktop,
+                                  std::shared_ptr<PlaybackSession> session);
     PlaybackTarget targetFor(const MovieDetail& detail, const Episode& episode) const;
 
     QString m_alias;
@@ -212,6 +279,20 @@ private:
     WinPlayerScreen* m_player = nullptr;
     QPointer<QQuickItem> m_primerVideo;
     OtherDeviceViewState* m_stoppedView;
+    ProviderSubscription m_networkSub;
+    ProviderSubscription m_styleSub;
+    ProviderSubscription m_takeOverSub;
+    std::optional<NetworkInfo> m_lastNetwork;
+    std::optional<SubtitleStyle> m_lastStyle;
+    QMetaObject::Connection m_statusConnection;
+    bool m_switchingEpisode = false;
+    bool m_meteredBusy = false;
+    bool m_stopEngineUnlessPlaying = false;
+    std::optional<QString> m_audioAppliedFor;
+    bool m_endHandled = false;
+    int m_decodeFallbacks = 0;
+    std::optional<SubtitleStyle> m_preparedStyle;
+    std::shared_ptr<SharedPlaybackView> m_lastSharedView;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -214,6 +214,20 @@ void WinPlayerScreen::setView(QQuickItem* view) {
     emit viewChanged();
 }
 
+void WinPlayerScreen::updateArgs(WinPlayerScreenArgs args) {
+    args.engine = m_args.engine;
+    args.video = m_args.video;
+    args.clock = m_args.clock;
+    args.fullscreen = m_args.fullscreen;
+    args.thumbnailLoader = m_args.thumbnailLoader;
+    args.request = m_args.request;
+    args.container = m_args.container;
+    args.routeOnTop = m_args.routeOnTop;
+    args.startFullscreen = m_args.startFullscreen;
+    m_args = std::move(args);
+    rebuild();
+}
+
 void WinPlayerScreen::setEngine(DesktopPlayerEngine* engine) {
     if (engine != m_engine) {
         QObject::disconnect(m_statusConnection);

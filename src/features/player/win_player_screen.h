@@ -127,10 +127,10 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(bool networkPanelOpen READ networkPanelOpen NOTIFY changed)
     Q_PROPERTY(bool showNetworkPanel READ showNetworkPanel NOTIFY changed)
     Q_PROPERTY(QObject* netPanel READ netPanelObject CONSTANT)
-    Q_PROPERTY(bool showMirrorRow READ showMirrorRow CONSTANT)
-    Q_PROPERTY(QString mirrorLabelText READ mirrorLabelText CONSTANT)
-    Q_PROPERTY(QString mirrorTargetText READ mirrorTargetText CONSTANT)
-    Q_PROPERTY(QString mirrorAccessibleName READ mirrorAccessibleName CONSTANT)
+    Q_PROPERTY(bool showMirrorRow READ showMirrorRow NOTIFY changed)
+    Q_PROPERTY(QString mirrorLabelText READ mirrorLabelText NOTIFY changed)
+    Q_PROPERTY(QString mirrorTargetText READ mirrorTargetText NOTIFY changed)
+    Q_PROPERTY(QString mirrorAccessibleName READ mirrorAccessibleName NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
     Q_PROPERTY(bool showCenterPlay READ showCenterPlay NOTIFY changed)
@@ -141,8 +141,8 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(bool showTuLuyen READ showTuLuyen NOTIFY changed)
     Q_PROPERTY(QObject* tuLuyen READ tuLuyenObject CONSTANT)
     Q_PROPERTY(double volumeValue READ volumeValue NOTIFY changed)
-    Q_PROPERTY(QVariantList qualityEntries READ qualityEntries CONSTANT)
-    Q_PROPERTY(int qualityIndex READ qualityIndex CONSTANT)
+    Q_PROPERTY(QVariantList qualityEntries READ qualityEntries NOTIFY changed)
+    Q_PROPERTY(int qualityIndex READ qualityIndex NOTIFY changed)
     Q_PROPERTY(QVariantList audioEntries READ audioEntries NOTIFY changed)
     Q_PROPERTY(int audioIndex READ audioIndex NOTIFY changed)
     Q_PROPERTY(bool showSubtitleToggle READ showSubtitleToggle NOTIFY changed)
@@ -153,8 +153,8 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(bool subtitlePanelOpen READ subtitlePanelOpen NOTIFY changed)
     Q_PROPERTY(QVariantList speedEntries READ speedEntries CONSTANT)
     Q_PROPERTY(int speedIndex READ speedIndex NOTIFY changed)
-    Q_PROPERTY(bool showEpisodeButton READ hasEpisodePanel CONSTANT)
-    Q_PROPERTY(QString nextEpisodeTitle READ nextEpisodeTitle CONSTANT)
+    Q_PROPERTY(bool showEpisodeButton READ hasEpisodePanel NOTIFY changed)
+    Q_PROPERTY(QString nextEpisodeTitle READ nextEpisodeTitle NOTIFY changed)
     Q_PROPERTY(QString fullscreenLabel READ fullscreenLabel NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
@@ -177,6 +177,9 @@ public:
 
     QQuickItem* view() const { return m_view; }
     void setView(QQuickItem* view);
+    // The owner's newer choices (qualities, episodes, mirrors, actions); the engine, its
+    // picture, the clock and full-screen switch stay.
+    void updateArgs(WinPlayerScreenArgs args);
     // A new engine from the owner: the status listener moves to it.
     void setEngine(DesktopPlayerEngine* engine);
 

@@ -1,0 +1,28 @@
+// "play-taken-over" events of the realtime client: another device of the account took
+// playback over, or was asked to stop.
+#pragma once
+
+#include "platform/provider/provider.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kx {
+
+struct PlayTakenOverEvent {
+    std::optional<QString> stoppedDeviceRowId;
+    std::optional<QString> byDeviceRowId;
+
+    // False without an id of our own; when the event names the stopped device, only when
+    // that is this one; otherwise when the taking device is another one.
+    bool shouldStop(const std::optional<QString>& ownDeviceRowId) const;
+
+    bool operator==(const PlayTakenOverEvent&) const = default;
+};
+
+// The realtime client's take-over events. No client emits them yet: the stream stays
+// silent until one does.
+extern const StreamProvider<PlayTakenOverEvent> playTakenOverProvider;
+
+}  // namespace kx
