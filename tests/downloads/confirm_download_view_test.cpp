@@ -25,17 +25,6 @@ using namespace kxtest;
 
 namespace {
 
-// Popups live in the window's overlay, outside the page's own tree.
-QQuickItem* findInWindow(QQuickWindow& window, const QString& name) {
-    QList<QQuickItem*> pending{window.contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
-}
 
 // Saves the picture under the test output folder.
 void keepShot(QmlViewFixture& fixture, const QString& name) {
@@ -81,7 +70,7 @@ public:
     }
     QQuickItem* waitFor(const QString& name) {
         QQuickItem* found = nullptr;
-        runUntil([&] { return (found = findInWindow(fixture->view(), name)) != nullptr; }, 5000);
+        runUntil([&] { return (found = kxtest::visibleInWindow(fixture->view(), name)) != nullptr; }, 5000);
         return found;
     }
 
@@ -106,8 +95,8 @@ TEST_F(DownloadSheetsView, ConfirmSheetShowsVariantsMixedRowsAndBothMeteredButto
     QQuickItem* primary = waitFor(QStringLiteral("confirm-download-primary"));
     ASSERT_NE(primary, nullptr);
     fixture->settle();
-    EXPECT_TRUE(findInWindow(fixture->view(), QStringLiteral("confirm-download-variants")) != nullptr);
-    EXPECT_TRUE(findInWindow(fixture->view(), QStringLiteral("confirm-download-cellular")) != nullptr);
+    EXPECT_TRUE(kxtest::visibleInWindow(fixture->view(), QStringLiteral("confirm-download-variants")) != nullptr);
+    EXPECT_TRUE(kxtest::visibleInWindow(fixture->view(), QStringLiteral("confirm-download-cellular")) != nullptr);
     EXPECT_EQ(attached(primary, "Accessible.name").toString(), QStringLiteral("Tải khi có Wi-Fi"));
     keepShot(*fixture, QStringLiteral("confirm-sheet-metered.png"));
 
@@ -172,7 +161,7 @@ TEST_F(DownloadSheetsView, VipInvitationsWithPurchaseOpenAndClosed) {
         bool done = false;
         spawn(showVipInvite(ScreenContext(fixture->root(), &scope->container(), nullptr)), [&] { done = true; },
               [&](std::exception_ptr) { done = true; });
-        ASSERT_TRUE(runUntil([&] { return findInWindow(fixture->view(), QStringLiteral("kx-confirm-dialog")) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return kxtest::visibleInWindow(fixture->view(), QStringLiteral("kx-confirm-dialog")) != nullptr; }));
         fixture->settle();
         keepShot(*fixture, open ? QStringLiteral("vip-invite-open.png") : QStringLiteral("vip-invite-closed.png"));
         QObject* popup = nullptr;

@@ -45,7 +45,7 @@ protected:
 
     QQuickItem* waitFor(Shown& shown, const QString& name) {
         QQuickItem* found = nullptr;
-        runUntil([&] { return (found = findShownInWindow(shown.fixture->view(), name)) != nullptr; }, 10000);
+        runUntil([&] { return (found = kxtest::visibleInWindow(shown.fixture->view(), name)) != nullptr; }, 10000);
         return found;
     }
 
@@ -86,7 +86,7 @@ TEST_F(ExternalSheetView, EveryStateOfTheSheetAsDrawn) {
         stand.service->script("POST", QStringLiteral("/api/v1/play"), held, 1);
         auto shown = show(size, QStringLiteral("m03-e1"));
         ASSERT_NE(waitFor(*shown, QStringLiteral("external-loading")), nullptr);
-        EXPECT_EQ(findShownInWindow(shown->fixture->view(), QStringLiteral("external-copy")), nullptr);
+        EXPECT_EQ(kxtest::visibleInWindow(shown->fixture->view(), QStringLiteral("external-copy")), nullptr);
         keep(*shown, shot + QStringLiteral("loading.png"));
         dismiss(shown);
 
@@ -94,7 +94,7 @@ TEST_F(ExternalSheetView, EveryStateOfTheSheetAsDrawn) {
         shown = show(size, QStringLiteral("m37-e1"));
         QQuickItem* retry = waitFor(*shown, QStringLiteral("external-retry"));
         ASSERT_NE(retry, nullptr);
-        EXPECT_EQ(findShownInWindow(shown->fixture->view(), QStringLiteral("external-error"))->property("text").toString(),
+        EXPECT_EQ(kxtest::visibleInWindow(shown->fixture->view(), QStringLiteral("external-error"))->property("text").toString(),
                   QStringLiteral("Cần gói VIP để xem bằng player ngoài."));
         EXPECT_EQ(attached(retry, "Accessible.name").toString(), QStringLiteral("Thử lại"));
         keep(*shown, shot + QStringLiteral("load-error.png"));
@@ -108,14 +108,14 @@ TEST_F(ExternalSheetView, EveryStateOfTheSheetAsDrawn) {
         ASSERT_TRUE(runUntil([&] {
             return progressText->property("text").toString() == QStringLiteral("Máy chủ đang chuẩn bị file… 40%");
         }));
-        EXPECT_EQ(findShownInWindow(shown->fixture->view(), QStringLiteral("external-prepare-start")), nullptr);
+        EXPECT_EQ(kxtest::visibleInWindow(shown->fixture->view(), QStringLiteral("external-prepare-start")), nullptr);
         keep(*shown, shot + QStringLiteral("preparing.png"));
         dismiss(shown);
 
         // The server's file ready; copying through the row.
         shown = show(size, QStringLiteral("m01-e1"));
         ASSERT_NE(waitFor(*shown, QStringLiteral("external-prepared")), nullptr);
-        EXPECT_EQ(findShownInWindow(shown->fixture->view(), QStringLiteral("external-prepare")), nullptr);
+        EXPECT_EQ(kxtest::visibleInWindow(shown->fixture->view(), QStringLiteral("external-prepare")), nullptr);
         QQuickItem* pot = waitFor(*shown, QStringLiteral("external-open-potPlayer"));
         ASSERT_NE(pot, nullptr);
         EXPECT_FALSE(pot->isEnabled());
@@ -141,7 +141,7 @@ TEST_F(ExternalSheetView, EveryStateOfTheSheetAsDrawn) {
         shown = show(size, episode);
         QQuickItem* cancel = waitFor(*shown, QStringLiteral("external-download-cancel"));
         ASSERT_NE(cancel, nullptr);
-        EXPECT_TRUE(findShownInWindow(shown->fixture->view(), QStringLiteral("external-download-text"))
+        EXPECT_TRUE(kxtest::visibleInWindow(shown->fixture->view(), QStringLiteral("external-download-text"))
                         ->property("text")
                         .toString()
                         .startsWith(QStringLiteral("Đang tải… ")));

@@ -65,17 +65,5 @@ inline QVariant attached(QQuickItem* item, const char* name) {
     return QQmlProperty(item, QString::fromLatin1(name), qmlContext(item)).read();
 }
 
-// The first visible item of the window named `name`, popups included (they live in the
-// window's overlay, outside the page's own tree); none when there is none.
-inline QQuickItem* findShownInWindow(QQuickWindow& window, const QString& name) {
-    QList<QQuickItem*> pending{window.contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
-}
 
 }  // namespace kxtest
