@@ -81,7 +81,7 @@ private:
     QTemporaryDir m_tmp;
 };
 
-TEST_F(AccountActionsTest, RefreshReloadsTheSixSummariesThenTheVipStatus) {
+TEST_F(AccountActionsTest, RefreshReloadsTheSixSummariesAndTheVipStatus) {
     watch(kx::accountShopMeProvider);
     watch(kx::hub::accountDevicesProvider);
     watch(kx::accountFavoritesProvider);
@@ -100,7 +100,8 @@ TEST_F(AccountActionsTest, RefreshReloadsTheSixSummariesThenTheVipStatus) {
     EXPECT_EQ(sent.size(), 7) << sent.join(", ").toStdString();
     for (const QString& summary : summaries)
         EXPECT_EQ(sent.count(summary), 1) << summary.toStdString();
-    EXPECT_EQ(sent.last(), "GET /auth/me");
+    // The reloads are not awaited, so the order in which they reach the service is free.
+    EXPECT_EQ(sent.count("GET /auth/me"), 1) << sent.join(", ").toStdString();
 
     // A failed VIP refresh is kept quiet and leaves the VIP status as it was.
     const auto before = container->read(kx::signedInProvider);

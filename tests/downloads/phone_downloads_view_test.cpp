@@ -571,6 +571,8 @@ TEST_F(PhoneDownloadsViewTest, OnlyOtherAccountsRecordsShowTheEmptyStateAndTheir
     EXPECT_EQ(prompts->asked.last().title, QStringLiteral("Xóa tập của tài khoản khác?"));
     EXPECT_EQ(prompts->asked.last().message,
               QStringLiteral("Xóa 2 tập (1,5 GB) do tài khoản khác tải trên máy này để lấy lại chỗ trống."));
+    // The store tells its listeners in a later turn of the loop.
+    EXPECT_TRUE(kxtest::runUntil([&] { return removed.size() >= 2; }));
     EXPECT_EQ(removed, (QStringList{"x1_s1", "x2_s1"}));
 }
 

@@ -249,8 +249,7 @@ TEST_F(PlainDirectTest, CancelKeepsTheOffsetTotalAndPartialFileAndAStartAgainRes
     constexpr qint64 size = 3 * 1024 * 1024;
     const QByteArray file = pattern(size, 1);
     const qint64 sent = 1536 * 1024;
-    server.script({FaultAnswer{200, {{"Content-Length", QByteArray::number(size)}}, file.left(sent), false},
-                   FaultAnswer::partial("bytes 1048576-3145727/3145728", file.mid(1048576))});
+    server.script({FaultAnswer{200, {{"Content-Length", QByteArray::number(size)}}, file.left(sent), false}});
     const auto controller = makeController();
     bool ended = false;
     QCoro::Task<> running = startDetached(controller, QStringLiteral("Phim"), QStringLiteral("e1"), ended);
@@ -262,14 +261,19 @@ TEST_F(PlainDirectTest, CancelKeepsTheOffsetTotalAndPartialFileAndAStartAgainRes
     ASSERT_TRUE(kxtest::runUntil([&] { return ended; }));
     const PlainDownloadState cancelled = *controller->stateOf(QStringLiteral("e1"));
     EXPECT_EQ(cancelled.status, PlainDownloadStatus::cancelled);
-    EXPECT_EQ(cancelled.offset, 1048576);
+    // Network pieces can join into a larger first block on a busy machine: what counts
+    // is that the kept offset is what the partial file holds.
+    const qint64 kept = cancelled.offset;
+    EXPECT_GE(kept, 1048576);
+    EXPECT_LE(kept, sent);
     EXPECT_EQ(cancelled.total, size);
-    EXPECT_EQ(QFileInfo(part()).size(), 1048576);
+    ASSERT_EQ(QFileInfo(part()).size(), kept);
 
+    server.script({FaultAnswer::partial("bytes " + QByteArray::number(kept) + "-3145727/3145728", file.mid(kept))});
     await(controller->start(QStringLiteral("Phim"), QStringLiteral("e1")));
     const PlainDownloadState done = *controller->stateOf(QStringLiteral("e1"));
     ASSERT_EQ(done.status, PlainDownloadStatus::done);
-    EXPECT_EQ(server.requestHeader(1, "range"), QByteArray("bytes=1048576-"));
+    EXPECT_EQ(server.requestHeader(1, "range"), "bytes=" + QByteArray::number(kept) + "-");
     EXPECT_EQ(readFile(finished()), file);
 }
 
