@@ -2,7 +2,6 @@
 
 #include "core/device/device_identity.h"
 #include "core/player/media_engine.h"
-#include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 
 #include <QCoreApplication>
@@ -13,18 +12,6 @@
 namespace kx {
 
 Q_LOGGING_CATEGORY(lcStartup, "korvanta.startup")
-
-QCoro::Task<> awaitAtMost(QCoro::Task<QStringList> work, std::chrono::milliseconds limit) {
-    const std::shared_ptr<Completion> done = Completion::make();
-    const auto finish = [done] {
-        if (!done->isCompleted())
-            done->complete();
-    };
-    spawn(std::move(work), [finish](const QStringList&) { finish(); }, [finish](const std::exception_ptr&) { finish(); });
-    if (!done->isCompleted())
-        QTimer::singleShot(limit, Qt::PreciseTimer, finish);
-    co_await *done;
-}
 
 QCoro::Task<StartupServices> StartupSteps::run() const {
     // Copies: the steps object may go away while this runs.

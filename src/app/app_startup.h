@@ -7,6 +7,7 @@
 #include "app/startup_error_state.h"
 #include "core/device/mac_folder_access.h"
 #include "core/storage/secure_store.h"
+#include "platform/async/await_at_most.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,9 +47,6 @@ struct StartupSteps {
     QCoro::Task<StartupServices> run() const;
 };
 
-// Waits until `work` ends or `limit` passes, whichever is first; never fails. The work
-// keeps running after the limit.
-QCoro::Task<> awaitAtMost(QCoro::Task<QStringList> work, std::chrono::milliseconds limit);
 
 class AppStartup : public QObject {
     Q_OBJECT

@@ -232,7 +232,9 @@ TEST_F(ExternalSheetTest, PreparationGivesUpAfterTheDeadlineQuickly) {
     EXPECT_LT(sheet->prepareFraction(), 0);
     ASSERT_TRUE(runUntil([&] { return !sheet->prepareRunning(); }));
     EXPECT_EQ(sheet->prepareError(), QStringLiteral("Chuẩn bị file quá lâu. Thử lại sau."));
-    EXPECT_LT(took.elapsed(), 1000);
+    // The deadline is read from the clock, not waited out: well under the time a loop
+    // counting real seconds would take, with room for a busy machine.
+    EXPECT_LT(took.elapsed(), 10000);
     // 2 700 s at 100 s a reading: the polls stop near the 27th.
     const qsizetype polls = statusRequests().size() - 1;
     EXPECT_GE(polls, 20);

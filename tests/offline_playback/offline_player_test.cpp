@@ -15,6 +15,7 @@
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/offline_player_providers.h"
+#include "platform/async/completion.h"
 #include "platform/provider/provider_container.h"
 
 #include "../network/network_fixture.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -101,6 +103,16 @@ protected:
             co_await std::move(putting);
         };
         deps.nowUs = [this] { return nowUs; };
+        deps.refreshSubtitles = [this](QString itemId) -> QCoro::Task<std::optional<OfflineItem>> {
+            refreshed.append(itemId);
+            if (refreshHangs) {
+                co_await *refreshHangs;
+                co_return std::nullopt;
+            }
+            if (refreshFails)
+                throw std::runtime_error("no network");
+            co_return refreshAnswer;
+        };
         player = OfflinePlayer::create(std::move(deps));
     }
 
@@ -139,6 +151,10 @@ protected:
     QList<SavedPosition> saves;
     QString onlineUser = QStringLiteral("u1");
     bool nextEngineFails = false;
+    QStringList refreshed;
+    std::optional<OfflineItem> refreshAnswer;
+    bool refreshFails = false;
+    std::shared_ptr<Completion> refreshHangs;
     qint64 nowUs = 1'800'000'000LL * 1'000'000;
 };
 
@@ -337,6 +353,53 @@ TEST_F(OfflinePlayerTest, SubtitleFilesAndFailuresToOpen) {
         EXPECT_EQ(error.message(), OfflinePlayer::fileErrorText);
     }
     EXPECT_EQ(engines.size(), made);
+}
+
+// The service may have corrected the subtitles since the download: a finished download
+// opened while online fetches them once first, and a failure or a slow answer plays what
+// is on disk.
+TEST_F(OfflinePlayerTest, OpeningOnlineFetchesTheSubtitlesOnceAndNeverWaitsForEver) {
+    OfflineItem record = item(QStringLiteral("e1"), QStringLiteral("u1"));
+    QFile fresh(tmp.filePath(QStringLiteral("e1.sub.ass")));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.write("[Script Info]\n");
+    fresh.close();
+    OfflineItem refreshedRecord = record;
+    refreshedRecord.subtitleFileName = QStringLiteral("e1.sub.ass");
+
+    refreshAnswer = refreshedRecord;
+    await(player->play(record));
+    EXPECT_EQ(refreshed, QStringList{record.id()});
+    EXPECT_TRUE(engine().opened.last().subtitleUrl.has_value());
+
+    // Nothing refreshed, or the refresh failed: the record as it was.
+    refreshAnswer.reset();
+    await(player->play(record));
+    EXPECT_EQ(engine().opened.last().subtitleUrl, std::nullopt);
+    refreshFails = true;
+    await(player->play(record));
+    EXPECT_EQ(engine().opened.last().subtitleUrl, std::nullopt);
+    EXPECT_EQ(refreshed.size(), 3);
+
+    // Offline nothing is asked.
+    refreshFails = false;
+    refreshAnswer = refreshedRecord;
+    onlineUser.clear();
+    await(player->play(record));
+    EXPECT_EQ(refreshed.size(), 3);
+    EXPECT_EQ(engine().opened.last().subtitleUrl, std::nullopt);
+
+    // An answer that never comes holds the opening back for the limit only.
+    onlineUser = QStringLiteral("u1");
+    refreshHangs = Completion::make();
+    QElapsedTimer waited;
+    waited.start();
+    await(player->play(record));
+    EXPECT_GE(waited.elapsed(), OfflinePlayer::subtitleRefreshLimit.count() - 50);
+    EXPECT_EQ(refreshed.size(), 4);
+    EXPECT_EQ(engine().opened.last().subtitleUrl, std::nullopt);
+    refreshHangs->complete();
+    kxtest::runFor(10);
 }
 
 TEST(OfflinePlayerProvider, SavesPositionsIntoTheStoredRecordAndStaysOffTheNetworkWhenSignedOut) {

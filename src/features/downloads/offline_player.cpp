@@ -5,6 +5,7 @@
 #include "core/player/player_engine.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/offline_playback.h"
+#include "platform/async/await_at_most.h"
 #include "platform/async/spawn.h"
 
 #include <QDateTime>
@@ -35,10 +36,32 @@ qint64 OfflinePlayer::now() const {
     return m_deps.nowUs ? m_deps.nowUs() : QDateTime::currentMSecsSinceEpoch() * 1000;
 }
 
+// Once per opening of a finished download, while online: a failure, or a wait past the
+// limit, plays the files at hand.
+QCoro::Task<OfflineItem> OfflinePlayer::withFreshSubtitles(OfflineItem item) {
+    if (item.status != OfflineStatus::completed || !m_deps.refreshSubtitles || !m_deps.canUseNet ||
+        !m_deps.canUseNet())
+        co_return item;
+    auto fresh = std::make_shared<std::optional<OfflineItem>>();
+    auto refreshing = [](std::function<QCoro::Task<std::optional<OfflineItem>>(QString)> refresh, QString id,
+                         std::shared_ptr<std::optional<OfflineItem>> into) -> QCoro::Task<> {
+        auto asking = refresh(std::move(id));
+        *into = co_await std::move(asking);
+    }(m_deps.refreshSubtitles, item.id(), fresh);
+    auto waiting = awaitAtMost(std::move(refreshing), subtitleRefreshLimit);
+    co_await std::move(waiting);
+    if (*fresh && fresh->value().id() == item.id() && fresh->value().status == OfflineStatus::completed)
+        co_return fresh->value();
+    co_return item;
+}
+
 QCoro::Task<> OfflinePlayer::play(OfflineItem item) {
     std::shared_ptr<OfflinePlayer> self = shared_from_this();
     auto stopping = stop();
     co_await std::move(stopping);
+
+    auto refreshing = withFreshSubtitles(std::move(item));
+    item = co_await std::move(refreshing);
 
     std::unique_ptr<OfflinePlayback> handle;
     try {

@@ -4,6 +4,7 @@
 // time actually played into the offline watch-time ledger.
 #pragma once
 
+#include "core/offline/offline_item.h"
 #include "core/player/player_enums.h"
 #include "core/player/player_event.h"
 #include "platform/async/user_facing_error.h"
@@ -12,6 +13,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +24,6 @@ namespace kx {
 class OfflinePlayback;
 class OfflineTuviLedger;
 class PlayerEngine;
-struct OfflineItem;
 
 // An offline play failed; the message is shown as it is.
 class OfflinePlayException : public std::runtime_error, public UserFacingError {
@@ -48,6 +49,9 @@ struct OfflinePlayerDeps {
     std::function<bool()> canUseNet;
     // PUT "/progress" of the watch-progress service.
     std::function<QCoro::Task<>(QString episodeId, qint64 positionSec, qint64 durationSec)> saveProgress;
+    // Fetches the subtitles of a finished download again, since the service may have
+    // corrected them, and answers the record as it then stands (none: as it was).
+    std::function<QCoro::Task<std::optional<OfflineItem>>(QString itemId)> refreshSubtitles;
     // Wall-clock time, microseconds since the epoch; the system's when empty.
     std::function<qint64()> nowUs;
 };
@@ -56,6 +60,8 @@ class OfflinePlayer : public std::enable_shared_from_this<OfflinePlayer> {
 public:
     static constexpr qint64 saveIntervalUs = 15'000'000;
     static constexpr double maxCountedAdvanceSec = 120;
+    // The longest an opening waits for fresh subtitles; after it the files at hand play.
+    static constexpr std::chrono::milliseconds subtitleRefreshLimit{3000};
 
     static inline const QString fileErrorText =
         QStringLiteral("Không mở được file đã tải (thẻ nhớ đã rút hoặc file hỏng).");
@@ -85,6 +91,7 @@ private:
     QCoro::Task<> finish();
     QCoro::Task<> stopInternal();
     QCoro::Task<> flushTuviIfOnline(std::optional<QString> ownerId);
+    QCoro::Task<OfflineItem> withFreshSubtitles(OfflineItem item);
     void startSave();
 
     OfflinePlayerDeps m_deps;

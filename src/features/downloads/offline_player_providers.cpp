@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
+#include "core/offline/download_queue.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
 #include "core/offline/offline_tuvi_ledger.h"
@@ -10,6 +11,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/progress_repository.h"
 #include "features/auth/session_controller.h"
+#include "features/downloads/download_queue_provider.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/presented_offline_engine.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
@@ -65,6 +67,18 @@ QCoro::Task<> offlinePlayerSaveProgress(ProviderContainer* container, QString ep
     co_await std::move(putting);
 }
 
+QCoro::Task<std::optional<OfflineItem>> offlinePlayerRefreshSubtitles(ProviderContainer* container,
+                                                                        std::shared_ptr<OfflineStore> store,
+                                                                        QString itemId) {
+    std::shared_ptr<DownloadQueue> queue = container->read(downloadQueueProvider);
+    auto refreshing = queue->refreshSubtitles({itemId});
+    const int refreshed = co_await std::move(refreshing);
+    if (refreshed == 0)
+        co_return std::nullopt;
+    auto reading = store->get(itemId);
+    co_return co_await std::move(reading);
+}
+
 }  // namespace
 
 std::optional<QString> tuviFlushUserId(const std::optional<QString>& requested, const QString& onlineUserId) {
@@ -106,6 +120,9 @@ const Provider<std::shared_ptr<OfflinePlayer>> offlinePlayerProvider("offlinePla
     deps.canUseNet = [container] { return offlinePlayerOnlineUser(*container).has_value(); };
     deps.saveProgress = [container](QString episodeId, qint64 positionSec, qint64 durationSec) {
         return offlinePlayerSaveProgress(container, std::move(episodeId), positionSec, durationSec);
+    };
+    deps.refreshSubtitles = [container, store](QString itemId) {
+        return offlinePlayerRefreshSubtitles(container, store, std::move(itemId));
     };
     std::shared_ptr<OfflinePlayer> player = OfflinePlayer::create(std::move(deps));
 
