@@ -16,7 +16,9 @@ Item {
     // Filled by the VIP area: the card at the bottom of the desktop sidebar.
     property Component vipCard: null
     // Filled by the announcements: the banner above the page.
-    property Component announcementBanner: null
+    property Component announcementBanner: Component {
+        AnnouncementHost {}
+    }
 
     AppShellState {
         id: frameState

@@ -15,8 +15,9 @@ namespace shelltest {
 
 class RoutedShell {
 public:
-    RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true))
-        : device(kind, config), fixture(size) {
+    RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true),
+                std::vector<kx::Override> more = {})
+        : device(kind, config, std::move(more)), fixture(size) {
         kx::applyAppFont();
         loaded = fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("AppFrame.qml")));
         settle();

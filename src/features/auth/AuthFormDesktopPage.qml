@@ -90,6 +90,12 @@ AuthBackScope {
                     fieldHeight: 48
                     submitHeight: 50
                 }
+
+                SupportLinks {
+                    visible: root.formState.isLogin && shown
+                    height: visible ? implicitHeight : 0
+                    title: "Cần giúp đăng nhập? Nhắn nhóm hỗ trợ:"
+                }
             }
         }
     }

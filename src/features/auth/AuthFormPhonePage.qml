@@ -51,4 +51,10 @@ AuthPage {
         formState: root.formState
         fieldHeight: 50
     }
+
+    SupportLinks {
+        visible: root.formState.isLogin && shown
+        height: visible ? implicitHeight : 0
+        title: "Cần giúp đăng nhập? Nhắn nhóm hỗ trợ:"
+    }
 }

@@ -82,6 +82,10 @@ Item {
             withConfirm: true
             formStyle: page.desktop ? AccountFormStyle.desktopStyle : AccountFormStyle.phone
         }
+        SupportLinks {
+            title: "Không nhớ mật khẩu tạm? Nhắn nhóm hỗ trợ để quản trị đặt lại."
+            card: true
+        }
     }
 
     Component {
@@ -164,6 +168,10 @@ Item {
                                     enabled: !step.busy
                                     onPressed: step.logout()
                                 }
+                            }
+                            SupportLinks {
+                                title: "Không nhớ mật khẩu tạm? Nhắn nhóm hỗ trợ:"
+                                card: true
                             }
                         }
                     }

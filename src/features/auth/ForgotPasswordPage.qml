@@ -175,6 +175,7 @@ AuthPage {
                 style: AuthText.small
                 wrapMode: Text.Wrap
             }
+            SupportLinks {}
         }
     }
 

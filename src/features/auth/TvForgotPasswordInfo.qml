@@ -19,6 +19,13 @@ TvAuthShell {
     // focus is taken, not only asked for.
     Component.onCompleted: qrButton.forceActiveFocus()
 
+    supportLinks: Component {
+        SupportLinks {
+            title: "Không nhớ câu trả lời? Nhắn nhóm hỗ trợ:"
+            card: true
+        }
+    }
+
     KxTvButton {
         id: qrButton
         objectName: "auth-tv-qr-login"

@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/session/signed_in_user_id.h"
+#include "data/db/kv_json.h"
 #include "data/models/schedule.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/service_requests.h"
@@ -64,14 +65,8 @@ QList<ScheduleReminder> freshReminders(const ScheduleMine& mine, const QStringLi
 }
 
 QStringList decodeSeenKeys(const std::optional<QString>& stored) {
-    if (!stored || stored->isEmpty())
-        return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return {};
     QStringList keys;
-    for (const QJsonValue& value : document.array()) {
+    for (const QJsonValue& value : storedJsonArray(stored)) {
         if (value.isString())
             keys.append(value.toString());
     }

@@ -1,5 +1,6 @@
 #include "features/search/recent_search_list.h"
 
+#include "data/db/kv_json.h"
 #include "features/search/search_query.h"
 
 #include <QJsonArray>
@@ -32,14 +33,8 @@ QStringList removeRecentSearch(const QStringList& current, const QString& text) 
 }
 
 QStringList decodeRecent(const std::optional<QString>& stored) {
-    if (!stored || stored->isEmpty())
-        return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return {};
     QStringList kept;
-    for (const QJsonValue& element : document.array()) {
+    for (const QJsonValue& element : storedJsonArray(stored)) {
         if (!element.isString())
             continue;
         const QString entry = element.toString();
