@@ -46,11 +46,15 @@ struct ImageLoader::Download {
 ImageLoader::ImageLoader(std::shared_ptr<http::HttpTransport> transport, ImageLoaderOptions options)
     : m_transport(std::move(transport)), m_options(std::move(options)) {
     m_memory.setMaxCost(int(std::min<qint64>(m_options.memoryCacheBytes / 1024, INT_MAX)));
-    if (!m_options.cacheDir.isEmpty()) {
-        m_disk = std::make_unique<QNetworkDiskCache>();
-        m_disk->setCacheDirectory(m_options.cacheDir);
-        m_disk->setMaximumCacheSize(m_options.diskCacheBytes);
-    }
+    forgetDiskCache();
+}
+
+void ImageLoader::forgetDiskCache() {
+    if (m_options.cacheDir.isEmpty())
+        return;
+    m_disk = std::make_unique<QNetworkDiskCache>();
+    m_disk->setCacheDirectory(m_options.cacheDir);
+    m_disk->setMaximumCacheSize(m_options.diskCacheBytes);
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -195,11 +199,14 @@ void ImageLoader::toDisk(const QUrl& url, const QByteArray& bytes) {
     }
 }
 
+QString imageCacheFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/images");
+}
+
 const Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider("imageLoaderProvider", [](Ref&) {
     ImageLoaderOptions options;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty())
-        options.cacheDir = cache + QStringLiteral("/images");
+    options.cacheDir = imageCacheFolder();
     options.serviceOrigin = QString::fromUtf8(build::serviceOrigin);
     return std::make_shared<ImageLoader>(makePlatformTransport(), options);
 });

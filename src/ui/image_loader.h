@@ -55,6 +55,9 @@ public:
     // The bytes of the decoded pictures held in memory.
     qint64 memoryBytes() const;
     void clearMemory();
+    // Starts the disk cache afresh after its files were deleted behind its back, so it
+    // counts from the folder as it now is.
+    void forgetDiskCache();
 
 private:
     struct Download;
@@ -69,6 +72,10 @@ private:
     QCache<QString, QImage> m_memory;  // cost in KiB
     QHash<QString, std::shared_ptr<Download>> m_downloads;
 };
+
+// The disk cache's folder of the app's loader: the app's cache folder and "/images";
+// empty when the system gives no cache folder.
+QString imageCacheFolder();
 
 // The app's loader: the platform transport and a disk cache in the app's cache folder.
 extern const Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider;

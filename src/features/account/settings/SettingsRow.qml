@@ -1,0 +1,97 @@
+import QtQuick
+import Korvanta
+
+// One settings row, at least `minHeight` high: the label with an optional dimmed hint
+// under it, then the trailing control: a switch for a toggle row, the gold value text
+// (value and " ›") for a value row. A row with an action reacts to taps and hovers; a
+// row without one is inert. A toggle row flips its switch when tapped.
+KxTvFocusable {
+    id: root
+    objectName: "settings-row"
+
+    property string label: ""
+    property string hint: ""
+    property bool toggle: false
+    // The value row's trailing text, " ›" included.
+    property string trailing: ""
+    property bool checked: false
+    // Whether the row has an action (a toggle row's switch is disabled without one).
+    property bool tappable: true
+    property real minHeight: 50
+    // A thin line above the row: on for every row of a card but the first.
+    property bool divider: false
+
+    signal tapped()
+    signal toggled(bool value)
+
+    enabled: tappable
+    ringRadius: 0
+    semanticsLabel: label
+    onActivate: toggle ? root.toggled(!root.checked) : root.tapped()
+
+    Rectangle {
+        implicitWidth: root.width
+        implicitHeight: Math.max(root.minHeight, texts.implicitHeight + 20)
+        color: root.hovered && root.tappable ? Theme.surfaceHigh : "transparent"
+
+        Rectangle {
+            visible: root.divider
+            width: parent.width
+            height: 1
+            color: Theme.divider
+        }
+        Column {
+            id: texts
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: trailingBox.x - 12 - x
+            spacing: 2
+            KxText {
+                objectName: "settings-row-label"
+                width: parent.width
+                text: root.label
+                style: KxTextStyles.body
+                font.pixelSize: 15
+                color: Theme.cream
+                wrapMode: Text.WordWrap
+            }
+            KxText {
+                objectName: "settings-row-hint"
+                visible: root.hint !== ""
+                width: parent.width
+                text: root.hint
+                style: KxTextStyles.itemMeta
+                font.pixelSize: 12
+                color: Theme.textMuted
+                wrapMode: Text.WordWrap
+            }
+        }
+        Item {
+            id: trailingBox
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.toggle ? toggleSwitch.implicitWidth : valueText.implicitWidth
+            height: root.toggle ? toggleSwitch.implicitHeight : valueText.implicitHeight
+
+            SettingsSwitch {
+                id: toggleSwitch
+                visible: root.toggle
+                checked: root.checked
+                interactive: root.tappable
+                label: root.label
+                onToggled: (value) => root.toggled(value)
+            }
+            KxText {
+                id: valueText
+                objectName: "settings-row-value"
+                visible: !root.toggle
+                text: root.trailing
+                style: KxTextStyles.body
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.gold
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+// The settings page drawn on phone and desktop, and its picker answering a tap or a
+// dismissal; pictures go to the test output folder.
+#include "core/config/app_config.h"
+#include "data/db/app_database.h"
+#include "data/repositories/story_providers.h"
+#include "device_scope.h"
+#include "features/account/account_data.h"
+#include "features/account/settings/app_settings.h"
+#include "features/account/settings/image_cache_service.h"
+#include "features/account/settings/notification_prefs_controller.h"
+#include "features/auth/session_controller.h"
+#include "core/offline/free_space_provider.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace settings_view_test {
+
+using namespace kx;
+using kxtest::await;
+
+class ShownImageCache final : public ImageCacheService {
+public:
+    QCoro::Task<qint64> sizeBytes() override { co_return 48LL * 1024 * 1024; }
+    QCoro::Task<> clear() override { co_return; }
+};
+
+class ShownPrefs : public settings::NotificationPrefsController {
+public:
+    QCoro::Task<NotificationPrefs> build(Ref& ref) override {
+        bindTo(ref);
+        co_return NotificationPrefs{true, false, true, true};
+    }
+};
+
+const QUrl settingsScreen(QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml"));
+
+class SettingsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        db = AppDatabase::open(DatabaseFolders{tmp.filePath(QStringLiteral("db")), QString()});
+    }
+
+    std::vector<Override> overrides() {
+        ConfigFeatures features;
+        features.offline = true;
+        return {
+            appDatabaseProvider.overrideWithValue(db),
+            signedInProvider.overrideWithValue(SignedIn{.user = {.id = QStringLiteral("u1")}}),
+            accountFeaturesProvider.overrideWithValue(features),
+            freeSpaceProvider.overrideWithValue(std::make_shared<UnknownFreeSpace>()),
+            storyVoicesProvider.overrideWithValue({}),
+            storyPreferredVoiceProvider.overrideWithValue(std::nullopt),
+            imageCacheServiceProvider.overrideWithValue(std::make_shared<ShownImageCache>()),
+            settings::notificationPrefsProvider.overrideWith([] { return std::make_unique<ShownPrefs>(); }),
+        };
+    }
+
+    static QQuickItem* waitFor(kxtest::QmlViewFixture& page, const QString& name) {
+        QQuickItem* found = nullptr;
+        kxtest::runUntil([&] { return (found = kxtest::visibleInWindow(page.view(), name)) != nullptr; }, 5000);
+        return found;
+    }
+    static QString valueText(QQuickItem* row) {
+        for (QQuickItem* item : row->findChildren<QQuickItem*>(QStringLiteral("settings-row-value")))
+            return item->property("text").toString();
+        return {};
+    }
+    static void keep(const QString& path) {
+        QDir().mkpath(QStringLiteral("/tmp/shots-90"));
+        const QString target = QStringLiteral("/tmp/shots-90/") + QFileInfo(path).fileName();
+        QFile::remove(target);
+        QFile::copy(path, target);
+    }
+
+    QTemporaryDir tmp;
+    std::shared_ptr<AppDatabase> db;
+};
+
+TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
+    kxtest::DeviceScope phone{DeviceKind::phone, false, overrides()};
+    kxtest::QmlViewFixture page{QSize(390, 844)};
+    ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    QQuickItem* quality = waitFor(page, QStringLiteral("settings-row-quality"));
+    ASSERT_TRUE(quality);
+    kxtest::runUntil([&] { return kxtest::visibleInWindow(page.view(), QStringLiteral("settings-row-notify-vip")); }, 3000);
+    page.settle();
+    keep(page.grab(QStringLiteral("settings_phone_top.png")));
+
+    QQuickItem* scroll = page.find(QStringLiteral("settings-scroll"));
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height()));
+    page.settle();
+    keep(page.grab(QStringLiteral("settings_phone_bottom.png")));
+    scroll->setProperty("contentY", 0);
+    page.settle();
+
+    // Dismissed: nothing written.
+    kxtest::clickItem(&page.view(), quality);
+    QQuickItem* hdr = waitFor(page, QStringLiteral("settings-option-3"));
+    ASSERT_TRUE(hdr);
+    page.settle();
+    keep(page.grab(QStringLiteral("settings_picker_phone.png")));
+    QTest::keyClick(&page.view(), Qt::Key_Escape);
+    kxtest::runUntil([&] { return !kxtest::visibleInWindow(page.view(), QStringLiteral("settings-option-3")); }, 3000);
+    page.settle();
+    EXPECT_EQ(await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))), std::nullopt);
+    EXPECT_EQ(valueText(quality), QStringLiteral("Tự động ›"));
+
+    // Picked: stored and shown.
+    kxtest::clickItem(&page.view(), quality);
+    hdr = waitFor(page, QStringLiteral("settings-option-3"));
+    ASSERT_TRUE(hdr);
+    page.settle();
+    kxtest::clickItem(&page.view(), hdr);
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))) == QStringLiteral("hdr"); }, 3000));
+    page.settle();
+    EXPECT_EQ(valueText(waitFor(page, QStringLiteral("settings-row-quality"))), QStringLiteral("HDR ›"));
+}
+
+TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
+    await(db->setValue(QStringLiteral("settings.gestureSeekStepSec.v1"), QStringLiteral("20")));
+    kxtest::DeviceScope desktop{DeviceKind::desktop, false, overrides()};
+    kxtest::QmlViewFixture page{QSize(1280, 800)};
+    ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    QQuickItem* seek = waitFor(page, QStringLiteral("settings-row-seek-step"));
+    ASSERT_TRUE(seek);
+    page.settle();
+    EXPECT_EQ(valueText(seek), QStringLiteral("10 giây ›"));
+    EXPECT_EQ(kxtest::attached(seek, "Accessible.name").toString(), QStringLiteral("Bước tua"));
+    keep(page.grab(QStringLiteral("settings_desktop.png")));
+
+    kxtest::clickItem(&page.view(), seek);
+    QQuickItem* ten = waitFor(page, QStringLiteral("settings-option-1"));
+    ASSERT_TRUE(ten);
+    page.settle();
+    keep(page.grab(QStringLiteral("settings_picker_desktop.png")));
+    // 10 is marked: the only check shown is on its row.
+    int checks = 0;
+    QList<QQuickItem*> pending{page.view().contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        checks += item->objectName() == QStringLiteral("settings-option-check") && item->isVisible() ? 1 : 0;
+        pending += item->childItems();
+    }
+    EXPECT_EQ(checks, 1);
+    QQuickItem* tenCheck = nullptr;
+    for (QQuickItem* item : ten->findChildren<QQuickItem*>(QStringLiteral("settings-option-check")))
+        tenCheck = item;
+    ASSERT_TRUE(tenCheck);
+    EXPECT_TRUE(tenCheck->isVisible());
+    QQuickItem* popup = waitFor(page, QStringLiteral("settings-option-list"));
+    ASSERT_TRUE(popup);
+    EXPECT_LE(popup->width(), 420);
+}
+
+}  // namespace settings_view_test
