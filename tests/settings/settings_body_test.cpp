@@ -15,6 +15,7 @@
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/account/settings/settings_body_state.h"
+#include "features/account/settings/terms_link.h"
 #include "features/account/settings/wifi_only_applier.h"
 #include "features/auth/session_controller.h"
 #include "platform/async/completion.h"
@@ -198,6 +199,18 @@ TEST_F(SettingsBodyTest, WifiOnlyIsSavedBeforeTheQueueFollowsAndTheQueuesFailure
     EXPECT_EQ(order, QStringList{QStringLiteral("apply 0")});
     EXPECT_EQ(storedWhenApplied, QStringLiteral("false"));
     EXPECT_FALSE(body->row(QStringLiteral("wifi-only"))->checked);
+}
+
+TEST_F(SettingsBodyTest, TheTermsRowOpensTheTermsPage) {
+    QList<QUrl> opened;
+    const UrlLauncher launcher = [&opened](QUrl url) -> QCoro::Task<bool> {
+        opened << url;
+        co_return true;
+    };
+    open({}, {termsUrlProvider.overrideWithValue(std::optional<QString>(QStringLiteral("https://h.example/dieu-khoan"))),
+              termsUrlLauncherProvider.overrideWithValue(launcher)});
+    await(body->tapRow(QStringLiteral("terms")));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://h.example/dieu-khoan"))});
 }
 
 TEST_F(SettingsBodyTest, SystemNotificationsStayOnWhenRefusedAndSayItOnce) {

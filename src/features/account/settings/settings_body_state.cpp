@@ -16,6 +16,7 @@
 #include "features/account/settings/settings_options.h"
 #include "features/account/settings/settings_services.h"
 #include "features/account/settings/wifi_only_applier.h"
+#include "features/account/settings/terms_link.h"
 #include "features/auth/session_controller.h"
 #include "features/story/story_voice_pref.h"
 #include "platform/async/spawn.h"
@@ -337,6 +338,9 @@ QCoro::Task<> SettingsBodyState::tapRow(QString key) {
         co_await clearImageCache();
     } else if (key == QStringLiteral("story-voice")) {
         co_await pickPreferredStoryVoice(screen);
+    } else if (key == QStringLiteral("terms")) {
+        QCoro::Task<> opening = openTermsInBrowser(screen);
+        co_await std::move(opening);
     } else if (key == QStringLiteral("version")) {
         if (Router* router = screen.router())
             router->push(QStringLiteral("/cap-nhat"));

@@ -13,7 +13,7 @@ namespace kx {
 
 namespace {
 
-constexpr int snackMs = 6000;
+constexpr int termsSnackMs = 6000;
 const QString termsTitle = QStringLiteral("Điều khoản và quyền riêng tư");
 
 }  // namespace
@@ -67,7 +67,7 @@ QCoro::Task<> openTermsInBrowser(ScreenContext context) {
     if (opened || !context.mounted())
         co_return;
     if (SnackBarMessenger* snacks = SnackBarMessenger::of(context.view()))
-        snacks->show(QStringLiteral("Không mở được trình duyệt. Mở trang trên máy khác: ") + *address, snackMs);
+        snacks->show(QStringLiteral("Không mở được trình duyệt. Mở trang trên máy khác: ") + *address, termsSnackMs);
 }
 
 QCoro::Task<> openTermsOnTv(ScreenContext context) {
