@@ -13,6 +13,7 @@
 #include "devservice/dev_stack.h"
 #include "features/downloads/storage_locations.h"
 #include "input_events.h"
+#include "main.h"
 #include "platform/router/router.h"
 #include "test_media.h"
 #include "theme/app_fonts.h"
@@ -110,6 +111,7 @@ protected:
         ASSERT_TRUE(kx::applyAppFont());
         window = std::make_unique<QQuickView>();
         window->setResizeMode(QQuickView::SizeRootObjectToView);
+        kx::prepareQmlEngine(*window->engine());
         window->resize(size);
         ASSERT_TRUE(kx::showRootView(*window, services, container, sessionUser, std::move(more)))
             << window->errors().size();
@@ -145,8 +147,14 @@ protected:
         const QPoint middle(window->width() / 2, window->height() / 2);
         for (int turn = 0; turn < 60; ++turn) {
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            if (centre.y() > 100 && centre.y() < window->height() - 140)
-                return true;
+            if (centre.y() > 100 && centre.y() < window->height() - 140) {
+                // A turn of the wheel flicks on for a moment: let it come to rest.
+                kxtest::runFor(300);
+                const QPointF rested = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                if (rested == centre)
+                    return true;
+                continue;
+            }
             const int delta = centre.y() >= window->height() - 140 ? -120 : 120;
             QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -254,11 +262,20 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
 
     // "/da-tai" with the episode's bar moving.
     ASSERT_TRUE(runUntil([&] { return route() == QStringLiteral("/da-tai"); }, 10000)) << route().toStdString();
-    QQuickItem* bar = waitForObject([](QQuickItem* item) { return item->objectName() == QStringLiteral("queue-bar-fill"); });
-    ASSERT_NE(bar, nullptr);
-    const QPointer<QQuickItem> fill(bar);
-    const double first = fill->width();
-    ASSERT_TRUE(runUntil([&] { return fill && fill->width() > first; }, 20000)) << "the bar stays at " << first;
+    // The row is drawn anew at each change, so the bar is looked up at every read.
+    const auto barWidth = [&] {
+        QQuickItem* fill = visibleInWindow(*window, QStringLiteral("queue-bar-fill"));
+        return fill ? fill->width() : -1.0;
+    };
+    const auto queueLine = [&]() -> std::string {
+        QQuickItem* line = visibleInWindow(*window, QStringLiteral("queue-line"));
+        return line ? line->property("text").toString().toStdString() : std::string("(no row)");
+    };
+    ASSERT_TRUE(runUntil([&] { return barWidth() >= 0; }, 10000));
+    const double first = barWidth();
+    const std::string lineBefore = queueLine();
+    ASSERT_TRUE(runUntil([&] { return barWidth() > first; }, 30000))
+        << "the bar stays at " << first << "; the row read \"" << lineBefore << "\", now \"" << queueLine() << "\"";
     shot(QStringLiteral("3-phone-queue-row.png"));
 
     // Desktop-wide, the finished episode's card.
