@@ -164,7 +164,24 @@ protected:
         return false;
     }
 
-    void click(QQuickItem* item) { kxtest::clickItem(window.get(), item); }
+    // Waits until `item` stops moving (a sheet sliding in, say), for at most a few seconds.
+    void waitAtRest(QQuickItem* item) {
+        QPointF last(-1, -1);
+        runUntil(
+            [&] {
+                const QPointF now = item->mapToScene(QPointF(0, 0));
+                const bool still = now == last;
+                last = now;
+                kxtest::runFor(150);
+                return still;
+            },
+            5000);
+    }
+
+    void click(QQuickItem* item) {
+        waitAtRest(item);
+        kxtest::clickItem(window.get(), item);
+    }
 
     QString route() const { return container->read(kx::routerProvider)->location(); }
 
@@ -240,6 +257,7 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
     // The confirmation sheet: on this unmetered network its button downloads now.
     QQuickItem* now = waitForNamed(QStringLiteral("Tải ngay"), true);
     ASSERT_NE(now, nullptr);
+    waitAtRest(now);
     shot(QStringLiteral("1-confirm-sheet.png"));
     click(now);
 
