@@ -1,17 +1,9 @@
 // korvanta-devservice [--port N] [--data DIR] [--keys DIR] [--config-key SEED_FILE] [--media DIR]
 // [--mirror-port N]: runs the stand-in service until stopped and prints its origin once it
 // listens. With media and a mirror port, a twin serves the same media as a second mirror.
-#include "devservice/account_routes.h"
-#include "devservice/auth_routes.h"
-#include "devservice/catalog_routes.h"
-#include "devservice/config_routes.h"
-#include "devservice/dev_service.h"
-#include "devservice/media_routes.h"
-#include "devservice/offline_routes.h"
-#include "devservice/tuvi_routes.h"
+#include "devservice/config_signing.h"
+#include "devservice/dev_stack.h"
 #include "devservice/sample_data.h"
-#include "devservice/subtitle_routes.h"
-#include "devservice/tv_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,9 +43,6 @@ int main(int argc, char* argv[]) {
         {portOption, dataOption, keysOption, configKeyOption, mediaOption, mirrorPortOption, downloadRateOption});
     parser.process(app);
 
-    devservice::DevService service({parser.value(dataOption), parser.value(keysOption)});
-    const std::shared_ptr<devservice::DevPlaySettings> play = devservice::addCatalogRoutes(service);
-    devservice::addAccountRoutes(service);
     QString seedFile = parser.value(configKeyOption);
     if (seedFile.isEmpty() && parser.isSet(keysOption))
         seedFile = parser.value(keysOption) + QStringLiteral("/config_signing.seed.hex");
@@ -66,41 +55,23 @@ int main(int argc, char* argv[]) {
                             << "; signing with a throwaway key the app will not accept\n";
         configKey = devservice::makeConfigSigningKey();
     }
-    devservice::addConfigRoutes(service, *configKey);
-    devservice::DevAuth auth(service);
-    devservice::DevTvLogin tvLogin(service, auth);
-    std::optional<devservice::DevMedia> media;
-    if (parser.isSet(mediaOption))
-        media.emplace(service, parser.value(mediaOption));
-    if (media)
-        devservice::playOnMedia(*play, *media);
-    devservice::DevSubtitles subtitles(service);
-    devservice::playWithSubtitles(*play, subtitles);
-    devservice::DevOfflineDownloads downloads(service, &subtitles);
-    if (media)
-        downloads.setFile(parser.value(mediaOption) + QStringLiteral("/two-audio.mkv"));
-    downloads.setBytesPerSec(parser.value(downloadRateOption).toLongLong());
-    devservice::DevTuviOffline tuvi(service);
+    devservice::DevStack stack({parser.value(dataOption), parser.value(keysOption), *configKey,
+                                parser.isSet(mediaOption) ? parser.value(mediaOption) : QString(),
+                                parser.value(downloadRateOption).toLongLong()});
+    devservice::DevService& service = stack.service();
     if (service.listen(parser.value(portOption).toUShort()) == 0) {
         QTextStream(stderr) << "devservice: " << service.errorString() << "\n";
         return 1;
     }
-    std::unique_ptr<devservice::DevService> twin;
-    std::optional<devservice::DevMedia> twinMedia;
-    if (media && parser.isSet(mirrorPortOption)) {
-        twin = std::make_unique<devservice::DevService>(
-            devservice::DevServiceOptions{parser.value(dataOption), parser.value(keysOption)});
-        twinMedia.emplace(*twin, parser.value(mediaOption), media->signingKey());
-        if (twin->listen(parser.value(mirrorPortOption).toUShort()) == 0) {
-            QTextStream(stderr) << "devservice: mirror: " << twin->errorString() << "\n";
+    if (stack.media() && parser.isSet(mirrorPortOption)) {
+        if (!stack.startMirror(parser.value(mirrorPortOption).toUShort())) {
+            QTextStream(stderr) << "devservice: mirror: " << stack.errorString() << "\n";
             return 1;
         }
-        media->setTwinOrigin(twin->origin());
-        service.followNetworkCut(twin.get());
-        QTextStream(stderr) << "devservice: mirror twin at " << twin->origin() << "\n";
+        QTextStream(stderr) << "devservice: mirror twin at " << stack.mirror()->origin() << "\n";
     }
     QTextStream(stdout) << service.origin() << Qt::endl;
-    if (media)
+    if (const devservice::DevMedia* media = stack.media())
         QTextStream(stderr) << "devservice: media for a day: " << media->hlsUrl(QStringLiteral("demo"), 86400) << " "
                             << media->mkvUrl(QStringLiteral("demo"), 86400) << "\n";
     return app.exec();

@@ -12,15 +12,18 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <iterator>
+
 namespace kx {
 
 bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
-                  ProviderSubscription& sessionUser) {
+                  ProviderSubscription& sessionUser, std::vector<Override> more) {
     sessionUser.reset();
     std::vector<Override> overrides = startupOverrides(services, macFolderHints());
     // The shell does not host the shared player's inline and mini frames yet: title pages
     // open the watch page instead of playing in place.
     overrides.push_back(sharedPlayerSupportedProvider.overrideWithValue(false));
+    std::move(more.begin(), more.end(), std::back_inserter(overrides));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());
     sessionUser = feedSignedInUserId(*container);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QQuickView;
 
@@ -21,9 +22,10 @@ namespace kx {
 // Builds the root provider container over what start-up made (the global container
 // from then on) and loads the root view `KxApp` into `window`, in place of whatever it
 // showed. False when the view cannot be loaded.
-// `sessionUser` keeps the layers below the features told who is signed in.
+// `sessionUser` keeps the layers below the features told who is signed in. `more` binds
+// what the build cannot know, such as a stand-in service and its trust for a test.
 bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
-                  ProviderSubscription& sessionUser);
+                  ProviderSubscription& sessionUser, std::vector<Override> more = {});
 
 class AppRoot : public QObject {
     Q_OBJECT

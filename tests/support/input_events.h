@@ -12,6 +12,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
+#include <functional>
+
 namespace kxtest {
 
 // Makes the window the active one, as keyboard focus needs; false if it did not become so.
@@ -31,17 +33,32 @@ inline void pressKey(QWindow* window, int key, Qt::KeyboardModifiers modifiers =
     }
 }
 
-// The first visible item of that name anywhere in the window, overlays included (where
-// dialogs and popups live); none when there is none.
-inline QQuickItem* visibleInWindow(QQuickWindow& window, const QString& name) {
+// The first visible item anywhere in the window, overlays included (where dialogs and
+// popups live), that `wanted` accepts; none when there is none.
+inline QQuickItem* visibleInWindow(QQuickWindow& window, const std::function<bool(QQuickItem*)>& wanted) {
     QList<QQuickItem*> pending{window.contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == name && item->isVisible())
+        if (item->isVisible() && wanted(item))
             return item;
         pending += item->childItems();
     }
     return nullptr;
+}
+
+// The first visible item of that object name.
+inline QQuickItem* visibleInWindow(QQuickWindow& window, const QString& name) {
+    return visibleInWindow(window, [&name](QQuickItem* item) { return item->objectName() == name; });
+}
+
+// An item's accessible name as a screen reader reads it; empty when it has none. Reads
+// the attached object only where the view made one, so looking never adds one.
+inline QString accessibleName(const QQuickItem* item) {
+    for (const QObject* child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child->property("name").toString();
+    }
+    return {};
 }
 
 inline QPoint centreOf(const QQuickItem* item) {
