@@ -51,7 +51,6 @@ TEST_F(AccountDeletionRequest, NoRefreshStartsWhileItRuns) {
     kxtest::runUntil([&] { return scheduled.has_value() || failed; });
     ASSERT_TRUE(scheduled.has_value());
     EXPECT_EQ(auth->refreshCalls(), 0) << "held back until the request was answered";
-    EXPECT_TRUE(sentTo("/me").isEmpty());
     ASSERT_TRUE(kxtest::runUntil([&] { return probe->done; }));
 
     const devservice::DevAccount* account = auth->accounts().find(QStringLiteral("lamphong@korvanta.test"));

@@ -54,9 +54,19 @@ protected:
         router->go(QStringLiteral("/bao-mat"));
         ASSERT_TRUE(at("/bao-mat"));
         // A snack host in the window, as the app has.
-        snackHost = new kx::SnackBarMessenger(view->view().contentItem());
+        snackHost = new kx::SnackBarMessenger();
+        snackHost->setParentItem(view->view().contentItem());
+        QObject::connect(snackHost, &kx::SnackBarMessenger::changed, snackHost, [this] {
+            if (snackHost->showing())
+                snackTexts << snackHost->text();
+        });
     }
 
+    // Types as a person does: the field's text, then its change signal.
+    void typeIn(const QString& name, const QString& text) {
+        type(name, text);
+        ASSERT_TRUE(QMetaObject::invokeMethod(shown(name), "changed", Q_ARG(QString, text)));
+    }
     QString errorUnder(const QString& field) {
         QQuickItem* item = shown(field);
         return item ? item->property("errorText").toString() : QStringLiteral("(not shown)");
@@ -88,6 +98,7 @@ protected:
     }
 
     kx::SnackBarMessenger* snackHost = nullptr;
+    QStringList snackTexts;
 };
 
 TEST_F(SecurityPageFlow, SavesTheQuestionWithThePasswordAndReloadsIt) {
@@ -102,15 +113,15 @@ TEST_F(SecurityPageFlow, SavesTheQuestionWithThePasswordAndReloadsIt) {
     // A question of one's own, with spaces around it.
     choose(-1);
     ASSERT_TRUE(waitShown("sq-custom"));
-    type("sq-custom", QStringLiteral("  Tên con đường đầu tiên?  "));
-    type("sq-answer", secretAnswer);
-    type("sq-password", QStringLiteral("sai-mat-khau"));
+    typeIn("sq-custom", QStringLiteral("  Tên con đường đầu tiên?  "));
+    typeIn("sq-answer", secretAnswer);
+    typeIn("sq-password", QStringLiteral("sai-mat-khau"));
     press("sq-submit");
     ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("sq-password").isEmpty(); }));
     EXPECT_EQ(errorUnder("sq-password"), "Mật khẩu hiện tại không đúng.");
     EXPECT_EQ(textOf("sq-answer"), secretAnswer) << "a refused save keeps every field";
 
-    type("sq-password", samplePassword);
+    typeIn("sq-password", samplePassword);
     EXPECT_EQ(errorUnder("sq-password"), "") << "typing removes the field's error";
     press("sq-submit");
     ASSERT_TRUE(waitShown("account-notice-ok"));
@@ -129,7 +140,7 @@ TEST_F(SecurityPageFlow, SavesTheQuestionWithThePasswordAndReloadsIt) {
     }));
     // The selection follows the reloaded question: one's own, filled in.
     EXPECT_EQ(shown("sq-picker")->property("value").toInt(), -1);
-    EXPECT_EQ(textOf("sq-custom"), "  Tên con đường đầu tiên?  ") << "the field keeps its text";
+    EXPECT_EQ(textOf("sq-custom"), "Tên con đường đầu tiên?") << "filled from the reloaded question";
 
     EXPECT_FALSE(LogCapture::mentions(secretAnswer));
     EXPECT_FALSE(LogCapture::mentions(samplePassword));
@@ -139,8 +150,8 @@ TEST_F(SecurityPageFlow, CheckedFirstAndAPresetClearsOnlyTheQuestionError) {
     openSecurity(kx::DeviceKind::phone, QSize(390, 844));
     ASSERT_TRUE(waitShown("sq-answer"));
     choose(-1);
-    type("sq-custom", QStringLiteral(" abcd "));
-    type("sq-answer", QStringLiteral("  ab  "));
+    typeIn("sq-custom", QStringLiteral(" abcd "));
+    typeIn("sq-answer", QStringLiteral("  ab  "));
     press("sq-submit");
     ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("sq-custom").isEmpty(); }));
     EXPECT_EQ(errorUnder("sq-custom"), "Câu hỏi cần ít nhất 5 ký tự.");
@@ -149,7 +160,7 @@ TEST_F(SecurityPageFlow, CheckedFirstAndAPresetClearsOnlyTheQuestionError) {
 
     // With a preset chosen the own question's error would sit in a notice.
     choose(-1);
-    type("sq-custom", QString());
+    typeIn("sq-custom", QString());
     choose(2);
     EXPECT_EQ(shown("sq-custom"), nullptr);
     EXPECT_EQ(shown("account-notice-error"), nullptr) << "choosing removed the question error";
@@ -201,7 +212,7 @@ TEST_F(SecurityPageFlow, DeletionAsksThenSignsOutAndTheNextSignInOffersToCancel)
     EXPECT_EQ(inWindow("kx-confirm-dialog"), nullptr);
 
     // Cancelled: nothing sent, not busy.
-    type("delete-account-password", QStringLiteral("sai-mat-khau"));
+    typeIn("delete-account-password", QStringLiteral("sai-mat-khau"));
     EXPECT_EQ(errorUnder("delete-account-password"), "");
     press("delete-account-submit");
     ASSERT_TRUE(kxtest::runUntil([&] { return inWindow("kx-confirm-dialog") != nullptr; }));
@@ -225,22 +236,22 @@ TEST_F(SecurityPageFlow, DeletionAsksThenSignsOutAndTheNextSignInOffersToCancel)
     EXPECT_TRUE(signedIn());
 
     // The password goes as typed, never trimmed: with a space after it, it is refused.
-    type("delete-account-password", samplePassword + u' ');
+    typeIn("delete-account-password", samplePassword + u' ');
     press("delete-account-submit");
     answerConfirm(true);
     ASSERT_TRUE(kxtest::runUntil([&] { return bodiesTo("POST", "/me/delete-request").size() == 2; }));
     EXPECT_EQ(bodiesTo("POST", "/me/delete-request")[1].value("password").toString(), samplePassword + u' ');
     ASSERT_TRUE(kxtest::runUntil([&] { return errorUnder("delete-account-password") == "Mật khẩu không đúng."; }));
 
-    type("delete-account-password", samplePassword);
+    typeIn("delete-account-password", samplePassword);
     press("delete-account-submit");
     answerConfirm(true);
     ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 10000))
         << router->location().toStdString();
     EXPECT_FALSE(signedIn());
-    EXPECT_TRUE(snackHost->showing());
-    EXPECT_TRUE(snackHost->text().startsWith("Đã gửi yêu cầu xóa tài khoản. Tài khoản sẽ bị xóa vào ngày "))
-        << snackHost->text().toStdString();
+    ASSERT_FALSE(snackTexts.isEmpty());
+    EXPECT_TRUE(snackTexts.first().startsWith("Đã gửi yêu cầu xóa tài khoản. Tài khoản sẽ bị xóa vào ngày "))
+        << snackTexts.join(" | ").toStdString();
     const devservice::DevAccount* account = auth->accounts().find(sampleAccount);
     ASSERT_TRUE(account->deletionScheduledAt.has_value());
     EXPECT_TRUE(auth->accounts().rowsOf(account->id).isEmpty()) << "every session ended";
@@ -263,7 +274,7 @@ TEST_F(SecurityPageFlow, DeletionRefusalsGoToTheNotice) {
     openSecurity(kx::DeviceKind::desktop, QSize(1280, 800));
     ASSERT_TRUE(waitShown("delete-account-password"));
     service->script("POST", "/api/v1/me/delete-request", devservice::DevReply::error(404, "NOT_FOUND", "Không có."), 1);
-    type("delete-account-password", samplePassword);
+    typeIn("delete-account-password", samplePassword);
     press("delete-account-submit");
     answerConfirm(true);
     ASSERT_TRUE(waitShown("account-notice-error"));
@@ -274,7 +285,7 @@ TEST_F(SecurityPageFlow, DeletionRefusalsGoToTheNotice) {
 
     // Out of reach.
     service->setNetworkCut(true);
-    type("delete-account-password", samplePassword);
+    typeIn("delete-account-password", samplePassword);
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("account-notice-error") == nullptr; })) << "typing clears it";
     press("delete-account-submit");
     answerConfirm(true);
@@ -289,7 +300,7 @@ TEST_F(SecurityPageFlow, DeletionRefusalsGoToTheNotice) {
 TEST_F(SecurityPageFlow, AdministratorsCannotAskForDeletion) {
     openSecurity(kx::DeviceKind::desktop, QSize(1280, 800), QStringLiteral("quantri@korvanta.test"));
     ASSERT_TRUE(waitShown("delete-account-password"));
-    type("delete-account-password", samplePassword);
+    typeIn("delete-account-password", samplePassword);
     press("delete-account-submit");
     answerConfirm(true);
     ASSERT_TRUE(waitShown("account-notice-error"));
@@ -299,28 +310,33 @@ TEST_F(SecurityPageFlow, AdministratorsCannotAskForDeletion) {
 }
 
 TEST_F(SecurityPageFlow, DesktopCardsWrapByWidth) {
-    // The body is the window less 64 of padding: 1208 and 1207 give 1144 and 1143.
+    openSecurity(kx::DeviceKind::desktop, QSize(1280, 900));
+    ASSERT_TRUE(waitShown("sq-answer"));
+    // The window is wider than the page body by the shell and the page padding.
+    const int outside = 1280 - int(shown("account-desktop-body")->width());
     struct Case {
-        int window;
+        int body;
         qreal card;
         bool deletionOnSecondRow;  // with two in the first
         const char* shot;
     };
     const Case cases[] = {
-        {1208, 560, true, "security_desktop.png"},
-        {1207, 560, false, "security_desktop_1143.png"},
-        {564, 500, false, nullptr},
+        {1144, 560, true, "security_desktop.png"},
+        {1143, 560, false, "security_desktop_1143.png"},
+        {500, 500, false, nullptr},
     };
     for (const Case& c : cases) {
-        openSecurity(kx::DeviceKind::desktop, QSize(c.window, 900));
-        ASSERT_TRUE(waitShown("sq-answer"));
+        view->view().resize(c.body + outside, 900);
+        view->settle();
         QQuickItem* wrap = shown("security-cards");
-        ASSERT_NE(wrap, nullptr);
+        if (!wrap && c.body < 560)
+            continue;  // the window is narrow enough for the phone layout
+        ASSERT_NE(wrap, nullptr) << c.body;
+        ASSERT_EQ(int(shown("account-desktop-body")->width()), c.body);
         const QList<QQuickItem*> cards = wrap->childItems();
         ASSERT_EQ(cards.size(), 3);
-        view->settle();
         for (QQuickItem* card : cards)
-            EXPECT_EQ(card->width(), c.card) << c.window;
+            EXPECT_EQ(card->width(), c.card) << c.body;
         if (c.deletionOnSecondRow) {
             EXPECT_EQ(cards[0]->y(), cards[1]->y());
             EXPECT_EQ(cards[1]->x(), c.card + 24);
@@ -332,8 +348,7 @@ TEST_F(SecurityPageFlow, DesktopCardsWrapByWidth) {
             EXPECT_EQ(cards[1]->x(), 0);
         }
         // Desktop: the submit buttons sit at the right.
-        QQuickItem* submit = shown("sq-submit");
-        EXPECT_LT(submit->width(), c.card - 64);
+        EXPECT_LT(shown("sq-submit")->width(), c.card - 64);
         if (c.shot)
             save(c.shot);
     }

@@ -86,9 +86,9 @@ TEST(SecurityQuestionRules, RefusalsGoUnderTheirFieldElseToTheForm) {
     EXPECT_FALSE(wrong.message);
     kx::FormErrors shortAnswer = errorsFor(kx::ApiException("ANSWER_TOO_SHORT", "Ngắn", 400));
     EXPECT_EQ(shortAnswer.fields.value("answer"), "Câu trả lời cần ít nhất 3 ký tự.");
-    kx::FormErrors other = errorsFor(kx::ApiException("INVALID_INPUT", "Thông tin chưa hợp lệ.", 400));
+    kx::FormErrors other = errorsFor(kx::ApiException("SERVER_BUSY", "Máy chủ bận.", 503));
     EXPECT_TRUE(other.fields.isEmpty());
-    EXPECT_EQ(other.message, "Thông tin chưa hợp lệ.");
+    EXPECT_EQ(other.message, "Máy chủ bận.");
     EXPECT_TRUE(kx::securityQuestionErrors(std::make_exception_ptr(std::runtime_error("x"))).message.has_value());
 }
 
