@@ -50,6 +50,7 @@ struct DevAccount {
     QDateTime questionUpdatedAt;
     bool mustChangePassword = false;
     bool locked = false;
+    bool admin = false;  // an administrator: the app cannot ask for its deletion
     std::optional<QDateTime> deletionScheduledAt;
     // Wrong security answers in the current hour, and the lock they led to.
     int wrongAnswers = 0;

@@ -16,6 +16,7 @@ constexpr qsizetype authMaxAnswerLength = 200;
 constexpr qsizetype authMinQuestionLength = 5;
 constexpr qsizetype authMaxQuestionLength = 200;
 constexpr qsizetype authMaxNameLength = 50;
+constexpr qint64 authDeletionGraceDays = 30;
 
 QString authBodyText(const QJsonObject& body, const char* key) {
     return body.value(QLatin1String(key)).toString();
@@ -91,6 +92,7 @@ DevAuth::DevAuth(DevService& service) : m_accounts(service) {
                   [this](const DevRequest& request) { return suggestedQuestions(request); });
     on("GET", "/api/v1/auth/devices", &DevAuth::devices);
     on("DELETE", "/api/v1/auth/devices/<id>", &DevAuth::removeDevice);
+    on("POST", "/api/v1/me/delete-request", &DevAuth::requestDeletion);
     on("DELETE", "/api/v1/me/delete-request", &DevAuth::cancelDeletion);
 }
 
@@ -414,6 +416,28 @@ DevReply DevAuth::removeDevice(const DevRequest& request) {
     const QString id = row->id;
     m_accounts.removeRow(id);
     return authOk();
+}
+
+DevReply DevAuth::requestDeletion(const DevRequest& request) {
+    DevReply reply = [&] {
+        Caller caller;
+        if (std::optional<DevReply> refusal = signedIn(request, caller))
+            return *refusal;
+        DevAccount& account = *caller.account;
+        if (!devSecretMatches(account.passwordHash, authBodyText(request.jsonBody(), "password")))
+            return DevReply::error(400, QStringLiteral("WRONG_PASSWORD"), QStringLiteral("Mật khẩu không đúng."));
+        if (account.admin)
+            return DevReply::error(403, QStringLiteral("ADMIN_ACCOUNT"),
+                                   QStringLiteral("Tài khoản quản trị không xóa được."));
+        const QDateTime scheduledAt = QDateTime::currentDateTimeUtc().addDays(authDeletionGraceDays);
+        account.deletionScheduledAt = scheduledAt;
+        // Every device of the account signs out, this one too.
+        endSessionsOf(account.id, QString());
+        return DevReply::json(QJsonObject{{QStringLiteral("scheduledAt"), isoUtc(scheduledAt)},
+                                          {QStringLiteral("graceDays"), authDeletionGraceDays}});
+    }();
+    reply.delayMs = static_cast<int>(deleteRequestDelay.count());
+    return reply;
 }
 
 DevReply DevAuth::cancelDeletion(const DevRequest& request) {

@@ -2,8 +2,10 @@
 // (auth_accounts.h): sign-in with the device limit (one phone, one TV, one computer per
 // account), registration, sign-out, password reset by security answer (locked for an hour
 // after 5 wrong answers), password change, the current user, the security question, the
-// suggested questions, the account's devices, and the token refresh; and DELETE
-// "/api/v1/me/delete-request", which cancels a pending account deletion without a token.
+// suggested questions, the account's devices, and the token refresh; and
+// "/api/v1/me/delete-request": POST asks for the signed-in account's deletion (30 days
+// ahead, every session ended; refused for administrators), DELETE cancels a pending one
+// without a token.
 // A bearer token is accepted only while it is the newest access token of its session;
 // any other gets TOKEN_EXPIRED, so every refresh shows. Refusals of the refresh are
 // scripted on the service (DevService::script).
@@ -50,6 +52,8 @@ public:
     std::chrono::milliseconds refreshDelay{0};
     // How long a password change takes to answer.
     std::chrono::milliseconds changePasswordDelay{300};
+    // How long a deletion request takes to answer.
+    std::chrono::milliseconds deleteRequestDelay{0};
 
 private:
     struct Caller {
@@ -79,6 +83,7 @@ private:
     DevReply suggestedQuestions(const DevRequest& request) const;
     DevReply devices(const DevRequest& request);
     DevReply removeDevice(const DevRequest& request);
+    DevReply requestDeletion(const DevRequest& request);
     DevReply cancelDeletion(const DevRequest& request);
 
     DevAccounts m_accounts;

@@ -58,6 +58,16 @@ RoutePage screen(const QString& name, const RouteState& state, const Arguments& 
                      }};
 }
 
+// A page built for phone and desktop whose TV view is still to come: the TV layout
+// shows the placeholder naming it.
+Route pageWithTvToCome(const QString& location, const QString& name, const QString& view) {
+    return Route::page(location, [name, view](const RouteState& s) {
+        const RoutePage tv = screen(name, s);
+        return RoutePage{QUrl(view),
+                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
+    });
+}
+
 Route::PageBuilder constant(const QString& name) {
     return [name](const RouteState& state) { return screen(name, state); };
 }
@@ -138,38 +148,16 @@ std::vector<Route> shellRoutes() {
                              {QStringLiteral("tvPageProperties"), tv.properties},
                          }};
     }));
-    routes.push_back(Route::page(QStringLiteral("/lich-chieu"), [](const RouteState& s) {
-        // The TV schedule view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("ScheduleScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")),
-                         {
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
-                         }};
-    }));
-    routes.push_back(Route::page(QStringLiteral("/bang-xep-hang"), [](const RouteState& s) {
-        // The TV ranking view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("RankingScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")),
-                         {
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
-                         }};
-    }));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/bang-xep-hang"), QStringLiteral("RankingScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")));
     routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
     routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
-    routes.push_back(Route::page(QStringLiteral("/yeu-thich"), [](const RouteState& s) {
-        // The TV favourites view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("FavoritesScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")),
-                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
-    }));
-    routes.push_back(Route::page(QStringLiteral("/lich-su-xem"), [](const RouteState& s) {
-        // The TV history view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("HistoryScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")),
-                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
-    }));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/yeu-thich"), QStringLiteral("FavoritesScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/lich-su-xem"), QStringLiteral("HistoryScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/da-tai"), [](const RouteState& s) {
         // The phone and TV downloads views are still to come: their layouts show the placeholder.
         const RoutePage other = screen(QStringLiteral("DownloadsScreen"), s);
@@ -179,13 +167,10 @@ std::vector<Route> shellRoutes() {
     }));
     routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
     routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
-    routes.push_back(Route::page(QStringLiteral("/cai-dat"), [](const RouteState& s) {
-        // The TV settings view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("SettingsScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")),
-                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
-    }));
-    routes.push_back(page(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/security/SecurityScreen.qml")));
     routes.push_back(page(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen")));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
     routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));

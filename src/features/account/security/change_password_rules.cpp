@@ -18,13 +18,19 @@ bool changePasswordOutcomeUnknown(const ApiException& error) {
 
 }  // namespace
 
+std::optional<QString> currentPasswordError(const QString& current) {
+    if (current.isEmpty())
+        return QStringLiteral("Vui lòng nhập mật khẩu hiện tại.");
+    if (current.size() > changePasswordCurrentMax)
+        return QStringLiteral("Mật khẩu tối đa 200 ký tự.");
+    return std::nullopt;
+}
+
 FormErrors validateChangePassword(const std::optional<QString>& repeated, const QString& current,
                                   const QString& next) {
     FormErrors errors;
-    if (current.isEmpty())
-        errors.fields.insert(QStringLiteral("current"), QStringLiteral("Vui lòng nhập mật khẩu hiện tại."));
-    else if (current.size() > changePasswordCurrentMax)
-        errors.fields.insert(QStringLiteral("current"), QStringLiteral("Mật khẩu tối đa 200 ký tự."));
+    if (const auto currentError = currentPasswordError(current))
+        errors.fields.insert(QStringLiteral("current"), *currentError);
 
     if (const auto nextError = AuthValidators::newPassword(next))
         errors.fields.insert(QStringLiteral("next"), *nextError);

@@ -11,6 +11,10 @@
 
 namespace kx {
 
+// The check of a current password given as proof: not empty, at most 200 UTF-16 code
+// units; none when acceptable.
+std::optional<QString> currentPasswordError(const QString& current);
+
 // Never sets a message. "confirm" is checked only when a repeated value is given.
 FormErrors validateChangePassword(const std::optional<QString>& repeated, const QString& current,
                                   const QString& next);

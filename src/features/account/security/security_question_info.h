@@ -1,0 +1,12 @@
+// The security question in use and the service's suggested questions, for the security
+// page. It loads while the page shows it and never retries by itself after a failure.
+#pragma once
+
+#include "features/auth/auth_models.h"
+#include "platform/provider/provider.h"
+
+namespace kx {
+
+extern const FutureProvider<SecurityQuestionInfo> securityQuestionInfoProvider;
+
+}  // namespace kx

@@ -1,0 +1,376 @@
+// The security page over the real session and the stand-in service: the security
+// question is saved with the password as proof and reloaded; a load failure waits for
+// "Thử lại"; asking for the account's deletion confirms first, signs out, and the next
+// sign-in offers to cancel it. The request log tells what was sent, and no log line
+// carries a password or an answer.
+#include "../auth_steps/auth_step_fixture.h"
+
+#include "devservice/auth_accounts.h"
+#include "features/account/account_deletion_api.h"
+#include "features/account/security/security_question_info.h"
+#include "fixed_time_zone.h"
+#include "ui/snack_bar_messenger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+using authsteps::samplePassword;
+
+const QString sampleAccount = QStringLiteral("lamphong@korvanta.test");
+const QString secretAnswer = QStringLiteral("bí-mật-con-mèo");
+
+// Every message the process logs while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static bool mentions(const QString& text) {
+        for (const QString& line : s_lines) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { s_lines << message; }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+class SecurityPageFlow : public authsteps::AuthStepFlow {
+protected:
+    void openSecurity(kx::DeviceKind kind = kx::DeviceKind::desktop, QSize size = QSize(1280, 800),
+                      const QString& login = sampleAccount) {
+        startApp(kind, size);
+        ASSERT_EQ(signIn(login), std::nullopt);
+        router->go(QStringLiteral("/bao-mat"));
+        ASSERT_TRUE(at("/bao-mat"));
+        // A snack host in the window, as the app has.
+        snackHost = new kx::SnackBarMessenger();
+        snackHost->setParentItem(view->view().contentItem());
+        QObject::connect(snackHost, &kx::SnackBarMessenger::changed, snackHost, [this] {
+            if (snackHost->showing())
+                snackTexts << snackHost->text();
+        });
+    }
+
+    // Types as a person does: the field's text, then its change signal.
+    void typeIn(const QString& name, const QString& text) {
+        type(name, text);
+        ASSERT_TRUE(QMetaObject::invokeMethod(shown(name), "changed", Q_ARG(QString, text)));
+    }
+    QString errorUnder(const QString& field) {
+        QQuickItem* item = shown(field);
+        return item ? item->property("errorText").toString() : QStringLiteral("(not shown)");
+    }
+    int questionLoads() const { return int(sentTo("/auth/security-question").size()) - int(bodiesTo("PUT", "/auth/security-question").size()); }
+    QQuickItem* inWindow(const char* name) { return kxtest::visibleInWindow(view->view(), QLatin1String(name)); }
+    // Answers the open confirmation with its confirm or cancel button.
+    void answerConfirm(bool confirm) {
+        const char* button = confirm ? "kx-confirm-button" : "kx-cancel-button";
+        ASSERT_TRUE(kxtest::runUntil([&] { return inWindow(button) != nullptr; }));
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            QQuickItem* item = inWindow(button);
+            if (item)
+                QTest::mouseClick(&view->view(), Qt::LeftButton, {}, kxtest::centreOf(item));
+            return inWindow("kx-confirm-dialog") == nullptr && inWindow(button) == nullptr;
+        }));
+    }
+    QQuickItem* pageItem(const QString& name) { return shown(name); }
+    void choose(int value) { ASSERT_TRUE(QMetaObject::invokeMethod(shown("sq-picker"), "changed", Q_ARG(int, value))); }
+    QString save(const QString& file) {
+        const QString path = view->grab(file);
+        const QString shots = qEnvironmentVariable("KORVANTA_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QFile::remove(shots + u'/' + file);
+            QFile::copy(path, shots + u'/' + file);
+        }
+        return path;
+    }
+
+    kx::SnackBarMessenger* snackHost = nullptr;
+    QStringList snackTexts;
+};
+
+TEST_F(SecurityPageFlow, SavesTheQuestionWithThePasswordAndReloadsIt) {
+    const LogCapture log;
+    openSecurity();
+    ASSERT_TRUE(waitShown("sq-answer"));
+    EXPECT_EQ(shown("sq-current-question")->property("text").toString(), "Tên con vật nuôi đầu tiên của bạn?");
+    EXPECT_EQ(shown("sq-picker")->property("value").toInt(), 0) << "the question in use is the first preset";
+    EXPECT_EQ(shown("sq-custom"), nullptr);
+    EXPECT_EQ(questionLoads(), 1);
+
+    // A question of one's own, with spaces around it.
+    choose(-1);
+    ASSERT_TRUE(waitShown("sq-custom"));
+    typeIn("sq-custom", QStringLiteral("  Tên con đường đầu tiên?  "));
+    typeIn("sq-answer", secretAnswer);
+    typeIn("sq-password", QStringLiteral("sai-mat-khau"));
+    press("sq-submit");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("sq-password").isEmpty(); }));
+    EXPECT_EQ(errorUnder("sq-password"), "Mật khẩu hiện tại không đúng.");
+    EXPECT_EQ(textOf("sq-answer"), secretAnswer) << "a refused save keeps every field";
+
+    typeIn("sq-password", samplePassword);
+    EXPECT_EQ(errorUnder("sq-password"), "") << "typing removes the field's error";
+    press("sq-submit");
+    ASSERT_TRUE(waitShown("account-notice-ok"));
+    EXPECT_EQ(shown("account-notice-ok")->property("message").toString(), "Đã lưu câu hỏi bí mật.");
+    const QList<QJsonObject> saves = bodiesTo("PUT", "/auth/security-question");
+    ASSERT_EQ(saves.size(), 2);
+    EXPECT_EQ(saves[1], (QJsonObject{{"currentPassword", samplePassword},
+                                      {"question", "Tên con đường đầu tiên?"},
+                                      {"answer", secretAnswer}}));
+    EXPECT_EQ(textOf("sq-answer"), "");
+    EXPECT_EQ(textOf("sq-password"), "");
+    ASSERT_TRUE(kxtest::runUntil([&] { return questionLoads() == 2; }));
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* current = shown("sq-current-question");
+        return current && current->property("text").toString() == "Tên con đường đầu tiên?";
+    }));
+    // The selection follows the reloaded question: one's own, filled in.
+    EXPECT_EQ(shown("sq-picker")->property("value").toInt(), -1);
+    EXPECT_EQ(textOf("sq-custom"), "Tên con đường đầu tiên?") << "filled from the reloaded question";
+
+    EXPECT_FALSE(LogCapture::mentions(secretAnswer));
+    EXPECT_FALSE(LogCapture::mentions(samplePassword));
+}
+
+TEST_F(SecurityPageFlow, CheckedFirstAndAPresetClearsOnlyTheQuestionError) {
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("sq-answer"));
+    choose(-1);
+    typeIn("sq-custom", QStringLiteral(" abcd "));
+    typeIn("sq-answer", QStringLiteral("  ab  "));
+    press("sq-submit");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("sq-custom").isEmpty(); }));
+    EXPECT_EQ(errorUnder("sq-custom"), "Câu hỏi cần ít nhất 5 ký tự.");
+    EXPECT_EQ(errorUnder("sq-answer"), "Câu trả lời cần ít nhất 3 ký tự.");
+    EXPECT_EQ(errorUnder("sq-password"), "Vui lòng nhập mật khẩu hiện tại.");
+
+    // With a preset chosen the own question's error would sit in a notice.
+    choose(-1);
+    typeIn("sq-custom", QString());
+    choose(2);
+    EXPECT_EQ(shown("sq-custom"), nullptr);
+    EXPECT_EQ(shown("account-notice-error"), nullptr) << "choosing removed the question error";
+    EXPECT_EQ(errorUnder("sq-answer"), "Câu trả lời cần ít nhất 3 ký tự.");
+    EXPECT_EQ(errorUnder("sq-password"), "Vui lòng nhập mật khẩu hiện tại.");
+    QTest::qWait(100);
+    EXPECT_TRUE(bodiesTo("PUT", "/auth/security-question").isEmpty());
+}
+
+TEST_F(SecurityPageFlow, ALoadFailureWaitsForRetry) {
+    service->script("GET", "/api/v1/auth/security-question",
+                    devservice::DevReply::error(500, "SERVER_ERROR", "Máy chủ đang bảo trì."), 1);
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("sq-error"));
+    EXPECT_EQ(shown("sq-error")->property("title").toString(), "Không tải được câu hỏi bí mật");
+    EXPECT_EQ(shown("sq-error")->property("message").toString(), "Máy chủ đang bảo trì.");
+    QTest::qWait(600);
+    EXPECT_EQ(questionLoads(), 1) << "no retry of its own";
+    QQuickItem* scroller = shown("security-scroller");
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY", 420);
+    save("security_phone_question_error.png");
+
+    press("kx-error-retry");
+    ASSERT_TRUE(waitShown("sq-answer"));
+    EXPECT_EQ(questionLoads(), 2);
+}
+
+TEST_F(SecurityPageFlow, LoadingShowsPlaceholders) {
+    devservice::DevReply slow = devservice::DevReply::error(500, "SERVER_ERROR", "Chậm.");
+    slow.delayMs = 4000;
+    service->script("GET", "/api/v1/auth/security-question", slow, 1);
+    openSecurity(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitShown("sq-loading"));
+    EXPECT_EQ(kxtest::attached(shown("sq-loading"), "Accessible.name").toString(), "Đang tải câu hỏi bí mật");
+    EXPECT_EQ(shown("sq-answer"), nullptr);
+    save("security_desktop_question_loading.png");
+}
+
+TEST_F(SecurityPageFlow, DeletionAsksThenSignsOutAndTheNextSignInOffersToCancel) {
+    const LogCapture log;
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("delete-account-password"));
+
+    // Empty: the field says so, nothing is asked or sent.
+    press("delete-account-submit");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("delete-account-password").isEmpty(); }));
+    EXPECT_EQ(errorUnder("delete-account-password"), "Nhập mật khẩu để xác nhận");
+    EXPECT_EQ(inWindow("kx-confirm-dialog"), nullptr);
+
+    // Cancelled: nothing sent, not busy.
+    typeIn("delete-account-password", QStringLiteral("sai-mat-khau"));
+    EXPECT_EQ(errorUnder("delete-account-password"), "");
+    press("delete-account-submit");
+    ASSERT_TRUE(kxtest::runUntil([&] { return inWindow("kx-confirm-dialog") != nullptr; }));
+    QQuickItem* dialog = inWindow("kx-confirm-dialog");
+    EXPECT_EQ(dialog->property("title").toString(), "Xóa tài khoản?");
+    EXPECT_TRUE(dialog->property("message").toString().startsWith("Mọi thiết bị đăng xuất ngay.\n\n"));
+    save("security_phone_delete_confirm.png");
+    answerConfirm(false);
+    QTest::qWait(100);
+    EXPECT_TRUE(bodiesTo("POST", "/me/delete-request").isEmpty());
+    EXPECT_TRUE(shown("delete-account-password")->isEnabled());
+    EXPECT_FALSE(shown("delete-account-submit")->property("loading").toBool());
+
+    // A wrong password: under the field, still signed in, the text kept.
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !errorUnder("delete-account-password").isEmpty(); }));
+    EXPECT_EQ(errorUnder("delete-account-password"), "Mật khẩu không đúng.");
+    EXPECT_EQ(shown("account-notice-error"), nullptr);
+    EXPECT_EQ(textOf("delete-account-password"), "sai-mat-khau");
+    EXPECT_TRUE(signedIn());
+
+    // The password goes as typed, never trimmed: with a space after it, it is refused.
+    typeIn("delete-account-password", samplePassword + u' ');
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(kxtest::runUntil([&] { return bodiesTo("POST", "/me/delete-request").size() == 2; }));
+    EXPECT_EQ(bodiesTo("POST", "/me/delete-request")[1].value("password").toString(), samplePassword + u' ');
+    ASSERT_TRUE(kxtest::runUntil([&] { return errorUnder("delete-account-password") == "Mật khẩu không đúng."; }));
+
+    typeIn("delete-account-password", samplePassword);
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 10000))
+        << router->location().toStdString();
+    EXPECT_FALSE(signedIn());
+    ASSERT_FALSE(snackTexts.isEmpty());
+    EXPECT_TRUE(snackTexts.first().startsWith("Đã gửi yêu cầu xóa tài khoản. Tài khoản sẽ bị xóa vào ngày "))
+        << snackTexts.join(" | ").toStdString();
+    const devservice::DevAccount* account = auth->accounts().find(sampleAccount);
+    ASSERT_TRUE(account->deletionScheduledAt.has_value());
+    EXPECT_TRUE(auth->accounts().rowsOf(account->id).isEmpty()) << "every session ended";
+
+    // Signing in again offers to cancel, naming the date.
+    const kx::ScreenContext screen(view->root(), container.get(), router);
+    auto outcome = kxtest::startCall(kx::submitLogin(screen, QStringLiteral("/ho-so"), sampleAccount, samplePassword));
+    ASSERT_TRUE(kxtest::runUntil([&] { return inWindow("kx-confirm-dialog") != nullptr; }));
+    const QString expectedDate = account->deletionScheduledAt->toLocalTime().date().toString("dd/MM/yyyy");
+    EXPECT_EQ(inWindow("kx-confirm-dialog")->property("message").toString(),
+              "Tài khoản đang chờ xóa vào ngày " + expectedDate + ". Hủy yêu cầu để tiếp tục dùng tài khoản này.");
+    answerConfirm(false);
+    ASSERT_TRUE(kxtest::runUntil([&] { return outcome->done; }));
+
+    for (const QString& secret : {samplePassword, QStringLiteral("sai-mat-khau")})
+        EXPECT_FALSE(LogCapture::mentions(secret)) << secret.toStdString();
+}
+
+TEST_F(SecurityPageFlow, DeletionRefusalsGoToTheNotice) {
+    openSecurity(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitShown("delete-account-password"));
+    service->script("POST", "/api/v1/me/delete-request", devservice::DevReply::error(404, "NOT_FOUND", "Không có."), 1);
+    typeIn("delete-account-password", samplePassword);
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(waitShown("account-notice-error"));
+    EXPECT_EQ(shown("account-notice-error")->property("message").toString(),
+              "Máy chủ chưa hỗ trợ xóa tài khoản. Cập nhật lại sau hoặc liên hệ hỗ trợ.");
+    EXPECT_EQ(errorUnder("delete-account-password"), "");
+    EXPECT_TRUE(signedIn());
+
+    // Out of reach.
+    service->setNetworkCut(true);
+    typeIn("delete-account-password", samplePassword);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("account-notice-error") == nullptr; })) << "typing clears it";
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* notice = shown("account-notice-error");
+        return notice && notice->property("message").toString().startsWith("Không kết nối được máy chủ");
+    }, 20000));
+    service->setNetworkCut(false);
+    EXPECT_EQ(textOf("delete-account-password"), samplePassword);
+}
+
+TEST_F(SecurityPageFlow, AdministratorsCannotAskForDeletion) {
+    openSecurity(kx::DeviceKind::desktop, QSize(1280, 800), QStringLiteral("quantri@korvanta.test"));
+    ASSERT_TRUE(waitShown("delete-account-password"));
+    typeIn("delete-account-password", samplePassword);
+    press("delete-account-submit");
+    answerConfirm(true);
+    ASSERT_TRUE(waitShown("account-notice-error"));
+    EXPECT_EQ(shown("account-notice-error")->property("message").toString(),
+              "Tài khoản quản trị không xóa được trong app.");
+    EXPECT_FALSE(auth->accounts().find("quantri@korvanta.test")->deletionScheduledAt.has_value());
+}
+
+TEST_F(SecurityPageFlow, DesktopCardsWrapByWidth) {
+    openSecurity(kx::DeviceKind::desktop, QSize(1280, 900));
+    ASSERT_TRUE(waitShown("sq-answer"));
+    // The window is wider than the page body by the shell and the page padding.
+    const int outside = 1280 - int(shown("account-desktop-body")->width());
+    struct Case {
+        int body;
+        qreal card;
+        bool deletionOnSecondRow;  // with two in the first
+        const char* shot;
+    };
+    const Case cases[] = {
+        {1144, 560, true, "security_desktop.png"},
+        {1143, 560, false, "security_desktop_1143.png"},
+        {500, 500, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        view->view().resize(c.body + outside, 900);
+        view->settle();
+        QQuickItem* wrap = shown("security-cards");
+        if (!wrap && c.body < 560)
+            continue;  // the window is narrow enough for the phone layout
+        ASSERT_NE(wrap, nullptr) << c.body;
+        ASSERT_EQ(int(shown("account-desktop-body")->width()), c.body);
+        const QList<QQuickItem*> cards = wrap->childItems();
+        ASSERT_EQ(cards.size(), 3);
+        for (QQuickItem* card : cards)
+            EXPECT_EQ(card->width(), c.card) << c.body;
+        if (c.deletionOnSecondRow) {
+            EXPECT_EQ(cards[0]->y(), cards[1]->y());
+            EXPECT_EQ(cards[1]->x(), c.card + 24);
+            EXPECT_GT(cards[2]->y(), cards[0]->y());
+            EXPECT_EQ(cards[2]->x(), 0);
+        } else {
+            EXPECT_GT(cards[1]->y(), cards[0]->y());
+            EXPECT_GT(cards[2]->y(), cards[1]->y());
+            EXPECT_EQ(cards[1]->x(), 0);
+        }
+        // Desktop: the submit buttons sit at the right.
+        EXPECT_LT(shown("sq-submit")->width(), c.card - 64);
+        if (c.shot)
+            save(c.shot);
+    }
+}
+
+TEST_F(SecurityPageFlow, PhoneColumnAndTvPlaceholder) {
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("sq-answer"));
+    EXPECT_NE(shown("chpw-confirm"), nullptr) << "the full change-password form";
+    QQuickItem* submit = shown("sq-submit");
+    EXPECT_EQ(submit->width(), 390 - 32 - 32) << "across the card on the phone";
+    save("security_phone_top.png");
+    QQuickItem* scroller = shown("security-scroller");
+    scroller->setProperty("contentY", 620);
+    save("security_phone_question.png");
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    save("security_phone_delete.png");
+
+    openSecurity(kx::DeviceKind::tv, QSize(1280, 720));
+    ASSERT_TRUE(waitShown("security-tv-page"));
+    EXPECT_EQ(shown("sq-answer"), nullptr);
+    EXPECT_EQ(shown("delete-account-password"), nullptr);
+}
+
+}  // namespace
