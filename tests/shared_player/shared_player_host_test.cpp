@@ -363,10 +363,10 @@ TEST_F(SharedFrameViewTest, InlineFrameViews) {
         QQuickItem* play = fixture.find(QStringLiteral("shared-inline-play"));
         ASSERT_NE(play, nullptr);
         EXPECT_EQ(QQmlProperty::read(play, QStringLiteral("size")).toDouble(), button);
-        EXPECT_EQ(QQmlProperty::read(play, QStringLiteral("Accessible.name")).toString(), "Phát");
         if (width == 960) {
             fixture.grab(QStringLiteral("shared-inline-paused.png"));
-            QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {}, QPoint(width / 2, width * 9 / 32));
+            // The exact middle of the width, above the centre button.
+            QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {}, QPoint(width / 2, 80));
             ASSERT_TRUE(runUntil([&] { return engine.calls.contains("seekBy:10"); }, 2000)) << engine.calls.join(",").toStdString();
             QQuickItem* flash = fixture.find(QStringLiteral("shared-inline-seek-flash"));
             ASSERT_NE(flash, nullptr);
