@@ -56,6 +56,11 @@ Item {
         Item {
             objectName: "shared-player-overlay"
             anchors.fill: parent
+            SharedPlayerHost {
+                anchors.fill: parent
+                location: playerLayer.location
+                bottomInset: playerLayer.bottomInset
+            }
         }
     }
 

@@ -373,6 +373,13 @@ Item {
                     height: parent.playerWidth * 9 / 16
                     radius: 12
                     color: "black"
+                    clip: true
+                    // Black while this title plays full screen; the back link sits above.
+                    Loader {
+                        anchors.fill: parent
+                        active: root.pageState.inlinePlayer === "frame"
+                        sourceComponent: SharedPlayerFrame {}
+                    }
                 }
             }
             Flickable {

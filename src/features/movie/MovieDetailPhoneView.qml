@@ -365,6 +365,14 @@ Item {
                 width: root.width
                 height: root.width * 9 / 16
                 color: "black"
+                // Black while this title plays full screen; the frame carries the back action.
+                Loader {
+                    anchors.fill: parent
+                    active: root.pageState.inlinePlayer === "frame"
+                    sourceComponent: SharedPlayerFrame {
+                        onBack: () => root.actions.back()
+                    }
+                }
             }
             Item {
                 width: root.width

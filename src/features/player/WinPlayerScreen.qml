@@ -166,7 +166,7 @@ VideoOverlayScope {
     }
 
     // 2: the video.
-    Item {
+    VideoHostItem {
         id: videoHost
         objectName: "video-layer"
         anchors.fill: parent

@@ -5,6 +5,7 @@
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/shared_playback_view.h"
+#include "features/player/shared_video_keeper.h"
 #include "features/player/thumbnail_track_loader.h"
 
 namespace kx {
@@ -31,5 +32,8 @@ const Provider<std::shared_ptr<WindowFullscreen>> sharedWindowFullscreenProvider
             return std::make_shared<NoopWindowFullscreen>();
         return std::make_shared<NativeWindowFullscreen>();
     });
+
+const Provider<std::shared_ptr<SharedVideoKeeper>> sharedVideoKeeperProvider(
+    "sharedVideoKeeperProvider", [](Ref&) { return std::make_shared<SharedVideoKeeper>(); });
 
 }  // namespace kx

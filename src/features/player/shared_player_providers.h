@@ -11,6 +11,7 @@ namespace kx {
 
 class DesktopPlayerEngine;
 class SharedPlaybackViewNotifier;
+class SharedVideoKeeper;
 class ThumbnailTrackLoader;
 class WindowFullscreen;
 
@@ -24,5 +25,7 @@ extern const Provider<std::shared_ptr<ThumbnailTrackLoader>> sharedThumbnailLoad
 extern const Provider<bool> sharedPlayerSupportedProvider;
 // The window's own full-screen mode; nothing on iOS.
 extern const Provider<std::shared_ptr<WindowFullscreen>> sharedWindowFullscreenProvider;
+// The one picture of the shared engine, passed between the frames that show it.
+extern const Provider<std::shared_ptr<SharedVideoKeeper>> sharedVideoKeeperProvider;
 
 }  // namespace kx

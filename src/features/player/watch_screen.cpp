@@ -1,4 +1,5 @@
 #include "features/player/watch_screen.h"
+#include "features/player/shared_video_keeper.h"
 
 #include "app/routes.h"
 #include "core/layout/form_factor.h"
@@ -952,6 +953,12 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
     };
     if (m_inSharedHost) {
         args.fullscreen = c->read(sharedWindowFullscreenProvider);
+        // The shared player's one picture moves here from its frame and back.
+        std::shared_ptr<SharedVideoKeeper> keeper = c->read(sharedVideoKeeperProvider);
+        args.placeVideo = [keeper, engine = QPointer<DesktopPlayerEngine>(desktop)](QQuickItem* host) {
+            if (engine)
+                keeper->place(engine, host);
+        };
         args.onMinimize = [self] {
             if (self)
                 self->container()->notifier(sharedPlayerControllerProvider).exitFullscreen();

@@ -273,6 +273,11 @@ QObject* WinPlayerScreen::upNextObject() const {
 void WinPlayerScreen::attachVideo(QQuickItem* host) {
     if (!host || m_video || !m_engine)
         return;
+    if (m_args.placeVideo) {
+        m_args.placeVideo(host);
+        m_video = host;
+        return;
+    }
     QQuickItem* video = m_args.video ? m_args.video.data() : m_engine->buildVideo();
     if (!video)
         return;

@@ -99,6 +99,8 @@ struct WinPlayerScreenArgs {
     // A view already drawing the engine's picture, taken over instead of building one: its
     // renderer never changes hands, which would turn libmpv's video off mid-file.
     QPointer<QQuickItem> video;
+    // An owner that keeps the picture itself puts it into the screen's video host.
+    std::function<void(QQuickItem* host)> placeVideo;
 };
 
 class WinPlayerScreen : public QObject {

@@ -1,0 +1,635 @@
+#include "features/player/shared_player_frame.h"
+
+#include "core/player/player_engine.h"
+#include "core/player/player_gesture_settings.h"
+#include "core/player/session_clock.h"
+#include "data/format.h"
+#include "features/account/settings/app_settings.h"
+#include "features/player/resume_notice_memory.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/shared_player_providers.h"
+#include "features/player/shared_video_keeper.h"
+#include "features/player/thumbnail_track_loader.h"
+#include "features/player/tu_luyen_bar_state.h"
+#include "features/player/up_next_controller.h"
+#include "platform/async/spawn.h"
+#include "platform/async/user_facing_error.h"
+#include "platform/log/throttled_log.h"
+#include "ui/kiem_geometry.h"
+#include "ui/nav/desktop_search_shortcut.h"
+#include "ui/screen_context.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+
+namespace {
+
+constexpr double previewLabelWidth = 56;
+constexpr double previewThumbWidth = 144;
+
+// Engine calls are not awaited; their failures show through the status.
+void runFrameCall(QCoro::Task<> task) {
+    spawn(std::move(task), [] {}, [](std::exception_ptr error) {
+        logThrottled(QStringLiteral("player.shared"), QStringLiteral("Lệnh trình phát lỗi: ") + describeException(error));
+    });
+}
+
+QVariantMap frameAction(const QString& key, const QString& label, bool primary) {
+    return {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}, {QStringLiteral("primary"), primary}};
+}
+
+}  // namespace
+
+QString sharedShortVariantLabel(const PlayerVariantOption& option) {
+    const QStringList parts = option.label.split(QStringLiteral(" · "));
+    const QString head = parts.value(0).trimmed();
+    if (option.id == QStringLiteral("auto") || head == QStringLiteral("Tự động"))
+        return QStringLiteral("Tự động");
+    static const QRegularExpression fps(QStringLiteral("^(\\d+)\\s*fps$"), QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QRegularExpressionMatch match = fps.match(parts.at(i).trimmed());
+        if (match.hasMatch())
+            return head + QLatin1Char(' ') + match.captured(1) + QStringLiteral("fps");
+    }
+    return head;
+}
+
+QString sharedSeekFlashText(double stepSec, bool forward) {
+    return (forward ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(qRound64(stepSec)) +
+           QStringLiteral(" giây");
+}
+
+SharedPlayerFrameState::SharedPlayerFrameState(QObject* parent) : ScreenViewState(parent) {
+    for (QTimer* timer : {&m_hideTimer, &m_flashTimer, &m_noticeTimer, &m_singleTapTimer})
+        timer->setSingleShot(true);
+    m_hideTimer.setInterval(3000);
+    m_flashTimer.setInterval(700);
+    m_noticeTimer.setInterval(6000);
+    m_singleTapTimer.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (m_dragFraction)
+            return;
+        // A menu or dialog over the frame's route: wait for it.
+        if (!routeOnTop()) {
+            scheduleHide();
+            return;
+        }
+        if (status().state == PlayerState::playing && m_controlsShown) {
+            m_controlsShown = false;
+            emit changed();
+        }
+    });
+    connect(&m_flashTimer, &QTimer::timeout, this, [this] {
+        m_flash.reset();
+        emit changed();
+    });
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_resumeSec.reset();
+        emit changed();
+    });
+    connect(&m_singleTapTimer, &QTimer::timeout, this, &SharedPlayerFrameState::runSingleTap);
+}
+
+SharedPlayerFrameState::~SharedPlayerFrameState() {
+    *m_alive = false;
+    disconnect(m_viewConnection);
+    disconnect(m_statusConnection);
+    if (m_tuLuyen)
+        m_tuLuyen->setSource(nullptr);
+}
+
+void SharedPlayerFrameState::setMini(bool mini) {
+    if (m_mini == mini)
+        return;
+    m_mini = mini;
+    emit changed();
+}
+
+void SharedPlayerFrameState::setHasOpen(bool on) {
+    if (m_hasOpen == on)
+        return;
+    m_hasOpen = on;
+    emit changed();
+}
+
+void SharedPlayerFrameState::setHasBack(bool on) {
+    if (m_hasBack == on)
+        return;
+    m_hasBack = on;
+    emit changed();
+}
+
+void SharedPlayerFrameState::setTimings(std::chrono::milliseconds hide, std::chrono::milliseconds flash,
+                                        std::chrono::milliseconds notice, std::chrono::milliseconds doubleTapWait) {
+    m_hideTimer.setInterval(hide);
+    m_flashTimer.setInterval(flash);
+    m_noticeTimer.setInterval(notice);
+    m_singleTapTimer.setInterval(doubleTapWait);
+}
+
+void SharedPlayerFrameState::setContainer(ProviderContainer* container) {
+    m_container = container;
+}
+
+ProviderContainer* SharedPlayerFrameState::container() const {
+    if (m_container)
+        return m_container;
+    return view() ? screen().container() : nullptr;
+}
+
+void SharedPlayerFrameState::begin() {
+    if (m_begun)
+        return;
+    ProviderContainer* c = container();
+    if (!c)
+        return;
+    m_begun = true;
+    m_notifier = c->read(sharedPlaybackViewProvider);
+    if (!m_tuLuyen) {
+        m_tuLuyen = new TuLuyenBarState(c->read(watchSessionClockProvider), this);
+    }
+    m_viewConnection = connect(m_notifier.get(), &SharedPlaybackViewNotifier::changed, this, &SharedPlayerFrameState::onView);
+    onView();
+    scheduleHide();
+}
+
+void SharedPlayerFrameState::onView() {
+    m_view = m_notifier ? m_notifier->value() : std::nullopt;
+    setEngine(m_view && m_view->phase == SharedPhase::playing ? m_view->engine : nullptr);
+    emit changed();
+}
+
+void SharedPlayerFrameState::setEngine(DesktopPlayerEngine* engine) {
+    if (m_engine == engine)
+        return;
+    disconnect(m_statusConnection);
+    m_engine = engine;
+    if (m_tuLuyen)
+        m_tuLuyen->setSource(engine);
+    if (engine) {
+        m_statusConnection = connect(engine, &DesktopPlayerEngine::statusChanged, this, &SharedPlayerFrameState::onStatus);
+        onStatus();
+    }
+}
+
+const DesktopPlayerStatus& SharedPlayerFrameState::status() const {
+    static const DesktopPlayerStatus none;
+    return m_engine ? m_engine->status() : none;
+}
+
+void SharedPlayerFrameState::onStatus() {
+    if (!m_mini && m_engine) {
+        if (const std::optional<qint64> second = claimResumeNotice(m_engine, status().request)) {
+            m_resumeSec = second;
+            m_noticeTimer.start();
+        }
+        loadThumbnails();
+    }
+    emit changed();
+    emit timeChanged();
+}
+
+void SharedPlayerFrameState::loadThumbnails() {
+    const std::optional<PlaybackRequest>& request = status().request;
+    const std::optional<QString> track =
+        request && request->thumbnails ? std::optional<QString>(request->thumbnails->vtt) : std::nullopt;
+    if (track == m_thumbnailTrack)
+        return;
+    m_thumbnailTrack = track;
+    m_cues.clear();
+    ProviderContainer* c = container();
+    if (!track || !c)
+        return;
+    std::shared_ptr<ThumbnailTrackLoader> loader = c->read(sharedThumbnailLoaderProvider);
+    if (!loader)
+        return;
+    QPointer<SharedPlayerFrameState> self(this);
+    spawn(
+        loader->load(*request->thumbnails, request->headers),
+        [self, track](QList<ThumbnailCue> cues) {
+            // A late answer for an earlier track is dropped.
+            if (!self || self->m_thumbnailTrack != track)
+                return;
+            self->m_cues = std::move(cues);
+            emit self->timeChanged();
+        },
+        [](std::exception_ptr) {});
+}
+
+// ---------------------------------------------------------------- what shows
+
+QString SharedPlayerFrameState::kind() const {
+    if (m_view && m_view->phase == SharedPhase::playing && m_view->engine && m_engine)
+        return m_mini ? QStringLiteral("mini") : QStringLiteral("inline");
+    return QStringLiteral("message");
+}
+
+QString SharedPlayerFrameState::messageText() const {
+    if (kind() == QStringLiteral("inline")) {
+        const DesktopPlayerStatus& current = status();
+        if (current.stopMessage)
+            return current.stopMessage->isEmpty() ? QStringLiteral("Đã dừng phát.") : *current.stopMessage;
+        if (current.error && !current.error->linkExpired)
+            return current.error->message;
+        return {};
+    }
+    if (!m_view)
+        return QStringLiteral("Đang mở phim…");
+    const QString given = m_view->message.value_or(QString());
+    switch (m_view->phase) {
+    case SharedPhase::loading:
+    case SharedPhase::playing:
+        return QStringLiteral("Đang mở phim…");
+    case SharedPhase::vip:
+        return given.isEmpty() ? QStringLiteral("Cần gói VIP để xem phim") : given;
+    case SharedPhase::failed:
+        return given.isEmpty() ? QStringLiteral("Không phát được phim.") : given;
+    case SharedPhase::stopped:
+        return given.isEmpty() ? QStringLiteral("Tài khoản đang xem phim trên thiết bị khác nên phim đã dừng.") : given;
+    }
+    return {};
+}
+
+bool SharedPlayerFrameState::messageBusy() const {
+    return kind() == QStringLiteral("message") &&
+           (!m_view || m_view->phase == SharedPhase::loading || m_view->phase == SharedPhase::playing);
+}
+
+QVariantList SharedPlayerFrameState::messageActions() const {
+    QVariantList actions;
+    if (m_mini)
+        return actions;
+    if (kind() == QStringLiteral("inline")) {
+        if (overlay() == QStringLiteral("error")) {
+            actions.append(frameAction(QStringLiteral("reopen"), QStringLiteral("Thử lại"), true));
+            if (m_view->onSwitchSource)
+                actions.append(frameAction(QStringLiteral("switchSource"), QStringLiteral("Đổi bản phát"), false));
+        }
+        return actions;
+    }
+    if (!m_view)
+        return actions;
+    switch (m_view->phase) {
+    case SharedPhase::vip:
+        if (m_view->onBuyVip)
+            actions.append(frameAction(QStringLiteral("buyVip"), QStringLiteral("Mua VIP"), true));
+        break;
+    case SharedPhase::failed:
+        if (m_view->canRetry)
+            actions.append(frameAction(QStringLiteral("retry"), QStringLiteral("Thử lại"), true));
+        break;
+    case SharedPhase::stopped:
+        actions.append(frameAction(QStringLiteral("retry"), QStringLiteral("Xem tiếp ở đây"), true));
+        break;
+    default:
+        break;
+    }
+    return actions;
+}
+
+bool SharedPlayerFrameState::messageClosable() const {
+    // Without a published view there is nothing to close yet.
+    return m_view.has_value();
+}
+
+QObject* SharedPlayerFrameState::engineObject() const {
+    return m_engine.data();
+}
+
+DesktopPlayerEngine* SharedPlayerFrameState::engine() const {
+    return m_engine.data();
+}
+
+QString SharedPlayerFrameState::overlay() const {
+    const DesktopPlayerStatus& current = status();
+    if (current.stopMessage)
+        return QStringLiteral("stop");
+    if (current.error && !current.error->linkExpired)
+        return QStringLiteral("error");
+    return QStringLiteral("controls");
+}
+
+bool SharedPlayerFrameState::controlsVisible() const {
+    const PlayerState state = status().state;
+    return m_controlsShown || (state != PlayerState::playing && state != PlayerState::buffering) ||
+           m_dragFraction.has_value();
+}
+
+bool SharedPlayerFrameState::spinner() const {
+    const DesktopPlayerStatus& current = status();
+    return current.state == PlayerState::opening || current.state == PlayerState::buffering ||
+           (current.error && current.error->linkExpired);
+}
+
+bool SharedPlayerFrameState::playing() const {
+    const PlayerState state = status().state;
+    return state == PlayerState::playing || state == PlayerState::buffering;
+}
+
+bool SharedPlayerFrameState::showSkipIntro() const {
+    const DesktopPlayerStatus& current = status();
+    const qint64 mark = current.request ? current.request->skipIntroSec : 0;
+    return mark > 0 && current.state != PlayerState::opening && current.state != PlayerState::ended &&
+           current.positionSec < double(mark) - 1;
+}
+
+QObject* SharedPlayerFrameState::upNextObject() const {
+    return m_view ? m_view->upNext : nullptr;
+}
+
+bool SharedPlayerFrameState::upNextPending() const {
+    return m_view && m_view->upNext && m_view->upNext->isPending();
+}
+
+QObject* SharedPlayerFrameState::tuLuyenObject() const {
+    return m_tuLuyen;
+}
+
+bool SharedPlayerFrameState::showQuality() const {
+    return m_view && !m_view->variants.isEmpty();
+}
+
+QString SharedPlayerFrameState::selectedVariantId() const {
+    if (!m_view || m_view->variants.isEmpty())
+        return {};
+    return m_view->selectedVariantId.value_or(m_view->variants.first().id);
+}
+
+QString SharedPlayerFrameState::qualityLabel() const {
+    if (!showQuality())
+        return {};
+    const QString id = selectedVariantId();
+    for (const PlayerVariantOption& option : m_view->variants) {
+        if (option.id == id)
+            return sharedShortVariantLabel(option);
+    }
+    return sharedShortVariantLabel(m_view->variants.first());
+}
+
+QVariantList SharedPlayerFrameState::variantEntries() const {
+    QVariantList entries;
+    if (!showQuality())
+        return entries;
+    const QString id = selectedVariantId();
+    for (const PlayerVariantOption& option : m_view->variants) {
+        entries.append(QVariantMap{{QStringLiteral("id"), option.id},
+                                   {QStringLiteral("label"), option.label},
+                                   {QStringLiteral("selected"), option.id == id}});
+    }
+    return entries;
+}
+
+QString SharedPlayerFrameState::timeText() const {
+    const DesktopPlayerStatus& current = status();
+    const double shown = m_dragFraction ? *m_dragFraction * current.durationSec : current.positionSec;
+    return formatClock(shown) + QStringLiteral(" / ") + formatClock(current.durationSec);
+}
+
+double SharedPlayerFrameState::playedFraction() const {
+    const DesktopPlayerStatus& current = status();
+    if (!(current.durationSec > 0))
+        return 0;
+    if (m_dragFraction)
+        return *m_dragFraction;
+    return std::clamp(current.positionSec / current.durationSec, 0.0, 1.0);
+}
+
+double SharedPlayerFrameState::bufferedFraction() const {
+    const DesktopPlayerStatus& current = status();
+    return current.durationSec > 0 ? std::clamp(current.bufferedToSec / current.durationSec, 0.0, 1.0) : 0.0;
+}
+
+double SharedPlayerFrameState::seekFractionAt(double x, double width) const {
+    return kiemFraction(x, width, seekBarTimelineHeight);
+}
+
+QVariantMap SharedPlayerFrameState::seekPreview() const {
+    const double duration = status().durationSec;
+    const double width = m_seekBarWidth;
+    const std::optional<double> previewX =
+        m_dragFraction ? std::optional<double>(kiemX(*m_dragFraction, width, seekBarTimelineHeight)) : m_hoverX;
+    if (!previewX || !(duration > 0) || !(width > 0))
+        return {{QStringLiteral("visible"), false}};
+    const qint64 timeUs = seekPreviewTime(width, duration, seekFractionAt(*previewX, width) * width);
+    const QString label = formatClock(double(timeUs / 1000) / 1000.0);
+    const std::optional<ThumbnailCue> cue = thumbnailCueAt(m_cues, timeUs);
+    if (!cue) {
+        return {{QStringLiteral("visible"), true},
+                {QStringLiteral("thumb"), false},
+                {QStringLiteral("left"), seekPreviewLeft(width, *previewX, previewLabelWidth)},
+                {QStringLiteral("label"), label}};
+    }
+    const ThumbnailTile tile = cue->tile.value_or(ThumbnailTile{});
+    return {
+        {QStringLiteral("visible"), true},
+        {QStringLiteral("thumb"), true},
+        {QStringLiteral("left"), seekPreviewLeft(width, *previewX, previewThumbWidth)},
+        {QStringLiteral("label"), label},
+        {QStringLiteral("image"), cue->image},
+        {QStringLiteral("tileX"), tile.x},
+        {QStringLiteral("tileY"), tile.y},
+        {QStringLiteral("tileWidth"), tile.width > 0 ? tile.width : 160},
+        {QStringLiteral("tileHeight"), tile.height > 0 ? tile.height : 90},
+    };
+}
+
+// ---------------------------------------------------------------- video
+
+void SharedPlayerFrameState::attachVideo(QQuickItem* host) {
+    ProviderContainer* c = container();
+    if (!host || !m_engine || !c)
+        return;
+    c->read(sharedVideoKeeperProvider)->place(m_engine, host);
+}
+
+// ---------------------------------------------------------------- timing and taps
+
+bool SharedPlayerFrameState::routeOnTop() const {
+    if (m_routeOnTop)
+        return m_routeOnTop();
+    return !view() || shellIsTopmost(view());
+}
+
+void SharedPlayerFrameState::scheduleHide() {
+    m_hideTimer.start();
+}
+
+void SharedPlayerFrameState::poke() {
+    if (!m_controlsShown) {
+        m_controlsShown = true;
+        emit changed();
+    }
+    scheduleHide();
+}
+
+void SharedPlayerFrameState::tap() {
+    // A single tap waits until it can no longer become a double tap.
+    m_singleTapTimer.start();
+}
+
+void SharedPlayerFrameState::runSingleTap() {
+    if (m_controlsShown && status().state == PlayerState::playing) {
+        m_hideTimer.stop();
+        m_controlsShown = false;
+        emit changed();
+        return;
+    }
+    poke();
+}
+
+void SharedPlayerFrameState::doubleTapDown(double x, double y) {
+    m_doubleTapPoint = std::pair<double, double>(x, y);
+}
+
+int SharedPlayerFrameState::seekStepSec() const {
+    if (ProviderContainer* c = container()) {
+        try {
+            return c->read(playerGestureSettingsProvider).seekStepSec();
+        } catch (...) {
+            // The default step below.
+        }
+    }
+    return 10;
+}
+
+void SharedPlayerFrameState::doubleTap(double width) {
+    m_singleTapTimer.stop();
+    if (!m_doubleTapPoint || !(width > 0) || !m_engine)
+        return;
+    const double step = seekStepSec();
+    const bool forward = m_doubleTapPoint->first >= width / 2;
+    runFrameCall(m_engine->seekBy(forward ? step : -step));
+    m_flash = sharedSeekFlashText(step, forward);
+    m_flashLeft = !forward;
+    m_flashTimer.start();
+    emit changed();
+}
+
+void SharedPlayerFrameState::playOrPause() {
+    if (m_engine)
+        runFrameCall(m_engine->playOrPause());
+    poke();
+}
+
+void SharedPlayerFrameState::skipIntro() {
+    if (m_engine)
+        runFrameCall(m_engine->skipIntro());
+    poke();
+}
+
+void SharedPlayerFrameState::toggleSubtitles() {
+    if (m_engine)
+        runFrameCall(m_engine->setSubtitlesEnabled(!status().subtitlesEnabled));
+    poke();
+}
+
+void SharedPlayerFrameState::openFullscreen() {
+    if (ProviderContainer* c = container())
+        c->notifier(sharedPlayerControllerProvider).enterFullscreen();
+}
+
+void SharedPlayerFrameState::resumeFromStart() {
+    m_noticeTimer.stop();
+    m_resumeSec.reset();
+    if (m_engine)
+        runFrameCall(m_engine->seekTo(0));
+    emit changed();
+    poke();
+}
+
+void SharedPlayerFrameState::close() {
+    if (m_view && m_view->onClose)
+        m_view->onClose();
+}
+
+void SharedPlayerFrameState::pressAction(const QString& key) {
+    if (!m_view)
+        return;
+    // The action may replace the view: run a copy.
+    const SharedPlaybackView view = *m_view;
+    if (key == QStringLiteral("retry") && view.onRetry) {
+        view.onRetry();
+    } else if (key == QStringLiteral("buyVip") && view.onBuyVip) {
+        view.onBuyVip();
+    } else if (key == QStringLiteral("switchSource") && view.onSwitchSource) {
+        view.onSwitchSource();
+    } else if (key == QStringLiteral("reopen") && m_engine && status().request) {
+        runFrameCall(m_engine->replaceUrl(status().request->url, status().positionSec));
+    }
+}
+
+void SharedPlayerFrameState::variantMenuOpened() {
+    m_hideTimer.stop();
+}
+
+void SharedPlayerFrameState::variantMenuClosed(const QString& pickedId) {
+    poke();
+    if (pickedId.isEmpty() || !m_view || !m_view->onSelectVariant)
+        return;
+    const SharedPlaybackView view = *m_view;
+    for (const PlayerVariantOption& option : view.variants) {
+        if (option.id == pickedId) {
+            // Also the option already selected: the owner decides what that means.
+            view.onSelectVariant(option);
+            return;
+        }
+    }
+}
+
+void SharedPlayerFrameState::seekTap(double x, double width) {
+    const double duration = status().durationSec;
+    if (duration > 0 && m_engine)
+        runFrameCall(m_engine->seekTo(seekFractionAt(x, width) * duration));
+    poke();
+}
+
+void SharedPlayerFrameState::seekDragStart(double x, double width) {
+    m_hideTimer.stop();
+    m_seekBarWidth = width;
+    m_dragFraction = seekFractionAt(x, width);
+    emit changed();
+    emit timeChanged();
+}
+
+void SharedPlayerFrameState::seekDragUpdate(double x, double width) {
+    m_seekBarWidth = width;
+    m_dragFraction = seekFractionAt(x, width);
+    emit timeChanged();
+}
+
+void SharedPlayerFrameState::seekDragEnd() {
+    const std::optional<double> fraction = std::exchange(m_dragFraction, std::nullopt);
+    const double duration = status().durationSec;
+    if (fraction && duration > 0 && m_engine)
+        runFrameCall(m_engine->seekTo(*fraction * duration));
+    emit changed();
+    emit timeChanged();
+    scheduleHide();
+}
+
+void SharedPlayerFrameState::seekDragCancel() {
+    m_dragFraction.reset();
+    emit changed();
+    emit timeChanged();
+}
+
+void SharedPlayerFrameState::seekHover(double x, double width) {
+    m_seekBarWidth = width;
+    m_hoverX = std::clamp(x, 0.0, std::max(0.0, width));
+    emit timeChanged();
+}
+
+void SharedPlayerFrameState::seekLeave() {
+    if (!m_hoverX)
+        return;
+    m_hoverX.reset();
+    emit timeChanged();
+}
+
+}  // namespace kx

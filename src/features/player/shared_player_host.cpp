@@ -1,0 +1,265 @@
+#include "features/player/shared_player_host.h"
+
+#include "app/routes.h"
+#include "core/layout/form_factor.h"
+#include "features/auth/session_controller.h"
+#include "features/player/shared_playback_view.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/shared_player_providers.h"
+#include "features/player/shared_video_keeper.h"
+#include "features/player/watch_screen.h"
+#include "platform/async/spawn.h"
+#include "platform/router/router.h"
+#include "ui/frame_scheduler.h"
+#include "ui/screen_context.h"
+#include "ui/snack_bar_messenger.h"
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+constexpr double miniMargin = 16;
+constexpr int snackMs = 4000;
+
+bool endsBadly(const std::optional<SharedPlaybackView>& view) {
+    return view && (view->phase == SharedPhase::vip || view->phase == SharedPhase::failed ||
+                    view->phase == SharedPhase::stopped);
+}
+
+}  // namespace
+
+QPointF clampMiniOffset(QPointF offset, QSizeF area, QSizeF size, double bottomInset) {
+    const double maxX = std::max(0.0, area.width() - size.width() - 2 * miniMargin);
+    const double maxY = std::max(0.0, area.height() - size.height() - 2 * miniMargin - bottomInset);
+    return {std::clamp(offset.x(), 0.0, maxX), std::clamp(offset.y(), 0.0, maxY)};
+}
+
+QSizeF sharedMiniSize(DeviceKind kind) {
+    return kind == DeviceKind::desktop ? QSizeF(360, 202.5) : QSizeF(200, 112.5);
+}
+
+bool sharedPlayerSurvivesSession(const std::optional<SignedIn>& previous, const std::optional<SignedIn>& next) {
+    if (!next || !previous)
+        return false;
+    if (next->knownUserId() != previous->knownUserId())
+        return false;
+    return next->vip.isVip || next->vip.isSuperadmin;
+}
+
+SharedPlayerHostState::SharedPlayerHostState(QObject* parent) : ScreenViewState(parent) {}
+
+SharedPlayerHostState::~SharedPlayerHostState() {
+    *m_alive = false;
+    disconnect(m_viewsConnection);
+}
+
+void SharedPlayerHostState::setLocation(const QString& location) {
+    if (m_location == location)
+        return;
+    m_location = location;
+    if (placement() == SharedPlacement::mini && m_views && endsBadly(m_views->value()))
+        scheduleCheck();
+    emit changed();
+}
+
+void SharedPlayerHostState::setAreaWidth(double width) {
+    if (m_area.width() == width)
+        return;
+    m_area.setWidth(width);
+    emit changed();
+}
+
+void SharedPlayerHostState::setAreaHeight(double height) {
+    if (m_area.height() == height)
+        return;
+    m_area.setHeight(height);
+    emit changed();
+}
+
+void SharedPlayerHostState::setBottomInset(double inset) {
+    if (m_bottomInset == inset)
+        return;
+    m_bottomInset = inset;
+    emit changed();
+}
+
+ProviderContainer* SharedPlayerHostState::container() const {
+    if (m_container)
+        return m_container;
+    return view() ? screen().container() : nullptr;
+}
+
+void SharedPlayerHostState::begin() {
+    ProviderContainer* c = container();
+    if (m_begun || !c)
+        return;
+    m_begun = true;
+    m_supported = c->read(sharedPlayerSupportedProvider);
+    // An unsupported device never reads the controller: the host is the shell alone.
+    if (!m_supported)
+        return;
+    m_views = c->read(sharedPlaybackViewProvider);
+    m_viewsConnection = connect(m_views.get(), &SharedPlaybackViewNotifier::changed, this, [this] {
+        scheduleCheck();
+        emit changed();
+    });
+    m_session = c->read(signedInProvider);
+    m_sessionSub = c->listen(signedInProvider, [this](const std::optional<SignedIn>& next) { onSession(next); });
+    m_state = c->read(sharedPlayerControllerProvider);
+    m_stateSub = c->listen(sharedPlayerControllerProvider,
+                           [this](const std::optional<SharedPlayerState>& next) { onState(next); });
+    emit changed();
+}
+
+void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next) {
+    m_state = next;
+    if (m_state && m_screen)
+        m_screen->update(m_state->alias, m_state->episodeId, m_state->fullscreen, m_state->generation);
+    if (!m_state) {
+        if (ProviderContainer* c = container())
+            c->read(sharedVideoKeeperProvider)->drop();
+    }
+    if (placement() == SharedPlacement::mini && m_views && endsBadly(m_views->value()))
+        scheduleCheck();
+    emit changed();
+}
+
+void SharedPlayerHostState::onSession(const std::optional<SignedIn>& next) {
+    const std::optional<SignedIn> previous = std::exchange(m_session, next);
+    if (previous == next)
+        return;
+    if (m_state && !sharedPlayerSurvivesSession(previous, next))
+        close();
+}
+
+void SharedPlayerHostState::adopt(QObject* screen) {
+    m_screen = qobject_cast<WatchScreenState*>(screen);
+}
+
+void SharedPlayerHostState::setVideoParking(QQuickItem* parking) {
+    if (ProviderContainer* c = container())
+        c->read(sharedVideoKeeperProvider)->setParking(parking);
+}
+
+SharedPlacement SharedPlayerHostState::placement() const {
+    // The path without its query, still encoded as the router keeps it.
+    const QString path = m_location.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+    return sharedPlacementFor(m_supported ? m_state : std::nullopt, path);
+}
+
+QString SharedPlayerHostState::placementName() const {
+    switch (placement()) {
+    case SharedPlacement::hidden:
+        return QStringLiteral("hidden");
+    case SharedPlacement::inline_:
+        return QStringLiteral("inline");
+    case SharedPlacement::mini:
+        return QStringLiteral("mini");
+    case SharedPlacement::fullscreen:
+        return QStringLiteral("fullscreen");
+    }
+    return QStringLiteral("hidden");
+}
+
+QSizeF SharedPlayerHostState::miniSize() const {
+    ProviderContainer* c = container();
+    return sharedMiniSize(c ? c->read(deviceKindProvider) : DeviceKind::desktop);
+}
+
+QPointF SharedPlayerHostState::clampedOffset() const {
+    return clampMiniOffset(m_offset, m_area, miniSize(), m_bottomInset);
+}
+
+double SharedPlayerHostState::miniX() const {
+    return m_area.width() - miniMargin - clampedOffset().x() - miniSize().width();
+}
+
+double SharedPlayerHostState::miniY() const {
+    return m_area.height() - m_bottomInset - miniMargin - clampedOffset().y() - miniSize().height();
+}
+
+// ---------------------------------------------------------------- drag
+
+void SharedPlayerHostState::dragStart() {
+    m_offset = clampedOffset();
+    m_pastBottom = 0;
+}
+
+void SharedPlayerHostState::dragUpdate(double dx, double dy) {
+    const QPointF wanted(m_offset.x() - dx, m_offset.y() - dy);
+    if (wanted.y() < 0)
+        m_pastBottom += -wanted.y();
+    m_offset = clampMiniOffset(wanted, m_area, miniSize(), m_bottomInset);
+    emit changed();
+}
+
+void SharedPlayerHostState::dragEnd() {
+    if (m_pastBottom >= closeDragDistance)
+        close();
+    m_pastBottom = 0;
+}
+
+void SharedPlayerHostState::close() {
+    ProviderContainer* c = container();
+    if (!c)
+        return;
+    if (m_views && m_views->value() && m_views->value()->onClose) {
+        // The view may be replaced meanwhile: run a copy.
+        const std::function<void()> onClose = m_views->value()->onClose;
+        onClose();
+        return;
+    }
+    c->notifier(sharedPlayerControllerProvider).clear();
+}
+
+void SharedPlayerHostState::openMovie() {
+    if (!m_state || !view())
+        return;
+    if (Router* router = screen().router())
+        router->go(Routes::movie(m_state->alias));
+}
+
+// ---------------------------------------------------------------- end check
+
+void SharedPlayerHostState::scheduleCheck() {
+    ProviderContainer* c = container();
+    if (m_checkPending || !c)
+        return;
+    m_checkPending = true;
+    std::shared_ptr<FrameScheduler> frames = c->read(frameSchedulerProvider);
+    QPointer<SharedPlayerHostState> self(this);
+    auto waiting = [](std::shared_ptr<FrameScheduler> frames) -> QCoro::Task<> {
+        auto ending = frames->endOfFrame();
+        co_await std::move(ending);
+    }(frames);
+    spawn(
+        std::move(waiting),
+        [self] {
+            if (self)
+                self->runCheck();
+        },
+        [self](std::exception_ptr) {
+            if (self)
+                self->m_checkPending = false;
+        });
+}
+
+void SharedPlayerHostState::runCheck() {
+    m_checkPending = false;
+    if (placement() != SharedPlacement::mini || !m_views || !endsBadly(m_views->value()))
+        return;
+    const SharedPlaybackView view = *m_views->value();
+    const QString message = view.message.value_or(QString());
+    if (!message.isEmpty()) {
+        if (SnackBarMessenger* snacks = SnackBarMessenger::of(this->view())) {
+            snacks->hideCurrent();
+            snacks->show(message, snackMs);
+        }
+    }
+    if (view.onClose)
+        view.onClose();
+}
+
+}  // namespace kx

@@ -1,0 +1,132 @@
+// The layer around the whole shell that hosts the shared player: it keeps the one hosted
+// watch screen while something plays, decides per location where the player shows,
+// places and drags the mini window, closes a mini player that ends badly, and closes the
+// player when the account changes. SharedPlayerHost.qml only lays it out.
+#pragma once
+
+#include "features/auth/session_state.h"
+#include "features/player/shared_player_state.h"
+#include "platform/provider/provider_container.h"
+#include "ui/screen_view_state.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+
+namespace kx {
+
+class SharedPlaybackViewNotifier;
+class WatchScreenState;
+enum class DeviceKind;
+
+// The mini window's offset from its home corner, kept so that the window stays 16 inside
+// the left, top and right edges and 16 above the bottom inset.
+QPointF clampMiniOffset(QPointF offset, QSizeF area, QSizeF size, double bottomInset);
+// 360 × 202.5 on a desktop, 200 × 112.5 elsewhere (both 16 : 9).
+QSizeF sharedMiniSize(DeviceKind kind);
+// The account rule: whether the player may go on after the session changed.
+bool sharedPlayerSurvivesSession(const std::optional<SignedIn>& previous, const std::optional<SignedIn>& next);
+
+class SharedPlayerHostState : public ScreenViewState {
+    Q_OBJECT
+    QML_ELEMENT
+    // The router's location with its query; the window's size; the space kept free at the
+    // bottom.
+    Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
+    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY changed)
+    Q_PROPERTY(double areaHeight READ areaHeight WRITE setAreaHeight NOTIFY changed)
+    Q_PROPERTY(double bottomInset READ bottomInset WRITE setBottomInset NOTIFY changed)
+
+    Q_PROPERTY(bool hasState READ hasState NOTIFY changed)
+    // "hidden", "inline", "mini" or "fullscreen".
+    Q_PROPERTY(QString placement READ placementName NOTIFY changed)
+    Q_PROPERTY(QString alias READ alias NOTIFY changed)
+    Q_PROPERTY(QString episodeId READ episodeId NOTIFY changed)
+    Q_PROPERTY(int generation READ generation NOTIFY changed)
+    Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY changed)
+    Q_PROPERTY(double miniWidth READ miniWidth NOTIFY changed)
+    Q_PROPERTY(double miniHeight READ miniHeight NOTIFY changed)
+    Q_PROPERTY(double miniX READ miniX NOTIFY changed)
+    Q_PROPERTY(double miniY READ miniY NOTIFY changed)
+
+public:
+    static constexpr double closeDragDistance = 48;
+
+    explicit SharedPlayerHostState(QObject* parent = nullptr);
+    ~SharedPlayerHostState() override;
+
+    QString location() const { return m_location; }
+    void setLocation(const QString& location);
+    double areaWidth() const { return m_area.width(); }
+    void setAreaWidth(double width);
+    double areaHeight() const { return m_area.height(); }
+    void setAreaHeight(double height);
+    double bottomInset() const { return m_bottomInset; }
+    void setBottomInset(double inset);
+    // Where providers are read; the view's screen context when none is set.
+    void setContainer(ProviderContainer* container) { m_container = container; }
+
+    bool hasState() const { return m_state.has_value(); }
+    SharedPlacement placement() const;
+    QString placementName() const;
+    QString alias() const { return m_state ? m_state->alias : QString(); }
+    QString episodeId() const { return m_state ? m_state->episodeId : QString(); }
+    int generation() const { return m_state ? m_state->generation : 0; }
+    bool fullscreen() const { return m_state && m_state->fullscreen; }
+    double miniWidth() const { return miniSize().width(); }
+    double miniHeight() const { return miniSize().height(); }
+    double miniX() const;
+    double miniY() const;
+    QPointF miniOffset() const { return clampedOffset(); }
+    double draggedPastBottom() const { return m_pastBottom; }
+    bool checkPending() const { return m_checkPending; }
+
+    // Starts listening; the view calls it once.
+    Q_INVOKABLE void begin();
+    // The hosted watch screen tells who it is, and that it is gone.
+    Q_INVOKABLE void adopt(QObject* screen);
+    // The parking place of the shared picture.
+    Q_INVOKABLE void setVideoParking(QQuickItem* parking);
+
+    Q_INVOKABLE void dragStart();
+    // The pointer moved by (dx, dy) since the last update.
+    Q_INVOKABLE void dragUpdate(double dx, double dy);
+    Q_INVOKABLE void dragEnd();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void openMovie();
+
+signals:
+    void changed();
+
+private:
+    ProviderContainer* container() const;
+    QSizeF miniSize() const;
+    QPointF clampedOffset() const;
+    void onState(const std::optional<SharedPlayerState>& next);
+    void onSession(const std::optional<SignedIn>& next);
+    void scheduleCheck();
+    void runCheck();
+
+    QString m_location;
+    QSizeF m_area;
+    double m_bottomInset = 0;
+    ProviderContainer* m_container = nullptr;
+    bool m_begun = false;
+    bool m_supported = false;
+    std::optional<SharedPlayerState> m_state;
+    std::optional<SignedIn> m_session;
+    QPointF m_offset;
+    double m_pastBottom = 0;
+    bool m_checkPending = false;
+    std::shared_ptr<SharedPlaybackViewNotifier> m_views;
+    QMetaObject::Connection m_viewsConnection;
+    ProviderSubscription m_stateSub;
+    ProviderSubscription m_sessionSub;
+    QPointer<WatchScreenState> m_screen;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace kx

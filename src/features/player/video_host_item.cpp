@@ -1,0 +1,11 @@
+#include "features/player/video_host_item.h"
+
+namespace kx {
+
+// Qt calls this before it takes the children out of the window.
+void VideoHostItem::releaseResources() {
+    emit leaving();
+    QQuickItem::releaseResources();
+}
+
+}  // namespace kx

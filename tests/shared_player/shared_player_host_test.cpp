@@ -1,0 +1,386 @@
+// The shared player's host (placement, mini window, drag to close, end check, account
+// rule) and its inline and mini frames.
+#include "../player_screen/win_player_fakes.h"
+#include "core/layout/form_factor.h"
+#include "features/auth/session_controller.h"
+#include "features/player/shared_playback_view.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/shared_player_frame.h"
+#include "features/player/shared_player_host.h"
+#include "features/player/shared_player_providers.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "ui/frame_scheduler.h"
+#include "ui/snack_bar_messenger.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlProperty>
+#include <QTest>
+
+using kx::SharedPhase;
+using kx::SharedPlaybackView;
+using kxtest::runFor;
+using kxtest::runUntil;
+
+namespace {
+
+// The signed-in session as the test sets it.
+class TestSession : public kx::Notifier<std::optional<kx::SignedIn>> {
+public:
+    std::optional<kx::SignedIn> build(kx::Ref&) override { return signedIn(QStringLiteral("u1"), true, false); }
+    static kx::SignedIn signedIn(const QString& id, bool vip, bool superadmin) {
+        kx::SignedIn session;
+        session.user.id = id;
+        session.vip.isVip = vip;
+        session.vip.isSuperadmin = superadmin;
+        return session;
+    }
+};
+const kx::NotifierProvider<TestSession> testSessionProvider("testSessionProvider",
+                                                            [] { return std::make_unique<TestSession>(); });
+
+class SharedHostTest : public ::testing::Test {
+protected:
+    SharedHostTest() {
+        host.setContainer(&container);
+        host.setAreaWidth(1400);
+        host.setAreaHeight(900);
+        host.setBottomInset(0);
+        host.begin();
+    }
+
+    std::shared_ptr<kx::FrameScheduler> frames =
+        std::make_shared<kx::FrameScheduler>(kx::FrameScheduler::Pacing::manual);
+    kx::ProviderContainer container{{
+        kx::frameSchedulerProvider.overrideWithValue(frames),
+        kx::sharedPlayerSupportedProvider.overrideWithValue(true),
+        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
+        kx::signedInProvider.overrideWith([](kx::Ref& ref) { return ref.watch(testSessionProvider); }),
+    }};
+    kx::SharedPlayerHostState host;
+    int closes = 0;
+
+    void publish(SharedPhase phase, std::optional<QString> message = std::nullopt) {
+        SharedPlaybackView view;
+        view.phase = phase;
+        view.message = std::move(message);
+        view.onClose = [this] { ++closes; };
+        container.read(kx::sharedPlaybackViewProvider)->setValue(view);
+    }
+    void play(const QString& alias) { container.notifier(kx::sharedPlayerControllerProvider).play(alias, QStringLiteral("e1")); }
+    void drag(std::initializer_list<double> dys) {
+        host.dragStart();
+        for (double dy : dys)
+            host.dragUpdate(0, dy);
+        host.dragEnd();
+    }
+};
+
+TEST_F(SharedHostTest, PlacementFollowsTheLocationAndTheMiniWindowSitsInTheCorner) {
+    host.setLocation(QStringLiteral("/tim-kiem"));
+    EXPECT_EQ(host.placementName(), "hidden");
+    play(QStringLiteral("a"));
+    host.setLocation(QStringLiteral("/phim/a?tap=2"));
+    EXPECT_EQ(host.placementName(), "inline");
+    host.setLocation(QStringLiteral("/tim-kiem"));
+    EXPECT_EQ(host.placementName(), "mini");
+    EXPECT_DOUBLE_EQ(host.miniWidth(), 360);
+    EXPECT_DOUBLE_EQ(host.miniHeight(), 202.5);
+    EXPECT_DOUBLE_EQ(host.miniX() + host.miniWidth(), 1400 - 16);
+    host.setBottomInset(56);
+    EXPECT_DOUBLE_EQ(host.miniY() + host.miniHeight(), 900 - 56 - 16);
+    container.notifier(kx::sharedPlayerControllerProvider).enterFullscreen();
+    EXPECT_EQ(host.placementName(), "fullscreen");
+}
+
+TEST(SharedMiniOffsetTest, TheOffsetStaysInsideTheMargins) {
+    const QSizeF mini(360, 202.5);
+    EXPECT_EQ(kx::clampMiniOffset({-5, 50}, {1400, 900}, mini, 0), QPointF(0, 50));
+    EXPECT_EQ(kx::clampMiniOffset({5000, 5000}, {1400, 900}, mini, 40), QPointF(1400 - 360 - 32, 900 - 202.5 - 32 - 40));
+    // A window too small for the margins pins the window at its home corner.
+    EXPECT_EQ(kx::clampMiniOffset({120, 80}, {380, 220}, mini, 0), QPointF(0, 0));
+}
+
+TEST_F(SharedHostTest, ADragFarEnoughPastTheBottomClosesSummedOverExcursions) {
+    play(QStringLiteral("a"));
+    host.setLocation(QStringLiteral("/tim-kiem"));
+    publish(SharedPhase::playing);
+    drag({20, 27});  // 47 below the lowest position
+    EXPECT_EQ(closes, 0);
+    drag({48});
+    EXPECT_EQ(closes, 1);
+    // Only the parts below the lowest position count, summed over a drag's excursions:
+    // 30 down, then up 100 and down 82 (never below) gives 30.
+    closes = 0;
+    drag({30, -100, 82});
+    EXPECT_EQ(closes, 0);
+    drag({18});  // back to the lowest position
+    // 30 down, up 40, down 58 (18 below): 48.
+    drag({30, -40, 58});  // 30 + 18
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SharedHostTest, AMiniPlayerThatEndsBadlyClosesOnceAfterTheFrame) {
+    play(QStringLiteral("a"));
+    host.setLocation(QStringLiteral("/tim-kiem"));
+    publish(SharedPhase::loading);
+    publish(SharedPhase::stopped, QStringLiteral("Tài khoản đang xem phim trên thiết bị khác nên phim đã dừng."));
+    publish(SharedPhase::failed, QStringLiteral("x"));
+    EXPECT_TRUE(host.checkPending());
+    EXPECT_EQ(closes, 0);
+    frames->finishFrame();
+    ASSERT_TRUE(runUntil([&] { return closes > 0; }));
+    runFor(20);
+    EXPECT_EQ(closes, 1);
+    // Inline the frame shows the outcome with its actions.
+    closes = 0;
+    host.setLocation(QStringLiteral("/phim/a"));
+    publish(SharedPhase::stopped, QStringLiteral("y"));
+    frames->finishFrame();
+    runFor(30);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(SharedHostTest, TheAccountRuleClosesOnSignOutAnotherUserOrLostVip) {
+    struct Case {
+        const char* name;
+        std::optional<kx::SignedIn> next;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"VIP refresh that keeps VIP", TestSession::signedIn(QStringLiteral("u1"), true, false), false},
+        {"super-admin without VIP", TestSession::signedIn(QStringLiteral("u1"), false, true), false},
+        {"VIP lost", TestSession::signedIn(QStringLiteral("u1"), false, false), true},
+        {"another user", TestSession::signedIn(QStringLiteral("u2"), true, false), true},
+        {"signed out", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        container.notifier(testSessionProvider).setState(TestSession::signedIn(QStringLiteral("u1"), true, false));
+        play(QStringLiteral("a"));
+        publish(SharedPhase::playing);
+        closes = 0;
+        auto next = c.next;
+        if (next)
+            next->vip.daysLeft = 30;  // a refresh always differs
+        container.notifier(testSessionProvider).setState(next);
+        EXPECT_EQ(closes, c.closes ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(SharedHostTest, ClosingWithoutAViewClearsTheController) {
+    play(QStringLiteral("a"));
+    host.close();
+    EXPECT_FALSE(container.read(kx::sharedPlayerControllerProvider).has_value());
+}
+
+TEST(SharedFrameRulesTest, ShortVariantLabels) {
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {"s1", "1080p · 60 FPS · 1,2 GB", "1080p 60fps"},
+        {"s2", "720p · 1,0 GB · 30fps", "720p 30fps"},
+        {"s3", "480p · 400 MB", "480p"},
+        {"auto", "Tự chọn theo mạng", "Tự động"},
+        {"s4", "Tự động · 1080p", "Tự động"},
+    };
+    for (const auto& [id, label, shortLabel] : cases)
+        EXPECT_EQ(kx::sharedShortVariantLabel({id, label, std::nullopt}), shortLabel) << label.toStdString();
+    EXPECT_EQ(kx::sharedSeekFlashText(10, true), "+10 giây");
+    EXPECT_EQ(kx::sharedSeekFlashText(5, false), QStringLiteral("\u22125 giây"));
+}
+
+class SharedFrameTest : public ::testing::Test {
+protected:
+    SharedFrameTest() {
+        frame.setContainer(&container);
+        frame.setRouteOnTop([] { return true; });
+        frame.setTimings(std::chrono::milliseconds(60), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
+                         std::chrono::milliseconds(20));
+        frame.begin();
+    }
+    kx::ProviderContainer container;
+    kxtest::ScriptedPlayerEngine engine;
+    kx::SharedPlayerFrameState frame;
+    QList<QString> picked;
+
+    void publish(SharedPhase phase, bool withEngine = true) {
+        SharedPlaybackView view;
+        view.phase = phase;
+        view.engine = withEngine ? &engine : nullptr;
+        view.variants = {{QStringLiteral("auto"), QStringLiteral("Tự động"), std::nullopt},
+                         {QStringLiteral("s1"), QStringLiteral("1080p · 60 FPS · 1,2 GB"), std::nullopt}};
+        view.selectedVariantId = QStringLiteral("s1");
+        view.onSelectVariant = [this](const kx::PlayerVariantOption& option) { picked.append(option.id); };
+        view.onRetry = [] {};
+        view.onBuyVip = [] {};
+        container.read(kx::sharedPlaybackViewProvider)->setValue(view);
+    }
+    QStringList actionLabels() {
+        QStringList labels;
+        for (const QVariant& action : frame.messageActions())
+            labels.append(action.toMap().value(QStringLiteral("label")).toString());
+        return labels;
+    }
+};
+
+TEST_F(SharedFrameTest, WhatTheFrameShowsByPhaseAndForm) {
+    EXPECT_EQ(frame.kind(), "message");
+    EXPECT_EQ(frame.messageText(), "Đang mở phim…");
+    EXPECT_TRUE(frame.messageBusy());
+    EXPECT_FALSE(frame.messageClosable());
+    publish(SharedPhase::playing, false);
+    EXPECT_EQ(frame.messageText(), "Đang mở phim…");
+    publish(SharedPhase::stopped);
+    EXPECT_EQ(frame.messageText(), "Tài khoản đang xem phim trên thiết bị khác nên phim đã dừng.");
+    EXPECT_EQ(actionLabels(), QStringList{"Xem tiếp ở đây"});
+    publish(SharedPhase::vip);
+    EXPECT_EQ(actionLabels(), QStringList{"Mua VIP"});
+    frame.setMini(true);
+    EXPECT_TRUE(actionLabels().isEmpty());
+    frame.setHasBack(true);
+    EXPECT_FALSE(frame.messageBack());
+    publish(SharedPhase::playing);
+    EXPECT_EQ(frame.kind(), "mini");
+}
+
+TEST_F(SharedFrameTest, ADoubleTapAtTheMiddleSeeksForwardAndASingleTapWaits) {
+    publish(SharedPhase::playing);
+    engine.script({.state = kx::PlayerState::playing});
+    frame.doubleTapDown(200, 100);
+    frame.tap();
+    frame.doubleTap(400);
+    EXPECT_EQ(engine.calls.filter("seekBy"), QStringList{"seekBy:10"});
+    EXPECT_EQ(frame.flashText(), "+10 giây");
+    EXPECT_FALSE(frame.flashLeft());
+    runFor(40);
+    EXPECT_TRUE(frame.controlsVisible()) << "the first tap of a double tap does nothing";
+    frame.doubleTapDown(199, 100);
+    frame.doubleTap(400);
+    EXPECT_EQ(frame.flashText(), QStringLiteral("\u221210 giây"));
+    EXPECT_TRUE(frame.flashLeft());
+    ASSERT_TRUE(runUntil([&] { return frame.flashText().isEmpty(); }, 1000));
+    frame.tap();
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+}
+
+TEST_F(SharedFrameTest, TheHideTimerWaitsForADragAndARouteOnTop) {
+    publish(SharedPhase::playing);
+    engine.script({.state = kx::PlayerState::playing});
+    frame.seekDragStart(10, 300);
+    runFor(150);
+    EXPECT_TRUE(frame.controlsVisible());
+    frame.seekDragEnd();
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    bool onTop = false;
+    frame.setRouteOnTop([&] { return onTop; });
+    frame.poke();
+    runFor(150);
+    EXPECT_TRUE(frame.controlsVisible());
+    onTop = true;
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+}
+
+TEST_F(SharedFrameTest, ErrorsStopMessagesAndTheQualityMenu) {
+    publish(SharedPhase::playing);
+    engine.script({.state = kx::PlayerState::playing, .error = kx::PlayerError{"X", "Hết hạn", true, false}});
+    EXPECT_EQ(frame.overlay(), "controls");
+    EXPECT_TRUE(frame.spinner());
+    EXPECT_TRUE(frame.messageText().isEmpty());
+    engine.script({.error = kx::PlayerError{"X", "Lỗi mạng", false, false}});
+    EXPECT_EQ(frame.overlay(), "error");
+    EXPECT_EQ(frame.messageText(), "Lỗi mạng");
+    EXPECT_EQ(actionLabels(), QStringList{"Thử lại"});
+    engine.script({.stopMessage = QString()});
+    EXPECT_EQ(frame.overlay(), "stop");
+    EXPECT_EQ(frame.messageText(), "Đã dừng phát.");
+    EXPECT_EQ(frame.qualityLabel(), "1080p 60fps");
+    frame.variantMenuOpened();
+    frame.variantMenuClosed(QStringLiteral("s1"));
+    frame.variantMenuOpened();
+    frame.variantMenuClosed(QString());
+    EXPECT_EQ(picked, QStringList{"s1"});
+}
+
+TEST_F(SharedFrameTest, ALateThumbnailTrackIsDropped) {
+    auto loader = std::make_shared<kxtest::HeldThumbnailLoader>();
+    kx::ProviderContainer own{{kx::sharedThumbnailLoaderProvider.overrideWithValue(
+        std::static_pointer_cast<kx::ThumbnailTrackLoader>(loader))}};
+    kx::SharedPlayerFrameState inlineFrame;
+    inlineFrame.setContainer(&own);
+    inlineFrame.begin();
+    SharedPlaybackView view;
+    view.phase = SharedPhase::playing;
+    view.engine = &engine;
+    own.read(kx::sharedPlaybackViewProvider)->setValue(view);
+    kx::PlaybackRequest request;
+    request.thumbnails = kx::PlaybackThumbnails{QStringLiteral("https://a/s.jpg"), QStringLiteral("https://a/1.vtt")};
+    engine.script({.request = request});
+    request.thumbnails->vtt = QStringLiteral("https://a/2.vtt");
+    engine.script({.request = request});
+    ASSERT_EQ(loader->loads.size(), 2);
+    loader->answer(0, QStringLiteral("old.jpg"));
+    runFor(20);
+    EXPECT_TRUE(inlineFrame.cues().isEmpty());
+    loader->answer(1, QStringLiteral("new.jpg"));
+    ASSERT_TRUE(runUntil([&] { return !inlineFrame.cues().isEmpty(); }, 1000));
+    EXPECT_EQ(inlineFrame.cues().first().image, "new.jpg");
+}
+
+// The frames as views: the play button's size, the flash at the middle, a picture.
+class SharedFrameViewTest : public ::testing::Test {
+protected:
+    SharedFrameViewTest() { kx::ProviderContainer::setGlobal(&container); }
+    ~SharedFrameViewTest() override { kx::ProviderContainer::setGlobal(nullptr); }
+    kx::ProviderContainer container;
+    kxtest::ScriptedPlayerEngine engine;
+
+    void publish(SharedPhase phase) {
+        SharedPlaybackView view;
+        view.phase = phase;
+        view.engine = &engine;
+        view.title = QStringLiteral("Hồ Ly Trắng Bạc · Tập 1");
+        view.variants = {{QStringLiteral("s1"), QStringLiteral("1080p · 60 FPS · 1,2 GB"), std::nullopt}};
+        view.onClose = [] {};
+        view.onRetry = [] {};
+        view.onBuyVip = [] {};
+        if (phase == SharedPhase::vip)
+            view.message = QStringLiteral("Cần gói VIP để xem phim");
+        if (phase == SharedPhase::failed)
+            view.message = QStringLiteral("Không phát được phim.");
+        view.canRetry = true;
+        container.read(kx::sharedPlaybackViewProvider)->setValue(view);
+    }
+};
+
+TEST_F(SharedFrameViewTest, InlineFrameViews) {
+    engine.script({.state = kx::PlayerState::paused, .positionSec = 754, .durationSec = 1420, .bufferedToSec = 900,
+                   .hasSubtitles = true});
+    publish(SharedPhase::playing);
+    for (const auto& [width, button] : std::vector<std::pair<int, double>>{{960, 64}, {280, 44}}) {
+        kxtest::QmlViewFixture fixture(QSize(width, width * 9 / 16));
+        ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
+            << fixture.errors().toStdString();
+        fixture.settle();
+        QQuickItem* play = fixture.find(QStringLiteral("shared-inline-play"));
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(QQmlProperty::read(play, QStringLiteral("size")).toDouble(), button);
+        if (width == 960) {
+            fixture.grab(QStringLiteral("shared-inline-paused.png"));
+            // The exact middle of the width, above the centre button.
+            QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {}, QPoint(width / 2, 80));
+            ASSERT_TRUE(runUntil([&] { return engine.calls.contains("seekBy:10"); }, 2000)) << engine.calls.join(",").toStdString();
+            QQuickItem* flash = fixture.find(QStringLiteral("shared-inline-seek-flash"));
+            ASSERT_NE(flash, nullptr);
+            EXPECT_TRUE(flash->isVisible());
+        }
+    }
+    for (SharedPhase phase : {SharedPhase::vip, SharedPhase::failed}) {
+        publish(phase);
+        kxtest::QmlViewFixture fixture(QSize(960, 540));
+        ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))));
+        fixture.settle();
+        fixture.grab(phase == SharedPhase::vip ? QStringLiteral("shared-inline-vip.png") : QStringLiteral("shared-inline-failed.png"));
+        EXPECT_NE(fixture.find(phase == SharedPhase::vip ? QStringLiteral("shared-action-buyVip") : QStringLiteral("shared-action-retry")), nullptr);
+    }
+}
+
+}  // namespace
