@@ -117,6 +117,7 @@ void DevAccounts::load(const DevService& service) {
                                                 authSecondsPerDay);
         account.mustChangePassword = sample.value(QLatin1String("mustChangePassword")).toBool();
         account.locked = sample.value(QLatin1String("locked")).toBool();
+        account.deviceRenameUnsupported = sample.value(QLatin1String("deviceRenameUnsupported")).toBool();
         if (sample.value(QLatin1String("deletionInDays")).isDouble())
             account.deletionScheduledAt =
                 now.addSecs(sample.value(QLatin1String("deletionInDays")).toInteger() * authSecondsPerDay);

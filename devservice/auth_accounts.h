@@ -50,6 +50,8 @@ struct DevAccount {
     QDateTime questionUpdatedAt;
     bool mustChangePassword = false;
     bool locked = false;
+    // The service answers a device rename as one without that operation would.
+    bool deviceRenameUnsupported = false;
     std::optional<QDateTime> deletionScheduledAt;
     // Wrong security answers in the current hour, and the lock they led to.
     int wrongAnswers = 0;

@@ -181,7 +181,12 @@ std::vector<Route> shellRoutes() {
     routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
     routes.push_back(page(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen")));
     routes.push_back(page(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen")));
-    routes.push_back(page(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen")));
+    routes.push_back(Route::page(QStringLiteral("/thiet-bi"), [](const RouteState& s) {
+        // The TV devices view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("DevicesScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml")),
+                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
+    }));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
     routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
     routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
