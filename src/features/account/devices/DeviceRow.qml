@@ -32,6 +32,7 @@ Rectangle {
             style: KxTextStyles.itemTitle
             font.pixelSize: 14
             font.weight: Font.DemiBold
+            lineHeightMode: Text.FixedHeight
             lineHeight: 1.4 * font.pixelSize
             maximumLineCount: 1
             elide: Text.ElideRight
@@ -42,6 +43,7 @@ Rectangle {
             text: root.row.meta
             style: KxTextStyles.itemMeta
             font.pixelSize: 12
+            lineHeightMode: Text.FixedHeight
             lineHeight: 1.4 * font.pixelSize
             color: Theme.textMuted
             maximumLineCount: 1

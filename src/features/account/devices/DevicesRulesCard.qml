@@ -57,6 +57,7 @@ Rectangle {
                     text: parent.modelData
                     style: KxTextStyles.body
                     font.pixelSize: 13
+                    lineHeightMode: Text.FixedHeight
                     lineHeight: 1.5 * font.pixelSize
                     color: Theme.textLight
                     wrapMode: Text.Wrap
