@@ -135,6 +135,7 @@ protected:
     }
     // Opens the rename dialog of the row and types `name` into its field.
     void typeName(const QString& id, const QString& name) {
+        fixture->settle();
         click("device-rename-" + id);
         QQuickItem* field = nullptr;
         ASSERT_TRUE(kxtest::runUntil([&] { return (field = shown("device-rename-field")) != nullptr; }));
