@@ -112,6 +112,7 @@ protected:
     }
     QQuickItem* shown(const QString& name) { return kxtest::visibleInWindow(fixture->view(), name); }
     void click(const QString& name) {
+        fixture->settle();
         QQuickItem* item = nullptr;
         ASSERT_TRUE(kxtest::runUntil([&] { return (item = shown(name)) != nullptr; })) << name.toStdString();
         kxtest::clickItem(&fixture->view(), item);
@@ -218,6 +219,8 @@ TEST_F(DevicesPageTest, AnUnchangedNameSendsNothingAndADoubleTapSendsOnce) {
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return shown("device-rename-field")->property("errorText").toString() == "Tên thiết bị có ký tự không hợp lệ"; }));
     shown("device-rename-field")->setProperty("text", "TV mới");
+    // As typing does: the field tells of the edit.
+    QMetaObject::invokeMethod(shown("device-rename-field"), "changed", Q_ARG(QString, "TV mới"));
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("device-rename-field")->property("errorText").toString() == ""; }));
 
     service->script("PATCH", devicesListPath + "/" + tv, [] {
@@ -225,9 +228,10 @@ TEST_F(DevicesPageTest, AnUnchangedNameSendsNothingAndADoubleTapSendsOnce) {
         reply.delayMs = 600;
         return reply;
     }());
-    QQuickItem* save = shown("device-rename-save");
-    kxtest::clickItem(&fixture->view(), save);
-    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, kxtest::centreOf(save));
+    // Twice on the same spot: the dialog may be gone by the second tap.
+    const QPoint save = kxtest::centreOf(shown("device-rename-save"));
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, save);
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, save);
     // The row's button is busy meanwhile and a tap on it asks nothing.
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("device-rename-" + tv)->property("loading").toBool(); }));
     kxtest::clickItem(&fixture->view(), shown("device-rename-" + tv));
