@@ -118,6 +118,7 @@ void DevAccounts::load(const DevService& service) {
         account.mustChangePassword = sample.value(QLatin1String("mustChangePassword")).toBool();
         account.locked = sample.value(QLatin1String("locked")).toBool();
         account.admin = sample.value(QLatin1String("admin")).toBool();
+        account.deviceRenameUnsupported = sample.value(QLatin1String("deviceRenameUnsupported")).toBool();
         if (sample.value(QLatin1String("deletionInDays")).isDouble())
             account.deletionScheduledAt =
                 now.addSecs(sample.value(QLatin1String("deletionInDays")).toInteger() * authSecondsPerDay);

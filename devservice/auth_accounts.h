@@ -51,6 +51,8 @@ struct DevAccount {
     bool mustChangePassword = false;
     bool locked = false;
     bool admin = false;  // an administrator: the app cannot ask for its deletion
+    // The service answers a device rename as one without that operation would.
+    bool deviceRenameUnsupported = false;
     std::optional<QDateTime> deletionScheduledAt;
     // Wrong security answers in the current hour, and the lock they led to.
     int wrongAnswers = 0;

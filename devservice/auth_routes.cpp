@@ -17,6 +17,7 @@ constexpr qsizetype authMinQuestionLength = 5;
 constexpr qsizetype authMaxQuestionLength = 200;
 constexpr qsizetype authMaxNameLength = 50;
 constexpr qint64 authDeletionGraceDays = 30;
+constexpr qsizetype authMaxDeviceNameLength = 60;
 
 QString authBodyText(const QJsonObject& body, const char* key) {
     return body.value(QLatin1String(key)).toString();
@@ -64,6 +65,24 @@ std::optional<DevReply> authQuestionRefusal(const QString& question, const QStri
     return std::nullopt;
 }
 
+// A device name as the service stores it: white space runs made one space, trimmed;
+// none when empty, over 60 characters, or holding control, invisible or direction marks
+// or angle brackets.
+std::optional<QString> authDeviceName(const QJsonValue& value) {
+    if (!value.isString())
+        return std::nullopt;
+    const QString name = value.toString().simplified();
+    const QList<uint> points = name.toUcs4();
+    if (points.isEmpty() || points.size() > authMaxDeviceNameLength)
+        return std::nullopt;
+    for (const uint c : points) {
+        if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF || c == '<' || c == '>')
+            return std::nullopt;
+    }
+    return name;
+}
+
 bool authLooksLikeEmail(const QString& email) {
     const qsizetype at = email.indexOf(QLatin1Char('@'));
     return at > 0 && email.indexOf(QLatin1Char('.'), at) > at + 1 && !email.endsWith(QLatin1Char('.')) &&
@@ -93,6 +112,7 @@ DevAuth::DevAuth(DevService& service) : m_accounts(service) {
     on("GET", "/api/v1/auth/devices", &DevAuth::devices);
     on("DELETE", "/api/v1/auth/devices/<id>", &DevAuth::removeDevice);
     on("POST", "/api/v1/me/delete-request", &DevAuth::requestDeletion);
+    on("PATCH", "/api/v1/auth/devices/<id>", &DevAuth::renameDevice);
     on("DELETE", "/api/v1/me/delete-request", &DevAuth::cancelDeletion);
 }
 
@@ -438,6 +458,22 @@ DevReply DevAuth::requestDeletion(const DevRequest& request) {
     }();
     reply.delayMs = static_cast<int>(deleteRequestDelay.count());
     return reply;
+}
+
+DevReply DevAuth::renameDevice(const DevRequest& request) {
+    Caller caller;
+    if (std::optional<DevReply> refusal = signedIn(request, caller))
+        return *refusal;
+    if (caller.account->deviceRenameUnsupported)
+        return DevReply::raw(405, "text/plain", "Method Not Allowed");
+    DevDeviceRow* row = m_accounts.rowById(caller.account->id, request.params.value(QStringLiteral("id")));
+    if (!row)
+        return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy thiết bị"));
+    const std::optional<QString> name = authDeviceName(request.jsonBody().value(QLatin1String("name")));
+    if (!name)
+        return authInvalidInput();
+    row->name = *name;
+    return DevReply::json(QJsonObject{{QStringLiteral("device"), row->toJson(row == caller.row)}});
 }
 
 DevReply DevAuth::cancelDeletion(const DevRequest& request) {

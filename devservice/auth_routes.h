@@ -2,10 +2,11 @@
 // (auth_accounts.h): sign-in with the device limit (one phone, one TV, one computer per
 // account), registration, sign-out, password reset by security answer (locked for an hour
 // after 5 wrong answers), password change, the current user, the security question, the
-// suggested questions, the account's devices, and the token refresh; and
-// "/api/v1/me/delete-request": POST asks for the signed-in account's deletion (30 days
-// ahead, every session ended; refused for administrators), DELETE cancels a pending one
-// without a token.
+// suggested questions, the account's devices (renamed by PATCH; an account marked
+// "deviceRenameUnsupported" gets a bare 405 instead, as a service without that operation),
+// and the token refresh; and "/api/v1/me/delete-request": POST asks for the signed-in
+// account's deletion (30 days ahead, every session ended; refused for administrators),
+// DELETE cancels a pending one without a token.
 // A bearer token is accepted only while it is the newest access token of its session;
 // any other gets TOKEN_EXPIRED, so every refresh shows. Refusals of the refresh are
 // scripted on the service (DevService::script).
@@ -84,6 +85,7 @@ private:
     DevReply devices(const DevRequest& request);
     DevReply removeDevice(const DevRequest& request);
     DevReply requestDeletion(const DevRequest& request);
+    DevReply renameDevice(const DevRequest& request);
     DevReply cancelDeletion(const DevRequest& request);
 
     DevAccounts m_accounts;

@@ -171,7 +171,8 @@ std::vector<Route> shellRoutes() {
                                       QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/security/SecurityScreen.qml")));
-    routes.push_back(page(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml")));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
     routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
     routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));

@@ -25,10 +25,26 @@ void DashedRRectPainter::setRadius(qreal radius) {
     update();
 }
 
+void DashedRRectPainter::setDash(qreal dash) {
+    if (qFuzzyCompare(dash, m_dash))
+        return;
+    m_dash = dash;
+    emit dashChanged();
+    update();
+}
+
+void DashedRRectPainter::setPeriod(qreal period) {
+    if (qFuzzyCompare(period, m_period))
+        return;
+    m_period = period;
+    emit dashChanged();
+    update();
+}
+
 void DashedRRectPainter::paint(QPainter* painter) {
     QPen pen(m_color, 1);
-    // Dash pattern lengths are in pen widths: 3 on, 3 off.
-    pen.setDashPattern({dashLength, dashPeriod - dashLength});
+    // Dash pattern lengths are in pen widths (the pen is 1 wide).
+    pen.setDashPattern({m_dash, m_period - m_dash});
     pen.setCapStyle(Qt::FlatCap);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
