@@ -160,7 +160,7 @@ protected:
         return lines;
     }
     kx::SignedIn sessionWith(const QString& id, const QString& name) {
-        kx::SignedIn in = *session();
+        kx::SignedIn in;
         in.user = kx::AppUser{.id = id, .name = name, .email = id + "@korvanta.test"};
         return in;
     }
