@@ -334,9 +334,15 @@ TEST_F(ProfilePageTest, DesktopPutsTheAvatarBesideTheFormFrom704Wide) {
     EXPECT_FALSE(shown("chpw-current")) << "the desktop page has no password form";
     fixture->grab("profile_desktop.png");
 
-    fixture->view().resize(700, 800);
+    // Narrower, still the desktop layout: the frame's body is under 704 wide.
+    fixture->view().resize(900, 800);
     fixture->settle();
-    EXPECT_GT(form->y(), avatarBlock->y() + avatarBlock->height() - 1) << "stacked below 704";
+    ASSERT_TRUE(shown("profile-desktop-view"));
+    avatarBlock = shown("profile-avatar-block");
+    form = shown("profile-form-column");
+    ASSERT_TRUE(avatarBlock && form);
+    EXPECT_LT(avatarBlock->parentItem()->width(), 704);
+    EXPECT_GE(form->y(), avatarBlock->y() + avatarBlock->height()) << "stacked below 704";
     fixture->grab("profile_desktop_stacked.png");
 }
 
