@@ -1,7 +1,5 @@
 // Preparing an avatar from a 4000 × 3000 JPEG: decoding straight at 1024 × 768 against
-// decoding the whole photo and scaling it afterwards. Each way runs in a child process of
-// its own, so that its peak resident memory is its own; time and peak are printed with
-// the ratio of the two.
+// decoding the whole photo and scaling it afterwards: time and peak resident memory.
 #include "bench_timing.h"
 #include "features/account/profile/avatar_image.h"
 
@@ -14,11 +12,11 @@
 #include <QPainter>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -47,58 +45,41 @@ QByteArray fullDecodeThenScale(const QByteArray& jpeg) {
     return png;
 }
 
-struct Measured {
-    double medianMs;
-    long peakKiB;
-};
-
-// Runs `work` `runs` times in a child; answers the median time and the child's peak RSS.
-Measured inChild(const QByteArray& jpeg, const std::function<QByteArray(const QByteArray&)>& work, int runs) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        std::vector<double> micros;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const QByteArray png = work(jpeg);
-            micros.push_back(timer.nsecsElapsed() / 1000.0);
-            if (png.isEmpty())
-                _exit(2);
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const Measured measured{kxbench::summarise(micros).median / 1000.0, usage.ru_maxrss};
-        (void)!write(fds[1], &measured, sizeof measured);
-        _exit(0);
+// Runs `work` `runs` times; answers the median time in ms.
+double medianMs(const QByteArray& jpeg, const std::function<QByteArray(const QByteArray&)>& work, int runs) {
+    std::vector<double> micros;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (work(jpeg).isEmpty())
+            std::fprintf(stderr, "no PNG\n");
+        micros.push_back(timer.nsecsElapsed() / 1000.0);
     }
-    close(fds[1]);
-    Measured measured{};
-    (void)!read(fds[0], &measured, sizeof measured);
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return measured;
+    return kxbench::summarise(micros).median / 1000.0;
+}
+
+long peakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace
 
+// One way per process, so that the peak resident memory is that way's own:
+//   avatar_prepare_bench direct; avatar_prepare_bench full
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    const bool full = argc > 1 && std::string_view(argv[1]) == "full";
     const QByteArray jpeg = photo();
+    const long before = peakKiB();
     constexpr int runs = 7;
-    std::printf("4000 x 3000 JPEG, %lld bytes; %d runs each\n", static_cast<long long>(jpeg.size()), runs);
-    const Measured direct = inChild(jpeg, [](const QByteArray& bytes) {
-        return kx::avatar::resizeImageToPngNow(bytes, 1024).value_or(QByteArray());
-    }, runs);
-    const Measured full = inChild(jpeg, fullDecodeThenScale, runs);
-    std::printf("%-34s median %8.1f ms  peak RSS %8ld KiB\n", "decode at target size (prepare)", direct.medianMs,
-                direct.peakKiB);
-    std::printf("%-34s median %8.1f ms  peak RSS %8ld KiB\n", "full decode then scale", full.medianMs, full.peakKiB);
-    if (full.medianMs > 0 && full.peakKiB > 0)
-        std::printf("ratio (prepare / full): time %.2f, peak memory %.2f\n", direct.medianMs / full.medianMs,
-                    double(direct.peakKiB) / full.peakKiB);
+    const double ms = full ? medianMs(jpeg, fullDecodeThenScale, runs)
+                           : medianMs(jpeg, [](const QByteArray& bytes) {
+                                 return kx::avatar::resizeImageToPngNow(bytes, 1024).value_or(QByteArray());
+                             }, runs);
+    std::printf("%-30s JPEG %lld bytes, %d runs: median %.1f ms, peak RSS %ld KiB (%ld KiB above the start)\n",
+                full ? "full decode then scale" : "decode at target size", static_cast<long long>(jpeg.size()), runs,
+                ms, peakKiB(), peakKiB() - before);
     return 0;
 }
