@@ -166,7 +166,8 @@ std::vector<Route> shellRoutes() {
                           {QStringLiteral("otherPageProperties"), other.properties}}};
     }));
     routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
-    routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/profile/ProfileScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen"),
