@@ -7,6 +7,7 @@
 #include "features/downloads/win_file_ops.h"
 #include "platform/async/completion.h"
 #include "platform/async/run_on_worker.h"
+#include "platform/files/dialog_window.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
@@ -62,28 +63,6 @@ QCoro::Task<std::optional<bool>> winFolderExistsWithin(std::shared_ptr<const Win
     timer.start(limit);
     co_await *race->done;
     co_return race->exists;
-}
-
-// The window the dialog belongs to, and the QML engine of its content.
-QQuickWindow* winFolderDialogWindow() {
-    if (auto* focused = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow()))
-        return focused;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            return quick;
-    }
-    return nullptr;
-}
-
-QQmlEngine* winFolderDialogEngine(QQuickWindow* window) {
-    if (QQmlEngine* engine = qmlEngine(window))
-        return engine;
-    const QList<QQuickItem*> items = window->contentItem()->childItems();
-    for (QQuickItem* item : items) {
-        if (QQmlEngine* engine = qmlEngine(item))
-            return engine;
-    }
-    return nullptr;
 }
 
 struct WinFolderDialogAnswer {
@@ -150,8 +129,8 @@ QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QStri
     QCoro::Task<std::optional<QString>> starting = safeInitialFolder(m_ops, std::move(current));
     const std::optional<QString> start = co_await std::move(starting);
 
-    QPointer<QQuickWindow> window = winFolderDialogWindow();
-    QQmlEngine* engine = window ? winFolderDialogEngine(window) : nullptr;
+    QPointer<QQuickWindow> window = dialogWindow();
+    QQmlEngine* engine = window ? dialogEngine(window) : nullptr;
     if (!engine)
         throw std::runtime_error("no app window to open the folder dialog over");
     QQmlComponent component(engine);
