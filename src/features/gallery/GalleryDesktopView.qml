@@ -141,11 +141,22 @@ Rectangle {
             objectName: "gallery-key-hints"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            KeyCap { text: "←" } KeyCap { text: "→" } KeyNote { text: "Đổi ảnh" } Dot {}
-            KeyCap { text: "+" } KeyCap { text: "−" } KeyNote { text: "Phóng to / thu nhỏ" } Dot {}
-            KeyCap { text: "R" } KeyNote { text: "Xoay phải" } Dot {}
-            KeyCap { text: "0" } KeyNote { text: "Đặt lại" } Dot {}
-            KeyCap { text: "Esc" } KeyNote { text: "Đóng" }
+            KeyCap { text: "←" }
+            KeyCap { text: "→" }
+            KeyNote { text: "Đổi ảnh" }
+            Dot {}
+            KeyCap { text: "+" }
+            KeyCap { text: "−" }
+            KeyNote { text: "Phóng to / thu nhỏ" }
+            Dot {}
+            KeyCap { text: "R" }
+            KeyNote { text: "Xoay phải" }
+            Dot {}
+            KeyCap { text: "0" }
+            KeyNote { text: "Đặt lại" }
+            Dot {}
+            KeyCap { text: "Esc" }
+            KeyNote { text: "Đóng" }
         }
 
         GalleryThumbs {

@@ -106,13 +106,13 @@ Rectangle {
         height: 56
         Repeater {
             model: [
-                { label: "Xoay trái", icon: root.gallery.icons.rotateLeft, act: () => root.gallery.rotateLeft() },
-                { label: "Xoay phải", icon: root.gallery.icons.rotateRight, act: () => root.gallery.rotateRight() },
-                { label: "Lật ngang", icon: root.gallery.icons.flipH, act: () => root.gallery.flipHorizontal() },
-                { label: "Lật dọc", icon: root.gallery.icons.flipV, act: () => root.gallery.flipVertical() },
-                { label: "Phóng to", icon: root.gallery.icons.zoomIn, act: () => root.gallery.zoomIn() },
-                { label: "Lưu ảnh", icon: KxIcons.download, act: () => root.gallery.save() },
-                { label: "Đặt lại", icon: root.gallery.icons.reset, act: () => root.gallery.reset() }
+                { label: "Xoay trái", icon: root.gallery.icons.rotateLeft, act: "rotateLeft" },
+                { label: "Xoay phải", icon: root.gallery.icons.rotateRight, act: "rotateRight" },
+                { label: "Lật ngang", icon: root.gallery.icons.flipH, act: "flipHorizontal" },
+                { label: "Lật dọc", icon: root.gallery.icons.flipV, act: "flipVertical" },
+                { label: "Phóng to", icon: root.gallery.icons.zoomIn, act: "zoomIn" },
+                { label: "Lưu ảnh", icon: KxIcons.download, act: "save" },
+                { label: "Đặt lại", icon: root.gallery.icons.reset, act: "reset" }
             ]
             delegate: GalleryTool {
                 required property var modelData
@@ -120,7 +120,7 @@ Rectangle {
                 height: tools.height
                 icon: modelData.icon
                 label: modelData.label
-                onPressed: modelData.act()
+                onPressed: root.gallery[modelData.act]()
             }
         }
     }

@@ -23,23 +23,33 @@ Item {
         height: root.height
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
-        highlightRangeMode: ListView.StrictlyEnforceRange
         boundsBehavior: Flickable.StopAtBounds
-        highlightMoveDuration: 0
         clip: true
         model: root.gallery.items
-        cacheBuffer: 0
-        onCurrentIndexChanged: root.gallery.setPage(currentIndex)
-        onWidthChanged: Qt.callLater(place)
+        // Reports pages only once it stands at the state's index (and again after a resize).
+        property bool placed: false
 
         function place() {
-            if (width > 0 && !moving && !slide.running)
-                positionViewAtIndex(root.gallery.index, ListView.Beginning)
+            if (width <= 0)
+                return
+            slide.stop()
+            positionViewAtIndex(root.gallery.index, ListView.Beginning)
+            placed = true
         }
-        Component.onCompleted: {
-            currentIndex = root.gallery.index
+        // The page nearest the middle is the current one, also mid-swipe and mid-slide.
+        onContentXChanged: {
+            if (placed && width > 0)
+                root.gallery.setPage(Math.round((contentX - originX) / width))
+        }
+        onWidthChanged: {
+            placed = false
             Qt.callLater(place)
         }
+        onModelChanged: {
+            placed = false
+            Qt.callLater(place)
+        }
+        Component.onCompleted: Qt.callLater(place)
 
         NumberAnimation {
             id: slide
@@ -47,7 +57,6 @@ Item {
             property: "contentX"
             duration: 180
             easing.type: Easing.OutCubic
-            onFinished: pager.currentIndex = pager.indexAt(pager.contentX + pager.width / 2, 0)
         }
 
         Connections {

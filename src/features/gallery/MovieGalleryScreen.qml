@@ -25,64 +25,25 @@ Rectangle {
     }
     Component.onCompleted: galleryState.open()
 
-    component States: Item {
-        id: states
-        required property Component viewerComponent
-
-        Loader {
-            anchors.fill: parent
-            active: galleryState.status === "viewer"
-            focus: true
-            sourceComponent: states.viewerComponent
-            onLoaded: item.forceActiveFocus()
-        }
-        GalleryShell {
-            anchors.fill: parent
-            visible: galleryState.status !== "viewer"
-            onClose: galleryState.close()
-
-            KxSkeleton {
-                objectName: "gallery-loading"
-                anchors.fill: parent
-                visible: galleryState.status === "loading"
-                radius: 0
-            }
-            KxErrorState {
-                objectName: "gallery-error"
-                anchors.centerIn: parent
-                width: Math.min(420, parent.width - 32)
-                visible: galleryState.status === "error"
-                layout: FormFactor.Phone
-                title: galleryState.errorTitle
-                message: galleryState.errorMessage
-                icon: galleryState.errorNetwork ? "wifi-off" : ""
-                retryLabel: "Thử lại"
-                onRetry: galleryState.retry()
-            }
-            KxEmptyState {
-                objectName: "gallery-empty"
-                anchors.centerIn: parent
-                width: Math.min(420, parent.width - 32)
-                visible: galleryState.status === "empty"
-                layout: FormFactor.Phone
-                title: "Phim chưa có ảnh"
-            }
-        }
-    }
-
     // Key presses and repeats act; key releases are not handled.
     Keys.onPressed: event => { event.accepted = galleryState.handleKey(event.key, event.modifiers) }
 
     LayoutSwitch {
         anchors.fill: parent
         phone: Component {
-            States {
-                viewerComponent: Component { GalleryPhoneView { gallery: galleryState } }
+            Loader {
+                active: galleryState.status === "viewer"
+                focus: true
+                sourceComponent: Component { GalleryPhoneView { gallery: galleryState } }
+                onLoaded: item.forceActiveFocus()
             }
         }
         desktop: Component {
-            States {
-                viewerComponent: Component { GalleryDesktopView { gallery: galleryState } }
+            Loader {
+                active: galleryState.status === "viewer"
+                focus: true
+                sourceComponent: Component { GalleryDesktopView { gallery: galleryState } }
+                onLoaded: item.forceActiveFocus()
             }
         }
         tv: Component {
@@ -94,6 +55,39 @@ Rectangle {
                         setSource(root.tvPage, root.tvPageProperties)
                 }
             }
+        }
+    }
+
+    GalleryShell {
+        anchors.fill: parent
+        visible: galleryState.status !== "viewer" && FormFactor.layout !== FormFactor.Tv
+        onClose: galleryState.close()
+
+        KxSkeleton {
+            objectName: "gallery-loading"
+            anchors.fill: parent
+            visible: galleryState.status === "loading"
+            radius: 0
+        }
+        KxErrorState {
+            objectName: "gallery-error"
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            visible: galleryState.status === "error"
+            layout: FormFactor.Phone
+            title: galleryState.errorTitle
+            message: galleryState.errorMessage
+            icon: galleryState.errorNetwork ? "wifi-off" : ""
+            retryLabel: "Thử lại"
+            onRetry: galleryState.retry()
+        }
+        KxEmptyState {
+            objectName: "gallery-empty"
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            visible: galleryState.status === "empty"
+            layout: FormFactor.Phone
+            title: "Phim chưa có ảnh"
         }
     }
 }

@@ -15,30 +15,30 @@ Item {
     property bool flipH: false
     property bool flipV: false
 
-    readonly property real scale: controller ? controller.scale : 1
+    readonly property real zoomScale: controller ? controller.scale : 1
     // Where the next scale change keeps its point (content coordinates); the middle when unset.
-    property point focus: Qt.point(-1, -1)
+    property point zoomFocus: Qt.point(-1, -1)
 
     clip: true
 
     function zoomAbout(scale, point) {
         if (!root.controller)
             return
-        root.focus = Qt.point(flick.contentX + point.x, flick.contentY + point.y)
+        root.zoomFocus = Qt.point(flick.contentX + point.x, flick.contentY + point.y)
         root.controller.scale = scale
     }
 
     function applyScale() {
-        const about = root.focus.x >= 0 ? root.focus
+        const about = root.zoomFocus.x >= 0 ? root.zoomFocus
                                         : Qt.point(flick.contentX + flick.width / 2, flick.contentY + flick.height / 2)
-        root.focus = Qt.point(-1, -1)
-        flick.resizeContent(flick.width * root.scale, flick.height * root.scale, about)
+        root.zoomFocus = Qt.point(-1, -1)
+        flick.resizeContent(flick.width * root.zoomScale, flick.height * root.zoomScale, about)
         flick.returnToBounds()
     }
 
-    onScaleChanged: applyScale()
-    onWidthChanged: flick.resizeContent(flick.width * root.scale, flick.height * root.scale, Qt.point(0, 0))
-    onHeightChanged: flick.resizeContent(flick.width * root.scale, flick.height * root.scale, Qt.point(0, 0))
+    onZoomScaleChanged: applyScale()
+    onWidthChanged: flick.resizeContent(root.width * root.zoomScale, root.height * root.zoomScale, Qt.point(0, 0))
+    onHeightChanged: flick.resizeContent(root.width * root.zoomScale, root.height * root.zoomScale, Qt.point(0, 0))
 
     Connections {
         target: root.controller
@@ -56,7 +56,7 @@ Item {
         contentWidth: width
         contentHeight: height
         // At the fitted scale a drag swipes the pager instead.
-        interactive: root.scale > 1.0
+        interactive: root.zoomScale > 1.0
         boundsBehavior: Flickable.StopAtBounds
 
         Item {
@@ -91,18 +91,18 @@ Item {
         id: pinch
         target: null
         property real startScale: 1
-        onActiveChanged: if (active) startScale = root.scale
+        onActiveChanged: if (active) startScale = root.zoomScale
         onScaleChanged: if (active) root.zoomAbout(startScale * pinch.scale, pinch.centroid.position)
     }
     WheelHandler {
         target: null
-        onWheel: event => root.zoomAbout(root.scale * Math.pow(1.0015, event.angleDelta.y), Qt.point(event.x, event.y))
+        onWheel: event => root.zoomAbout(root.zoomScale * Math.pow(1.0015, event.angleDelta.y), Qt.point(event.x, event.y))
     }
     TapHandler {
         onDoubleTapped: eventPoint => {
             if (!root.controller)
                 return
-            if (root.scale > 1.02)
+            if (root.zoomScale > 1.02)
                 root.controller.reset()
             else
                 root.zoomAbout(2.5, eventPoint.position)
