@@ -55,17 +55,6 @@ private:
     qint64 m_size = 0;
 };
 
-[[noreturn]] void throwBadStatus(const http::RequestOptions& request, const http::ResponseHead& head) {
-    http::HttpResponse response;
-    response.request = request;
-    response.statusCode = head.statusCode;
-    response.statusMessage = head.statusMessage;
-    response.headers = head.headers;
-    response.realUri = head.realUri;
-    throw http::HttpFailure(http::HttpFailureKind::badResponse, request, QStringLiteral("HTTP %1").arg(head.statusCode),
-                            std::move(response));
-}
-
 // A file name from the alias: no separators or control characters, no leading dots.
 QString safeAlias(const QString& alias) {
     QString out;
@@ -162,11 +151,9 @@ QCoro::Task<QByteArray> downloadGalleryImage(http::HttpClient& client, QString u
     };
     if (!request.statusIsSuccess(head.statusCode)) {
         stream->discard();
-        throwBadStatus(request, head);
+        http::throwBadStatus(request, head);
     }
-    bool declared = false;
-    const qint64 length = head.headers.value(QStringLiteral("content-length")).trimmed().toLongLong(&declared);
-    if (declared && length > galleryImageMaxBytes) {
+    if (const std::optional<qint64> length = http::declaredLength(head); length && *length > galleryImageMaxBytes) {
         stop();
         throw GalleryDownloadException(QStringLiteral("too-large"));
     }

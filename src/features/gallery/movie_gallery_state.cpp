@@ -133,7 +133,6 @@ void MovieGalleryState::follow() {
 
 void MovieGalleryState::rebuild(const QList<GalleryItem>& items) {
     const bool first = !m_started && !items.isEmpty();
-    const bool itemsDiffer = m_items != items;
     m_items = items;
     if (first) {
         // The viewer starts once, at the clamped start index; later reloads keep its place.
@@ -143,8 +142,6 @@ void MovieGalleryState::rebuild(const QList<GalleryItem>& items) {
         m_index = clampGalleryIndex(m_index, count());
     }
     emit changed();
-    if (itemsDiffer)
-        emit itemsChanged();
     emit indexChanged();
     emit zoomChanged();
     emit transformsChanged();

@@ -50,8 +50,8 @@ class MovieGalleryState : public ScreenViewState {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // Maps of "url", "kind" ("poster", "banner", "other"), "badge", "label" ("Ảnh 2/5")
     // and "thumbLabel" ("Xem ảnh 2/5").
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
-    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(QString counter READ counter NOTIFY indexChanged)
     Q_PROPERTY(QString badge READ badge NOTIFY indexChanged)
@@ -133,8 +133,6 @@ public:
 
 signals:
     void changed();
-    // Only when the list itself differs (a reload with the same images keeps the pager).
-    void itemsChanged();
     void indexChanged();
     void zoomChanged();
     void transformsChanged();
