@@ -36,7 +36,7 @@ std::shared_ptr<kx::http::HttpClient> testClient() {
 
 FaultAnswer redirectTo(const QString& location) {
     FaultAnswer answer = FaultAnswer::plain(302, {});
-    answer.headers.append({"Location", location.toUtf8()});
+    answer.headers.append(std::pair<QByteArray, QByteArray>("Location", location.toUtf8()));
     return answer;
 }
 
@@ -82,7 +82,7 @@ TEST_F(GallerySaver, TwentyMebibytesPassAndOneByteMoreFails) {
     // Not declared (chunked): cut off once the count passes the limit.
     const QByteArray over = pngOf(kx::galleryImageMaxBytes + 1);
     FaultAnswer chunked;
-    chunked.headers.append({"Transfer-Encoding", "chunked"});
+    chunked.headers.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
     for (qint64 at = 0; at < over.size(); at += 1 << 20) {
         const QByteArray piece = over.mid(at, 1 << 20);
         chunked.body += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";

@@ -4,6 +4,7 @@
 // the viewer's state. Screens land in the test output folder.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/app_router.h"
+#include "data/repositories/catalog_providers.h"
 #include "device_scope.h"
 #include "features/gallery/gallery_logic.h"
 #include "features/gallery/movie_gallery_state.h"
