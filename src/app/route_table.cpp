@@ -207,9 +207,19 @@ std::vector<Route> shellRoutes() {
         {
             Route::page(QStringLiteral("anh"),
                         [](const RouteState& s) {
-                            return screen(QStringLiteral("MovieGalleryScreen"), s,
-                                          {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
-                                           {QStringLiteral("initialIndex"), decimalOr(text(s, QStringLiteral("i")), 0)}});
+                            const QString alias = s.pathParameter(QStringLiteral("alias"));
+                            const int initialIndex = decimalOr(text(s, QStringLiteral("i")), 0);
+                            // The TV gallery is still to come: its layout shows the placeholder.
+                            const RoutePage tv = screen(QStringLiteral("MovieGalleryScreen"), s,
+                                                        {{QStringLiteral("alias"), alias},
+                                                         {QStringLiteral("initialIndex"), initialIndex}});
+                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/gallery/MovieGalleryScreen.qml")),
+                                             {
+                                                 {QStringLiteral("alias"), alias},
+                                                 {QStringLiteral("initialIndex"), initialIndex},
+                                                 {QStringLiteral("tvPage"), tv.component},
+                                                 {QStringLiteral("tvPageProperties"), tv.properties},
+                                             }};
                         }),
             Route::page(QStringLiteral("binh-luan"),
                         [](const RouteState& s) {
