@@ -9,6 +9,7 @@
 #include "devservice/catalog_routes.h"
 #include "devservice/sample_data.h"
 #include "test_support.h"
+#include "ui/image_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ protected:
     }
 
     void signIn() { kxtest::storeAccessToken(*tokens, QStringLiteral("token-1")); }
+
+    // A picture loader that trusts this run's CA, its disk cache in the temporary folder.
+    std::shared_ptr<kx::ImageLoader> imageLoader() const {
+        kx::ImageLoaderOptions options;
+        options.cacheDir = tmp.filePath(QStringLiteral("images"));
+        return std::make_shared<kx::ImageLoader>(testTransport(), options);
+    }
 
     // Requests now fail as if the network were down.
     void goOffline() { base = QStringLiteral("https://127.0.0.1:%1").arg(closedPort()); }

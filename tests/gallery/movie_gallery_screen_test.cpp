@@ -52,13 +52,7 @@ protected:
         more.push_back(kx::apiClientProvider.overrideWithValue(client));
         more.push_back(kx::appDatabaseProvider.overrideWithValue(db));
         more.push_back(kx::galleryImageSaverProvider.overrideWithValue(std::shared_ptr<kx::GalleryImageSaver>(saver)));
-        more.push_back(kx::imageLoaderProvider.overrideWith([this](kx::Ref&) {
-            kx::ImageLoaderOptions options;
-            options.cacheDir = tmp.filePath(QStringLiteral("images"));
-            auto transport = std::make_shared<kx::http::NetworkTransport>(
-                kx::http::TlsTrust::platform().withExtraRoots(kxtest::testTls().ca));
-            return std::make_shared<kx::ImageLoader>(transport, options);
-        }));
+        more.push_back(kx::imageLoaderProvider.overrideWith([this](kx::Ref&) { return imageLoader(); }));
         scope = std::make_unique<kxtest::DeviceScope>(kx::DeviceKind::desktop, false, std::move(more));
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "GalleryAppFrame.qml"))) << fixture->errors().toStdString();

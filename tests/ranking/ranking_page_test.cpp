@@ -53,12 +53,19 @@ protected:
             kind, false,
             std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
                                       kx::appDatabaseProvider.overrideWithValue(db),
-                                      kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([this] { return base; }))});
+                                      kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([this] { return base; })),
+                                      kx::imageLoaderProvider.overrideWithValue(imageLoader())});
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml"))))
             << fixture->errors().toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(state());
+    }
+
+    // Saves the window once its posters and gear pictures are in.
+    void grabWithPictures(const QString& fileName) {
+        EXPECT_TRUE(kxtest::runUntil([&] { return fixture->picturesLoaded(); }, 10000));
+        fixture->grab(fileName);
     }
 
     QObject* state() const { return fixture->root()->property("rankingState").value<QObject*>(); }
@@ -127,7 +134,7 @@ TEST_F(RankingPageTest, DesktopPodiumAboveTwoColumns) {
         const QString meta = row.toMap().value("meta").toString();
         EXPECT_TRUE(countryNames.contains(meta.section(" · ", 0, 0))) << meta.toStdString();
     }
-    fixture->grab("ranking_desktop_titles.png");
+    grabWithPictures("ranking_desktop_titles.png");
 
     // A tap opens the title page over the rankings.
     kxtest::clickItem(&fixture->view(), rows[0]);
@@ -216,7 +223,7 @@ TEST_F(RankingPageTest, LeaderboardRowsGearAndAnotherUser) {
         }
         return false;
     }, 10000)) << "the title stands in for the picture";
-    fixture->grab("ranking_desktop_leaderboard.png");
+    grabWithPictures("ranking_desktop_leaderboard.png");
 
     // Another user: asked again with the new token.
     const qsizetype before = boardsAsked().size();
@@ -263,11 +270,11 @@ TEST_F(RankingPageTest, PhoneListsAndBackGoesHome) {
     fixture->settle();
     EXPECT_TRUE(visible("kx-top-bar"));
     EXPECT_FALSE(visible("ranking-top-cards"));
-    fixture->grab("ranking_phone_titles.png");
+    grabWithPictures("ranking_phone_titles.png");
     click("ranking-tab-users");
     ASSERT_TRUE(waitFor("usersView", "list"));
     fixture->settle();
-    fixture->grab("ranking_phone_leaderboard.png");
+    grabWithPictures("ranking_phone_leaderboard.png");
 
     // Opened directly: nothing to pop, so back goes home.
     state()->metaObject()->invokeMethod(state(), "back");

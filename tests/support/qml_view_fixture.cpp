@@ -143,6 +143,18 @@ QString QmlViewFixture::moving() const {
     return {};
 }
 
+bool QmlViewFixture::picturesLoaded() const {
+    QList<QQuickItem*> pending{m_view->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        if (item->objectName() == QLatin1String("kx-network-image-picture") &&
+            item->property("status").toInt() == 1)  // still loading
+            return false;
+        pending.append(item->childItems());
+    }
+    return true;
+}
+
 void QmlViewFixture::settle(int timeoutMs) {
     if (!runUntil([this] { return moving().isEmpty(); }, timeoutMs))
         ADD_FAILURE() << "still moving after " << timeoutMs << " ms: " << moving().toStdString();

@@ -37,6 +37,10 @@ public:
     // What is still moving, for messages; empty when settled.
     QString moving() const;
 
+    // True once no network picture in the window is still loading (loaded or failed):
+    // wait for it before a screenshot that should show the pictures.
+    bool picturesLoaded() const;
+
     // The window once settled, as a picture.
     QImage shot();
     // Saves the settled window under the test output folder; returns the path.

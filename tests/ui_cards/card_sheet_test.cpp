@@ -18,14 +18,6 @@ namespace {
 
 using kxtest::itemsNamed;
 
-bool picturesSettled(QQuickItem* root) {
-    for (QQuickItem* picture : itemsNamed(root, QStringLiteral("kx-network-image-picture"))) {
-        if (picture->property("status").toInt() == 1)  // still loading
-            return false;
-    }
-    return true;
-}
-
 void copyArea(kxtest::QmlViewFixture& fixture, QImage& sheet, QQuickItem* cell) {
     const QImage shot = fixture.shot();
     const QRect area = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).toAlignedRect();
@@ -41,7 +33,7 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
                              {{QStringLiteral("imageBase"), images.url(QStringLiteral("/img/"))}}))
         << fixture.errors().toStdString();
     ASSERT_TRUE(kxtest::activate(fixture.view()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return picturesSettled(fixture.root()); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture.picturesLoaded(); }, 10000));
     QTest::mouseMove(&fixture.view(), QPoint(1458, 1898));
     QImage sheet = fixture.shot();
 
