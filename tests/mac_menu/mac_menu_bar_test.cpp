@@ -184,6 +184,9 @@ TEST(MacMenuBarState, DrawsTheModelWithSeparatorsAndRunsItemsByKey) {
     ASSERT_EQ(window.size(), 2);
     EXPECT_EQ(window[0].toMap()["label"].toString(), "Thu nhỏ");
     EXPECT_EQ(window[0].toMap()["shortcut"].toString(), "Ctrl+M");
+    EXPECT_EQ(window[0].toMap()["shortcutText"].toString(), QKeySequence("Ctrl+M").toString(QKeySequence::NativeText));
+    EXPECT_EQ(view[0].toMap()["shortcutText"].toString(),
+              QKeySequence(QKeySequence::FullScreen).toString(QKeySequence::NativeText));
     EXPECT_EQ(window[1].toMap()["label"].toString(), "Phóng to");
 
     // Navigation and back come out as the wrapper's signals; full screen goes through

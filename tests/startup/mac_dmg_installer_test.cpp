@@ -39,6 +39,11 @@ TEST(MacDmgInstaller, OutcomesOfEachCase) {
     const QByteArray bytes = "debian package bytes";
     const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    // The file's mode bits, without the flags Qt adds for the current user.
+    const auto modeOf = [](const QString& file) {
+        return QFile::permissions(file) &
+               ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
     const auto write = [&](const QString& name) {
         QFile f(tmp.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -73,7 +78,7 @@ TEST(MacDmgInstaller, OutcomesOfEachCase) {
         const Outcome outcome = installOutcome(installer, file, release);
         EXPECT_EQ(outcome.kind, QStringLiteral("unsupported"));
         EXPECT_EQ(outcome.message, notDeb);
-        EXPECT_EQ(QFile::permissions(file), mode);
+        EXPECT_EQ(modeOf(file), mode);
     }
     EXPECT_EQ(installOutcome(installer, QStringLiteral("relative/KORVANTA.deb"), release).message, notDeb);
     const Outcome missing = installOutcome(installer, tmp.filePath(QStringLiteral("gone.deb")), release);
@@ -86,13 +91,13 @@ TEST(MacDmgInstaller, OutcomesOfEachCase) {
     const Outcome good = installOutcome(installer, upper, release);
     EXPECT_EQ(good.kind, QStringLiteral("opened"));
     EXPECT_EQ(good.message, openedText);
-    EXPECT_EQ(QFile::permissions(upper), mode);
+    EXPECT_EQ(modeOf(upper), mode);
     opensOk = false;
     const QString refusedFile = write(QStringLiteral("korvanta_1.2.0_amd64.deb"));
     const Outcome refused = installOutcome(installer, refusedFile, release);
     EXPECT_EQ(refused.kind, QStringLiteral("failed"));
     EXPECT_EQ(refused.message, failed);
-    EXPECT_EQ(QFile::permissions(refusedFile), mode);
+    EXPECT_EQ(modeOf(refusedFile), mode);
     EXPECT_EQ(opened, (QStringList{upper, refusedFile}));
 
     // A package that changed after its download is deleted and never opened.

@@ -34,6 +34,9 @@ Item {
         palette.windowText: Theme.cream
         palette.button: Theme.surfaceHigh
         palette.mid: Theme.surfaceHigh
+        delegate: MenuBarItem {
+            Accessible.name: text
+        }
         background: Rectangle {
             implicitHeight: 32
             color: Theme.surface
@@ -56,7 +59,34 @@ Item {
 
     Component {
         id: menuComponent
-        KxMenu {}
+        KxMenu {
+            palette.mid: Theme.line
+            // The label, and the item's shortcut on the right.
+            delegate: MenuItem {
+                id: menuItem
+                Accessible.name: text
+                contentItem: Item {
+                    implicitWidth: label.implicitWidth + keys.implicitWidth + 32
+                    implicitHeight: label.implicitHeight
+                    Text {
+                        id: label
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: menuItem.text
+                        font: menuItem.font
+                        color: menuItem.highlighted ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                    }
+                    Text {
+                        id: keys
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: menuItem.action ? menuItem.action.shortcutText : ""
+                        font: menuItem.font
+                        color: label.color
+                        opacity: 0.6
+                    }
+                }
+            }
+        }
     }
     Component {
         id: separatorComponent
@@ -66,6 +96,7 @@ Item {
         id: actionComponent
         Action {
             property int key: -1
+            property string shortcutText
             onTriggered: menuState.trigger(key, root.Window.window)
         }
     }
@@ -78,10 +109,11 @@ Item {
             const shown = menuComponent.createObject(bar, { title: menu.title })
             for (const entry of menu.entries) {
                 if (entry.separator)
-                    shown.addItem(separatorComponent.createObject(shown))
+                    shown.addItem(separatorComponent.createObject(bar))
                 else
                     shown.addAction(actionComponent.createObject(shown, {
-                        text: entry.label, shortcut: entry.shortcut, key: entry.key }))
+                        text: entry.label, shortcut: entry.shortcut, shortcutText: entry.shortcutText,
+                        key: entry.key }))
             }
             bar.addMenu(shown)
         }

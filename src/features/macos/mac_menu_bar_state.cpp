@@ -9,6 +9,19 @@
 
 namespace kx {
 
+namespace {
+
+// The shortcut as the menu shows it beside the label: a standard key (a number) or a
+// key sequence in portable text.
+QString shortcutText(const QVariant& shortcut) {
+    const QKeySequence keys = shortcut.typeId() == QMetaType::Int
+                                  ? QKeySequence(QKeySequence::StandardKey(shortcut.toInt()))
+                                  : QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+    return keys.toString(QKeySequence::NativeText);
+}
+
+}  // namespace
+
 MacMenuBarState::MacMenuBarState(QObject* parent) : QObject(parent) {
     build(ProviderContainer::global());
 }
@@ -52,6 +65,7 @@ void MacMenuBarState::build(ProviderContainer* container) {
                     shown.insert(QStringLiteral("label"), platformMenuItemLabel(type));
                     shown.insert(QStringLiteral("shortcut"), platformMenuItemShortcut(type));
                 }
+                shown.insert(QStringLiteral("shortcutText"), shortcutText(shown.value(QStringLiteral("shortcut"))));
                 entries.append(shown);
                 m_entries.push_back(entry);
             }

@@ -21,7 +21,7 @@ class MacMenuBarState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown CONSTANT)
-    // [{title, entries: [{separator: true} or {label, shortcut, key}]}]
+    // [{title, entries: [{separator: true} or {label, shortcut, shortcutText, key}]}]
     Q_PROPERTY(QVariantList menus READ menus CONSTANT)
 
 public:
