@@ -8,6 +8,8 @@
 #include "features/player/window_fullscreen.h"
 #include "test_support.h"
 
+#include "../player_screen/win_player_fakes.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -140,22 +142,8 @@ TEST(MacMenuModel, EveryOwnItemHasItsShortcutAndGoesToItsPath) {
     EXPECT_TRUE(expected[0].label.endsWith(QChar(0x2026)));
 }
 
-// Records what the menu asks of the window's full-screen holder.
-class RecordingFullscreen final : public kx::WindowFullscreen {
-public:
-    QCoro::Task<> enter() override {
-        calls.append(QStringLiteral("enter"));
-        co_return;
-    }
-    QCoro::Task<> exit() override {
-        calls.append(QStringLiteral("exit"));
-        co_return;
-    }
-    QStringList calls;
-};
-
 TEST(MacMenuBarState, DrawsTheModelWithSeparatorsAndRunsItemsByKey) {
-    auto fullscreen = std::make_shared<RecordingFullscreen>();
+    auto fullscreen = std::make_shared<kxtest::RecordingFullscreen>();
     kx::ProviderContainer container{{kx::sharedWindowFullscreenProvider.overrideWithValue(
         std::shared_ptr<kx::WindowFullscreen>(fullscreen))}};
     kx::MacMenuBarState state(container);
