@@ -40,12 +40,15 @@ inline kx::ConfigVerifier configTestVerifier() {
 inline QString isoUtc(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 
 // A signed envelope over a payload valid between the two times, with the given apiBase
-// (none when empty).
-inline QString envelopeFor(const QDateTime& issuedAt, const QDateTime& expiresAt, const QString& apiBase = {}) {
+// (none when empty) and feature switches besides TLS pinning off.
+inline QString envelopeFor(const QDateTime& issuedAt, const QDateTime& expiresAt, const QString& apiBase = {},
+                           const QJsonObject& features = {}) {
+    QJsonObject switches = features;
+    switches.insert("tlsPinning", false);
     QJsonObject payload{{"v", 1},
                         {"issuedAt", isoUtc(issuedAt)},
                         {"expiresAt", isoUtc(expiresAt)},
-                        {"features", QJsonObject{{"tlsPinning", false}}}};
+                        {"features", switches}};
     if (!apiBase.isEmpty())
         payload.insert("apiBase", apiBase);
     return QString::fromUtf8(

@@ -19,7 +19,9 @@
 
 #include "../network/network_fixture.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace gatetest {
 
@@ -37,14 +39,18 @@ protected:
 
     // The app's providers over the given configuration sources, installed as the app's
     // container.
+    // `more` are the test's own overrides.
     kx::ProviderContainer& startProviders(kx::ConfigSourceLists sources, kx::DeviceKind kind = kx::DeviceKind::desktop,
-                                          kx::SessionState session = kx::SignedOut{}) {
-        container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+                                          kx::SessionState session = kx::SignedOut{},
+                                          std::vector<kx::Override> more = {}) {
+        std::vector<kx::Override> overrides{
             kx::configRepositoryProvider.overrideWithValue(repository(std::move(sources))),
             kx::deviceKindProvider.overrideWithValue(kind),
             kx::isTabletProvider.overrideWithValue(false),
             routertest::sessionStartingAs(std::move(session)),
-        });
+        };
+        std::move(more.begin(), more.end(), std::back_inserter(overrides));
+        container = std::make_unique<kx::ProviderContainer>(std::move(overrides));
         kx::ProviderContainer::setGlobal(container.get());
         return *container;
     }
@@ -82,10 +88,10 @@ protected:
         return false;
     }
 
-    // A configuration valid now in the local cache, with `apiBase`.
-    void cacheValidConfiguration(const QString& apiBase) {
+    // A configuration valid now in the local cache, with `apiBase` and `features`.
+    void cacheValidConfiguration(const QString& apiBase, const QJsonObject& features = {}) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        putCache(kxtest::envelopeFor(now.addDays(-1), now.addDays(1), apiBase));
+        putCache(kxtest::envelopeFor(now.addDays(-1), now.addDays(1), apiBase, features));
     }
 
     QObject* gate() const { return view->find(QStringLiteral("config-gate"))->property("gateState").value<QObject*>(); }

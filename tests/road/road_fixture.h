@@ -109,15 +109,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // The first shown item a screen reader reads as `name` (or, with `prefix`, whose name
+    // The first shown item of the pages (the window's menu bar left aside: its "Xem" is
+    // not the page's) a screen reader reads as `name` (or, with `prefix`, whose name
     // starts so), waited for; null after `timeoutMs`.
     QQuickItem* waitForNamed(const QString& name, bool prefix = false, int timeoutMs = 30000) {
+        const auto inMenuBar = [](QQuickItem* item) {
+            for (; item; item = item->parentItem()) {
+                if (item->objectName() == QLatin1String("mac-menu-bar-menus"))
+                    return true;
+            }
+            return false;
+        };
         QQuickItem* found = nullptr;
         runUntil(
             [&] {
                 found = visibleInWindow(*window, [&](QQuickItem* item) {
                     const QString read = accessibleName(item);
-                    return item->isEnabled() && !read.isEmpty() && (prefix ? read.startsWith(name) : read == name);
+                    return item->isEnabled() && !read.isEmpty() && (prefix ? read.startsWith(name) : read == name) &&
+                           !inMenuBar(item);
                 });
                 return found != nullptr;
             },

@@ -1,7 +1,11 @@
 import QtQuick
+import QtQuick.Controls
+import Korvanta
 
-// The app's menu bar around everything it shows. Its menus call `navigate` with a
-// location and `back` for "Quay lại"; so far it shows only its content, which fills it.
+// The app's menu bar around everything it shows. On a macOS host the menus sit in a bar
+// at the top of the window and the content below it (all of it in full screen, the
+// shortcuts still working); elsewhere the content fills it alone. Its menus call `navigate` with a location and `back` for "Quay lại"; every
+// item's shortcut works anywhere in the window and repeats while held.
 Item {
     id: root
     objectName: "mac-menu-bar"
@@ -13,8 +17,105 @@ Item {
 
     default property alias content: body.data
 
+    MacMenuBarState {
+        id: menuState
+        onNavigateRequested: (path) => root.navigate(path)
+        onBackRequested: root.back()
+    }
+
+    MenuBar {
+        id: bar
+        objectName: "mac-menu-bar-menus"
+        // As the system bar on macOS, it leaves a full-screen window to the page.
+        visible: menuState.shown && root.Window.visibility !== Window.FullScreen
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        palette.buttonText: Theme.cream
+        palette.windowText: Theme.cream
+        palette.button: Theme.surfaceHigh
+        palette.mid: Theme.surfaceHigh
+        delegate: MenuBarItem {
+            Accessible.name: text
+        }
+        background: Rectangle {
+            implicitHeight: 32
+            color: Theme.surface
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+        }
+    }
+
     Item {
         id: body
-        anchors.fill: parent
+        anchors.top: bar.visible ? bar.bottom : parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    Component {
+        id: menuComponent
+        KxMenu {
+            palette.mid: Theme.line
+            // The label, and the item's shortcut on the right.
+            delegate: MenuItem {
+                id: menuItem
+                Accessible.name: text
+                contentItem: Item {
+                    implicitWidth: label.implicitWidth + keys.implicitWidth + 32
+                    implicitHeight: label.implicitHeight
+                    Text {
+                        id: label
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: menuItem.text
+                        font: menuItem.font
+                        color: menuItem.highlighted ? menuItem.palette.highlightedText : menuItem.palette.windowText
+                    }
+                    Text {
+                        id: keys
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: menuItem.action ? menuItem.action.shortcutText : ""
+                        font: menuItem.font
+                        color: label.color
+                        opacity: 0.6
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: separatorComponent
+        MenuSeparator {}
+    }
+    Component {
+        id: actionComponent
+        Action {
+            property int key: -1
+            property string shortcutText
+            onTriggered: menuState.trigger(key, root.Window.window)
+        }
+    }
+
+    // The menus are fixed for the wrapper's life: built once from the state's model.
+    Component.onCompleted: {
+        if (!menuState.shown)
+            return
+        for (const menu of menuState.menus) {
+            const shown = menuComponent.createObject(bar, { title: menu.title })
+            for (const entry of menu.entries) {
+                if (entry.separator)
+                    shown.addItem(separatorComponent.createObject(bar))
+                else
+                    shown.addAction(actionComponent.createObject(shown, {
+                        text: entry.label, shortcut: entry.shortcut, shortcutText: entry.shortcutText,
+                        key: entry.key }))
+            }
+            bar.addMenu(shown)
+        }
     }
 }

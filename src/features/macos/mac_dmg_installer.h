@@ -1,5 +1,6 @@
 // The installer of downloaded updates in this build: the app cannot replace itself, so
-// the checked package is handed to the desktop and the user finishes the install.
+// the checked Debian package (".deb") is handed to the desktop's opener, whose package
+// tool the user finishes the install with.
 #pragma once
 
 #include "core/update/app_installer.h"
@@ -11,7 +12,7 @@ namespace kx {
 // Opens a file with the desktop; answers whether the desktop accepted it.
 using FileOpener = std::function<QCoro::Task<bool>(QString file)>;
 
-// Hands the file's address (a file URI) to the desktop's opener.
+// Hands the file's address (a file URI) to the desktop's opener (`urlOpener()`).
 QCoro::Task<bool> openWithFinder(QString file);
 
 class MacDmgInstaller final : public AppInstaller {
