@@ -52,17 +52,21 @@ Popup {
         implicitHeight: column.implicitHeight + 2 * 32
         focus: true
 
+        // The clip keeps 8 clear around the column, where focus rings are drawn.
         Flickable {
+            id: flick
             anchors.fill: parent
-            anchors.margins: 32
-            contentHeight: column.implicitHeight
+            anchors.margins: 24
+            contentHeight: column.implicitHeight + 16
             clip: true
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: column
-                width: parent.width
+                x: 8
+                y: 8
+                width: flick.width - 16
                 spacing: 16
             }
         }
