@@ -1,6 +1,8 @@
-// The TV layout's way to queue one episode for offline viewing: a confirmation screen
-// that answers what came of it. The screen itself is still to come: for now the flow
-// answers `cancelled` at once, so its callers behave as if the person backed out.
+// The TV layout's way to queue one episode for offline viewing: the checks, the choice of
+// a storage place in a TV dialog and, when the usual place lacks room, the no-space
+// dialog (delete watched episodes, use another place, or watch online). Each round reads
+// the places and records afresh, so a deletion shows in the next plan. The answer tells
+// the caller what came of it; an error from queueing reaches the caller unchanged.
 #pragma once
 
 #include "data/models/movie_detail.h"

@@ -1,7 +1,9 @@
 import QtQuick
+import Korvanta
 
-// Will react on TV to downloads paused for lack of space; shows its content as is.
-Item {
+// Reacts on TV to downloads paused for lack of space, wherever the user is; shows its
+// content as is.
+TvNoSpaceListenerBase {
     objectName: "tv-no-space-listener"
 
     default property alias content: body.data
