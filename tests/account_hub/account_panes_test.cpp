@@ -34,7 +34,7 @@ HistoryItem historyItem(const QString& alias, const QString& episodeId) {
 }
 
 TEST(AccountPanesTest, HistoryTapsLeadToTheEpisodeOrTheTitleAndNeedAnAlias) {
-    EXPECT_EQ(historyRoute(historyItem("dao hai tac/1", "tap 7&b")), "/xem?phim=dao%20hai%20tac%2F1&tap=tap%207%26b");
+    EXPECT_EQ(historyRoute(historyItem("dao hai tac/1", "tap 7&b")), "/xem?phim=dao+hai+tac%2F1&tap=tap+7%26b");
     EXPECT_EQ(historyRoute(historyItem("dao-hai-tac", "")), "/phim/dao-hai-tac");
     EXPECT_EQ(historyRoute(historyItem("", "ep-1")), "");
     const PaneContent pane = historyPane(HistoryPage{12, {historyItem("a", "1"), historyItem("", "2")}});

@@ -103,7 +103,7 @@ Column {
             onActivate: root.desktopState.openRow(index)
 
             Column {
-                implicitWidth: poster.width
+                width: poster.width
                 spacing: 6
                 KxNetworkImage {
                     width: poster.width
