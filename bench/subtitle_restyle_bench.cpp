@@ -7,18 +7,16 @@
 // picture or sound output.
 #include "core/layout/form_factor.h"
 #include "core/network/api_client.h"
-#include "core/network/token_store.h"
 #include "core/player/app_subtitle_folder.h"
 #include "core/player/hls_subtitle_styler.h"
 #include "core/player/mpv_player_engine.h"
 #include "core/player/playback_session.h"
 #include "core/player/session_clock.h"
 #include "core/player/subtitle_style.h"
-#include "core/storage/memory_secure_store.h"
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
-#include "platform/http/network_transport.h"
 
+#include "bench_play_service.h"
 #include "bench_timing.h"
 
 #include <QCoreApplication>
@@ -159,23 +157,8 @@ int main(int argc, char** argv) {
     devservice::DevMedia media(service, mediaDir);
     Bench bench;
     bench.subtitleUrl = media.hlsFileUrl(QStringLiteral("s1"), QStringLiteral("subtitle.ass"));
-    service.script("POST", QStringLiteral("/api/v1/play"),
-                   devservice::DevReply::json(QJsonObject{
-                       {"source", QJsonObject{{"id", "s1"}, {"kind", "hls"}, {"durationSec", 30}, {"bitrateAvgKbps", 4000}}},
-                       {"url", media.hlsUrl(QStringLiteral("s1"))},
-                       {"subtitleUrl", bench.subtitleUrl},
-                       {"resumeSec", 0},
-                       {"signed", false}}));
-    for (const char* path : {"/api/v1/play/heartbeat", "/api/v1/stats/playback"})
-        service.script("POST", QString::fromLatin1(path), devservice::DevReply::json(QJsonObject{{"ok", true}}));
-    service.script("PUT", QStringLiteral("/api/v1/progress"), devservice::DevReply::json(QJsonObject{{"ok", true}}));
-
-    auto tokens = std::make_shared<TokenStore>(std::make_shared<MemorySecureStore>());
-    QCoro::waitFor(tokens->save({QStringLiteral("access-1"), QStringLiteral("refresh-1"), std::nullopt, std::nullopt}));
-    const QString origin = service.origin();
-    auto api = std::make_shared<ApiClient>([origin] { return origin; }, QStringLiteral("device-1"), tokens,
-                                           QStringLiteral("KORVANTA/bench"),
-                                           std::make_shared<http::NetworkTransport>(http::TlsTrust::platform()));
+    kxbench::scriptPlayback(service, media.hlsUrl(QStringLiteral("s1")), QJsonObject{{"subtitleUrl", bench.subtitleUrl}});
+    const std::shared_ptr<ApiClient> api = kxbench::signedInClient(service);
 
     // The stand-in serves plain HTTP, which the app's media fetch refuses: fetch it plainly.
     QNetworkAccessManager network;

@@ -1034,8 +1034,10 @@ std::shared_ptr<DevPlaySettings> addCatalogRoutes(DevService& service) {
         facts.vipOnly = episode->first.value(QLatin1String("vipOnly")).toBool();
         facts.external = episode->first.value(QLatin1String("external")).toString();
         const auto saved = library->progress.constFind(episodeId);
-        if (saved != library->progress.constEnd() && !saved->completed)
+        if (saved != library->progress.constEnd() && !saved->completed) {
             facts.resumeSec = double(saved->positionSec);
+            facts.resumeOfSec = double(saved->durationSec);
+        }
         return facts;
     });
 }

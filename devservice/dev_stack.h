@@ -36,6 +36,7 @@ public:
     DevService& service() { return m_service; }
     DevAuth& auth() { return m_auth; }
     DevOfflineDownloads& downloads() { return m_downloads; }
+    DevPlaySettings& play() { return *m_play; }
     // The media routes, or none without a media folder.
     DevMedia* media() { return m_media ? &*m_media : nullptr; }
 

@@ -42,12 +42,15 @@ std::optional<QJsonObject> playChosenSource(const QJsonArray& sources, const QJs
     return sources.first().toObject();
 }
 
-// Where the stored position falls in the clip actually served.
-double playResumeInClip(double resumeSec, const QJsonObject& source, double clipSec) {
-    const double episodeSec = source.value(QLatin1String("durationSec")).toDouble();
-    if (clipSec <= 0 || episodeSec <= clipSec)
-        return resumeSec;
-    return resumeSec * clipSec / episodeSec;
+// Where the stored position falls in the clip actually served. A position measured
+// against the whole episode (the sample data's) moves to the same fraction of the clip;
+// one the app reported while playing the clip is in the clip already.
+double playResumeInClip(const DevPlayEpisode& episode, const QJsonObject& source, double clipSec) {
+    const double measuredOver =
+        episode.resumeOfSec > 0 ? episode.resumeOfSec : source.value(QLatin1String("durationSec")).toDouble();
+    if (clipSec <= 0 || measuredOver <= clipSec)
+        return episode.resumeSec;
+    return episode.resumeSec * clipSec / measuredOver;
 }
 
 std::optional<QJsonObject> playFirstOfKind(const QJsonArray& sources, const QString& kind) {
@@ -137,8 +140,8 @@ std::shared_ptr<DevPlaySettings> addPlayRoutes(DevService& service, DevPlayEpiso
             {QStringLiteral("url"), settings->signedLink(sourceId, kind, validSec)},
             {QStringLiteral("expiresAt"), QDateTime::currentSecsSinceEpoch() + validSec},
             {QStringLiteral("signed"), true},
-            {QStringLiteral("heartbeatSec"), 30},
-            {QStringLiteral("resumeSec"), playResumeInClip(episode->resumeSec, *source, settings->clipSec)},
+            {QStringLiteral("heartbeatSec"), settings->heartbeatSec},
+            {QStringLiteral("resumeSec"), playResumeInClip(*episode, *source, settings->clipSec)},
             {QStringLiteral("thumbnails"), devPreviewThumbnails(service.origin(), body.value(QLatin1String("episodeId")).toString())},
             {QStringLiteral("mirrors"), settings->mirrors ? settings->mirrors() : QJsonArray()}};
         if (settings->subtitles) {

@@ -23,6 +23,8 @@ struct DevPlayEpisode {
     QJsonArray sources;    // the catalogue's sources, in its order
     bool vipOnly = false;  // the title is flagged "vipOnly"
     double resumeSec = 0;  // the user's progress
+    // The length the progress was measured against (its "durationSec"); 0 when unknown.
+    double resumeOfSec = 0;
     // What an external link gives (the title's "external"): "mkv" (the default), "hls",
     // or "hls-remux" (HLS with the service's ready file; "hls-remux-loi" and
     // "hls-remux-tat" make its remux fail or report itself switched off, "hls-remux-cho"
@@ -47,6 +49,8 @@ struct DevPlaySettings {
     // The mirrors handed out with every grant; none when not set.
     std::function<QJsonArray()> mirrors;
     bool takenOver = false;  // heartbeats answer {"ok": false}
+    // The heartbeat period every grant names.
+    int heartbeatSec = 30;
     // The length of the served clip, 0 while links are plain. Catalogue episodes are
     // longer than the clip: a stored position resumes at the same fraction of the clip.
     double clipSec = 0;

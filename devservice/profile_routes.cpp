@@ -43,6 +43,18 @@ QList<FormPart> formParts(const DevRequest& request) {
     return parts;
 }
 
+// The few words this stand-in refuses in a display name, compared without case.
+const QStringList refusedNameWords = {QStringLiteral("admin"), QStringLiteral("quản trị"), QStringLiteral("korvanta")};
+
+bool nameAllowed(const QString& name) {
+    const QString folded = name.toCaseFolded();
+    for (const QString& word : refusedNameWords) {
+        if (folded.contains(word))
+            return false;
+    }
+    return true;
+}
+
 bool looksLikeImage(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF") || bytes.startsWith("\x89PNG\r\n\x1A\n") ||
            (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP");
@@ -59,6 +71,8 @@ void addProfileRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
             return DevReply::error(400, QStringLiteral("INVALID_NAME"), QStringLiteral("Tên không được để trống."));
         if (name.size() > maxNameLength)
             return DevReply::error(400, QStringLiteral("NAME_TOO_LONG"), QStringLiteral("Tên tối đa 50 ký tự."));
+        if (!nameAllowed(name))
+            return DevReply::error(400, QStringLiteral("NAME_NOT_ALLOWED"), QStringLiteral("Tên không phù hợp."));
         store->user()[QStringLiteral("name")] = name;
         return DevReply::json(QJsonObject{{QStringLiteral("user"), store->user()}});
     });

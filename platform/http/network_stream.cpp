@@ -260,7 +260,8 @@ QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::stream(RequestOpt
             if (redirectCount >= request.redirects.maxRedirects)
                 throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("too many redirects"));
             const QUrl next = url.resolved(QUrl(location));
-            if (!streamIsHttpUrl(next) || (options.allowRedirect && !options.allowRedirect(next)))
+            if (!streamIsHttpUrl(next) || (options.allowRedirect && !options.allowRedirect(next)) ||
+                (request.redirects.allowHop && !request.redirects.allowHop(next)))
                 throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("redirect to an address not allowed"));
             watch.reset();
             reply.reset();

@@ -370,6 +370,8 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
                 if (!isHttpScheme(next))
                     throw HttpFailure(HttpFailureKind::unknown, request,
                                       QStringLiteral("redirect to an address that is not http or https"));
+                if (request.redirects.allowHop && !request.redirects.allowHop(next))
+                    throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("redirect to an address not allowed"));
                 // Credentials stay with the origin they were meant for.
                 if (!sameOrigin(url, next))
                     headers.remove(QStringLiteral("authorization"));

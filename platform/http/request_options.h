@@ -38,6 +38,9 @@ struct Timeouts {
 struct RedirectPolicy {
     bool follow = false;
     int maxRedirects = 0;
+    // Whether a redirect may lead to this address (after the http/https rule); a refused
+    // hop is never requested. Any http or https address when not set.
+    std::function<bool(const QUrl&)> allowHop;
 };
 
 struct RequestOptions {

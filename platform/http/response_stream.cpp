@@ -1,6 +1,7 @@
 #include "platform/http/response_stream.h"
 
 #include "platform/http/http_client.h"
+#include "platform/http/http_failure.h"
 #include "platform/http/http_response.h"
 
 #include <utility>
@@ -33,6 +34,23 @@ private:
 };
 
 }  // namespace
+
+std::optional<qint64> declaredLength(const ResponseHead& head) {
+    bool ok = false;
+    const qint64 length = head.headers.value(QStringLiteral("content-length")).trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? std::optional(length) : std::nullopt;
+}
+
+void throwBadStatus(const RequestOptions& request, const ResponseHead& head) {
+    HttpResponse response;
+    response.request = request;
+    response.statusCode = head.statusCode;
+    response.statusMessage = head.statusMessage;
+    response.headers = head.headers;
+    response.realUri = head.realUri;
+    throw HttpFailure(HttpFailureKind::badResponse, request, QStringLiteral("HTTP %1").arg(head.statusCode),
+                      std::move(response));
+}
 
 QCoro::Task<std::unique_ptr<ResponseStream>> openStream(HttpClient& client, RequestOptions request,
                                                         StreamOptions options) {

@@ -61,6 +61,11 @@ public:
     virtual QCoro::Task<std::unique_ptr<ResponseStream>> stream(RequestOptions request, StreamOptions options) = 0;
 };
 
+// The body length the head declares; none when it is missing or not a number.
+std::optional<qint64> declaredLength(const ResponseHead& head);
+// Fails with the bad-response HttpFailure of a status that is not a success.
+[[noreturn]] void throwBadStatus(const RequestOptions& request, const ResponseHead& head);
+
 // Sends `request` (made with the client's prepare) through the client's transport and
 // answers once the head has arrived. The client's interceptors are not run: a stream has
 // no response stage. A transport that cannot stream gives its whole answer as one chunk.

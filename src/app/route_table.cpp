@@ -165,17 +165,10 @@ std::vector<Route> shellRoutes() {
                          {{QStringLiteral("otherPage"), other.component},
                           {QStringLiteral("otherPageProperties"), other.properties}}};
     }));
-    routes.push_back(Route::page(QStringLiteral("/tai-khoan"), [](const RouteState& s) {
-        // The TV account pages are still to come: their layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("AccountScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/account/hub/AccountScreen.qml")),
-                         {
-                             {QStringLiteral("screen"), QStringLiteral("AccountScreen")},
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
-                         }};
-    }));
-    routes.push_back(page(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/hub/AccountScreen.qml")));
+    routes.push_back(pageWithTvToCome(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen"),
+                                      QStringLiteral("qrc:/Korvanta/features/account/profile/ProfileScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen"),
@@ -215,9 +208,19 @@ std::vector<Route> shellRoutes() {
         {
             Route::page(QStringLiteral("anh"),
                         [](const RouteState& s) {
-                            return screen(QStringLiteral("MovieGalleryScreen"), s,
-                                          {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
-                                           {QStringLiteral("initialIndex"), decimalOr(text(s, QStringLiteral("i")), 0)}});
+                            const QString alias = s.pathParameter(QStringLiteral("alias"));
+                            const int initialIndex = decimalOr(text(s, QStringLiteral("i")), 0);
+                            // The TV gallery is still to come: its layout shows the placeholder.
+                            const RoutePage tv = screen(QStringLiteral("MovieGalleryScreen"), s,
+                                                        {{QStringLiteral("alias"), alias},
+                                                         {QStringLiteral("initialIndex"), initialIndex}});
+                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/gallery/MovieGalleryScreen.qml")),
+                                             {
+                                                 {QStringLiteral("alias"), alias},
+                                                 {QStringLiteral("initialIndex"), initialIndex},
+                                                 {QStringLiteral("tvPage"), tv.component},
+                                                 {QStringLiteral("tvPageProperties"), tv.properties},
+                                             }};
                         }),
             Route::page(QStringLiteral("binh-luan"),
                         [](const RouteState& s) {

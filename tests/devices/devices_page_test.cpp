@@ -282,8 +282,12 @@ TEST_F(DevicesPageTest, RenameSheetOnPhoneShowsItsError) {
     typeName(tv, "   ");
     click("device-rename-save");
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return shown("device-rename-field")->property("errorText").toString() == "Tên thiết bị không được để trống"; }));
+        [&] {
+            QQuickItem* field = shown("device-rename-field");
+            return field && field->property("errorText").toString() == "Tên thiết bị không được để trống";
+        }));
     QQuickItem* sheet = shown("device-rename-dialog");
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->width(), 390);
     fixture->grab("devices_rename_sheet_phone.png");
     EXPECT_EQ(log(), QStringList());
@@ -309,6 +313,8 @@ TEST_F(DevicesPageTest, SigningAnotherDeviceOutReloadsAndTellsASecondTapWhileBus
     QTest::qWait(100);
     EXPECT_FALSE(shown("kx-confirm-dialog"));
     ASSERT_TRUE(snackReads("Đã đăng xuất Android TV · Máy khác."));
+    // The snack comes with the reload's start: its request may still be on the way.
+    EXPECT_TRUE(kxtest::runUntil([&] { return log().size() >= 2; }));
     EXPECT_EQ(log(), QStringList({"DELETE /auth/devices/" + tv, "GET /auth/devices"}));
 
     // Now for real.

@@ -83,6 +83,26 @@ TEST_F(PlayRoutesTest, TheGrantPlaysTheCatalogueSourceFromTheSavedProgress) {
     EXPECT_EQ(await(session->ended()), kx::SessionEndReason::closed);
 }
 
+TEST_F(PlayRoutesTest, ServedAClipTheGrantResumesAtThePlaceTheProgressWasMeasuredIn) {
+    play->clipSec = 30;
+    struct Case {
+        int positionSec;
+        int durationSec;
+        qint64 resumeSec;
+    };
+    // Measured over the whole episode: the same fraction of the clip. Reported while the
+    // clip played: the same place in it.
+    for (const Case& c : {Case{600, 1500, 12}, Case{17, 30, 17}}) {
+        await(api->put(QStringLiteral("/progress"),
+                       QJsonObject{{"episodeId", "m01-e2"}, {"positionSec", c.positionSec}, {"durationSec", c.durationSec}}));
+        make();
+        kx::PlayStartResult result = await(session->start({}, kx::SourceKind::mkv));
+        ASSERT_TRUE(std::holds_alternative<kx::PlayStartOk>(result));
+        EXPECT_EQ(std::get<kx::PlayStartOk>(result).grant.resumeSec, c.resumeSec) << c.positionSec << " of " << c.durationSec;
+        await(session->close());
+    }
+}
+
 TEST_F(PlayRoutesTest, AnotherDevicePlayingIsTakenOverByItsRowId) {
     play->otherDevice = QJsonObject{{"id", "row-9"}, {"name", "TV phòng khách"}};
     make();

@@ -4,33 +4,10 @@
 // a phone-wide window queues an episode through the confirmation sheet, "/da-tai" shows
 // it moving, a desktop-wide window shows it done, and with the network cut it plays from
 // the disk without one media or file request.
-#include "app/app_root.h"
-#include "app/app_router.h"
-#include "core/device/device_identity.h"
-#include "core/device/mac_folder_access.h"
-#include "core/network/token_store.h"
-#include "core/storage/memory_secure_store.h"
-#include "devservice/dev_stack.h"
-#include "features/downloads/storage_locations.h"
-#include "input_events.h"
-#include "main.h"
-#include "platform/router/router.h"
-#include "test_media.h"
-#include "theme/app_fonts.h"
+#include "road_fixture.h"
 
-#include "../gate/gate_fixture.h"
-
-#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QQuickView>
 #include <QRegularExpression>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
-#include <QWheelEvent>
 
 namespace {
 
@@ -42,181 +19,7 @@ using kxtest::visibleInWindow;
 // long enough to watch it move, short enough for the run.
 constexpr qint64 downloadSeconds = 10;
 
-class DownloadsRoad : public gatetest::GateTest {
-protected:
-    void SetUp() override {
-        gatetest::GateTest::SetUp();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs X with OpenGL (ctest -R road_xvfb)";
-        if (kxtest::testMediaDir().isEmpty())
-            GTEST_SKIP() << kxtest::noTestMedia;
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        // What a development build trusts besides the platform's roots: the local CA.
-        m_sslBefore = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = m_sslBefore;
-        trusting.addCaCertificates(kxtest::testTls().ca);
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        m_trustChanged = true;
-    }
-
-    void TearDown() override {
-        if (window) {
-            window->setSource(QUrl());
-            window.reset();
-        }
-        sessionUser.reset();
-        gatetest::GateTest::TearDown();
-        stack.reset();
-        if (m_trustChanged)
-            QSslConfiguration::setDefaultConfiguration(m_sslBefore);
-    }
-
-    // The stand-in service as scripts/run starts it, with its media, a mirror and paced
-    // download files.
-    void startStack() {
-        const QString media = kxtest::testMediaDir();
-        const qint64 episodeBytes = QFileInfo(media + QStringLiteral("/two-audio.mkv")).size();
-        stack = std::make_unique<devservice::DevStack>(devservice::DevStackOptions{
-            devservice::sampleDataDir(), kxtest::testTls().keysDir, kxtest::configTestKey(), media,
-            std::max<qint64>(1, episodeBytes / downloadSeconds)});
-        ASSERT_NE(stack->service().listen(0), 0) << stack->service().errorString().toStdString();
-        ASSERT_TRUE(stack->startMirror(0)) << stack->errorString().toStdString();
-    }
-
-    // The app's root view in a window of `size`, as the app shows it once start-up has
-    // run, over a key store holding the sample user's token pair. Bound besides: what the
-    // build would carry (the service's origin, its configuration key) and what the host
-    // would answer (the network), plus folders of the test's own.
-    void startApp(QSize size) {
-        const QString origin = stack->service().origin();
-        const std::optional<kx::TokenPair> pair = kx::TokenPair::fromApi(stack->auth().issue().toJson());
-        ASSERT_TRUE(pair);
-        auto keys = std::make_shared<kx::MemorySecureStore>();
-        kxtest::await(keys->write(QString::fromLatin1(kx::TokenStore::storageKey), QString::fromUtf8(pair->toJson())));
-
-        kx::StartupServices services;
-        services.secureStore = keys;
-        // The stand-in service's bindings below name the device; start-up's only needs one.
-        services.identity = std::make_shared<const kx::DeviceIdentity>();
-        services.folderAccess = std::make_shared<kx::MacFolderAccess>(m_files.filePath(QStringLiteral("bookmarks.json")));
-
-        const QString downloads = m_files.filePath(QStringLiteral("downloads"));
-        ASSERT_TRUE(QDir().mkpath(downloads));
-        std::vector<kx::Override> more = serviceAppOverrides(origin, keys);
-        more.push_back(kx::storageLocatorProvider.overrideWith([downloads](kx::Ref& ref) {
-            return std::shared_ptr<kx::StorageLocator>(std::make_shared<kx::DeviceStorageLocator>(
-                ref.watch(kx::storageStatProvider), [downloads] { return QStringList{downloads}; }));
-        }));
-
-        ASSERT_TRUE(kx::applyAppFont());
-        window = std::make_unique<QQuickView>();
-        window->setResizeMode(QQuickView::SizeRootObjectToView);
-        kx::prepareQmlEngine(*window->engine());
-        window->resize(size);
-        ASSERT_TRUE(kx::showRootView(*window, services, container, sessionUser, std::move(more)))
-            << window->errors().size();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    // The first shown item a screen reader reads as `name` (or, with `prefix`, whose name
-    // starts so), waited for; null after `timeoutMs`.
-    QQuickItem* waitForNamed(const QString& name, bool prefix = false, int timeoutMs = 30000) {
-        QQuickItem* found = nullptr;
-        runUntil(
-            [&] {
-                found = visibleInWindow(*window, [&](QQuickItem* item) {
-                    const QString read = accessibleName(item);
-                    return item->isEnabled() && !read.isEmpty() && (prefix ? read.startsWith(name) : read == name);
-                });
-                return found != nullptr;
-            },
-            timeoutMs);
-        return found;
-    }
-
-    QQuickItem* waitForObject(const std::function<bool(QQuickItem*)>& wanted, int timeoutMs = 30000) {
-        QQuickItem* found = nullptr;
-        runUntil([&] { return (found = visibleInWindow(*window, wanted)) != nullptr; }, timeoutMs);
-        return found;
-    }
-
-    // Turns the mouse wheel over the middle of the window until `item` sits well inside it
-    // (clear of bars at the top and bottom); false when it never does.
-    bool scrollIntoView(QQuickItem* item) {
-        const QPoint middle(window->width() / 2, window->height() / 2);
-        for (int turn = 0; turn < 60; ++turn) {
-            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            if (centre.y() > 100 && centre.y() < window->height() - 140) {
-                // A turn of the wheel flicks on for a moment: let it come to rest.
-                kxtest::runFor(300);
-                const QPointF rested = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-                if (rested == centre)
-                    return true;
-                continue;
-            }
-            const int delta = centre.y() >= window->height() - 140 ? -120 : 120;
-            QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(window.get(), &wheel);
-            kxtest::runFor(60);
-        }
-        return false;
-    }
-
-    // Waits until `item` stops moving (a sheet sliding in, say), for at most a few seconds.
-    void waitAtRest(QQuickItem* item) {
-        QPointF last(-1, -1);
-        runUntil(
-            [&] {
-                const QPointF now = item->mapToScene(QPointF(0, 0));
-                const bool still = now == last;
-                last = now;
-                kxtest::runFor(150);
-                return still;
-            },
-            5000);
-    }
-
-    void click(QQuickItem* item) {
-        waitAtRest(item);
-        kxtest::clickItem(window.get(), item);
-    }
-
-    QString route() const { return container->read(kx::routerProvider)->location(); }
-
-    // Saves the window when KORVANTA_TEST_SHOTS names a folder.
-    void shot(const QString& name) {
-        const QString folder = qEnvironmentVariable("KORVANTA_TEST_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        kxtest::waitForLayout(window.get());
-        kxtest::runFor(100);
-        window->grabWindow().save(folder + QStringLiteral("/") + name);
-    }
-
-    // "POST /__network" as a person flips it with curl.
-    void cutNetwork() {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(stack->service().origin() + QStringLiteral("/__network")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply* reply = manager.post(request, QByteArray(R"({"cut": true})"));
-        ASSERT_TRUE(runUntil([&] { return reply->isFinished(); }, 10000));
-        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
-        reply->deleteLater();
-        ASSERT_TRUE(stack->service().networkCut());
-    }
-
-    std::unique_ptr<devservice::DevStack> stack;
-    std::unique_ptr<QQuickView> window;
-    kx::ProviderSubscription sessionUser;
-
-private:
-    QTemporaryDir m_files;
-    QSslConfiguration m_sslBefore;
-    bool m_trustChanged = false;
-};
+class DownloadsRoad : public roadtest::RoadTest {};
 
 // The player's place in the episode, as the offline page's player reports it.
 double playedFraction(QQuickItem* page) {
@@ -234,7 +37,8 @@ bool isMediaOrFile(const devservice::DevRequest& request) {
 }
 
 TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
-    startStack();
+    const qint64 episodeBytes = QFileInfo(kxtest::testMediaDir() + QStringLiteral("/two-audio.mkv")).size();
+    startStack(std::max<qint64>(1, episodeBytes / downloadSeconds));
     ASSERT_FALSE(HasFatalFailure());
     startApp(QSize(600, 900));
     ASSERT_FALSE(HasFatalFailure());

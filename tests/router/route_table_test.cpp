@@ -31,6 +31,19 @@ QVariantMap tvToCome(const char* screen, const char* location) {
                                              {"argumentLines", QStringList{}}}}};
 }
 
+// The gallery's own properties, and the TV placeholder naming it with the same arguments.
+QVariantMap galleryArguments(const char* location, int index) {
+    const QVariantMap arguments{{"alias", "abc"}, {"initialIndex", index}};
+    return {{"alias", "abc"},
+            {"initialIndex", index},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties",
+             QVariantMap{{"screen", "MovieGalleryScreen"},
+                         {"location", location},
+                         {"arguments", arguments},
+                         {"argumentLines", QStringList{"alias = \"abc\"", QStringLiteral("initialIndex = %1").arg(index)}}}}};
+}
+
 Shown shownBy(kx::Router& router) {
     Shown shown;
     const kx::RouteNavigator* navigator = router.rootNavigator();
@@ -89,7 +102,8 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
                                               {"arguments", QVariantMap{}},
                                               {"argumentLines", QStringList{}}}}}},
         {"/tai-khoan", "AccountScreen", true, {}},
-        {"/ho-so", "ProfileScreen", true, {}},
+        {"/ho-so", "ProfileScreen", true,
+         tvToCome("ProfileScreen", "/ho-so")},
         {"/cai-dat", "SettingsScreen", true,
          tvToCome("SettingsScreen", "/cai-dat")},
         {"/bao-mat", "SecurityScreen", true,
@@ -106,11 +120,11 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/phim/a%20b", "MovieDetailScreen", true, {}},
         {"/phim/abc/", "MovieDetailScreen", true, {}},
         {"/phim/", "MovieDetailScreen", true, {}},
-        {"/phim/abc/anh", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
-        {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 7}}},
-        {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
-        {"/phim/abc/anh?i=3x", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
-        {"/phim/abc/anh?i=99999999999", "MovieGalleryScreen", true, {{"alias", "abc"}, {"initialIndex", 0}}},
+        {"/phim/abc/anh", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh", 0)},
+        {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=7", 7)},
+        {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=x", 0)},
+        {"/phim/abc/anh?i=3x", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=3x", 0)},
+        {"/phim/abc/anh?i=99999999999", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=99999999999", 0)},
         {"/phim/abc/binh-luan", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", none}}},
         {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
         {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,

@@ -42,15 +42,23 @@ TEST_F(AccountDeletionRequest, NoRefreshStartsWhileItRuns) {
     signIn();
     auth->deleteRequestDelay = 500ms;
     std::optional<kx::DeletionScheduled> scheduled;
+    int refreshesAtTheAnswer = -1;
     bool failed = false;
-    kx::spawn(deletion->request(samplePassword), [&](const kx::DeletionScheduled& value) { scheduled = value; },
-              [&](std::exception_ptr) { failed = true; });
+    // Read when the answer comes back: a refresh let go after it may follow in the same
+    // turn of the loop.
+    kx::spawn(
+        deletion->request(samplePassword),
+        [&](const kx::DeletionScheduled& value) {
+            scheduled = value;
+            refreshesAtTheAnswer = auth->refreshCalls();
+        },
+        [&](std::exception_ptr) { failed = true; });
     ASSERT_TRUE(kxtest::runUntil([&] { return posts().size() == 1; }));
     // The service has ended the session: this call would refresh at once if it could.
     auto probe = kxtest::startCall(api->get(QStringLiteral("/me")));
     kxtest::runUntil([&] { return scheduled.has_value() || failed; });
     ASSERT_TRUE(scheduled.has_value());
-    EXPECT_EQ(auth->refreshCalls(), 0) << "held back until the request was answered";
+    EXPECT_EQ(refreshesAtTheAnswer, 0) << "held back until the request was answered";
     ASSERT_TRUE(kxtest::runUntil([&] { return probe->done; }));
 
     const devservice::DevAccount* account = auth->accounts().find(QStringLiteral("lamphong@korvanta.test"));

@@ -358,9 +358,11 @@ TEST_F(SecurityPageFlow, PhoneColumnAndTvPlaceholder) {
     openSecurity(kx::DeviceKind::phone, QSize(390, 844));
     ASSERT_TRUE(waitShown("sq-answer"));
     EXPECT_NE(shown("chpw-confirm"), nullptr) << "the full change-password form";
+    ASSERT_TRUE(waitShown("sq-submit"));
     QQuickItem* submit = shown("sq-submit");
     EXPECT_EQ(submit->width(), 390 - 32 - 32) << "across the card on the phone";
     save("security_phone_top.png");
+    ASSERT_TRUE(waitShown("security-scroller"));
     QQuickItem* scroller = shown("security-scroller");
     scroller->setProperty("contentY", 620);
     save("security_phone_question.png");

@@ -1,5 +1,9 @@
 #include "http_fault_server.h"
 
+#include "test_tls.h"
+
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -29,10 +33,35 @@ FaultAnswer FaultAnswer::announcing(int status, qint64 announced, QByteArray bod
     return answer;
 }
 
-HttpFaultServer::HttpFaultServer() : m_server(new QTcpServer(this)) {
+namespace {
+
+QTcpServer* makeServer(bool tls, QObject* parent) {
+    if (!tls)
+        return new QTcpServer(parent);
+    const TestTls& keys = testTls();
+    QFile certFile(keys.keysDir + QStringLiteral("/server.pem"));
+    QFile keyFile(keys.keysDir + QStringLiteral("/server.key"));
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the fault server cannot read its certificate");
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto* server = new QSslServer(parent);
+    server->setSslConfiguration(configuration);
+    return server;
+}
+
+}  // namespace
+
+HttpFaultServer::HttpFaultServer(bool tls) : m_server(makeServer(tls, this)), m_tls(tls) {
     if (!m_server->listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the fault server cannot listen");
-    connect(m_server, &QTcpServer::newConnection, this, &HttpFaultServer::accept);
+    // A TLS connection is handed out once its handshake is done.
+    if (tls)
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpFaultServer::accept);
+    else
+        connect(m_server, &QTcpServer::newConnection, this, &HttpFaultServer::accept);
 }
 
 HttpFaultServer::~HttpFaultServer() {
@@ -41,7 +70,10 @@ HttpFaultServer::~HttpFaultServer() {
 }
 
 QString HttpFaultServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_server->serverPort())
+        .arg(path);
 }
 
 QByteArray HttpFaultServer::requestHeader(int index, const QByteArray& name) const {

@@ -1,4 +1,4 @@
-// A plain-HTTP server on 127.0.0.1 that answers exactly the bytes a test gives it, for
+// An HTTP server on 127.0.0.1 (plain, or over TLS with the test run's certificate) that answers exactly the bytes a test gives it, for
 // answers no well-behaved server sends: a wrong Content-Range, 200 to a range request,
 // more bytes than Content-Length, a connection dropped mid-body, an empty 206, and a
 // sequence of statuses (one scripted answer per request, in order; the last repeats).
@@ -35,10 +35,11 @@ struct FaultAnswer {
 
 class HttpFaultServer : public QObject {
 public:
-    HttpFaultServer();
+    // Over TLS with testTls()'s server certificate when `tls`.
+    explicit HttpFaultServer(bool tls = false);
     ~HttpFaultServer() override;
 
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" (or "https://") + path.
     QString url(const QString& path = QStringLiteral("/file")) const;
 
     // Scripted answers, used one per request in order; the last stays.
@@ -54,6 +55,7 @@ private:
     void answer(QTcpSocket* socket);
 
     QTcpServer* m_server;
+    bool m_tls;
     QList<FaultAnswer> m_answers;
     QList<QByteArray> m_heads;
     QHash<QTcpSocket*, QByteArray> m_pending;  // request bytes until the head is complete

@@ -24,23 +24,6 @@ std::optional<qint64> totalFromContentRange(const std::optional<QString>& header
     return ok ? std::optional(total) : std::nullopt;
 }
 
-std::optional<qint64> contentLength(const http::ResponseHead& head) {
-    bool ok = false;
-    const qint64 length = head.headers.value(QStringLiteral("content-length")).trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? std::optional(length) : std::nullopt;
-}
-
-[[noreturn]] void throwBadResponse(const http::RequestOptions& request, const http::ResponseHead& head) {
-    http::HttpResponse response;
-    response.request = request;
-    response.statusCode = head.statusCode;
-    response.statusMessage = head.statusMessage;
-    response.headers = head.headers;
-    response.realUri = head.realUri;
-    throw http::HttpFailure(http::HttpFailureKind::badResponse, request,
-                            QStringLiteral("HTTP %1").arg(head.statusCode), std::move(response));
-}
-
 http::StreamOptions plainStreamOptions() {
     http::StreamOptions options;
     options.allowRedirect = [](const QUrl& url) { return url.scheme() == QLatin1String("https"); };
@@ -81,13 +64,13 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
             // Without a range there is nothing to give up: asking again would meet the
             // same answer for ever.
             if (!ranged)
-                throwBadResponse(request, head);
+                http::throwBadStatus(request, head);
             sink.restart();
             continue;
         }
         if (head.statusCode != 200 && head.statusCode != 206) {
             stream->discard();
-            throwBadResponse(request, head);
+            http::throwBadStatus(request, head);
         }
         if (head.statusCode == 200 && offset > 0) {
             // The server ignored the range: the body is the whole file.
@@ -95,7 +78,7 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
             offset = 0;
         }
 
-        std::optional<qint64> total = contentLength(head);
+        std::optional<qint64> total = http::declaredLength(head);
         if (head.statusCode == 206) {
             const std::optional<qint64> fromRange = totalFromContentRange(head.headers.find(QStringLiteral("content-range")));
             total = fromRange ? fromRange : (total ? std::optional(offset + *total) : std::nullopt);

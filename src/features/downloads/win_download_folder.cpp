@@ -7,16 +7,11 @@
 #include "features/downloads/win_file_ops.h"
 #include "platform/async/completion.h"
 #include "platform/async/run_on_worker.h"
+#include "platform/files/dialog_window.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
@@ -64,32 +59,6 @@ QCoro::Task<std::optional<bool>> winFolderExistsWithin(std::shared_ptr<const Win
     co_return race->exists;
 }
 
-// The window the dialog belongs to, and the QML engine of its content.
-QQuickWindow* winFolderDialogWindow() {
-    if (auto* focused = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow()))
-        return focused;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-            return quick;
-    }
-    return nullptr;
-}
-
-QQmlEngine* winFolderDialogEngine(QQuickWindow* window) {
-    if (QQmlEngine* engine = qmlEngine(window))
-        return engine;
-    const QList<QQuickItem*> items = window->contentItem()->childItems();
-    for (QQuickItem* item : items) {
-        if (QQmlEngine* engine = qmlEngine(item))
-            return engine;
-    }
-    return nullptr;
-}
-
-struct WinFolderDialogAnswer {
-    std::shared_ptr<Completion> done = Completion::make();
-    std::optional<QString> folder;
-};
 
 }  // namespace
 
@@ -150,49 +119,18 @@ QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QStri
     QCoro::Task<std::optional<QString>> starting = safeInitialFolder(m_ops, std::move(current));
     const std::optional<QString> start = co_await std::move(starting);
 
-    QPointer<QQuickWindow> window = winFolderDialogWindow();
-    QQmlEngine* engine = window ? winFolderDialogEngine(window) : nullptr;
-    if (!engine)
-        throw std::runtime_error("no app window to open the folder dialog over");
-    QQmlComponent component(engine);
-    component.setData("import QtQuick.Dialogs\nFolderDialog {}", QUrl());
-    QPointer<QObject> dialog = component.create();
-    if (!dialog)
-        throw std::runtime_error(component.errorString().toStdString());
-    // Owned by the window from here on: it goes with the window at the latest.
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-    dialog->setParent(window);
-    dialog->setObjectName(QStringLiteral("win-folder-dialog"));
-    dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(window.data()));
-    dialog->setProperty("acceptLabel", QStringLiteral("Chọn thư mục này"));
-    if (start)
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(*start));
-
-    auto answer = std::make_shared<WinFolderDialogAnswer>();
-    const QPointer<QObject> watched = dialog;
-    // The dialog's signals are QML ones: each starts a zero timer whose timeout answers.
-    auto* acceptRelay = new QTimer(dialog);
-    auto* rejectRelay = new QTimer(dialog);
-    for (QTimer* relay : {acceptRelay, rejectRelay}) {
-        relay->setSingleShot(true);
-        relay->setInterval(0);
-    }
-    QObject::connect(dialog, SIGNAL(accepted()), acceptRelay, SLOT(start()));
-    QObject::connect(dialog, SIGNAL(rejected()), rejectRelay, SLOT(start()));
-    QObject::connect(acceptRelay, &QTimer::timeout, [answer, watched] {
-        if (watched && !answer->done->isCompleted())
-            answer->folder = watched->property("selectedFolder").toUrl().toLocalFile();
-        answer->done->complete();
-    });
-    QObject::connect(rejectRelay, &QTimer::timeout, [answer] { answer->done->complete(); });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer->done->complete(); });
-    QMetaObject::invokeMethod(dialog, "open");
-    co_await *answer->done;
-    if (dialog)
-        dialog->deleteLater();
-    if (answer->folder && answer->folder->isEmpty())
+    QCoro::Task<std::optional<QVariant>> asking = runQuickDialog(
+        "import QtQuick.Dialogs\nFolderDialog {}", QStringLiteral("win-folder-dialog"),
+        [start](QObject* dialog) {
+            dialog->setProperty("acceptLabel", QStringLiteral("Chọn thư mục này"));
+            if (start)
+                dialog->setProperty("currentFolder", QUrl::fromLocalFile(*start));
+        },
+        [](QObject* dialog) { return QVariant(dialog->property("selectedFolder").toUrl().toLocalFile()); });
+    const std::optional<QVariant> chosen = co_await std::move(asking);
+    if (!chosen || chosen->toString().isEmpty())
         co_return std::nullopt;
-    co_return answer->folder;
+    co_return chosen->toString();
 }
 
 const Provider<std::shared_ptr<const FolderPicker>> folderPickerProvider("folderPickerProvider", [](Ref& ref) {

@@ -175,18 +175,9 @@ QCoro::Task<> DevicesViewState::removeFlow(AuthDevice device, bool isCurrent) {
             reloadList();
             tell(QStringLiteral("Đã đăng xuất ") + devices::deviceTitle(device) + QStringLiteral("."));
         }
-    } catch (const ApiException& error) {
-        if (shown()) {
-            if (devicesNotFound(error)) {
-                reloadList();
-                tell(devicesGoneText);
-            } else {
-                tell(authErrorText(error));
-            }
-        }
     } catch (...) {
         if (shown())
-            tell(authErrorText(std::current_exception()));
+            tellFailure(std::current_exception());
     }
     if (shown()) {
         m_held->removing.remove(device.id);
@@ -229,21 +220,32 @@ QCoro::Task<> DevicesViewState::renameFlow(AuthDevice device) {
             if (shown())
                 tell(QStringLiteral("Máy chủ chưa hỗ trợ đổi tên thiết bị."));
         } else if (shown()) {
-            if (devicesNotFound(error)) {
-                reloadList();
-                tell(devicesGoneText);
-            } else {
-                tell(authErrorText(error));
-            }
+            tellFailure(std::current_exception());
         }
     } catch (...) {
         if (shown())
-            tell(authErrorText(std::current_exception()));
+            tellFailure(std::current_exception());
     }
     if (shown()) {
         m_held->renaming.remove(device.id);
         emit changed();
     }
+}
+
+// A device already gone from the account reloads the list; any other failure is told
+// in the service's words.
+void DevicesViewState::tellFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& error) {
+        if (devicesNotFound(error)) {
+            reloadList();
+            tell(devicesGoneText);
+            return;
+        }
+    } catch (...) {
+    }
+    tell(authErrorText(failure));
 }
 
 void DevicesViewState::openTvLogin() {

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <memory>
 
 namespace kx {
@@ -110,6 +111,7 @@ private:
     QCoro::Task<> renameFlow(AuthDevice device);
     void reloadList();
     void tell(const QString& text);
+    void tellFailure(const std::exception_ptr& failure);
 
     std::unique_ptr<Held> m_held;
 };

@@ -5,6 +5,7 @@
 #include "features/account/security/change_password_rules.h"
 #include "features/auth/session_controller.h"
 #include "platform/async/spawn.h"
+#include "ui/qml_values.h"
 
 namespace kx {
 
@@ -22,24 +23,18 @@ void ChangePasswordFormState::setWithConfirm(bool withConfirm) {
 }
 
 void ChangePasswordFormState::setBusy(bool busy) {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    if (assignChanged(m_busy, busy))
+        emit busyChanged();
 }
 
 void ChangePasswordFormState::setErrors(FormErrors errors) {
-    if (m_errors == errors)
-        return;
-    m_errors = std::move(errors);
-    emit errorsChanged();
+    if (assignChanged(m_errors, errors))
+        emit errorsChanged();
 }
 
 void ChangePasswordFormState::setSuccess(std::optional<QString> text) {
-    if (m_success == text)
-        return;
-    m_success = std::move(text);
-    emit successChanged();
+    if (assignChanged(m_success, text))
+        emit successChanged();
 }
 
 void ChangePasswordFormState::submit(const QString& current, const QString& next, const QString& repeated) {

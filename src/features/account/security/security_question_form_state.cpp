@@ -7,6 +7,7 @@
 #include "features/auth/session_controller.h"
 #include "platform/async/spawn.h"
 #include "ui/screen_context.h"
+#include "ui/qml_values.h"
 
 namespace kx {
 
@@ -132,24 +133,18 @@ QString SecurityQuestionFormState::questionNotice() const {
 }
 
 void SecurityQuestionFormState::setBusy(bool busy) {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    if (assignChanged(m_busy, busy))
+        emit busyChanged();
 }
 
 void SecurityQuestionFormState::setErrors(FormErrors errors) {
-    if (m_errors == errors)
-        return;
-    m_errors = std::move(errors);
-    emit errorsChanged();
+    if (assignChanged(m_errors, errors))
+        emit errorsChanged();
 }
 
 void SecurityQuestionFormState::setSuccess(std::optional<QString> text) {
-    if (m_success == text)
-        return;
-    m_success = std::move(text);
-    emit successChanged();
+    if (assignChanged(m_success, text))
+        emit successChanged();
 }
 
 void SecurityQuestionFormState::choose(int value) {

@@ -1,0 +1,93 @@
+import QtQuick
+import Korvanta
+
+// "/phim/:alias/anh": one title's images on a black stage. The state sits above the
+// layouts, so the index, zooms and transforms stay when the window crosses the desktop
+// width; on TV the route's TV page shows instead.
+Rectangle {
+    id: root
+    objectName: "movie-gallery-screen"
+
+    property string screen: "MovieGalleryScreen"
+    property string alias: ""
+    property int initialIndex: 0
+    property url tvPage
+    property var tvPageProperties: ({})
+    readonly property MovieGalleryState galleryState: galleryState
+
+    color: "black"
+
+    MovieGalleryState {
+        id: galleryState
+        view: root
+        movieAlias: root.alias
+        startIndex: root.initialIndex
+    }
+    Component.onCompleted: galleryState.open()
+
+    // Key presses and repeats act; key releases are not handled.
+    Keys.onPressed: event => { event.accepted = galleryState.handleKey(event.key, event.modifiers) }
+
+    LayoutSwitch {
+        anchors.fill: parent
+        phone: Component {
+            Loader {
+                active: galleryState.status === "viewer"
+                focus: true
+                sourceComponent: Component { GalleryPhoneView { gallery: galleryState } }
+                onLoaded: item.forceActiveFocus()
+            }
+        }
+        desktop: Component {
+            Loader {
+                active: galleryState.status === "viewer"
+                focus: true
+                sourceComponent: Component { GalleryDesktopView { gallery: galleryState } }
+                onLoaded: item.forceActiveFocus()
+            }
+        }
+        tv: Component {
+            Loader {
+                objectName: "movie-gallery-tv-page"
+                focus: true
+                Component.onCompleted: {
+                    if (root.tvPage.toString() !== "")
+                        setSource(root.tvPage, root.tvPageProperties)
+                }
+            }
+        }
+    }
+
+    GalleryShell {
+        anchors.fill: parent
+        visible: galleryState.status !== "viewer" && FormFactor.layout !== FormFactor.Tv
+        onClose: galleryState.close()
+
+        KxSkeleton {
+            objectName: "gallery-loading"
+            anchors.fill: parent
+            visible: galleryState.status === "loading"
+            radius: 0
+        }
+        KxErrorState {
+            objectName: "gallery-error"
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            visible: galleryState.status === "error"
+            layout: FormFactor.Phone
+            title: galleryState.errorTitle
+            message: galleryState.errorMessage
+            icon: galleryState.errorNetwork ? "wifi-off" : ""
+            retryLabel: "Thử lại"
+            onRetry: galleryState.retry()
+        }
+        KxEmptyState {
+            objectName: "gallery-empty"
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            visible: galleryState.status === "empty"
+            layout: FormFactor.Phone
+            title: "Phim chưa có ảnh"
+        }
+    }
+}
