@@ -9,6 +9,7 @@
 #include "core/network/token_store.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
+#include "devservice/catalog_routes.h"
 #include "device_scope.h"
 #include "features/account/account_data.h"
 #include "features/account/hub/account_desktop_state.h"
@@ -38,6 +39,8 @@ protected:
     void SetUp() override {
         keepSampleDevices = true;
         AuthRepositoryTest::SetUp();
+        // The hub's panes read the watch history and favourites of the catalogue routes.
+        devservice::addCatalogRoutes(*service);
         ASSERT_TRUE(m_tmp.isValid());
         QStandardPaths::setTestModeEnabled(true);
         signIn();
@@ -70,10 +73,12 @@ protected:
             const auto session = scope->container().read(kx::sessionControllerProvider);
             return session.hasValue() && std::holds_alternative<kx::SignedIn>(session.value());
         }));
+        service->setNetworkCut(cutNetworkAtOpen);
         service->clearLog();
+        // The hub is the first page, so that no other page's requests reach the log.
+        router().go(QStringLiteral("/tai-khoan"));
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "AccountAppFrame.qml"))) << fixture->errors().toStdString();
-        router().go(QStringLiteral("/tai-khoan"));
         ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("account-screen") != nullptr; }));
     }
 
@@ -123,6 +128,8 @@ protected:
                                      {"poster", ""}});
         service->script("GET", "/api/v1/favorites", DevReply::json(QJsonObject{{"items", items}}));
     }
+    // The hub opens with the service out of reach.
+    bool cutNetworkAtOpen = false;
     std::shared_ptr<kx::AppDatabase> db;
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::unique_ptr<kxtest::QmlViewFixture> fixture;
@@ -247,7 +254,7 @@ TEST_F(AccountHubPageTest, AudioPickSavesEvenTheSameValueAndDismissSavesNothing)
 void expectOnly(const QStringList& log, const QString& wanted, const QStringList& notWanted) {
     EXPECT_TRUE(log.contains(wanted)) << log.join(", ").toStdString();
     for (const QString& other : notWanted)
-        EXPECT_FALSE(log.contains(other)) << other.toStdString();
+        EXPECT_FALSE(log.contains(other)) << other.toStdString() << " in " << log.join(", ").toStdString();
 }
 
 const QStringList paneRequests{"GET /history", "GET /favorites", "GET /notifications", "GET /payments/history",
@@ -269,13 +276,37 @@ protected:
     }
     void clickTab(const QString& label) {
         fixture->settle();
-        for (QQuickItem* item : fixture->root()->findChildren<QQuickItem*>("account-tab")) {
-            if (item->property("label").toString() == label) {
-                kxtest::clickItem(&fixture->view(), item);
+        QQuickItem* tab = kxtest::visibleInWindow(fixture->view(), [&](QQuickItem* item) {
+            return item->objectName() == "account-tab" && item->property("label").toString() == label;
+        });
+        ASSERT_TRUE(tab) << "no tab " << label.toStdString();
+        kxtest::clickItem(&fixture->view(), tab);
+    }
+    // Resizes the window so that the hub's view, beside the app's navigation, is `width` wide.
+    void setViewWidth(int width) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fixture->settle();
+            const int view = int(shown("account-desktop-view")->width());
+            if (view == width)
                 return;
-            }
+            fixture->view().resize(QSize(fixture->view().width() + width - view, 800));
         }
-        ADD_FAILURE() << "no tab " << label.toStdString();
+        fixture->settle();
+        ASSERT_EQ(int(shown("account-desktop-view")->width()), width);
+    }
+    // How many items of that name are shown.
+    int countShown(const QString& name) {
+        int found = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName() == name)
+                ++found;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(fixture->view().contentItem());
+        return found;
     }
     QString seeAll() {
         QQuickItem* label = shown("account-see-all-label");
@@ -283,39 +314,38 @@ protected:
     }
 };
 
-// Not passing yet: the view sits inside the app shell (narrower than the window) and
-// the stand-in answers this fixture's GET /history with NOT_FOUND.
-TEST_F(AccountHubDesktopTest, DISABLED_AsideStacksBelow864AndWidensFrom1240) {
-    openDesktop(QSize(927, 800));
-    fixture->settle();
+TEST_F(AccountHubDesktopTest, AsideStacksBelow864AndWidensFrom1240) {
+    openDesktop();
+    // The content is the view's width less 64, held to 1240.
+    setViewWidth(927);
     QQuickItem* aside = shown("account-aside");
     QQuickItem* tabs = shown("account-tab-section");
     ASSERT_TRUE(aside && tabs);
     EXPECT_EQ(shown("account-desktop-content")->width(), 863);
     EXPECT_GE(tabs->y(), aside->y() + aside->height() + 24 - 0.5) << "the aside above the tabs";
     EXPECT_EQ(aside->width(), 863);
-    fixture->view().resize(QSize(900, 800));
-    fixture->settle();
-    fixture->grab("account_hub_desktop_stacked.png");
+    setViewWidth(928);
+    EXPECT_EQ(shown("account-aside")->width(), 280);
+    EXPECT_EQ(shown("account-tab-section")->x(), 304) << "the tabs beside the aside";
 
-    fixture->view().resize(QSize(1304, 800));
-    fixture->settle();
+    setViewWidth(1304);
     EXPECT_EQ(shown("account-desktop-content")->width(), 1240);
     EXPECT_EQ(shown("account-aside")->width(), 320);
     EXPECT_EQ(shown("account-tab-section")->x(), 344);
-    fixture->view().resize(QSize(1100, 800));
-    fixture->settle();
+    setViewWidth(1303);
     EXPECT_EQ(shown("account-aside")->width(), 280);
+
+    fixture->view().resize(QSize(900, 800));
+    fixture->settle();
+    fixture->grab("account_hub_desktop_stacked.png");
 }
 
-// Not passing yet: the view sits inside the app shell (narrower than the window) and
-// the stand-in answers this fixture's GET /history with NOT_FOUND.
-TEST_F(AccountHubDesktopTest, DISABLED_OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedAgain) {
+TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedAgain) {
     scriptFavourites(25);
     openDesktop();
     ASSERT_TRUE(paneIs("data") || desktop()->paneView() == "empty") << desktop()->paneView().toStdString() << " " << desktop()->errorTitle().toStdString() << " " << desktop()->errorMessage().toStdString() << " " << log().join(",").toStdString();
     expectOnly(log(), "GET /history", without(paneRequests, "GET /history"));
-    EXPECT_EQ(count("GET /auth/me"), 1);
+    EXPECT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; }, 5000)) << "the VIP status asked once";
     fixture->settle();
     fixture->grab("account_hub_desktop_history.png");
 
@@ -324,7 +354,7 @@ TEST_F(AccountHubDesktopTest, DISABLED_OnlyTheSelectedPaneIsFetchedAndALeftPaneI
     ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 1 && desktop()->paneView() == "data"; }, 10000));
     expectOnly(log(), "GET /favorites", without(paneRequests, "GET /favorites"));
     fixture->settle();
-    EXPECT_EQ(fixture->root()->findChildren<QQuickItem*>("account-favorite-tile").size(), 18);
+    EXPECT_EQ(countShown("account-favorite-tile"), 18);
     EXPECT_EQ(seeAll(), "Xem tất cả phim yêu thích ›");
     fixture->grab("account_hub_desktop_favorites.png");
 
@@ -350,12 +380,8 @@ TEST_F(AccountHubDesktopTest, DISABLED_OnlyTheSelectedPaneIsFetchedAndALeftPaneI
     ASSERT_TRUE(kxtest::runUntil([&] { return count("GET /history") == 1; }, 10000)) << "fetched again";
 }
 
-// Not passing yet: the view sits inside the app shell (narrower than the window) and
-// the stand-in answers this fixture's GET /history with NOT_FOUND.
-TEST_F(AccountHubDesktopTest, DISABLED_APaneNetworkErrorRetriesThatPaneOnly) {
-    DevReply cut = DevReply::json(QJsonObject{{"items", QJsonArray()}});
-    cut.cut = DevReply::Cut::closeMidBody;
-    service->script("GET", "/api/v1/history", cut, 1);
+TEST_F(AccountHubDesktopTest, APaneNetworkErrorRetriesThatPaneOnly) {
+    cutNetworkAtOpen = true;
     openDesktop();
     ASSERT_TRUE(paneIs("error"));
     fixture->settle();
@@ -363,15 +389,14 @@ TEST_F(AccountHubDesktopTest, DISABLED_APaneNetworkErrorRetriesThatPaneOnly) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->property("title").toString(), "Không có kết nối mạng");
     fixture->grab("account_hub_desktop_pane_error.png");
+    service->setNetworkCut(false);
     service->clearLog();
     click("kx-error-retry");
     ASSERT_TRUE(paneIs("empty") || desktop()->paneView() == "data");
     EXPECT_EQ(without(log(), "GET /shop/me"), QStringList({"GET /history"}));
 }
 
-// Not passing yet: the view sits inside the app shell (narrower than the window) and
-// the stand-in answers this fixture's GET /history with NOT_FOUND.
-TEST_F(AccountHubDesktopTest, DISABLED_EmptyPanes) {
+TEST_F(AccountHubDesktopTest, EmptyPanes) {
     service->script("GET", "/api/v1/history", DevReply::json(QJsonObject{{"items", QJsonArray()}, {"limit", 12}}));
     service->script("GET", "/api/v1/favorites", DevReply::json(QJsonObject{{"items", QJsonArray()}}));
     service->script("GET", "/api/v1/notifications",
