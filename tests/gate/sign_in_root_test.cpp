@@ -101,9 +101,13 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     QQuickItem* logout = shownItem("account-logout-button");
     logout->setProperty("focus", true);
     QMetaObject::invokeMethod(logout, "pressed");
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("kx-confirm-button") != nullptr; }, 5000));
+    // The question sits in the window's overlay, outside the page.
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return (confirm = kxtest::visibleInWindow(view->view(), QStringLiteral("kx-confirm-button"))) != nullptr;
+    }, 5000));
     view->settle();
-    kxtest::clickItem(&view->view(), shownItem("kx-confirm-button"));
+    kxtest::clickItem(&view->view(), confirm);
     ASSERT_TRUE(kxtest::runUntil([&] { return !signedIn(); }, 10000));
     ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 5000))
         << router->location().toStdString();
