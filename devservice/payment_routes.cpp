@@ -135,15 +135,19 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QJsonArray orders;
         qint64 linhthachTotal = 0;
+        // Every order with "include=all"; without it, the paid ones only.
+        const bool all = request.query.queryItemValue(QStringLiteral("include")) == QLatin1String("all");
         // Newest first.
         for (auto it = store->orders().rbegin(); it != store->orders().rend(); ++it) {
             store->advance(*it, now, false);
-            orders.append(historyJson(*it));
-            if (it->status == QLatin1String("paid"))
+            const bool paid = it->status == QLatin1String("paid");
+            if (all || paid)
+                orders.append(historyJson(*it));
+            if (paid)
                 linhthachTotal += it->linhthach;
         }
         QJsonObject answer{{QStringLiteral("orders"), orders}};
-        if (request.query.queryItemValue(QStringLiteral("include")) == QLatin1String("all")) {
+        if (all) {
             answer.insert(QStringLiteral("summary"),
                           QJsonObject{{QStringLiteral("linhthachTotal"), linhthachTotal},
                                       {QStringLiteral("vipExpiresAt"), store->vipJson(now).value(QLatin1String("expiresAt"))}});

@@ -165,7 +165,16 @@ std::vector<Route> shellRoutes() {
                          {{QStringLiteral("otherPage"), other.component},
                           {QStringLiteral("otherPageProperties"), other.properties}}};
     }));
-    routes.push_back(page(QStringLiteral("/tai-khoan"), QStringLiteral("AccountScreen")));
+    routes.push_back(Route::page(QStringLiteral("/tai-khoan"), [](const RouteState& s) {
+        // The TV account pages are still to come: their layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("AccountScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/account/hub/AccountScreen.qml")),
+                         {
+                             {QStringLiteral("screen"), QStringLiteral("AccountScreen")},
+                             {QStringLiteral("tvPage"), tv.component},
+                             {QStringLiteral("tvPageProperties"), tv.properties},
+                         }};
+    }));
     routes.push_back(pageWithTvToCome(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/profile/ProfileScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen"),

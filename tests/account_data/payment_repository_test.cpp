@@ -93,17 +93,23 @@ TEST_F(PaymentRepositoryTest, AnOrderTurnsPaidWhilePolled) {
     EXPECT_EQ(after.lastPlanMonths, 1);
     EXPECT_EQ(after.expiresAt, before.expiresAt->addMonths(1));
 
-    // The history lists it first, paid, with the stones it gave.
+    // The history lists it first, paid, with the stones it gave; the short history holds
+    // the paid orders only, the full one every order.
     const QList<PaymentOrder> orders = await(payments->history());
     EXPECT_TRUE(lastTo("/payments/history").query.isEmpty());
-    ASSERT_EQ(orders.size(), 5);
+    ASSERT_EQ(orders.size(), 3);
     EXPECT_EQ(orders[0].orderId, order.orderCode);
     EXPECT_EQ(orders[0].status, PaymentOrderStatus::paid);
     EXPECT_EQ(orders[0].linhthach, 20);
     EXPECT_EQ(orders[0].vipUntilAfter, after.expiresAt);
-    EXPECT_EQ(orders[2].status, PaymentOrderStatus::cancelled);
-    EXPECT_EQ(orders[3].status, PaymentOrderStatus::expired);
-    EXPECT_FALSE(orders[3].linhthach);
+    for (const PaymentOrder& paidOrder : orders)
+        EXPECT_EQ(paidOrder.status, PaymentOrderStatus::paid) << paidOrder.orderId.toStdString();
+    const QList<PaymentOrder> all = await(history->history()).orders;
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all[0].orderId, order.orderCode);
+    EXPECT_EQ(all[2].status, PaymentOrderStatus::cancelled);
+    EXPECT_EQ(all[3].status, PaymentOrderStatus::expired);
+    EXPECT_FALSE(all[3].linhthach);
 
     // An order the service does not know is its error, unchanged.
     const ApiException unknown = apiErrorOf(payments->status(QStringLiteral("KV-none")));

@@ -77,6 +77,8 @@ protected:
             devservice::DevServiceOptions{.dataDir = devservice::sampleDataDir(), .keysDir = testTls().keysDir});
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         auth = std::make_unique<devservice::DevAuth>(*service);
+        if (!keepSampleDevices)
+            forgetSampleDevices();
         secure = std::make_shared<kx::MemorySecureStore>();
         tokens = std::make_shared<kx::TokenStore>(secure);
         QObject::connect(tokens.get(), &kx::TokenStore::signedOut,
@@ -109,6 +111,17 @@ protected:
         return found;
     }
 
+    // The sample account starts with a TV and a phone signed in; most tests want it
+    // without them, so that their own sign-ins of those kinds are not refused.
+    void forgetSampleDevices() {
+        QStringList rows;
+        for (const devservice::DevDeviceRow* row : auth->accounts().rowsOf(QStringLiteral("u-1001")))
+            rows << row->id;
+        for (const QString& row : rows)
+            auth->accounts().removeRow(row);
+    }
+
+    bool keepSampleDevices = false;
     std::unique_ptr<devservice::DevService> service;
     std::unique_ptr<devservice::DevAuth> auth;
     std::shared_ptr<kx::MemorySecureStore> secure;

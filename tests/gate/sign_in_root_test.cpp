@@ -1,6 +1,7 @@
 // Signing in through the app's root view: the account page sends a signed-out user to
 // the sign-in page, the sample account signs in there and lands on the account page,
-// and the next start over the same key store opens it signed in.
+// the next start over the same key store opens it signed in, and signing out from the
+// account hub leads back to the sign-in page.
 #include "core/device/device_identity.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
@@ -92,6 +93,24 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     router->go(QStringLiteral("/tai-khoan"));
     EXPECT_EQ(router->location(), "/tai-khoan");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), 1);
+
+    // The account hub shows; signing out after confirming leads to the sign-in page.
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-desktop-view") != nullptr; }, 5000));
+    view->settle();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-logout-button") != nullptr; }, 5000));
+    QQuickItem* logout = shownItem("account-logout-button");
+    logout->setProperty("focus", true);
+    QMetaObject::invokeMethod(logout, "pressed");
+    // The question sits in the window's overlay, outside the page.
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return (confirm = kxtest::visibleInWindow(view->view(), QStringLiteral("kx-confirm-button"))) != nullptr;
+    }, 5000));
+    view->settle();
+    kxtest::clickItem(&view->view(), confirm);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !signedIn(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 5000))
+        << router->location().toStdString();
 }
 
 }  // namespace

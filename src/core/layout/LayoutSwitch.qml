@@ -15,12 +15,17 @@ Item {
     readonly property int layout: FormFactor.layout
     // The item built for the current layout (null until the switch is on a screen).
     readonly property Item item: loader.item
+    // Set once every component given to the switch is in place: before that the phone
+    // fallback would be built (and fetch its data) for a moment on desktop.
+    property bool _complete: false
+
+    Component.onCompleted: _complete = true
 
     Loader {
         id: loader
         anchors.fill: parent
         // Nothing is built before the window's width is known.
-        active: root.FormFactor.ready
+        active: root._complete && root.FormFactor.ready
         sourceComponent: {
             switch (root.layout) {
             case FormFactor.Tv: return root.tv ? root.tv : root.phone

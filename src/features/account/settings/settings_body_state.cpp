@@ -15,6 +15,8 @@
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/account/settings/settings_options.h"
 #include "features/account/settings/settings_services.h"
+#include "features/account/settings/setting_picker.h"
+#include "features/account/settings/subtitle_show_switch.h"
 #include "features/account/settings/wifi_only_applier.h"
 #include "features/account/settings/terms_link.h"
 #include "features/auth/session_controller.h"
@@ -58,24 +60,6 @@ QString notificationRowKey(NotificationKind kind) {
 template <typename T>
 QString bytesOrEllipsis(const AsyncValue<T>& value) {
     return value.showsData() ? formatBytesVi(value.value()) : QStringLiteral("…");
-}
-
-template <typename E>
-QList<SettingsOption<E>> enumOptions() {
-    QList<SettingsOption<E>> options;
-    for (const auto& entry : enumTexts(E{}))
-        options.append({entry.value, entry.label, std::nullopt});
-    return options;
-}
-
-// Asks with the enumeration's labels and stores the pick; a dismissal stores nothing.
-template <typename E>
-QCoro::Task<> pickSetting(ScreenContext screen, const SettingKey<E>& key, QString title) {
-    ProviderContainer* container = screen.container();
-    const E current = container->read(appSettingsValueProvider).get(key);
-    const std::optional<E> picked = co_await showSettingsOptions(screen.view(), enumOptions<E>(), current, title);
-    if (picked && screen.container())
-        co_await screen.container()->notifier(appSettingsProvider).set(key, *picked);
 }
 
 const std::array<int, 4> seekSteps{5, 10, 15, 30};
@@ -381,20 +365,7 @@ QCoro::Task<> SettingsBodyState::toggleRow(QString key, bool value) {
 }
 
 QCoro::Task<> SettingsBodyState::toggleSubtitles(bool show) {
-    ProviderContainer* container = m_screen.container();
-    AsyncValue<SubtitleStyle> style = container->read(subtitleStyleProvider);
-    if (!style.hasValue() || style.hasError()) {
-        // The saved style was not read: read it again rather than save the defaults over it.
-        container->invalidate(subtitleStyleProvider);
-        style = co_await awaitSettled(*container, subtitleStyleProvider);
-        if (!style.hasValue() || style.hasError()) {
-            logThrottled(QStringLiteral("settings.subtitles"), QStringLiteral("Chưa đọc được kiểu phụ đề, chưa lưu"));
-            co_return;
-        }
-    }
-    SubtitleStyle changed = style.value();
-    changed.show = show;
-    co_await container->notifier(subtitleStyleProvider).set(changed);
+    co_await saveSubtitleShow(*m_screen.container(), show);
 }
 
 QCoro::Task<> SettingsBodyState::toggleWifiOnly(bool on) {

@@ -1,0 +1,37 @@
+#include "features/account/hub/account_hub_cards.h"
+
+#include "features/account/account_data.h"
+#include "features/account/widgets/account_card_views.h"
+#include "features/auth/session_controller.h"
+
+namespace kx {
+
+QVariantMap accountHubCards(ProviderContainer& container) {
+    const std::optional<SignedIn> signedIn = container.read(signedInProvider);
+    if (!signedIn)
+        return {};
+    const ConfigFeatures features = container.read(accountFeaturesProvider);
+    const AsyncValue<ShopMe> shop = container.read(accountShopMeProvider);
+    // A failed or loading shop state leaves the user's own balances, without a realm.
+    const std::optional<ShopMe> shown = shop.showsData() ? std::optional<ShopMe>(shop.value()) : std::nullopt;
+    return {
+        {QStringLiteral("user"), QVariant::fromValue(AccountUserView::of(signedIn->user))},
+        {QStringLiteral("vip"), QVariant::fromValue(AccountVipView::of(vipCardModel(signedIn->vip, features.payments)))},
+        {QStringLiteral("realm"), QVariant::fromValue(AccountRealmView::of(RealmView::from(signedIn->user, shown)))},
+        {QStringLiteral("realmLoading"), shop.isLoading()},
+        {QStringLiteral("shopEnabled"), features.shop},
+        {QStringLiteral("payments"), features.payments},
+        {QStringLiteral("offline"), features.offline},
+        {QStringLiteral("tvLogin"), features.tvLogin},
+    };
+}
+
+void followAccountHubCards(ProviderContainer& container, std::vector<ProviderSubscription>& subs,
+                           const std::function<void()>& changed) {
+    const auto again = [changed](const auto&) { changed(); };
+    subs.push_back(container.listen(signedInProvider, again));
+    subs.push_back(container.listen(accountFeaturesProvider, again));
+    subs.push_back(container.listen(accountShopMeProvider, again));
+}
+
+}  // namespace kx
