@@ -3,7 +3,7 @@ import Korvanta
 
 // "/phim/:alias/anh": one title's images on a black stage. The state sits above the
 // layouts, so the index, zooms and transforms stay when the window crosses the desktop
-// width; on TV the route's TV page shows instead.
+// width; on TV the TV gallery shows instead.
 Rectangle {
     id: root
     objectName: "movie-gallery-screen"
@@ -47,13 +47,8 @@ Rectangle {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "movie-gallery-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvGalleryView {
+                gallery: galleryState
             }
         }
     }
