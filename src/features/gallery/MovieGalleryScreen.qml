@@ -27,8 +27,14 @@ Rectangle {
 
     // Key presses and repeats act; key releases are not handled.
     Keys.onPressed: event => { event.accepted = galleryState.handleKey(event.key, event.modifiers) }
+    // On TV the focus the page is given goes on to the TV view, which handles its own keys.
+    onActiveFocusChanged: {
+        if (activeFocus && FormFactor.layout === FormFactor.Tv && layouts.item)
+            layouts.item.forceActiveFocus()
+    }
 
     LayoutSwitch {
+        id: layouts
         anchors.fill: parent
         phone: Component {
             Loader {

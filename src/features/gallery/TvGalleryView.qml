@@ -12,6 +12,8 @@ FocusScope {
     readonly property bool viewer: gallery !== null && gallery.status === "viewer"
 
     focus: true
+    // The page's keys come here, not to the screen's own handling.
+    Component.onCompleted: forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent
@@ -161,6 +163,7 @@ FocusScope {
                     visible: root.viewer
                     focus: root.viewer
                     onVisibleChanged: if (visible) forceActiveFocus()
+                    Component.onCompleted: if (visible) forceActiveFocus()
 
                     Keys.onPressed: event => {
                         const action = TvGalleryLayout.keyAction(event.key, event.isAutoRepeat)
