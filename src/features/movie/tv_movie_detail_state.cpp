@@ -6,10 +6,10 @@
 #include "data/format.h"
 #include "features/auth/session_controller.h"
 #include "features/library/favorites_controller.h"
+#include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_screen.h"
 #include "features/movie/movie_providers.h"
 #include "platform/async/spawn.h"
-#include "theme/palette.h"
 #include "ui/icons/kx_icons.h"
 #include "ui/snack_bar_messenger.h"
 
@@ -21,23 +21,12 @@ namespace kx {
 
 namespace {
 
-QColor downloadColor(int status) {
-    switch (OfflineStatus(status)) {
-    case OfflineStatus::completed:
-        return palette::color(palette::green);
-    case OfflineStatus::downloading:
-        return palette::color(palette::gold);
-    default:
-        return palette::color(palette::textMuted);
-    }
-}
-
 QVariantMap cellMap(const TvEpisodeCell& cell) {
     return {{QStringLiteral("episodeId"), cell.episodeId},
             {QStringLiteral("title"), cell.title},
             {QStringLiteral("fps"), cell.fps},
             {QStringLiteral("download"), cell.download},
-            {QStringLiteral("downloadColor"), downloadColor(cell.downloadStatus)},
+            {QStringLiteral("downloadColor"), episodeDownloadColor(cell.downloadStatus)},
             {QStringLiteral("image"), cell.image},
             {QStringLiteral("progress"), cell.progress},
             {QStringLiteral("spoken"), cell.spokenLabel()}};
@@ -115,7 +104,7 @@ QList<TvEpisodeGroup> tvEpisodeGroups(const MovieDetailViewData& view, const Epi
             if (const auto state = downloads.constFind(episode.id); state != downloads.constEnd()) {
                 if (const std::optional<QString> label = state->label()) {
                     cell.download = *label;
-                    cell.downloadStatus = int(state->status);
+                    cell.downloadStatus = state->status;
                 }
             }
             cell.image = episodeImageUrl(episode, view.detail);

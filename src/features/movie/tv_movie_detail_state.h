@@ -31,7 +31,7 @@ struct TvEpisodeCell {
     QString title;
     QString fps;       // "60 FPS" or empty
     QString download;  // the offline label or empty
-    int downloadStatus = -1;
+    std::optional<OfflineStatus> downloadStatus;
     QString image;
     double progress = 0;
 
