@@ -1,10 +1,12 @@
 // Building the desktop title page's values for a title of 2,000 episodes with 4 sources
 // each: the view data (ranges, watch target, newest episode, images), the page's values
 // and the 50 rows of the shown range put into the rows model; then the rebuild after a
-// like, which changes the page's values but no row.
+// like, which changes the page's values but no row. The TV page: its cells by session for
+// the watch target's range, and for each range in turn as the focus runs along the tabs.
 #include "features/movie/movie_detail_layout.h"
 #include "features/movie/movie_detail_rows_model.h"
 #include "features/movie/movie_detail_screen.h"
+#include "features/movie/tv_movie_detail_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,5 +101,27 @@ void BM_MovieDetailDesktopRebuildAfterLike(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MovieDetailDesktopRebuildAfterLike)->Unit(benchmark::kMicrosecond);
+
+void BM_MovieDetailTvBuild(benchmark::State& state) {
+    const kx::MovieDetail detail = movieBenchDetail();
+    const kx::ProgressMap progress = movieBenchProgress();
+    const kx::EpisodeDownloadStates downloads;
+    for (auto _ : state) {
+        const kx::MovieDetailViewData view = movieBenchView(detail, progress, 1200);
+        benchmark::DoNotOptimize(kx::tvEpisodeGroups(view, downloads));
+    }
+}
+BENCHMARK(BM_MovieDetailTvBuild)->Unit(benchmark::kMicrosecond);
+
+// One tab step: the next range's cells.
+void BM_MovieDetailTvTabStep(benchmark::State& state) {
+    kx::MovieDetailViewData view = movieBenchView(movieBenchDetail(), movieBenchProgress(), 1200);
+    const kx::EpisodeDownloadStates downloads;
+    for (auto _ : state) {
+        view.rangeIndex = (view.rangeIndex + 1) % view.ranges.size();
+        benchmark::DoNotOptimize(kx::tvEpisodeGroups(view, downloads));
+    }
+}
+BENCHMARK(BM_MovieDetailTvTabStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,7 @@ import Korvanta
 
 // "/phim/:alias/anh": one title's images on a black stage. The state sits above the
 // layouts, so the index, zooms and transforms stay when the window crosses the desktop
-// width; on TV the route's TV page shows instead.
+// width; on TV the TV gallery shows instead.
 Rectangle {
     id: root
     objectName: "movie-gallery-screen"
@@ -27,8 +27,14 @@ Rectangle {
 
     // Key presses and repeats act; key releases are not handled.
     Keys.onPressed: event => { event.accepted = galleryState.handleKey(event.key, event.modifiers) }
+    // On TV the focus the page is given goes on to the TV view, which handles its own keys.
+    onActiveFocusChanged: {
+        if (activeFocus && FormFactor.layout === FormFactor.Tv && layouts.item)
+            layouts.item.forceActiveFocus()
+    }
 
     LayoutSwitch {
+        id: layouts
         anchors.fill: parent
         phone: Component {
             Loader {
@@ -47,13 +53,8 @@ Rectangle {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "movie-gallery-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvGalleryView {
+                gallery: galleryState
             }
         }
     }

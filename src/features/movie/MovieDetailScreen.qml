@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // "/phim/:alias": the title page. While the title loads the layout's skeleton shows, on
-// failure the error view, then the phone or desktop page; on TV the route's TV page.
+// failure the error view, then the phone or desktop page; on TV the TV page, which shows
+// its own loading and error states.
 Item {
     id: root
     objectName: "movie-detail-screen"
@@ -72,13 +73,8 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "movie-detail-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvMovieDetailView {
+                pageState: detailState
             }
         }
     }

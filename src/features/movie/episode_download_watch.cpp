@@ -33,9 +33,13 @@ void EpisodeDownloadWatch::setEpisodeId(const QString& episodeId) {
 }
 
 QColor EpisodeDownloadWatch::color() const {
-    if (!m_state)
+    return episodeDownloadColor(m_state ? std::optional<OfflineStatus>(m_state->status) : std::nullopt);
+}
+
+QColor episodeDownloadColor(std::optional<OfflineStatus> status) {
+    if (!status)
         return palette::color(palette::textMuted);
-    switch (m_state->status) {
+    switch (*status) {
     case OfflineStatus::completed:
         return palette::color(palette::green);
     case OfflineStatus::downloading:

@@ -14,6 +14,9 @@
 
 namespace kx {
 
+// Completed green, downloading amber, queued, paused and none grey.
+QColor episodeDownloadColor(std::optional<OfflineStatus> status);
+
 class EpisodeDownloadWatch : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -135,6 +135,12 @@ public:
                       QObject* parent = nullptr);
     ~MovieDetailScreen() override;
 
+    ProviderContainer& container() const { return m_container; }
+    const QString& alias() const { return m_alias; }
+    const MovieDetailScreenEffects& effects() const { return m_effects; }
+    // The title's failure while no title is shown.
+    std::exception_ptr error() const { return showsError() ? m_error : nullptr; }
+
     // Present while the title is loaded (also while it reloads or after a failed reload).
     const std::optional<MovieDetailViewData>& viewData() const { return m_view; }
 
