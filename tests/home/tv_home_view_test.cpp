@@ -137,6 +137,20 @@ protected:
         kxtest::pressKey(&page->view(), code);
         kxtest::runFor(30);
     }
+    // A key that moves the focus: waits for it to reach another item (a busy machine may
+    // take a few frames to build it).
+    void move(int code) {
+        const QString before = focusName();
+        kxtest::pressKey(&page->view(), code);
+        kxtest::runUntil(
+            [&] {
+                // Not a row's or the region's own scope on the way to the item.
+                const QString now = focusName();
+                return now != before && now.startsWith(QStringLiteral("tv-home-")) &&
+                       !now.startsWith(QStringLiteral("tv-home-row-"));
+            },
+            4000);
+    }
     qsizetype homeRequests() const { return service->requestsTo(tvHomePath).size(); }
     qreal contentY() { return find(QStringLiteral("tv-home-scroll"))->property("contentY").toReal(); }
 
@@ -176,33 +190,33 @@ TEST_F(TvHomeViewTest, SignedInFirstVisitFocusesWatchAndAReturnLandsOnTheRemembe
     page->grab(QStringLiteral("tv-home-signed-in.png"));
 
     // Down into the continue row, then the donation card, then "Nổi bật".
-    key(Qt::Key_Down);
+    move(Qt::Key_Down);
     ASSERT_TRUE(focusStartsWith(QStringLiteral("tv-home-continue-"))) << focusName().toStdString();
-    key(Qt::Key_Down);
+    move(Qt::Key_Down);
     EXPECT_EQ(waitFocus(QStringLiteral("tv-home-donate")), QStringLiteral("tv-home-donate"));
-    key(Qt::Key_Down);
+    move(Qt::Key_Down);
     ASSERT_TRUE(focusStartsWith(QStringLiteral("tv-home-hot-"))) << focusName().toStdString();
     const int landed = focusName().section('-', -1).toInt();
-    key(Qt::Key_Right);
-    key(Qt::Key_Right);
+    move(Qt::Key_Right);
+    move(Qt::Key_Right);
     EXPECT_EQ(focusName(), QStringLiteral("tv-home-hot-%1").arg(landed + 2));
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
-    ASSERT_GT(contentY(), 0);
+    move(Qt::Key_Down);
+    move(Qt::Key_Down);
+    ASSERT_TRUE(kxtest::runUntil([&] { return contentY() > 0; }));
 
     // Up from the donation card brings the whole top of the page back.
-    key(Qt::Key_Up);
-    key(Qt::Key_Up);
-    key(Qt::Key_Up);
+    move(Qt::Key_Up);
+    move(Qt::Key_Up);
+    move(Qt::Key_Up);
     ASSERT_EQ(waitFocus(QStringLiteral("tv-home-donate")), QStringLiteral("tv-home-donate"));
-    key(Qt::Key_Up);
+    move(Qt::Key_Up);
     ASSERT_TRUE(focusStartsWith(QStringLiteral("tv-home-continue-")));
     EXPECT_TRUE(kxtest::runUntil([&] { return contentY() == 0; })) << contentY();
 
     // Back at "Nổi bật" and away: the page opens again on the same item.
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
-    key(Qt::Key_Right);
+    move(Qt::Key_Down);
+    move(Qt::Key_Down);
+    move(Qt::Key_Right);
     ASSERT_TRUE(focusStartsWith(QStringLiteral("tv-home-hot-")));
     const QString remembered = focusName();
     close();
@@ -218,7 +232,7 @@ TEST_F(TvHomeViewTest, SignedOutInvitationAndNoDonationCard) {
     open();
     ASSERT_TRUE(waitShown(QStringLiteral("tv-home-signin")));
     EXPECT_EQ(waitFocus(QStringLiteral("tv-home-watch")), QStringLiteral("tv-home-watch"));
-    key(Qt::Key_Down);
+    move(Qt::Key_Down);
     ASSERT_EQ(waitFocus(QStringLiteral("tv-home-signin")), QStringLiteral("tv-home-signin"));
     page->settle();
     page->grab(QStringLiteral("tv-home-signed-out.png"));
@@ -226,9 +240,9 @@ TEST_F(TvHomeViewTest, SignedOutInvitationAndNoDonationCard) {
     EXPECT_EQ(focusName(), QStringLiteral("tv-home-signin"));
     EXPECT_FALSE(shown(QStringLiteral("tv-home-donate")));
 
-    key(Qt::Key_Down);
+    move(Qt::Key_Down);
     EXPECT_TRUE(focusStartsWith(QStringLiteral("tv-home-hot-"))) << focusName().toStdString();
-    key(Qt::Key_Up);
+    move(Qt::Key_Up);
     ASSERT_EQ(waitFocus(QStringLiteral("tv-home-signin")), QStringLiteral("tv-home-signin"));
     key(Qt::Key_Return);
     EXPECT_TRUE(kxtest::runUntil([&] { return router()->location() == QStringLiteral("/dang-nhap"); }))
