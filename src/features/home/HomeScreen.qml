@@ -1,7 +1,7 @@
 import QtQuick
 import Korvanta
 
-// The page of "/": kept fresh while it shows, the phone or desktop home for the layout.
+// The page of "/": kept fresh while it shows, the phone, desktop or TV home for the layout.
 FocusScope {
     id: root
     objectName: "home-screen"
@@ -21,11 +21,6 @@ FocusScope {
         anchors.fill: parent
         phone: Component { HomePhoneView {} }
         desktop: Component { HomeDesktopView { focus: true } }
-        tv: Component {
-            RoutePlaceholderPage {
-                screen: "TvHomeView"
-                location: "/"
-            }
-        }
+        tv: Component { TvHomeView { focus: true } }
     }
 }

@@ -109,6 +109,11 @@ const Provider<bool> homePaymentsEnabledProvider("homePaymentsEnabledProvider", 
     return features ? features->payments : false;
 });
 
+const Provider<bool> tvHomeSignedOutProvider("tvHomeSignedOutProvider", [](Ref& ref) {
+    const AsyncValue<SessionState> session = ref.watch(sessionControllerProvider);
+    return session.hasValue() && std::holds_alternative<SignedOut>(session.value());
+});
+
 const Provider<bool> homeShopEnabledProvider("homeShopEnabledProvider", [](Ref& ref) {
     const std::optional<ConfigFeatures> features = ref.watch(configFeaturesProvider);
     return features ? features->shop : false;

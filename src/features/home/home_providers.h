@@ -38,4 +38,8 @@ extern const Provider<bool> homeFreeHdEnabledProvider;
 extern const Provider<bool> homePaymentsEnabledProvider;
 extern const Provider<bool> homeShopEnabledProvider;
 
+// True while the session holds a signed-out state; false while signed in and while the
+// session is still loading.
+extern const Provider<bool> tvHomeSignedOutProvider;
+
 }  // namespace kx
