@@ -417,6 +417,7 @@ TEST_F(CommentsScreenTest, NotificationLinkOpensTheThreadAndHighlightsInView) {
     ASSERT_TRUE(kxtest::runUntil([&] { return comments() != nullptr; }));
     ASSERT_TRUE(waitForList());
     ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comment-highlight").isEmpty(); }, 10000));
+    kxtest::runUntil([] { return false; }, 500);  // the scroll starts after the rows' layout
     fixture->settle();
     QQuickItem* highlight = shown("comment-highlight").first();
     auto* scroll = fixture->find("comments-scroll");

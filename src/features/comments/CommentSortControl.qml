@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Shapes
 import Korvanta
 
 // The order of the comments: a small bordered box with the current order and a chevron;
@@ -35,11 +36,19 @@ KxTvFocusable {
             style: KxTextStyles.sized(KxTextStyles.body, root.desktop ? 13 : 12)
             text: root.comments.sortLabel
         }
-        KxIcon {
-            x: label.x + label.implicitWidth + 4
+        Shape {
+            x: label.x + label.implicitWidth + 6
             anchors.verticalCenter: parent.verticalCenter
-            svg: KxIcons.chevronDown
-            size: 16
+            width: 12
+            height: 12
+            ShapePath {
+                strokeColor: Theme.textMuted
+                strokeWidth: 1.8
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathSvg { path: "M2 4l4 4 4-4" }
+            }
         }
     }
 

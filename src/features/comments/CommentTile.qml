@@ -176,15 +176,16 @@ Item {
         duration: 300
         easing.type: Easing.OutCubic
     }
-    Component.onCompleted: {
+    // Once the rows around it have their sizes.
+    Timer {
+        id: afterLayout
+        interval: 50
+        onTriggered: root.scrollIntoView()
+    }
+    function highlightOnce() {
         if (root.row.highlighted && root.comments.takeHighlightScroll(root.row.id))
-            Qt.callLater(root.scrollIntoView)
+            afterLayout.start()
     }
-    Connections {
-        target: root
-        function onRowChanged() {
-            if (root.row.highlighted && root.comments.takeHighlightScroll(root.row.id))
-                Qt.callLater(root.scrollIntoView)
-        }
-    }
+    Component.onCompleted: highlightOnce()
+    onRowChanged: highlightOnce()
 }

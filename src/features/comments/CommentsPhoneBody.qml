@@ -73,7 +73,13 @@ Item {
             // One more than the height: the pull works on a short list too.
             contentHeight: Math.max(height + 1, list.implicitHeight + 24)
             clip: true
-            onContentYChanged: if (visible) commentsView.scrolled(contentY - originY, Math.max(0, contentHeight - height))
+            function check() {
+                if (visible)
+                    commentsView.scrolled(contentY - originY, Math.max(0, contentHeight - height))
+            }
+            // Only scrolling asks; later, so a page that lands at once does not change
+            // the list inside this handler.
+            onContentYChanged: Qt.callLater(check)
 
             Column {
                 id: list

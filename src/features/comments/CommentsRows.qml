@@ -20,12 +20,12 @@ Column {
             required property var row
             required property string key
             width: root.width
-            sourceComponent: row.kind === "comment" ? tile : row.kind === "status" ? status : replyBox
+            sourceComponent: row.kind === "comment" ? tileRow : row.kind === "status" ? statusRow : replyBoxRow
         }
     }
 
     Component {
-        id: tile
+        id: tileRow
         CommentTile {
             width: parent ? parent.width : 0
             row: parent ? parent.row : ({})
@@ -34,7 +34,7 @@ Column {
         }
     }
     Component {
-        id: status
+        id: statusRow
         Item {
             id: line
             objectName: "comment-thread-status"
@@ -78,7 +78,7 @@ Column {
         }
     }
     Component {
-        id: replyBox
+        id: replyBoxRow
         Item {
             objectName: "comment-reply-box"
             readonly property var row: parent ? parent.row : ({})

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Korvanta
 
 // How showReportReasonDialog asks why a comment is reported: a bottom sheet in the phone

@@ -131,7 +131,10 @@ void CommentsViewState::follow() {
         commentsProvider(m_movieId),
         [this](const CommentsState& state) {
             m_held->state = state;
-            if (!state.roots.loading)
+            // A refresh ends with the first answer after its load began.
+            if (m_refreshing && state.roots.loading)
+                m_refreshLoadSeen = true;
+            else if (m_refreshing && m_refreshLoadSeen)
                 m_refreshing = false;
             emit changed();
         },
@@ -251,6 +254,7 @@ void CommentsViewState::refresh() {
     if (!m_held->container || !state() || m_refreshing)
         return;
     m_refreshing = true;
+    m_refreshLoadSeen = false;
     emit changed();
     spawnDetached(m_held->container->notifier(commentsProvider(m_movieId)).refresh());
 }

@@ -113,6 +113,7 @@ private:
     QString m_movieId;
     bool m_desktop = false;
     bool m_refreshing = false;
+    bool m_refreshLoadSeen = false;
     QString m_replyTo;
     QString m_replyPrefill;
     QSet<QString> m_highlightsScrolled;
