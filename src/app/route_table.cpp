@@ -232,10 +232,13 @@ std::vector<Route> shellRoutes() {
                         }),
             Route::page(QStringLiteral("binh-luan"),
                         [](const RouteState& s) {
-                            return screen(QStringLiteral("CommentsScreen"), s,
-                                          {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
-                                           {QStringLiteral("thread"), optionalText(s, QStringLiteral("luong"))},
-                                           {QStringLiteral("highlight"), optionalText(s, QStringLiteral("bl"))}});
+                            // One page for every layout: TV shows the phone body.
+                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/comments/CommentsScreen.qml")),
+                                             {
+                                                 {QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))},
+                                                 {QStringLiteral("thread"), optionalText(s, QStringLiteral("luong"))},
+                                                 {QStringLiteral("highlight"), optionalText(s, QStringLiteral("bl"))},
+                                             }};
                         }),
         }));
 

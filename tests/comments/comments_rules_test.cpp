@@ -168,4 +168,52 @@ TEST(CommentRules, ToggledLikeMovesTheCountTowardTheNewState) {
     }
 }
 
+TEST(CommentRules, InitialsTakeWholeFirstLettersOfTheFirstAndLastWords) {
+    const QString outsideBmp = QString::fromUcs4(U"\U0001D49C");  // a letter beyond the BMP
+    const struct {
+        QString name;
+        QString initials;
+    } cases[] = {
+        {QStringLiteral("  nguyễn  văn an "), QStringLiteral("NA")},
+        {QStringLiteral("an"), QStringLiteral("A")},
+        {QString(), QStringLiteral("?")},
+        {QStringLiteral(" \t\n "), QStringLiteral("?")},
+        {outsideBmp + QStringLiteral("bc đức"), outsideBmp + QStringLiteral("Đ")},
+        {outsideBmp, outsideBmp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(kx::commentInitials(c.name), c.initials);
+    }
+}
+
+TEST(CommentRules, DisplayNameAndLikeLabel) {
+    CommentItem item = rulesComment(QStringLiteral("c1"));
+    item.user.id = QStringLiteral("u1");
+    item.user.name = QStringLiteral("  Hải Yến ");
+    const struct {
+        const char* what;
+        std::optional<QString> userId;
+        QString author;
+        QString expected;
+    } cases[] = {
+        {"someone else", QStringLiteral("u2"), QStringLiteral("  Hải Yến "), QStringLiteral("Hải Yến")},
+        {"signed out", std::nullopt, QStringLiteral("Hải Yến"), QStringLiteral("Hải Yến")},
+        {"own", QStringLiteral("u1"), QStringLiteral("Hải Yến"), QStringLiteral("Bạn")},
+        {"no name", QStringLiteral("u2"), QStringLiteral("   "), QStringLiteral("Người dùng")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item.user.name = c.author;
+        EXPECT_EQ(kx::commentDisplayName(item, c.userId), c.expected);
+    }
+    // An empty user id matches nobody, not even an author without id.
+    item.user.id.clear();
+    EXPECT_FALSE(kx::isOwnComment(item, QString()));
+
+    EXPECT_EQ(kx::likeLabel(-3), QStringLiteral("Thích · 0"));
+    EXPECT_EQ(kx::likeLabel(0), QStringLiteral("Thích · 0"));
+    EXPECT_EQ(kx::likeLabel(12), QStringLiteral("Thích · 12"));
+}
+
 }  // namespace

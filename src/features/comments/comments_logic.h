@@ -27,6 +27,22 @@ QString defaultCommentErrorFallback();
 // The text shown for a failed comment action.
 QString commentErrorMessage(const std::exception_ptr& failure, const QString& fallback = defaultCommentErrorFallback());
 
+// True when a user is signed in, their id is not empty and the comment is theirs.
+bool isOwnComment(const CommentItem& item, const std::optional<QString>& signedInUserId);
+
+// "Bạn" for the user's own comment; else the author's name trimmed, or "Người dùng".
+QString commentDisplayName(const CommentItem& item, const std::optional<QString>& signedInUserId);
+
+// The avatar's letters: the first code point of the first and of the last word, upper
+// case; one word gives one letter, none gives "?".
+QString commentInitials(const QString& displayName);
+
+// "Thích · " and the like count, a negative count shown as 0.
+QString likeLabel(qint64 count);
+
+// True for a failure of the network (no connection, time-out).
+bool commentsErrorIsNetwork(const std::exception_ptr& failure);
+
 // The comment as it looks after a tap on its like: unchanged without a like count, else
 // the flag flipped and the count moved one toward it, never below 0.
 CommentItem toggledLike(const CommentItem& item);
