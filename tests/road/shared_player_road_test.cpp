@@ -125,10 +125,7 @@ protected:
     void go(const QString& location) { container->read(kx::routerProvider)->go(location); }
 };
 
-// Off for now: the hosted player's engine waits for its picture to be in the window
-// before it opens the file, and no frame shows the picture before the engine plays, so
-// the inline frame stays at "Đang mở phim…".
-TEST_F(SharedPlayerRoad, DISABLED_InlineFullScreenAndBackMiniOverSearchThenCloseAndResume) {
+TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume) {
     startStack();
     ASSERT_FALSE(HasFatalFailure());
     // Heartbeats come often enough to be seen within the sample clip.

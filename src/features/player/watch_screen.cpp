@@ -1617,6 +1617,10 @@ std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
     case Phase::loading:
         break;
     }
+    // The engine opens a file only once its picture was drawn: the frames show the picture
+    // from the start, under their loading message.
+    if (view.phase == SharedPhase::loading)
+        view.engine = desktopEngine();
     return view;
 }
 
