@@ -163,7 +163,9 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     ASSERT_TRUE(clickInlineControl(QStringLiteral("Toàn màn hình")));
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("fullscreen"); }, 10000)) << placement().toStdString();
     ASSERT_TRUE(runUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }, 10000));
-    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-watch"))) << "the full-screen player shows no picture";
+    const bool fullScreenPicture = waitForPicture(QStringLiteral("shared-watch"));
+    shot(QStringLiteral("1b-desktop-full-screen.png"));
+    ASSERT_TRUE(fullScreenPicture) << "the full-screen player shows no picture";
 
     // Escape: back in place, still playing, with the picture.
     kxtest::pressKey(window.get(), Qt::Key_Escape);
@@ -201,7 +203,11 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
         << sessionCalls(playFrom).join(QStringLiteral(", ")).toStdString();
     const QStringList calls = sessionCalls(playFrom);
     EXPECT_EQ(calls.value(0), QStringLiteral("POST /play")) << calls.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(calls.mid(closeFrom),
+    // A periodic progress report may still land between the last look and the press.
+    QStringList closing = calls.mid(closeFrom);
+    while (closing.size() > 3 && closing.first() == QStringLiteral("PUT /progress"))
+        closing.removeFirst();
+    EXPECT_EQ(closing,
               (QStringList{QStringLiteral("PUT /progress"), QStringLiteral("POST /play/heartbeat stop"),
                            QStringLiteral("POST /stats/playback")}))
         << calls.join(QStringLiteral(", ")).toStdString();

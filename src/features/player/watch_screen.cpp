@@ -274,6 +274,9 @@ void WatchScreenState::rebuild() {
     rebuildPlayer();
     if (m_player && m_player == before)
         m_player->updateArgs(playerArgs());
+    // Entering or leaving full screen builds or drops the player without a phase change.
+    if (m_player != before)
+        emit phaseChanged();
     if (m_inSharedHost)
         publishShared();
 }
