@@ -5,7 +5,6 @@
 #include "core/offline/folder_hints.h"
 #include "core/player/media_engine.h"
 #include "features/auth/session_controller.h"
-#include "features/player/shared_player_providers.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -20,10 +19,6 @@ bool showRootView(QQuickView& window, const StartupServices& services, std::uniq
                   ProviderSubscription& sessionUser, std::vector<Override> more) {
     sessionUser.reset();
     std::vector<Override> overrides = startupOverrides(services, macFolderHints());
-    // The shared player's picture is not yet handed to its inline and mini frames before
-    // the first frame, so they would wait for ever: title pages open the watch page instead
-    // of playing in place.
-    overrides.push_back(sharedPlayerSupportedProvider.overrideWithValue(false));
     std::move(more.begin(), more.end(), std::back_inserter(overrides));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());

@@ -7,10 +7,13 @@
 #include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "core/device/mac_folder_access.h"
+#include "core/player/mpv_player_engine.h"
 #include "core/network/token_store.h"
 #include "core/storage/memory_secure_store.h"
 #include "devservice/dev_stack.h"
 #include "features/downloads/storage_locations.h"
+#include "features/player/desktop_hdr/texture_video_output.h"
+#include "features/player/desktop_player_engine_provider.h"
 #include "input_events.h"
 #include "main.h"
 #include "platform/router/router.h"
@@ -93,6 +96,14 @@ protected:
         const QString downloads = m_files.filePath(QStringLiteral("downloads"));
         ASSERT_TRUE(QDir().mkpath(downloads));
         std::vector<kx::Override> more = serviceAppOverrides(origin, keys);
+        // What a development build's media trust adds, for libmpv too: the local CA.
+        more.push_back(kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
+            [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
+                kx::MpvPlayerEngineOptions options;
+                options.output = std::make_shared<kx::TextureVideoOutput>();
+                options.tlsCaFile = kxtest::testTls().caPath;
+                return std::make_unique<kx::MpvPlayerEngine>(std::move(options));
+            }));
         more.push_back(kx::storageLocatorProvider.overrideWith([downloads](kx::Ref& ref) {
             return std::shared_ptr<kx::StorageLocator>(std::make_shared<kx::DeviceStorageLocator>(
                 ref.watch(kx::storageStatProvider), [downloads] { return QStringList{downloads}; }));

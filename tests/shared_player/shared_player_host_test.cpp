@@ -229,7 +229,14 @@ TEST_F(SharedFrameTest, WhatTheFrameShowsByPhaseAndForm) {
     EXPECT_FALSE(frame.messageClosable());
     publish(SharedPhase::playing, false);
     EXPECT_EQ(frame.messageText(), "Đang mở phim…");
+    // Loading shows the message over the engine's picture: the engine opens only once drawn.
+    publish(SharedPhase::loading);
+    EXPECT_EQ(frame.kind(), "message");
+    EXPECT_TRUE(frame.messageBusy());
+    EXPECT_EQ(frame.videoEngine(), &engine);
+    EXPECT_EQ(frame.engine(), nullptr);
     publish(SharedPhase::stopped);
+    EXPECT_EQ(frame.videoEngine(), nullptr);
     EXPECT_EQ(frame.messageText(), "Tài khoản đang xem phim trên thiết bị khác nên phim đã dừng.");
     EXPECT_EQ(actionLabels(), QStringList{"Xem tiếp ở đây"});
     publish(SharedPhase::vip);

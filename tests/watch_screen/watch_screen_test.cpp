@@ -4,6 +4,8 @@
 #include "watch_screen_fixture.h"
 
 #include "core/netquality/speed_history.h"
+#include "features/player/shared_player_frame.h"
+#include "features/player/shared_player_providers.h"
 
 using kxtest::runUntil;
 using namespace watchtest;
@@ -291,6 +293,43 @@ TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) 
     QPointer<QQuickItem> view = windowed->firstView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(playerPage->isAncestorOf(view));
+}
+
+// The shared copy on an engine that, like libmpv's, opens a file only once its picture
+// sits in a window.
+class SharedCopyPictureTest : public WatchScreenTest {
+protected:
+    void SetUp() override {
+        moreOverrides = {kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
+            [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> { return std::make_unique<WindowedVideoEngine>(); })};
+        WatchScreenTest::SetUp();
+    }
+};
+
+TEST_F(SharedCopyPictureTest, TheFrameShowsThePictureWhileLoadingSoTheEngineCanOpen) {
+    const kx::MovieDetail movie = detail();
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    container->notifier(kx::sharedPlayerControllerProvider).play(watchTestAlias, movie.episodes.first().id);
+    kxtest::QmlViewFixture fixture(QSize(960, 540));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
+        << fixture.errors().toStdString();
+    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    ASSERT_NE(frame, nullptr);
+
+    kx::WatchScreenState& screen = open(movie.episodes.first().id, true);
+    auto* windowed = dynamic_cast<WindowedVideoEngine*>(container->read(kx::sharedPlayerEngineProvider).get());
+    ASSERT_NE(windowed, nullptr);
+    // Loading: the picture is in the frame, under the loading message.
+    ASSERT_TRUE(runUntil([&] { return windowed->viewsBuilt() > 0; })) << screen.phaseName().toStdString();
+    QQuickItem* host = fixture.find(QStringLiteral("shared-video-host"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_TRUE(host->isAncestorOf(windowed->firstView()));
+
+    EXPECT_TRUE(runUntil([&] { return screen.phaseName() == "playing"; })) << screen.phaseName().toStdString();
+    EXPECT_TRUE(runUntil([&] { return frame->kind() == "inline"; })) << frame->kind().toStdString();
+    EXPECT_EQ(windowed->viewsBuilt(), 1) << "one picture from loading to playing";
+    EXPECT_TRUE(host->isAncestorOf(windowed->firstView()));
 }
 
 TEST_F(WatchScreenTest, ADeviceWithoutAPlayerShowsAnErrorInsteadOfThrowing) {

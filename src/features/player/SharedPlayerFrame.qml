@@ -236,14 +236,15 @@ Rectangle {
         }
     }
 
-    // ---- the picture, under everything of the playing forms
+    // ---- the picture, under everything, the loading message included: the engine opens
+    // the file only once its picture was drawn
 
     VideoHostItem {
         id: videoHost
         objectName: "shared-video-host"
         anchors.fill: parent
-        visible: stateObject.kind !== "message"
-        readonly property QtObject engine: stateObject.engine
+        visible: stateObject.videoEngine !== null
+        readonly property QtObject engine: stateObject.videoEngine
         onEngineChanged: if (engine) stateObject.attachVideo(videoHost)
         Component.onCompleted: if (engine) stateObject.attachVideo(videoHost)
     }

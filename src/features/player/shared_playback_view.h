@@ -23,7 +23,7 @@ enum class SharedPhase { loading, playing, vip, failed, stopped };
 struct SharedPlaybackView {
     SharedPhase phase = SharedPhase::loading;
     QString title;
-    DesktopPlayerEngine* engine = nullptr;  // only while playing
+    DesktopPlayerEngine* engine = nullptr;  // only while loading and playing
     std::optional<QString> message;
     bool canRetry = false;
     std::function<void()> onRetry;

@@ -298,6 +298,16 @@ bool SharedPlayerFrameState::messageClosable() const {
     return m_view.has_value();
 }
 
+DesktopPlayerEngine* SharedPlayerFrameState::videoEngine() const {
+    if (!m_view || (m_view->phase != SharedPhase::loading && m_view->phase != SharedPhase::playing))
+        return nullptr;
+    return m_view->engine;
+}
+
+QObject* SharedPlayerFrameState::videoEngineObject() const {
+    return videoEngine();
+}
+
 QObject* SharedPlayerFrameState::engineObject() const {
     return m_engine.data();
 }
@@ -443,9 +453,10 @@ QVariantMap SharedPlayerFrameState::seekPreview() const {
 
 void SharedPlayerFrameState::attachVideo(QQuickItem* host) {
     ProviderContainer* c = container();
-    if (!host || !m_engine || !c)
+    DesktopPlayerEngine* engine = videoEngine();
+    if (!host || !engine || !c)
         return;
-    c->read(sharedVideoKeeperProvider)->place(m_engine, host);
+    c->read(sharedVideoKeeperProvider)->place(engine, host);
 }
 
 // ---------------------------------------------------------------- timing and taps

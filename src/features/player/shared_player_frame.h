@@ -49,6 +49,9 @@ class SharedPlayerFrameState : public ScreenViewState {
     Q_PROPERTY(bool messageClosable READ messageClosable NOTIFY changed)
     Q_PROPERTY(bool messageBack READ messageBack NOTIFY changed)
 
+    // The engine whose picture the frame shows: from loading on, as the engine opens a
+    // file only once its picture was drawn.
+    Q_PROPERTY(QObject* videoEngine READ videoEngineObject NOTIFY changed)
     // The inline frame.
     Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
     // "controls", "stop" or "error": what lies over the video.
@@ -103,6 +106,8 @@ public:
     bool messageClosable() const;
     bool messageBack() const { return m_hasBack && !m_mini; }
 
+    QObject* videoEngineObject() const;
+    DesktopPlayerEngine* videoEngine() const;
     QObject* engineObject() const;
     DesktopPlayerEngine* engine() const;
     QString overlay() const;

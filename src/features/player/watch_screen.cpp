@@ -274,6 +274,9 @@ void WatchScreenState::rebuild() {
     rebuildPlayer();
     if (m_player && m_player == before)
         m_player->updateArgs(playerArgs());
+    // Entering or leaving full screen builds or drops the player without a phase change.
+    if (m_player != before)
+        emit phaseChanged();
     if (m_inSharedHost)
         publishShared();
 }
@@ -1617,6 +1620,10 @@ std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
     case Phase::loading:
         break;
     }
+    // The engine opens a file only once its picture was drawn: the frames show the picture
+    // from the start, under their loading message.
+    if (view.phase == SharedPhase::loading)
+        view.engine = desktopEngine();
     return view;
 }
 
