@@ -54,11 +54,13 @@ protected:
         router->go(QStringLiteral("/bao-mat"));
         ASSERT_TRUE(at("/bao-mat"));
         // A snack host in the window, as the app has.
+        // The listener reads the messenger that sent, not the member, which the next
+        // page's messenger replaces.
         snackHost = new kx::SnackBarMessenger();
         snackHost->setParentItem(view->view().contentItem());
-        QObject::connect(snackHost, &kx::SnackBarMessenger::changed, snackHost, [this] {
-            if (snackHost->showing())
-                snackTexts << snackHost->text();
+        QObject::connect(snackHost, &kx::SnackBarMessenger::changed, snackHost, [this, host = snackHost] {
+            if (host->showing())
+                snackTexts << host->text();
         });
     }
 
