@@ -1,0 +1,199 @@
+// The TV home page (1280 × 720, software renderer) signed out, with four lists of 24 cards
+// and the donation card: holding Down from the first focus through the page, then Right
+// along the 24 posters of the row it ends on. Prints the time from each repeated key press
+// to the next drawn frame and the decoded pictures held. Posters come from a stand-in on
+// loopback as in the home page harness. Uses a temporary folder only.
+#include "bench_app.h"
+#include "bench_posters.h"
+#include "bench_qml_view.h"
+#include "bench_timing.h"
+#include "core/layout/form_factor.h"
+#include "data/repositories/catalog_providers.h"
+#include "devservice/dev_service.h"
+#include "features/auth/session_controller.h"
+#include "features/donate/donate_providers.h"
+#include "features/home/home_providers.h"
+#include "platform/http/network_transport.h"
+#include "platform/provider/provider.h"
+#include "ui/image_loader.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kTvHomeBenchQml = R"(
+import QtQuick
+import Korvanta
+
+HomeScreen {}
+)";
+
+QList<kx::MovieCard> tvHomeBenchCards(const QString& list, const QString& imageBase) {
+    QList<kx::MovieCard> cards;
+    for (int i = 0; i < 24; ++i) {
+        kx::MovieCard card;
+        card.id = list + QString::number(i);
+        card.alias = list + QStringLiteral("-phim-") + QString::number(i);
+        card.title = QStringLiteral("Phim %1 số %2").arg(list).arg(i + 1);
+        card.poster = imageBase + card.alias + QStringLiteral(".jpg");
+        card.episodeText = QStringLiteral("Tập %1").arg(i + 1);
+        cards.append(card);
+    }
+    return cards;
+}
+
+// Runs the loop until the window has drawn a frame (at most `timeoutMs`).
+bool tvHomeBenchFrame(QQuickWindow& window, int timeoutMs) {
+    QEventLoop loop;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
+    window.update();
+    return loop.exec() == 0;
+}
+
+void tvHomeBenchRun(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double tvHomeBenchResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+QString tvHomeBenchFocused(QQuickWindow& window) {
+    for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem())
+        if (!item->objectName().isEmpty())
+            return item->objectName();
+    return {};
+}
+
+// Presses `key` as a held key repeats until the focus stops moving (or `most` presses),
+// adding each press's time to the drawn frame to `frames`; returns the presses that moved.
+int tvHomeBenchHold(QQuickView& view, Qt::Key key, int most, std::vector<double>& frames) {
+    int moved = 0;
+    int still = 0;
+    QString focused = tvHomeBenchFocused(view);
+    for (int i = 0; i < most && still < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&view, &press);
+        if (tvHomeBenchFrame(view, 200))
+            frames.push_back(timer.nsecsElapsed() / 1e3);
+        const QString now = tvHomeBenchFocused(view);
+        still = now == focused ? still + 1 : 0;
+        moved += now == focused ? 0 : 1;
+        focused = now;
+    }
+    return moved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kxbench::OffscreenSoftwareApp app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    std::vector<QByteArray> variants;
+    for (int i = 0; i < 24; ++i)
+        variants.push_back(kxbench::gradientPoster(i));
+    devservice::DevService service;
+    service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {
+        const QString file = request.params.value(QStringLiteral("file"));
+        return devservice::DevReply::raw(200, "image/jpeg", variants[qHash(file) % variants.size()]);
+    });
+    if (service.listen(0) == 0) {
+        std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+        return 1;
+    }
+    const QString imageBase = service.origin() + QStringLiteral("/img/");
+
+    kx::HomeData home;
+    home.hot = tvHomeBenchCards(QStringLiteral("hot"), imageBase);
+    home.latest = tvHomeBenchCards(QStringLiteral("latest"), imageBase);
+    home.popular = tvHomeBenchCards(QStringLiteral("popular"), imageBase);
+    home.airing = tvHomeBenchCards(QStringLiteral("airing"), imageBase);
+    kx::MovieDetail hero;
+    hero.card = home.hot.first();
+    hero.banner = imageBase + QStringLiteral("hero-banner.jpg");
+    hero.description = QStringLiteral("Một hành trình dài qua núi sông.");
+    kx::DonateProgress progress;
+    progress.open = true;
+    progress.raisedVnd = 1250000;
+    progress.goalVnd = 5000000;
+    progress.percent = 25;
+    progress.donors = 12;
+
+    QTemporaryDir folder;
+    kx::ImageLoaderOptions options;
+    options.cacheDir = folder.path() + QStringLiteral("/images");
+    options.serviceOrigin = service.origin();
+    auto loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
+    std::vector<kx::Override> overrides{
+        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::tv),
+        kx::imageLoaderProvider.overrideWithValue(loader),
+        kx::homeProvider.overrideWithValue(kx::Cached<kx::HomeData>{home, false}),
+        kx::signedInProvider.overrideWithValue(std::nullopt),
+        kx::tvHomeSignedOutProvider.overrideWithValue(true),
+        kx::homeFreeHdProvider.overrideWithValue(QList<kx::HomeFreeHdCard>{}),
+        kx::donateProgressProvider.overrideWithValue(progress),
+    };
+    for (const QList<kx::MovieCard>& list : {home.hot, home.latest, home.popular, home.airing})
+        for (const kx::MovieCard& card : list) {
+            kx::MovieDetail detail = hero;
+            detail.card = card;
+            overrides.push_back(kx::movieDetailProvider(card.alias).overrideWithValue(detail));
+        }
+    kx::ProviderContainer container(std::move(overrides));
+    kx::ProviderContainer::setGlobal(&container);
+
+    QQuickView view;
+    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("TvHomeBench.qml"), kTvHomeBenchQml,
+                               QSize(1280, 720), {{QStringLiteral("width"), 1280}, {QStringLiteral("height"), 720}}))
+        return 1;
+    view.show();
+    view.requestActivate();
+    tvHomeBenchRun(3000);  // the lists, the posters and the hero settle
+    const QString first = tvHomeBenchFocused(view);
+    if (first.isEmpty()) {
+        std::fprintf(stderr, "nothing took the first focus\n");
+        return 1;
+    }
+
+    std::vector<double> down;
+    const int rows = tvHomeBenchHold(view, Qt::Key_Down, 40, down);
+    const QString bottom = tvHomeBenchFocused(view);
+    std::vector<double> right;
+    const int posters = tvHomeBenchHold(view, Qt::Key_Right, 40, right);
+
+    std::printf("TV home, 1280 x 720, software renderer, signed out, 4 lists of 24 posters and the donation card\n");
+    std::printf("first focus \"%s\"; Down moved %d times to \"%s\"; Right moved %d times to \"%s\"\n", qPrintable(first),
+                rows, qPrintable(bottom), posters, qPrintable(tvHomeBenchFocused(view)));
+    kxbench::report("Down held: key press to drawn frame", int(down.size()), kxbench::summarise(down));
+    kxbench::report("Right held: key press to drawn frame", int(right.size()), kxbench::summarise(right));
+    std::vector<double> all = down;
+    all.insert(all.end(), right.begin(), right.end());
+    std::printf("worst frame %.1f ms\n", *std::max_element(all.begin(), all.end()) / 1e3);
+    std::printf("decoded pictures held %.1f MiB; resident memory %.1f MiB\n", loader->memoryBytes() / 1048576.0,
+                tvHomeBenchResidentMiB());
+    kx::ProviderContainer::setGlobal(nullptr);
+    return 0;
+}
