@@ -192,6 +192,8 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     ASSERT_NE(mini, nullptr);
     EXPECT_EQ(mini->size(), QSizeF(360, 202.5));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window shows no picture";
+    // The title page slides out while the search page comes in: the picture waits for it.
+    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }, 10000));
     shot(QStringLiteral("2-mini-over-search.png"));
 
     // Closing reports the place, stops the heartbeat and sends the statistics.
