@@ -1,10 +1,12 @@
 // The shared player's road as a person takes it, in the whole app over the whole
 // stand-in service with real video under X: a title page plays in place, the frame hands
 // its picture to the full-screen player and takes it back, another page shows the mini
-// window, and closing it reports the watch.
+// window, closing it reports the watch, and the title plays in place again from where it
+// was left.
 #include "road_fixture.h"
 
 #include <QImage>
+#include <QPointer>
 
 namespace {
 
@@ -125,7 +127,7 @@ protected:
     void go(const QString& location) { container->read(kx::routerProvider)->go(location); }
 };
 
-TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenClose) {
+TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume) {
     startStack();
     ASSERT_FALSE(HasFatalFailure());
     // Heartbeats come often enough to be seen within the sample clip.
@@ -190,6 +192,8 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenClose) {
     ASSERT_NE(mini, nullptr);
     EXPECT_EQ(mini->size(), QSizeF(360, 202.5));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window shows no picture";
+    // The title page slides out while the search page comes in: the picture waits for it.
+    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }, 10000));
     shot(QStringLiteral("2-mini-over-search.png"));
 
     // Closing reports the place, stops the heartbeat and sends the statistics.
@@ -209,6 +213,49 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenClose) {
               (QStringList{QStringLiteral("PUT /progress"), QStringLiteral("POST /play/heartbeat stop"),
                            QStringLiteral("POST /stats/playback")}))
         << calls.join(QStringLiteral(", ")).toStdString();
+
+    // The same title again plays in place, resuming where it was left. The navigator shows
+    // the title page kept below the search page only until it has built the page afresh
+    // (which fetches the title again): a press on the kept one is lost, so the press waits
+    // for a watch button that stays.
+    const qsizetype againFrom = stack->service().requestLog().size();
+    go(titlePage);
+    ASSERT_TRUE(runUntil([&] { return route() == titlePage; }, 10000)) << route().toStdString();
+    const QString detailPath = QStringLiteral("/api/v1/movies/") + titlePage.section(QLatin1Char('/'), 2, 2);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const QList<devservice::DevRequest>& log = stack->service().requestLog();
+            for (qsizetype i = againFrom; i < log.size(); ++i) {
+                if (log.at(i).path == detailPath)
+                    return true;
+            }
+            return false;
+        },
+        20000));
+    QPointer<QQuickItem> again;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            again = watchButton();
+            if (!again)
+                return false;
+            kxtest::runFor(300);
+            return !again.isNull() && again->isVisible();
+        },
+        20000))
+        << "route " << route().toStdString();
+    click(again);
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); }, 20000))
+        << "placement \"" << placement().toStdString() << "\", route " << route().toStdString();
+    QQuickItem* resumed = waitForObject(
+        [](QQuickItem* item) { return item->property("text").toString().startsWith(QStringLiteral("Đang xem tiếp từ ")); },
+        20000);
+    ASSERT_NE(resumed, nullptr) << sessionCalls(againFrom).join(QStringLiteral(", ")).toStdString() << "; frame "
+                                << (frameState(QStringLiteral("shared-inline-frame"))
+                                        ? frameState(QStringLiteral("shared-inline-frame"))->property("kind").toString().toStdString()
+                                        : "none");
+    ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
+    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture when played again";
+    EXPECT_EQ(sessionCalls(againFrom).value(0), QStringLiteral("POST /play"));
 }
 
 }  // namespace
