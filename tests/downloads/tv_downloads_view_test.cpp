@@ -528,19 +528,22 @@ TEST_F(TvDownloadsViewPictures, PickersOpenAsDialogs) {
     show();
     ASSERT_TRUE(runUntil([&] { return viewState() && viewState()->bodyView() == QStringLiteral("content"); }));
     ASSERT_TRUE(runUntil([&] { return viewState()->hasLocation(); }));
+    QQuickWindow& window = fixture->view();
+    const auto seen = [&window](const char* name) { return visibleInWindow(window, QString::fromLatin1(name)); };
     viewState()->pickNight();
-    ASSERT_TRUE(runUntil([&] { return fixture->find(QStringLiteral("tv-night-off")) != nullptr; }));
-    EXPECT_NE(fixture->find(QStringLiteral("tv-night-exact-note")), nullptr);
-    EXPECT_TRUE(fixture->find(QStringLiteral("tv-night-exact-note"))->isVisible());
-    EXPECT_NE(fixture->find(QStringLiteral("tv-night-exact")), nullptr);
-    ASSERT_TRUE(runUntil([&] { return fixture->find(QStringLiteral("tv-night-off"))->hasActiveFocus(); }));
+    ASSERT_TRUE(runUntil([&] { return seen("tv-night-off") != nullptr; }));
+    fixture->settle();
+    EXPECT_NE(seen("tv-night-exact-note"), nullptr);
+    EXPECT_NE(seen("tv-night-exact"), nullptr);
+    EXPECT_TRUE(seen("tv-night-off")->hasActiveFocus());
     picture(QStringLiteral("tv_downloads_night_picker.png"));
-    pressKey(&fixture->view(), Qt::Key_Escape);
-    ASSERT_TRUE(runUntil([&] { return fixture->find(QStringLiteral("tv-night-off")) == nullptr; }));
+    pressKey(&window, Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return seen("tv-night-off") == nullptr; }));
 
     viewState()->pickPlace();
-    ASSERT_TRUE(runUntil([&] { return fixture->find(QStringLiteral("tv-location-sd:/usb")) != nullptr; }));
-    ASSERT_TRUE(runUntil([&] { return fixture->find(QStringLiteral("tv-location-internal"))->hasActiveFocus(); }));
+    ASSERT_TRUE(runUntil([&] { return seen("tv-location-sd:/usb") != nullptr; }));
+    fixture->settle();
+    EXPECT_TRUE(seen("tv-location-internal")->hasActiveFocus());
     picture(QStringLiteral("tv_downloads_place_picker.png"));
 }
 
