@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 namespace kxtest {
 
@@ -35,8 +36,12 @@ class TvFakeLocator final : public kx::StorageLocator {
 public:
     QList<kx::StorageLocation> places;
     mutable int lists = 0;
+    // While set and not completed, a read does not answer.
+    std::shared_ptr<kx::Completion> hold;
     QCoro::Task<QList<kx::StorageLocation>> list() const override {
         ++lists;
+        if (std::shared_ptr<kx::Completion> waiting = hold; waiting && !waiting->isCompleted())
+            co_await *waiting;
         co_return places;
     }
     void free(const QString& folder, qint64 bytes) {
@@ -109,6 +114,15 @@ public:
     QList<std::pair<QString, QString>> locationsSaved;
     QSet<QString> failDeletes;
     bool failSave = false;
+    // The screen's calls in order: "pause <id>", "cancel <id>", "prioritize <id>",
+    // "play <id>", "night <start>-<end>" / "night off", "window <start>-<end>" / "window off".
+    QStringList calls;
+    bool failQueue = false;  // pause, prioritize and cancel fail
+    bool failNight = false;  // storing the night window fails
+    // Thrown by play when set.
+    std::function<void()> playFailure;
+    // Where a stored night window goes, when set (the real settings, say).
+    std::function<QCoro::Task<>(std::optional<kx::DownloadWindow>)> nightStore;
 
     QCoro::Task<int> enqueue(QString folder, kx::MovieDetail, QList<kx::DownloadPick> picks, QString userId) override {
         for (const kx::DownloadPick& pick : picks)
@@ -142,6 +156,39 @@ public:
         if (failSave)
             throw std::runtime_error("settings unwritable");
         locationsSaved.append({folder, storageId});
+        co_return;
+    }
+    QCoro::Task<> pause(QString id) override { return queueCall(QStringLiteral("pause ") + id); }
+    QCoro::Task<> cancel(QString id) override { return queueCall(QStringLiteral("cancel ") + id); }
+    QCoro::Task<> prioritize(QString id) override { return queueCall(QStringLiteral("prioritize ") + id); }
+    QCoro::Task<> play(kx::OfflineItem item) override {
+        calls << QStringLiteral("play ") + item.id();
+        if (playFailure)
+            playFailure();
+        co_return;
+    }
+    QCoro::Task<> setNightWindow(std::optional<kx::DownloadWindow> window) override {
+        if (failNight)
+            throw std::runtime_error("settings unwritable");
+        calls << QStringLiteral("night ") + windowText(window);
+        if (nightStore) {
+            QCoro::Task<> storing = nightStore(window);
+            co_await std::move(storing);
+        }
+    }
+    QCoro::Task<> setDownloadWindow(std::optional<kx::DownloadWindow> window) override {
+        calls << QStringLiteral("window ") + windowText(window);
+        co_return;
+    }
+
+private:
+    static QString windowText(const std::optional<kx::DownloadWindow>& window) {
+        return window ? QStringLiteral("%1-%2").arg(window->start).arg(window->end) : QStringLiteral("off");
+    }
+    QCoro::Task<> queueCall(QString call) {
+        if (failQueue)
+            throw std::runtime_error("engine busy");
+        calls << call;
         co_return;
     }
 };
@@ -185,11 +232,9 @@ protected:
         return samplePlace(QStringLiteral("sd:/usb2"), QStringLiteral("Thẻ nhớ 2"), usb2, free);
     }
 
-    kx::ProviderContainer& make() {
+    kx::ProviderContainer& make(std::vector<kx::Override> more = {}) {
         scope.reset();
-        scope = std::make_unique<DeviceScope>(
-            kx::DeviceKind::tv, false,
-            std::vector<kx::Override>{
+        std::vector<kx::Override> all{
                 kx::databaseFoldersProvider.overrideWithValue(folders),
                 kx::appDatabaseProvider.overrideWithValue(db),
                 kx::offlineStoreProvider.overrideWithValue(store),
@@ -203,7 +248,9 @@ protected:
                 kx::tvDownloadDialogsProvider.overrideWithValue(std::shared_ptr<kx::TvDownloadDialogs>(dialogs)),
                 kx::tvDownloadActionsProvider.overrideWithValue(std::shared_ptr<kx::TvDownloadActions>(actions)),
                 kx::routerProvider.overrideWithValue(&router),
-            });
+        };
+        all.insert(all.end(), more.begin(), more.end());
+        scope = std::make_unique<DeviceScope>(kx::DeviceKind::tv, false, std::move(all));
         return scope->container();
     }
     kx::ScreenContext screen() { return kx::ScreenContext(&page, &scope->container(), &router); }

@@ -1,8 +1,7 @@
 import QtQuick
 import Korvanta
 
-// "/da-tai": the downloads area. The desktop and phone layouts show their own views; the
-// TV view shows the route's placeholder page until it exists.
+// "/da-tai": the downloads area; each layout shows its own view.
 Item {
     id: root
     objectName: "downloads-screen"
@@ -19,14 +18,7 @@ Item {
             PhoneDownloadsView {}
         }
         tv: Component {
-            Loader {
-                objectName: "downloads-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.otherPage.toString() !== "")
-                        setSource(root.otherPage, root.otherPageProperties)
-                }
-            }
+            TvDownloadsView {}
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/offline/offline_item.h"
 #include "features/downloads/downloads_settings.h"
+#include "features/downloads/offline_player.h"
+#include "features/downloads/offline_player_providers.h"
 #include "platform/provider/provider_container.h"
 
 namespace kx {
@@ -38,8 +40,35 @@ public:
             m_container->notifier(downloadSettingsProvider).setLocation(std::move(folder), std::move(storageId));
         co_await std::move(saving);
     }
+    QCoro::Task<> pause(QString id) override {
+        QCoro::Task<> pausing = service()->pause(std::move(id));
+        co_await std::move(pausing);
+    }
+    QCoro::Task<> cancel(QString id) override {
+        QCoro::Task<> cancelling = service()->cancel(std::move(id));
+        co_await std::move(cancelling);
+    }
+    QCoro::Task<> prioritize(QString id) override {
+        QCoro::Task<> moving = service()->prioritize(std::move(id));
+        co_await std::move(moving);
+    }
+    QCoro::Task<> play(OfflineItem item) override {
+        std::shared_ptr<OfflinePlayer> player = m_container->read(offlinePlayerProvider);
+        QCoro::Task<> playing = player->play(std::move(item));
+        co_await std::move(playing);
+    }
+    QCoro::Task<> setNightWindow(std::optional<DownloadWindow> window) override {
+        QCoro::Task<DownloadSettings> saving = m_container->notifier(downloadSettingsProvider).setNightWindow(window);
+        co_await std::move(saving);
+    }
+    QCoro::Task<> setDownloadWindow(std::optional<DownloadWindow> window) override {
+        QCoro::Task<> applying = service()->setDownloadWindow(window);
+        co_await std::move(applying);
+    }
 
 private:
+    std::shared_ptr<DownloadsService> service() const { return m_container->read(downloadsServiceProvider); }
+
     ProviderContainer* m_container;
 };
 

@@ -9,10 +9,7 @@
 
 namespace kx {
 
-namespace {
-
-// The index the dialog answered with, when it lies in [0, count).
-QCoro::Task<std::optional<int>> askIndex(QQuickItem* context, QUrl url, QObject* state, int count) {
+QCoro::Task<std::optional<int>> askTvDialogIndex(QQuickItem* context, QUrl url, QObject* state, int count) {
     QPointer<QQuickItem> page = context;
     QCoro::Task<std::optional<QVariant>> asking =
         showKxModal(page, std::move(url),
@@ -28,13 +25,15 @@ QCoro::Task<std::optional<int>> askIndex(QQuickItem* context, QUrl url, QObject*
     co_return index;
 }
 
+namespace {
+
 class KitTvDownloadDialogs final : public TvDownloadDialogs {
 public:
     QCoro::Task<std::optional<TvLocationPlan>> pickLocation(QQuickItem* context, TvConfirmDownloadModel model) override {
         static const QUrl url(QStringLiteral("qrc:/Korvanta/features/downloads/tv/TvConfirmDownloadDialog.qml"));
         auto state = std::make_unique<TvConfirmDownloadDialogState>(std::move(model));
         const int count = int(state->model().plans.size());
-        QCoro::Task<std::optional<int>> asking = askIndex(context, url, state.get(), count);
+        QCoro::Task<std::optional<int>> asking = askTvDialogIndex(context, url, state.get(), count);
         const std::optional<int> index = co_await std::move(asking);
         if (!index)
             co_return std::nullopt;
@@ -45,7 +44,7 @@ public:
         static const QUrl url(QStringLiteral("qrc:/Korvanta/features/downloads/tv/TvNoSpaceDialog.qml"));
         auto state = std::make_unique<TvNoSpaceDialogState>(std::move(model));
         const QList<TvNoSpaceOption> options = state->model().options();
-        QCoro::Task<std::optional<int>> asking = askIndex(context, url, state.get(), int(options.size()));
+        QCoro::Task<std::optional<int>> asking = askTvDialogIndex(context, url, state.get(), int(options.size()));
         const std::optional<int> index = co_await std::move(asking);
         if (!index)
             co_return std::nullopt;

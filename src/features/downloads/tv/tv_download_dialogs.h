@@ -8,6 +8,7 @@
 #include "platform/provider/providers.h"
 
 #include <QCoro/QCoroTask>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -27,5 +28,9 @@ public:
 };
 
 extern const Provider<std::shared_ptr<TvDownloadDialogs>> tvDownloadDialogsProvider;
+
+// Opens the TV dialog `url` with `state` as its dialogState, scaled to the design around
+// the context; the index it answered with when in [0, count), else none.
+QCoro::Task<std::optional<int>> askTvDialogIndex(QQuickItem* context, QUrl url, QObject* state, int count);
 
 }  // namespace kx
