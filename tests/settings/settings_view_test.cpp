@@ -103,7 +103,10 @@ TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
     scroll->setProperty("contentY", 0);
     page.settle();
 
-    // Dismissed: nothing written.
+    // Dismissed: nothing written. The rows may be built again as their values load, so
+    // each step finds the row afresh instead of keeping an item that may be gone.
+    quality = waitFor(page, QStringLiteral("settings-row-quality"));
+    ASSERT_TRUE(quality);
     kxtest::clickItem(&page.view(), quality);
     QQuickItem* hdr = waitFor(page, QStringLiteral("settings-option-3"));
     ASSERT_TRUE(hdr);
@@ -113,6 +116,8 @@ TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
     kxtest::runUntil([&] { return !kxtest::visibleInWindow(page.view(), QStringLiteral("settings-option-3")); }, 3000);
     page.settle();
     EXPECT_EQ(await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))), std::nullopt);
+    quality = waitFor(page, QStringLiteral("settings-row-quality"));
+    ASSERT_TRUE(quality);
     EXPECT_EQ(valueText(quality), QStringLiteral("Tự động ›"));
 
     // Picked: stored and shown.
