@@ -2,6 +2,7 @@
 
 #include "platform/async/completion.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QLoggingCategory>
@@ -158,6 +159,19 @@ QCoro::Task<std::optional<QVariant>> Router::pushPage(RoutePage page) {
     m_awaited[m_root->entries().back().key] = awaited;
     co_await awaited->left;
     co_return awaited->result;
+}
+
+bool Router::removePage(const QString& key) {
+    std::vector<PlanNode> plan = planOf(*m_root);
+    const auto found = std::find_if(plan.begin(), plan.end(), [&key](const PlanNode& node) { return node.key == key; });
+    // The last page stays: a stack is never empty.
+    if (found == plan.end() || plan.size() < 2)
+        return false;
+    plan.erase(found);
+    apply(*m_root, plan);
+    updateLocations();
+    refresh();
+    return true;
 }
 
 void Router::settleLeftPages() {

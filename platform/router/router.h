@@ -79,6 +79,9 @@ public:
     // and completes once it has left its stack, as pushForResult does. The location stays
     // the one beneath it.
     QCoro::Task<std::optional<QVariant>> pushPage(RoutePage page);
+    // Takes the root stack's page with this key out of the stack, wherever it stands;
+    // false when no such page is shown. Its push hears that it left.
+    bool removePage(const QString& key);
     // Pops as pop() does, handing `result` to the push that awaits the page on top.
     bool popWithResult(const QVariant& result);
     Q_INVOKABLE bool canPop() const;

@@ -6,4 +6,7 @@ PlayerEngineError::PlayerEngineError(QString code, QString message)
     : std::runtime_error((code + QStringLiteral(": ") + message).toStdString()), m_code(std::move(code)),
       m_message(std::move(message)) {}
 
+PlayerEngineStateError::PlayerEngineStateError(QString message)
+    : std::logic_error(message.toStdString()), m_message(std::move(message)) {}
+
 }  // namespace kx

@@ -36,6 +36,16 @@ private:
     QString m_message;
 };
 
+// An operation the engine's state does not allow, such as any use after dispose.
+class PlayerEngineStateError : public std::logic_error, public UserFacingError {
+public:
+    explicit PlayerEngineStateError(QString message);
+    QString userMessage() const override { return m_message; }
+
+private:
+    QString m_message;
+};
+
 class PlayerEngine : public QObject {
     Q_OBJECT
 public:
