@@ -5,17 +5,22 @@
 
 namespace kx {
 
+QCoro::Task<bool> askDownloadsQuestion(QQuickItem* context, WinDownloadsQuestion question, ConfirmOptions options) {
+    options.cancelLabel = question.cancelLabel;
+    options.destructive = question.destructive;
+    QCoro::Task<bool> asking =
+        showKxConfirmDialog(context, question.title, question.message, question.confirmLabel, options);
+    co_return co_await std::move(asking);
+}
+
 namespace {
 
 class KitWinDownloadsPrompts final : public WinDownloadsPrompts {
 public:
     QCoro::Task<bool> confirm(QQuickItem* context, WinDownloadsQuestion question) override {
         ConfirmOptions options;
-        options.cancelLabel = question.cancelLabel;
-        options.destructive = question.destructive;
         options.layout = AppLayout::desktop;
-        QCoro::Task<bool> asking =
-            showKxConfirmDialog(context, question.title, question.message, question.confirmLabel, options);
+        QCoro::Task<bool> asking = askDownloadsQuestion(context, std::move(question), options);
         co_return co_await std::move(asking);
     }
 

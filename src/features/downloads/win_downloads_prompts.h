@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/provider/provider.h"
+#include "ui/confirm_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -31,5 +32,9 @@ public:
 };
 
 extern const Provider<std::shared_ptr<WinDownloadsPrompts>> winDownloadsPromptsProvider;
+
+// The kit's confirm dialog asking `question`, with `options` for the rest (the layout,
+// say); every downloads screen's prompts ask this way.
+QCoro::Task<bool> askDownloadsQuestion(QQuickItem* context, WinDownloadsQuestion question, ConfirmOptions options = {});
 
 }  // namespace kx

@@ -15,11 +15,7 @@ constexpr int tvDownloadsToastMs = 4000;
 class KitTvDownloadsPrompts final : public TvDownloadsPrompts {
 public:
     QCoro::Task<bool> confirm(QQuickItem* context, WinDownloadsQuestion question) override {
-        ConfirmOptions options;
-        options.cancelLabel = question.cancelLabel;
-        options.destructive = question.destructive;
-        QCoro::Task<bool> asking =
-            showKxConfirmDialog(context, question.title, question.message, question.confirmLabel, options);
+        QCoro::Task<bool> asking = askDownloadsQuestion(context, std::move(question));
         co_return co_await std::move(asking);
     }
 
