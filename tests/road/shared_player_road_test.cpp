@@ -194,6 +194,8 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window shows no picture";
     // The title page slides out while the search page comes in: the picture waits for it.
     ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }, 10000));
+    kxtest::runFor(300);
+    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window lost its picture with the title page";
     shot(QStringLiteral("2-mini-over-search.png"));
 
     // Closing reports the place, stops the heartbeat and sends the statistics.
@@ -256,6 +258,13 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture when played again";
     EXPECT_EQ(sessionCalls(againFrom).value(0), QStringLiteral("POST /play"));
+
+    // A narrow window turns the title page into the phone's, and the picture follows.
+    window->resize(600, 900);
+    ASSERT_TRUE(runUntil([&] { return visibleInWindow(*window, QStringLiteral("movie-detail-phone")) != nullptr; }, 10000));
+    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture on the phone's title page";
+    EXPECT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
+    shot(QStringLiteral("3-phone-title-inline.png"));
 }
 
 }  // namespace

@@ -210,15 +210,22 @@ TEST_F(WatchScreenTest, BackStopsTheEngineThenSendsProgressTheStopAndTheStatisti
 
     screen.onBack();
     ASSERT_TRUE(runUntil([&] { return router->location() == "/"; })) << router->location().toStdString();
-    ASSERT_TRUE(runUntil([&] { return pathsFrom(from).contains(watchTestStatsPath); }));
+    ASSERT_TRUE(runUntil([&] {
+        const QStringList sent = pathsFrom(from);
+        return sent.contains(watchTestStatsPath) && sent.contains(watchTestBeatPath) &&
+               sent.contains(watchTestProgressPath);
+    }));
     EXPECT_EQ(engine->calls.value(0), "stop");
     const QStringList paths = pathsFrom(from);
     const qsizetype progress = paths.indexOf(watchTestProgressPath);
     const qsizetype beat = paths.indexOf(watchTestBeatPath);
     const qsizetype stats = paths.indexOf(watchTestStatsPath);
+    // The three leave in this order but travel on separate connections, so the
+    // service may see them in any order; each must arrive, once.
     ASSERT_GE(progress, 0) << paths.join(' ').toStdString();
-    EXPECT_LT(progress, beat) << paths.join(' ').toStdString();
-    EXPECT_LT(beat, stats) << paths.join(' ').toStdString();
+    ASSERT_GE(beat, 0) << paths.join(' ').toStdString();
+    ASSERT_GE(stats, 0) << paths.join(' ').toStdString();
+    EXPECT_EQ(paths.count(watchTestStatsPath), 1) << paths.join(' ').toStdString();
     EXPECT_EQ(service->requestLog().at(from + beat).jsonBody().value("stop").toBool(), true);
     EXPECT_EQ(service->requestLog().at(from + progress).jsonBody().value("positionSec").toDouble(), 312);
 }

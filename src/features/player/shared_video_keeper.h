@@ -22,10 +22,12 @@ public:
     void setParking(QQuickItem* parking);
     // The picture of `engine`, built the first time; a picture of another engine is freed.
     QQuickItem* videoFor(DesktopPlayerEngine* engine);
-    // Moves the picture of `engine` into `host`, filling it. A VideoHostItem host hands
-    // it back to the parking place when it leaves the window.
+    // Moves the picture of `engine` into `host`, filling it; a host outside the window is
+    // refused. When a VideoHostItem host leaves the window, the picture goes back to the
+    // latest other host that asked for it and is still in the window, else to the parking
+    // place.
     void place(DesktopPlayerEngine* engine, QQuickItem* host);
-    // The picture goes back to the parking place when it sits in `host`.
+    // `host` no longer wants the picture; if it holds it, it goes as when a host leaves.
     void park(QQuickItem* host);
     // The player is gone: the picture is freed.
     void drop();
@@ -34,11 +36,16 @@ public:
     QQuickItem* holder() const { return m_holder; }
 
 private:
+    void show(QQuickItem* host);
+    void release(QQuickItem* host);
+
     QPointer<QQuickItem> m_parking;
+    // Hosts that asked for the picture, the latest last.
+    QList<QPointer<QQuickItem>> m_askers;
     QPointer<QQuickItem> m_video;
     QPointer<DesktopPlayerEngine> m_engine;
     QPointer<QQuickItem> m_holder;
-    QMetaObject::Connection m_holderLinks[3];
+    QMetaObject::Connection m_holderLinks[2];
 };
 
 }  // namespace kx

@@ -2,6 +2,10 @@
 
 namespace kx {
 
+VideoHostItem::~VideoHostItem() {
+    emit leaving();
+}
+
 // Qt calls this before it takes the children out of the window.
 void VideoHostItem::releaseResources() {
     emit leaving();

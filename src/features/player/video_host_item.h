@@ -13,6 +13,9 @@ class VideoHostItem : public QQuickItem {
     QML_ELEMENT
 public:
     explicit VideoHostItem(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
+    // A host destroyed with its page says so here: by the time the base class runs, the
+    // picture would already have left the window.
+    ~VideoHostItem() override;
 
 signals:
     // Emitted before the children leave the window with this item.
