@@ -176,4 +176,44 @@ TEST(TvHomeRowModelTest, RowsThatStayAreNotRebuiltAndEmptiedOnesLeave) {
     EXPECT_EQ(invite.first().toMap().value("path").toString(), "/dang-nhap");
 }
 
+// The watch history comes after the home lists: the continue row arrives at the top and
+// every row below it moves one place down. Each moved row must announce its new order, or
+// the one below the newcomer keeps its old one and Down skips a row.
+TEST(TvHomeRowModelTest, RowsMovedByAnInsertOrARemovalAnnounceTheirNewOrder) {
+    kx::TvHomeRowModel model;
+    const kx::HomeData home = tvRulesHome();
+    model.setRows(kx::tvHomeRows(home, {}, {}, false), 2);
+    const int before = model.rowCount();
+    ASSERT_GT(before, 1);
+    const QString firstRow = model.data(model.index(0), kx::TvHomeRowModel::RowIdRole).toString();
+
+    const auto announcedOrderOf = [&](const QSignalSpy& spy, int row) {
+        for (const QList<QVariant>& args : spy) {
+            const int top = args.at(0).toModelIndex().row();
+            const int bottom = args.at(1).toModelIndex().row();
+            const auto roles = args.at(2).value<QList<int>>();
+            if (top <= row && row <= bottom && (roles.isEmpty() || roles.contains(kx::TvHomeRowModel::OrderRole)))
+                return true;
+        }
+        return false;
+    };
+    {
+        SCOPED_TRACE("an insert at the top");
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(kx::tvHomeRows(home, {tvRulesHistory("x")}, {}, false), 2);
+        ASSERT_EQ(model.rowCount(), before + 1);
+        ASSERT_EQ(model.data(model.index(1), kx::TvHomeRowModel::RowIdRole).toString(), firstRow);
+        EXPECT_TRUE(announcedOrderOf(changed, 1));
+        EXPECT_EQ(model.data(model.index(1), kx::TvHomeRowModel::OrderRole).toReal(), 3);
+    }
+    {
+        SCOPED_TRACE("the same row removed again");
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(kx::tvHomeRows(home, {}, {}, false), 2);
+        ASSERT_EQ(model.rowCount(), before);
+        EXPECT_TRUE(announcedOrderOf(changed, 0));
+        EXPECT_EQ(model.data(model.index(0), kx::TvHomeRowModel::OrderRole).toReal(), 2);
+    }
+}
+
 }  // namespace

@@ -181,7 +181,7 @@ QJsonObject tvHomeEmptyLists() {
 
 // Switched off: on a loaded machine Down from the donation card lands on the second
 // "latest" item about one run in three instead of in "hot"; the cause is not found yet.
-TEST_F(TvHomeViewTest, DISABLED_SignedInFirstVisitFocusesWatchAndAReturnLandsOnTheRememberedItem) {
+TEST_F(TvHomeViewTest, SignedInFirstVisitFocusesWatchAndAReturnLandsOnTheRememberedItem) {
     signIn();
     open();
     ASSERT_TRUE(waitShown(QStringLiteral("tv-home-hero")));

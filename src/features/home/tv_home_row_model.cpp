@@ -52,12 +52,14 @@ void TvHomeRowModel::setRows(const QList<TvHomeRowSpec>& rows, qreal firstOrder)
     };
     // Rows that are gone leave first; what stays is then in the new order already, as
     // every list follows the page's one order of rows.
+    bool shifted = false;
     for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
         if (holds(rows, m_rows.at(i).id))
             continue;
         beginRemoveRows(QModelIndex(), i, i);
         m_rows.removeAt(i);
         endRemoveRows();
+        shifted = true;
     }
     const bool orderMoved = firstOrder != m_firstOrder;
     m_firstOrder = firstOrder;
@@ -72,8 +74,11 @@ void TvHomeRowModel::setRows(const QList<TvHomeRowSpec>& rows, qreal firstOrder)
         beginInsertRows(QModelIndex(), i, i);
         m_rows.insert(i, rows.at(i));
         endInsertRows();
+        shifted = true;
     }
-    if (orderMoved && !m_rows.isEmpty())
+    // A row's order is its place: rows that moved up or down with an insert or a removal
+    // must say so, or two rows share an order and the focus skips one of them.
+    if ((orderMoved || shifted) && !m_rows.isEmpty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1), {OrderRole});
 }
 
