@@ -344,6 +344,7 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::run() {
     std::optional<ApiException> apiError;
     std::optional<FileSystemError> fileError;
     bool stoppedOut = false;
+    std::exception_ptr unexpected;
     try {
         QCoro::Task<DownloadOutcome> transferring = transfer();
         const DownloadOutcome outcome = co_await std::move(transferring);
@@ -359,9 +360,18 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::run() {
     } catch (const FileSystemError& error) {
         fileError = error;
     } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (unexpected) {
+        // A batch still being written refers to this state: it ends before the state does.
+        try {
+            QCoro::Task<> settling = settleWrite();
+            co_await std::move(settling);
+        } catch (...) {
+        }
         if (writer)
             writer->close();
-        throw;
+        std::rethrow_exception(unexpected);
     }
 
     if (failure && failure->code == downloadTaskChecksumCode) {
