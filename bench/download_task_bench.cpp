@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
                 qPrintable(kx::toString(outcome)));
     std::printf("task rate / curl rate:                  %8.2f (target 0.90 or more)\n", curlSec / taskSec);
     std::printf("longest event-loop stall during the task: %6lld ms\n", longestStallMs);
+    // The machine may be shared: the figures mean little without its load.
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average afterwards:                %s\n", load.readLine().trimmed().constData());
 
     store->dispose();
     db->close();

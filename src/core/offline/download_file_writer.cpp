@@ -2,9 +2,9 @@
 
 #include "core/offline/file_system_error.h"
 #include "platform/async/run_on_worker.h"
+#include "platform/crypto/sha256_hasher.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ struct DownloadFileWriter::State {
     int fd = -1;
     QString path;
     qint64 size = 0;
-    std::optional<QCryptographicHash> hash;
+    std::optional<Sha256Hasher> hash;
 
     void closeLocked() {
         if (fd >= 0)
@@ -100,7 +100,7 @@ QCoro::Task<qint64> DownloadFileWriter::open(QString path, qint64 offset, bool h
             throw FileSystemError(QStringLiteral("truncate"), path, error);
         }
         if (hashWanted) {
-            state->hash.emplace(QCryptographicHash::Sha256);
+            state->hash.emplace();
             QByteArray block(writerRehashBlock, Qt::Uninitialized);
             qint64 at = 0;
             while (at < kept) {

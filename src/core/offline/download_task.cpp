@@ -189,30 +189,43 @@ struct DownloadTask::State {
                                       QStringLiteral("Không đủ chỗ trống để tải tập này. Hãy xóa bớt tập đã xem hoặc đổi nơi lưu.")};
     }
 
+    bool writerBusy() const { return pendingWrite && !pendingWrite->isReady(); }
+
+    // Hands the batch to the writer once it has taken the previous one; the body goes on
+    // arriving meanwhile.
     QCoro::Task<> flushBatch() {
         if (batch.isEmpty())
             co_return;
         QCoro::Task<> settling = settleWrite();
         co_await std::move(settling);
-        const QByteArray bytes = std::exchange(batch, QByteArray());
-        pendingWrite.emplace(writer->write(bytes));
+        QByteArray bytes = std::exchange(batch, QByteArray());
         received += bytes.size();
         speed.add(bytes.size());
         report(speed.bytesPerSec());
         const QDateTime now = task.m_clock();
-        if (received - lastPersisted >= persistStepBytes || lastPersistAt.msecsTo(now) >= persistIntervalMs) {
-            QCoro::Task<> settlingAll = settleWrite();
-            co_await std::move(settlingAll);
-            QCoro::Task<qint64> flushing = writer->flush();
-            const qint64 flushed = co_await std::move(flushing);
-            OfflineItem::Changes changes;
-            changes.downloadedBytes = flushed;
-            changes.sizeBytes = expected;
-            QCoro::Task<std::optional<OfflineItem>> saving = updateWith(changes);
-            co_await std::move(saving);
-            lastPersisted = flushed;
+        const bool persist =
+            received - lastPersisted >= persistStepBytes || lastPersistAt.msecsTo(now) >= persistIntervalMs;
+        if (persist) {
+            lastPersisted = received;
             lastPersistAt = now;
         }
+        pendingWrite.emplace(writeBatch(std::move(bytes), persist, expected));
+    }
+
+    // Writes one batch and, when due, syncs the file and stores the count the sync
+    // confirmed, never more.
+    QCoro::Task<> writeBatch(QByteArray bytes, bool persist, qint64 size) {
+        QCoro::Task<> writing = writer->write(std::move(bytes));
+        co_await std::move(writing);
+        if (!persist)
+            co_return;
+        QCoro::Task<qint64> flushing = writer->flush();
+        const qint64 flushed = co_await std::move(flushing);
+        OfflineItem::Changes changes;
+        changes.downloadedBytes = flushed;
+        changes.sizeBytes = size;
+        QCoro::Task<std::optional<OfflineItem>> saving = updateWith(changes);
+        co_await std::move(saving);
     }
 
     // Never fails a run; the record keeps the last count the disk confirmed.
@@ -331,6 +344,7 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::run() {
     std::optional<ApiException> apiError;
     std::optional<FileSystemError> fileError;
     bool stoppedOut = false;
+    std::exception_ptr unexpected;
     try {
         QCoro::Task<DownloadOutcome> transferring = transfer();
         const DownloadOutcome outcome = co_await std::move(transferring);
@@ -346,9 +360,18 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::run() {
     } catch (const FileSystemError& error) {
         fileError = error;
     } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (unexpected) {
+        // A batch still being written refers to this state: it ends before the state does.
+        try {
+            QCoro::Task<> settling = settleWrite();
+            co_await std::move(settling);
+        } catch (...) {
+        }
         if (writer)
             writer->close();
-        throw;
+        std::rethrow_exception(unexpected);
     }
 
     if (failure && failure->code == downloadTaskChecksumCode) {
@@ -549,7 +572,7 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
                 }
                 batch.append(*chunk);
                 delivered = true;
-                if (batch.size() >= batchBytes) {
+                if (batch.size() >= batchBytes && (!writerBusy() || batch.size() >= aheadOfWriterBytes)) {
                     QCoro::Task<> flushing = flushBatch();
                     co_await std::move(flushing);
                 }
