@@ -4,6 +4,8 @@
 # long a bare Qt Quick window of the same size takes to show its first frame. Both run in
 # turn on one virtual display; prints each median and their ratio.
 # Usage: bench/startup_first_page.sh [runs]   (default 10)
+# Where the time goes: run the app with KORVANTA_STARTUP_TRACE=1; it prints to the error
+# stream when it reaches each start-up step.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNS="${1:-10}"

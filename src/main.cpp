@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "app/app_root.h"
+#include "app/first_page_probe.h"
 #include "core/storage/secure_store.h"
 #include "theme/app_theme.h"
 
@@ -36,8 +37,10 @@ void prepareToolkit() {
 bool appMain(QQuickView& window) {
     if (!QCoreApplication::instance())
         return false;
+    traceStartup("app library entered");
     // Step 1: the toolkit (the channels to the host are bound by the entry point).
     prepareToolkit();
+    traceStartup("toolkit prepared");
     prepareQmlEngine(*window.engine());
     window.setTitle(QStringLiteral("KORVANTA"));
 

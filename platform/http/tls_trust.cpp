@@ -2,6 +2,16 @@
 
 namespace kx::http {
 
+namespace {
+// The platform's roots come from some hundred files: read and parsed once a process.
+const QList<QSslCertificate>& platformRoots() {
+    static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    return roots;
+}
+}  // namespace
+
+void TlsTrust::preloadPlatformRoots() { platformRoots(); }
+
 TlsTrust TlsTrust::platform() { return TlsTrust(); }
 
 TlsTrust TlsTrust::only(QList<QSslCertificate> roots) {
@@ -26,7 +36,7 @@ QSslConfiguration TlsTrust::configuration() const {
     // demand), so keeping them means listing them.
     QList<QSslCertificate> roots;
     if (m_platformRoots)
-        roots = QSslConfiguration::systemCaCertificates();
+        roots = platformRoots();
     roots += m_extraRoots;
     configuration.setCaCertificates(roots);
     return configuration;

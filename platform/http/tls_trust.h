@@ -26,6 +26,10 @@ public:
     // A TLS configuration for requests under this trust.
     QSslConfiguration configuration() const;
 
+    // Reads the platform's roots, once a process, so that the first request does not
+    // wait for it; safe on any thread.
+    static void preloadPlatformRoots();
+
     // The certificates of a PEM text (several may follow each other); none when unreadable.
     static QList<QSslCertificate> certificatesFromPem(const QByteArray& pem);
 

@@ -61,11 +61,13 @@ void AppRoot::ready(const StartupServices& services) {
     if (!m_window)
         return;
     QQuickView& window = *m_window;
+    traceStartup("start-up steps done");
     if (!showRootView(window, services, m_container, m_sessionUser)) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         QCoreApplication::exit(1);
         return;
     }
+    traceStartup("root view loaded");
     // Opening the media library loads some two hundred shared libraries: after the
     // first page, so that it never holds the start back.
     whenFirstPageShown(window, [] { preloadMediaEngine(); });

@@ -1,6 +1,9 @@
 #include "app/app_startup.h"
 
+#include "app/first_page_probe.h"
+
 #include "core/device/device_identity.h"
+#include "core/network/platform_transport.h"
 #include "core/player/media_engine.h"
 #include "platform/async/spawn.h"
 
@@ -17,12 +20,15 @@ QCoro::Task<StartupServices> StartupSteps::run() const {
     // Copies: the steps object may go away while this runs.
     const StartupSteps steps = *this;
     initMediaEngine();
+    // While the key store answers: the first requests need the trusted roots.
+    preloadPlatformTrust();
     StartupServices services;
     services.secureStore = steps.secureStore;
     // Each task is named before it is awaited: temporaries inside an awaited expression
     // are not safe with this compiler.
     QCoro::Task<DeviceIdentity> loadingIdentity = DeviceIdentity::load(steps.secureStore);
     services.identity = std::make_shared<const DeviceIdentity>(co_await std::move(loadingIdentity));
+    traceStartup("device identity read");
     // Without a keeper (no application-support folder, say) the app starts all the same:
     // nothing remembered is restored and chosen folders are not remembered.
     try {
@@ -60,6 +66,7 @@ void AppStartup::start() {
     // splash shows meanwhile, until the error view or the app takes the window.
     if (m_window && m_window->source().isEmpty())
         m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
+    traceStartup("splash view loaded");
     QPointer<AppStartup> self(this);
     spawn(
         m_steps.run(),

@@ -1,5 +1,7 @@
 #include "app/config_gate_state.h"
 
+#include "app/first_page_probe.h"
+
 #include "core/config/app_config_provider.h"
 #include "core/config/config_error_detail.h"
 #include "core/notify/background_poll_bootstrap.h"
@@ -76,6 +78,8 @@ void ConfigGateState::update() {
             emit errorDetailChanged();
         }
         if (next != m_phase) {
+            if (next == Data)
+                traceStartup("configuration ready");
             m_phase = next;
             emit phaseChanged();
         }

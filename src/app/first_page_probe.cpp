@@ -39,6 +39,12 @@ double msSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSec) * 1000.0;
 }
 
+void traceStartup(const char* step) {
+    static const bool tracing = !qEnvironmentVariableIsEmpty("KORVANTA_STARTUP_TRACE");
+    if (tracing)
+        QTextStream(stderr) << "start-up " << qRound(msSinceProcessStart()) << " ms: " << step << "\n";
+}
+
 void whenFirstPageShown(QQuickWindow& window, std::function<void()> then) {
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
@@ -55,6 +61,7 @@ void reportFirstPageWhenAsked(QQuickWindow& window) {
     if (qEnvironmentVariableIsEmpty("KORVANTA_QUIT_AFTER_FIRST_PAGE"))
         return;
     whenFirstPageShown(window, [] {
+        traceStartup("first page on screen");
         QTextStream(stdout) << "first page after " << qRound(msSinceProcessStart()) << " ms\n";
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     });

@@ -29,7 +29,8 @@ QString memoryKey(const QString& url, std::optional<int> decodeWidth) {
 }
 
 int costOf(const QImage& image) {
-    return int(std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    // Rounded up, so that the bound holds to the byte.
+    return int(std::max<qsizetype>(1, (image.sizeInBytes() + 1023) / 1024));
 }
 
 bool isRedirect(int status) {

@@ -1,7 +1,9 @@
 // Fetches and decodes the pictures of network images. Pictures are looked up in three
 // places: decoded in memory (by address and decode width), as bytes in a disk cache
 // (kept 30 days), and on the network, over the app's transport. Only addresses that
-// fetchableImageUrl accepts are requested, also when a redirect points elsewhere. Two
+// fetchableImageUrl accepts are requested, also when a redirect points elsewhere. The
+// decoded pictures in memory are bounded: past the bound the least recently shown go
+// first, so memory does not grow with a long list. Two
 // requests for one address at the same time share one download.
 #pragma once
 
@@ -34,7 +36,7 @@ public:
 struct ImageLoaderOptions {
     QString cacheDir;  // the disk cache's folder; empty: no disk cache
     qint64 diskCacheBytes = 256LL * 1024 * 1024;
-    qint64 memoryCacheBytes = 96LL * 1024 * 1024;
+    qint64 memoryCacheBytes = 48LL * 1024 * 1024;
     QString serviceOrigin;  // its plain-http addresses are fetched too
 };
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace kxtest {
@@ -78,12 +79,15 @@ public:
     int requestCount() const { return int(m_service->requestLog().size()); }
 
     // A loader with an empty disk cache of its own; `serviceOrigin` as the app would give.
-    std::shared_ptr<kx::ImageLoader> makeLoader(const QString& serviceOrigin = {}) {
+    std::shared_ptr<kx::ImageLoader> makeLoader(const QString& serviceOrigin = {},
+                                                std::optional<qint64> memoryCacheBytes = std::nullopt) {
         auto folder = std::make_shared<QTemporaryDir>();
         m_folders.push_back(folder);
         kx::ImageLoaderOptions options;
         options.cacheDir = folder->path();
         options.serviceOrigin = serviceOrigin;
+        if (memoryCacheBytes)
+            options.memoryCacheBytes = *memoryCacheBytes;
         auto transport = std::make_shared<kx::http::NetworkTransport>(
             kx::http::TlsTrust::platform().withExtraRoots(testTls().ca));
         return std::make_shared<kx::ImageLoader>(transport, options);

@@ -37,6 +37,24 @@ TEST(ImageLoader, DecodesAtTheWidthAndServesRepeatsFromItsCaches) {
     EXPECT_EQ(await(loader->load(images.url(QStringLiteral("/img/poster.webp")), 300)).size(), QSize(300, 450));
 }
 
+TEST(ImageLoader, MemoryStaysWithinItsBoundDroppingTheLeastRecentlyShown) {
+    EXPECT_EQ(kx::ImageLoaderOptions().memoryCacheBytes, 48LL * 1024 * 1024);
+
+    kxtest::ImageService images;
+    // Room for two 150-wide decodes (about 132 KiB each), not three.
+    auto loader = images.makeLoader({}, 300 * 1024);
+    const QString url = images.url(QStringLiteral("/img/kiem-lai.png"));
+    await(loader->load(url, 150));
+    await(loader->load(url, 151));
+    ASSERT_TRUE(loader->cached(url, 150).has_value());  // shown again: now the most recent
+    await(loader->load(url, 152));
+
+    EXPECT_TRUE(loader->cached(url, 150).has_value());
+    EXPECT_FALSE(loader->cached(url, 151).has_value());
+    EXPECT_TRUE(loader->cached(url, 152).has_value());
+    EXPECT_LE(loader->memoryBytes(), 300 * 1024);
+}
+
 TEST(ImageLoader, RequestsForOneAddressAtOnceShareOneDownload) {
     kxtest::ImageService images;
     devservice::DevReply slow =

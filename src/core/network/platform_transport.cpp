@@ -1,6 +1,7 @@
 #include "core/network/platform_transport.h"
 
 #include "build_settings.h"
+#include "platform/async/run_on_worker.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -31,6 +32,12 @@ http::TlsTrust platformTrust() {
 
 std::shared_ptr<http::HttpTransport> makePlatformTransport() {
     return std::make_shared<http::NetworkTransport>(platformTrust());
+}
+
+void preloadPlatformTrust() {
+    const http::TlsTrust trust = platformTrust();
+    if (trust.usesPlatformRoots() && !trust.extraRoots().isEmpty())
+        runOnWorker([] { http::TlsTrust::preloadPlatformRoots(); });
 }
 
 }  // namespace kx
