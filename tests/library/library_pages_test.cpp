@@ -589,11 +589,13 @@ TEST_F(TvLibraryPagesTest, HistoryOfTodayFocusesTheFirstEntryAndKeepsTheFocusWhe
 }
 
 TEST_F(TvLibraryPagesTest, MorePagesKeepTheFocusedCell) {
-    service->script("GET", pagesHistoryPath, pagesHistoryAnswer(pagesFilled(20)), 1);
-    service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"q1", "q2"}));
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer(pagesFilled(20)));
     openTv("/lich-su-xem");
     ASSERT_TRUE(waitForBody("list"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-hist-p0-e1"; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-hist-p0-e1"; })) << focusName().toStdString();
+    service->clearScripts();
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"q1", "q2"}));
+    fixture->settle();
     press(Qt::Key_Down);
     const QString moved = focusName();
     EXPECT_EQ(moved, "tv-hist-p2-e3");

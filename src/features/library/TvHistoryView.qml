@@ -150,7 +150,7 @@ Rectangle {
                 delegate: Item {
                     id: line
                     required property int index
-                    readonly property var lineData: index < list.lines.length ? list.lines[index] : ({})
+                    readonly property var lineData: (list.lines || [])[index] || ({})
                     readonly property bool header: lineData.kind === "header"
                     width: list.width
                     height: header ? headerText.y + headerText.height + 12 : pair.height + 24
@@ -183,7 +183,7 @@ Rectangle {
                             Item {
                                 id: half
                                 required property string modelData
-                                readonly property var entry: line.lineData[modelData]
+                                readonly property var entry: line.lineData ? line.lineData[modelData] : undefined
                                 width: (pair.width - 24) / 2
                                 height: 110
                                 TvHistoryCell {
