@@ -84,10 +84,10 @@ QJsonObject tvGenresPage(qint64 page, qint64 count, qint64 total, const QString&
                        {"filters", QJsonObject{{"sort", "latest"}}}};
 }
 
-// Ten categories "the-loai-1" … "the-loai-10".
+// Thirty categories "the-loai-1" … "the-loai-30".
 QJsonObject tvGenresCategories() {
     QJsonArray items;
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         items.append(QJsonObject{{"id", QString::number(i)},
                                  {"title", QStringLiteral("Thể loại %1").arg(i)},
                                  {"alias", QStringLiteral("the-loai-%1").arg(i)},
@@ -225,9 +225,12 @@ TEST_F(TvGenresViewTest, EmptyFilteredPageAsksTheNext) {
     page1.remove("filters");
     QJsonObject page2 = tvGenresPage(2, 12, 36, "Trung Quốc");
     page2.remove("filters");
+    service->script("GET", "/api/v1/movies", DevReply::json(tvGenresPage(1, 3, 3)));
+    open();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown() == "cards"; }));
+    service->clearScripts();
     service->script("GET", "/api/v1/movies", DevReply::json(page1), 1);
     service->script("GET", "/api/v1/movies", DevReply::json(page2), 1);
-    open();
     QMetaObject::invokeMethod(state(), "chooseFilter", Q_ARG(int, 1));
     ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("cards").toList().isEmpty(); }, 10000));
     EXPECT_EQ(sent().last().queryItemValue("page"), "2");

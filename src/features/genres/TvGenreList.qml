@@ -10,8 +10,8 @@ ListView {
 
     required property TvGenresViewState genresState
     readonly property var rows: genresState.categoryRows
-    // Worked out once, when the list is built.
-    property int initialRow: 0
+    // Worked out once, when the list is built (before its rows).
+    readonly property int initialRow: genresState.initialRow()
 
     clip: false
     spacing: 6
@@ -22,10 +22,11 @@ ListView {
     cacheBuffer: 400
     model: TvCellCountModel { count: root.rows.length }
 
-    Component.onCompleted: {
-        initialRow = genresState.initialRow()
+    // Once the first rows are laid out, so that the list's own positioning comes first.
+    function openAtInitialRow() {
         contentY = genresState.initialOffset(initialRow) - topMargin
     }
+    Component.onCompleted: Qt.callLater(openAtInitialRow)
 
     delegate: KxTvFocusable {
         id: row

@@ -42,7 +42,7 @@ Item {
             id: cell
             required property int index
             readonly property bool placeholder: index >= root.items.length
-            readonly property var card: placeholder ? ({}) : root.items[index]
+            readonly property var card: placeholder ? ({}) : (root.items[index] || ({}))
             width: root.posterWidth
             height: grid.cellHeight - 22
 

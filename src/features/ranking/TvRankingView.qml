@@ -183,17 +183,17 @@ Rectangle {
         id: movieRow
         TvRankMovieRow {
             width: parent ? parent.width : 0
-            row: parent && parent.rowIndex >= 0 ? root.rows[parent.rowIndex] : ({})
+            row: (parent && parent.rowIndex >= 0 ? root.rows[parent.rowIndex] : undefined) || ({})
             onOpen: root.ranking.openTitle(row.alias)
-            onFocusedChanged: if (focused) list.positionViewAtIndex(Math.floor(parent.rowIndex / 2) + (root.users ? 1 : 0), ListView.Contain)
+            onFocusedChanged: if (focused && parent) list.positionViewAtIndex(Math.floor(parent.rowIndex / 2) + (root.users ? 1 : 0), ListView.Contain)
         }
     }
     Component {
         id: userRow
         TvLeaderboardRow {
             width: parent ? parent.width : 0
-            row: parent && parent.rowIndex >= 0 ? root.rows[parent.rowIndex] : ({})
-            onFocusedChanged: if (focused) list.positionViewAtIndex(Math.floor(parent.rowIndex / 2) + 1, ListView.Contain)
+            row: (parent && parent.rowIndex >= 0 ? root.rows[parent.rowIndex] : undefined) || ({})
+            onFocusedChanged: if (focused && parent) list.positionViewAtIndex(Math.floor(parent.rowIndex / 2) + 1, ListView.Contain)
         }
     }
 }

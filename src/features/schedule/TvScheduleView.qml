@@ -99,7 +99,7 @@ Rectangle {
             orientation: ListView.Horizontal
             spacing: 16
             clip: false
-            cacheBuffer: area.width * 2
+            cacheBuffer: Math.max(0, area.width * 2)
             model: tvState.columns
             // Scrolls the row so that the whole column shows.
             function revealColumn(index) {
