@@ -26,8 +26,18 @@ Rectangle {
         width: 280
         height: parent.height - 80
 
+        // Rows scrolled up pass under the title.
+        Rectangle {
+            z: 1
+            x: -8
+            y: -40
+            width: parent.width + 16
+            height: 40 + columnTitle.height + 8
+            color: root.color
+        }
         Text {
             id: columnTitle
+            z: 2
             text: "Thể loại"
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
