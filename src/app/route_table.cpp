@@ -68,6 +68,11 @@ Route pageWithTvToCome(const QString& location, const QString& name, const QStri
     });
 }
 
+// A page built for every layout, without arguments.
+Route pageOfFile(const QString& location, const QString& view) {
+    return Route::page(location, [view](const RouteState&) { return RoutePage{QUrl(view), {}}; });
+}
+
 Route::PageBuilder constant(const QString& name) {
     return [name](const RouteState& state) { return screen(name, state); };
 }
@@ -123,18 +128,10 @@ std::vector<Route> shellRoutes() {
                          {{QStringLiteral("screen"), QStringLiteral("HomeScreen")}}};
     }));
     routes.push_back(Route::page(QStringLiteral("/tim-kiem"), [](const RouteState& s) {
-        // The TV search page is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("SearchScreen"), s, {{QStringLiteral("q"), optionalText(s, QStringLiteral("q"))}});
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")),
-                         {
-                             {QStringLiteral("q"), optionalText(s, QStringLiteral("q"))},
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
-                         }};
+                         {{QStringLiteral("q"), optionalText(s, QStringLiteral("q"))}}};
     }));
     routes.push_back(Route::page(QStringLiteral("/the-loai"), [](const RouteState& s) {
-        // The TV genres view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("GenresScreen"), s);
         QVariantMap query;
         for (const auto& [key, value] : s.query.items()) {
             if (!query.contains(key))
@@ -144,20 +141,14 @@ std::vector<Route> shellRoutes() {
                          {
                              {QStringLiteral("screen"), QStringLiteral("GenresScreen")},
                              {QStringLiteral("routeQuery"), query},
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
                          }};
     }));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/lich-chieu"), QStringLiteral("ScheduleScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/bang-xep-hang"), QStringLiteral("RankingScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")));
+    routes.push_back(pageOfFile(QStringLiteral("/lich-chieu"), QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")));
+    routes.push_back(pageOfFile(QStringLiteral("/bang-xep-hang"), QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")));
     routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
     routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/yeu-thich"), QStringLiteral("FavoritesScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/lich-su-xem"), QStringLiteral("HistoryScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));
+    routes.push_back(pageOfFile(QStringLiteral("/yeu-thich"), QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
+    routes.push_back(pageOfFile(QStringLiteral("/lich-su-xem"), QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/da-tai"), [](const RouteState& s) {
         // The phone and TV downloads views are still to come: their layouts show the placeholder.
         const RoutePage other = screen(QStringLiteral("DownloadsScreen"), s);

@@ -75,6 +75,13 @@ QList<int> readingOrder(const QList<QRectF>& rects) {
     return order;
 }
 
+QList<QQuickItem*> focusableElementsIn(const QQuickItem* root) {
+    QList<QQuickItem*> elements;
+    if (root)
+        collectElements(root, elements);
+    return elements;
+}
+
 QQuickItem* firstFocusableIn(QQuickItem* scope) {
     if (!scope)
         return nullptr;

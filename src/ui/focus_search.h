@@ -24,6 +24,9 @@ QQuickItem* enclosingScope(const QQuickItem* item);
 // the rest. Rows of slightly uneven items therefore read left to right.
 QList<int> readingOrder(const QList<QRectF>& rects);
 
+// The elements below `root` that traversal may focus now, depth first in item-tree order.
+QList<QQuickItem*> focusableElementsIn(const QQuickItem* root);
+
 // The first element within `scope` in reading order, searching from the start and
 // ignoring what the scope remembers; null when there is none.
 QQuickItem* firstFocusableIn(QQuickItem* scope);

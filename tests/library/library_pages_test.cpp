@@ -10,7 +10,9 @@
 #include "features/auth/session_controller.h"
 #include "features/library/history_controller.h"
 #include "features/library/history_edit_supported.h"
+#include "features/library/library_logic.h"
 #include "features/library/library_view_values.h"
+#include "features/library/tv_history_lines.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
@@ -517,6 +519,173 @@ TEST(LibrarySnackWithoutTimeLimit, StaysUntilReplaced) {
     EXPECT_TRUE(reasons.isEmpty());
     snacks.show("Khác", 4000);
     EXPECT_EQ(reasons, QList<kx::SnackClosedReason>({kx::SnackClosedReason::replaced}));
+}
+
+// ---- TV ----
+
+TEST(TvLibraryTexts, FavouritesSubtitleAndHistoryLines) {
+    EXPECT_EQ(kx::tvFavoritesSubtitle(3, false), "3 phim · mới thêm trước");
+    EXPECT_EQ(kx::tvFavoritesSubtitle(2, true), "2 phim · phim có tập mới xếp trước");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<kx::HistoryItem> entries;
+    for (int i = 0; i < 5; ++i) {
+        kx::HistoryItem item;
+        item.movie.id = QString::number(i);
+        item.watchedAt = now.addSecs(-60 * (i + 1));
+        entries.append(item);
+    }
+    entries.append(kx::HistoryItem{});  // no time: "TRƯỚC ĐÂY"
+    const QList<kx::TvHistoryLine> lines = kx::tvHistoryLines(entries, now);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], kx::TvHistoryLine(kx::TvHistoryHeaderLine{"HÔM NAY"}));
+    EXPECT_EQ(lines[1], kx::TvHistoryLine(kx::TvHistoryPairLine{0, 1}));
+    EXPECT_EQ(lines[2], kx::TvHistoryLine(kx::TvHistoryPairLine{2, 3}));
+    EXPECT_EQ(lines[3], kx::TvHistoryLine(kx::TvHistoryPairLine{4, std::nullopt})) << "an odd last entry stands alone";
+    EXPECT_EQ(lines[4], kx::TvHistoryLine(kx::TvHistoryHeaderLine{"TRƯỚC ĐÂY"}));
+    EXPECT_EQ(lines[5], kx::TvHistoryLine(kx::TvHistoryPairLine{5, std::nullopt}));
+}
+
+class TvLibraryPagesTest : public LibraryPagesTest {
+protected:
+    void openTv(const QString& location) {
+        open(kx::DeviceKind::tv, QSize(1920, 1080), location);
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+    }
+    QString focusName() const {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    qsizetype pairLines() const {
+        qsizetype count = 0;
+        for (const QVariant& line : state()->property("tvLines").toList())
+            count += line.toMap().value("kind") == "pair";
+        return count;
+    }
+    void press(int key) { kxtest::pressKey(&fixture->view(), key); }
+};
+
+TEST_F(TvLibraryPagesTest, HistoryOfTodayFocusesTheFirstEntryAndKeepsTheFocusWhenMoreComes) {
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"a", "b", "c", "d", "e"}));
+    openTv("/lich-su-xem");
+    ASSERT_TRUE(waitForBody("list"));
+    const QVariantList lines = state()->property("tvLines").toList();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].toMap().value("label"), "HÔM NAY");
+    EXPECT_EQ(pairLines(), 3);
+    EXPECT_FALSE(lines[3].toMap().contains("right"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-hist-a-e1"; })) << focusName().toStdString();
+    EXPECT_TRUE(visible("tv-history-clear"));
+    fixture->settle();
+    fixture->grab("tv_history_list.png");
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(focusName(), "tv-hist-a-e1-remove");
+    press(Qt::Key_Right);
+    EXPECT_EQ(focusName(), "tv-hist-b-e2");
+    QMetaObject::invokeMethod(state(), "loadMore");  // a short page: nothing more to ask
+    fixture->settle();
+    EXPECT_EQ(focusName(), "tv-hist-b-e2") << "no new initial focus within the list";
+}
+
+TEST_F(TvLibraryPagesTest, MorePagesKeepTheFocusedCell) {
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer(pagesFilled(20)));
+    openTv("/lich-su-xem");
+    ASSERT_TRUE(waitForBody("list"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-hist-p0-e1"; })) << focusName().toStdString();
+    service->clearScripts();
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"q1", "q2"}));
+    fixture->settle();
+    press(Qt::Key_Down);
+    const QString moved = focusName();
+    EXPECT_EQ(moved, "tv-hist-p2-e3");
+    QMetaObject::invokeMethod(state(), "loadMore");
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 22; }, 10000));
+    fixture->settle();
+    EXPECT_EQ(focusName(), moved);
+}
+
+TEST_F(TvLibraryPagesTest, ErrorPanelTakesTheFocus) {
+    service->script("GET", pagesHistoryPath, DevReply::error(500, "ERR", "Lỗi máy chủ"));
+    openTv("/lich-su-xem");
+    ASSERT_TRUE(waitForBody("error"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "kx-error-retry"; })) << focusName().toStdString();
+    EXPECT_EQ(fixture->find("tv-history-error")->property("title").toString(), "Không tải được dữ liệu");
+    EXPECT_FALSE(visible("tv-history-clear"));
+    fixture->grab("tv_history_error.png");
+}
+
+TEST_F(TvLibraryPagesTest, RemovalAsksThenDeletesAtOnceAndA405TakesEditingAway) {
+    service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"a", "x", "b"}));
+    openTv("/lich-su-xem");
+    ASSERT_TRUE(waitForBody("list"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-hist-a-e1"; }));
+
+    fixture->find("tv-hist-x-e2-remove")->forceActiveFocus();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("kx-confirm-button").isEmpty(); }));
+    fixture->settle();
+    EXPECT_EQ(shown("kx-confirm-title").first()->property("text").toString(), "Xóa khỏi lịch sử?");
+    EXPECT_EQ(shown("kx-confirm-message").first()->property("text").toString(),
+              "Phim x: vị trí xem dở của mọi tập phim này bị xóa. Không hoàn tác được.");
+    fixture->grab("tv_history_remove_dialog.png");
+    EXPECT_EQ(requests("DELETE", pagesHistoryPath + "/x"), 0) << "nothing before the answer";
+    service->script("DELETE", pagesHistoryPath + "/x", DevReply::error(405, "NOT_ALLOWED", "Không hỗ trợ"), 1);
+    kxtest::clickItem(&fixture->view(), shown("kx-confirm-button").first());
+    ASSERT_TRUE(snackReads("Máy chủ chưa hỗ trợ xóa lịch sử."));
+    EXPECT_EQ(requests("DELETE", pagesHistoryPath + "/x"), 1);
+    EXPECT_EQ(rowIds(), QStringList({"a", "x", "b"})) << "the entries are back";
+    fixture->settle();
+    EXPECT_FALSE(visible("tv-history-clear"));
+    EXPECT_FALSE(visible("tv-hist-x-e2-remove"));
+}
+
+TEST_F(TvLibraryPagesTest, FavouritesSubtitleGridAndNewEpisodesFirst) {
+    service->script("GET", pagesFavoritesPath, pagesFavoritesAnswer({"a", "b", "c"}, false), 1);
+    openTv("/yeu-thich");
+    ASSERT_TRUE(waitForBody("list"));
+    EXPECT_EQ(fixture->find("tv-favorites-subtitle")->property("text").toString(), "3 phim · mới thêm trước");
+    EXPECT_EQ(cellIds(), QStringList({"a", "b", "c"})) << "the service's order";
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-fav-a"; })) << focusName().toStdString();
+    fixture->settle();
+    fixture->grab("tv_favorites.png");
+    press(Qt::Key_Right);
+    EXPECT_EQ(focusName(), "tv-fav-b");
+}
+
+TEST_F(TvLibraryPagesTest, FavouritesWithNewEpisodesComeFirst) {
+    // Only the third title has new episodes: two of them.
+    QJsonArray items;
+    for (const QString id : {"a", "b", "c"}) {
+        items.append(QJsonObject{{"id", id},
+                                 {"alias", id + "-alias"},
+                                 {"title", "Phim " + id},
+                                 {"newEpisodes", id == "c" ? 2 : 0}});
+    }
+    service->script("GET", pagesFavoritesPath, DevReply::json(QJsonObject{{"items", items}}), 1);
+    openTv("/yeu-thich");
+    ASSERT_TRUE(waitForBody("list"));
+    EXPECT_EQ(fixture->find("tv-favorites-subtitle")->property("text").toString(),
+              "3 phim · phim có tập mới xếp trước");
+    EXPECT_EQ(cellIds().first(), "c");
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("tv-fav-c") != nullptr; }));
+    EXPECT_EQ(fixture->find("tv-fav-c")->property("badge").toString(), "2 tập mới");
+}
+
+TEST_F(TvLibraryPagesTest, FavouritesErrorRetriesWithTheSkeletonMeanwhile) {
+    service->script("GET", pagesFavoritesPath, DevReply::error(500, "ERR", "Lỗi máy chủ"), 1);
+    DevReply slow = pagesFavoritesAnswer({"a"}, false);
+    slow.delayMs = 400;
+    service->script("GET", pagesFavoritesPath, slow, 1);
+    openTv("/yeu-thich");
+    ASSERT_TRUE(waitForBody("error"));
+    ASSERT_TRUE(visible("tv-favorites-error"));
+    EXPECT_EQ(fixture->find("tv-favorites-error")->property("title").toString(), "Không tải được dữ liệu");
+    fixture->grab("tv_favorites_error.png");
+    QMetaObject::invokeMethod(fixture->find("tv-favorites-error"), "requestRetry");
+    ASSERT_TRUE(waitForBody("loading"));
+    EXPECT_TRUE(visible("tv-favorites-skeleton"));
+    ASSERT_TRUE(waitForBody("list"));
 }
 
 }  // namespace

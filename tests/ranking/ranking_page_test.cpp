@@ -9,6 +9,7 @@
 #include "core/session/signed_in_user_id.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
+#include "features/ranking/tv_two_columns.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
@@ -312,6 +313,81 @@ TEST_F(RankingFromSidebarTest, TheSidebarEntryShowsBothTabs) {
     EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/bang-xep-hang");
     EXPECT_EQ(kxtest::attached(fixture->find("ranking-tab-movies"), "Accessible.name").toString(), "Phim xem nhiều");
     EXPECT_EQ(kxtest::attached(fixture->find("ranking-tab-users"), "Accessible.name").toString(), "Top Cường Giả");
+}
+
+// ---- TV ----
+
+TEST(TvRankingLines, TwoColumnsWithAnOptionalHeader) {
+    const QList<kx::TvTwoColumnLine> seven = kx::twoColumns(7, false);
+    ASSERT_EQ(seven.size(), 4);
+    EXPECT_EQ(seven[0], (kx::TvTwoColumnLine{false, 0, 1}));
+    EXPECT_EQ(seven[3], (kx::TvTwoColumnLine{false, 6, std::nullopt})) << "the right column stays empty";
+    const QList<kx::TvTwoColumnLine> five = kx::twoColumns(5, true);
+    ASSERT_EQ(five.size(), 4);
+    EXPECT_TRUE(five[0].header) << "the header is item 0";
+    EXPECT_EQ(five[1], (kx::TvTwoColumnLine{false, 0, 1}));
+    EXPECT_TRUE(kx::twoColumns(0, false).isEmpty());
+}
+
+class TvRankingViewTest : public RankingPageTest {
+protected:
+    void openTv() {
+        open(kx::DeviceKind::tv, QSize(1920, 1080));
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+    }
+    QString focusName() const {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    qsizetype listLines() const {
+        QQuickItem* list = find("tv-ranking-list");
+        return list ? list->property("count").toInt() : -1;
+    }
+};
+
+TEST_F(TvRankingViewTest, SevenTitlesMakeFourLinesAndKeysFollowThePeriod) {
+    service->script("GET", "/api/v1/ranking", DevReply::json(rankingTestAnswer({1, 2, 3, 4, 5, 6, 7})));
+    openTv();
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return listLines() == 4; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-ranking-tab-movies"; })) << focusName().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("tv-rank-week-1-m1") != nullptr; }));
+    EXPECT_EQ(kxtest::attached(find("tv-rank-week-1-m1"), "Accessible.name").toString(),
+              "Hạng 1, giảm 2 hạng, Phim số 1");
+    grabWithPictures("tv_ranking_titles.png");
+
+    kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+    EXPECT_TRUE(focusName().startsWith("tv-rank-week-")) << focusName().toStdString();
+
+    QMetaObject::invokeMethod(state(), "selectPeriod", Q_ARG(int, 0));
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("tv-rank-day-1-m1") != nullptr; }));
+    EXPECT_EQ(rangesAsked(), QStringList({"week", "day"}));
+}
+
+TEST_F(TvRankingViewTest, LeaderboardHeaderIsTheFirstItem) {
+    openTv();
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    QMetaObject::invokeMethod(state(), "selectTab", Q_ARG(bool, true));
+    ASSERT_TRUE(waitFor("usersView", "list"));
+    const int rows = state()->property("userRows").toList().size();
+    ASSERT_TRUE(kxtest::runUntil([&] { return listLines() == (rows + 1) / 2 + 1; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("tv-leaderboard-header") != nullptr; }));
+    EXPECT_TRUE(find("tv-leaderboard-header")->isVisible());
+    EXPECT_FALSE(visible("tv-ranking-period-0")) << "no periods on the leaderboard";
+    grabWithPictures("tv_ranking_users.png");
+}
+
+TEST_F(TvRankingViewTest, FailureFocusesTheRetry) {
+    service->script("GET", "/api/v1/ranking", DevReply::error(500, "ERR", "Lỗi máy chủ"), 1);
+    openTv();
+    ASSERT_TRUE(waitFor("moviesView", "error"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "kx-error-retry"; })) << focusName().toStdString();
+    EXPECT_TRUE(find("tv-rank-error") != nullptr);
+    fixture->grab("tv_ranking_error.png");
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    EXPECT_EQ(rangesAsked().size(), 2);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // "/the-loai": titles by category, origin, status and sort. The phone and desktop views
-// share one state; on TV the route's TV page shows.
+// share one state; TvGenresView on TV takes the category alone.
 Item {
     id: root
     objectName: "genres-screen"
@@ -10,8 +10,6 @@ Item {
     property string screen: "GenresScreen"
     // The route's query parameters.
     property var routeQuery: ({})
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property GenresViewState genresState: genres
 
     GenresViewState {
@@ -40,13 +38,8 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "genres-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvGenresView {
+                routeQuery: root.routeQuery
             }
         }
     }

@@ -7,7 +7,7 @@
 #include "features/genres/genre_list.h"
 #include "features/genres/genres_filter_state.h"
 #include "features/genres/genres_logic.h"
-#include "features/home/home_rules.h"
+#include "features/genres/tv_movie_grid.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
@@ -274,17 +274,7 @@ QString GenresViewState::resultsView() const {
 }
 
 QVariantList GenresViewState::cards() const {
-    QVariantList list;
-    for (const MovieCard& card : m_held->list.items) {
-        list.append(QVariantMap{
-            {QStringLiteral("alias"), card.alias},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("image"), card.poster},
-            {QStringLiteral("subtitle"), posterEpisodeSubtitle(card).value_or(QString())},
-            {QStringLiteral("badge"), posterEpisodeBadge(card).value_or(QString())},
-        });
-    }
-    return list;
+    return posterGridCards(m_held->list.items);
 }
 
 QString GenresViewState::countText() const {

@@ -2,13 +2,11 @@ import QtQuick
 import Korvanta
 
 // "/yeu-thich": the signed-in user's favourites. The chosen order lives while the page
-// is open; on TV the route's TV page shows.
+// is open; TvFavoritesView on TV.
 Item {
     id: root
     objectName: "favorites-screen"
 
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property FavoritesScreenState favoritesState: favorites
 
     FavoritesScreenState {
@@ -77,13 +75,9 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "favorites-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvFavoritesView {
+                favorites: root.favoritesState
+                Component.onCompleted: root.favoritesState.open()
             }
         }
     }

@@ -1,14 +1,11 @@
 import QtQuick
 import Korvanta
 
-// "/lich-su-xem": the signed-in user's watch history by day; on TV the route's TV page
-// shows.
+// "/lich-su-xem": the signed-in user's watch history by day; TvHistoryView on TV.
 Item {
     id: root
     objectName: "history-screen"
 
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property HistoryScreenState historyState: history
 
     HistoryScreenState {
@@ -78,13 +75,9 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "history-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvHistoryView {
+                history: root.historyState
+                Component.onCompleted: history.open()
             }
         }
     }

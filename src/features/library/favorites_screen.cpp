@@ -167,6 +167,13 @@ QString FavoritesScreenState::title() const {
     return QStringLiteral("Yêu thích · ") + QString::number(m_held->list->value().size());
 }
 
+QString FavoritesScreenState::tvSubtitle() const {
+    if (bodyView() != QStringLiteral("list"))
+        return {};
+    const QList<FavoriteItem>& items = m_held->list->value();
+    return tvFavoritesSubtitle(items.size(), favoritesHaveWatchInfo(items));
+}
+
 QString FavoritesScreenState::bodyView() const {
     if (!m_held->list)
         return QStringLiteral("loading");

@@ -31,6 +31,8 @@ class FavoritesScreenState : public ScreenViewState {
     // LibrarySortChoice values, the shown order marked.
     Q_PROPERTY(QVariantList sortChoices READ sortChoices NOTIFY changed)
     Q_PROPERTY(kx::LibraryErrorTexts errorTexts READ errorTexts NOTIFY changed)
+    // TV: "<count> phim · " and the order; empty until a list with titles has loaded.
+    Q_PROPERTY(QString tvSubtitle READ tvSubtitle NOTIFY changed)
     // A pull's reload is under way.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
 
@@ -62,6 +64,7 @@ public:
     QVariantList sortChoices() const;
     LibraryErrorTexts errorTexts() const;
     bool refreshing() const;
+    QString tvSubtitle() const;
 
 signals:
     void changed();

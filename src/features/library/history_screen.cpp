@@ -5,6 +5,7 @@
 #include "features/library/history_edit_supported.h"
 #include "features/library/library_logic.h"
 #include "features/library/library_pending_edits.h"
+#include "features/library/tv_history_lines.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
@@ -70,12 +71,12 @@ void HistoryScreenState::open(ProviderContainer& container, Router* router) {
         true);
 }
 
-void HistoryScreenState::scrolled(qreal offset, qreal maxExtent) {
+void HistoryScreenState::scrolled(qreal offset, qreal maxExtent, qreal distance) {
     // After a failed page only its retry line asks again: the line itself changes the
     // content, which would otherwise ask again and again.
     if (endLine() == QStringLiteral("retry"))
         return;
-    if (std::max<qreal>(0, maxExtent - offset) < loadMoreDistance)
+    if (std::max<qreal>(0, maxExtent - offset) < distance)
         loadMore();
 }
 
@@ -100,36 +101,48 @@ void HistoryScreenState::remove(const QString& movieId) {
     m_held->container->read(libraryPendingEditsProvider)->removeHistoryTitle(movieId, SnackBarMessenger::of(view()));
 }
 
-void HistoryScreenState::clear() {
-    if (clearShown())
-        spawnDetached(clearAfterQuestion());
+void HistoryScreenState::removeConfirmed(const QString& movieId, const QString& movieTitle) {
+    if (!m_held->container || !m_held->editSupported)
+        return;
+    spawnDetached(editAfterQuestion(
+        QStringLiteral("Xóa khỏi lịch sử?"),
+        movieTitle + QStringLiteral(": vị trí xem dở của mọi tập phim này bị xóa. Không hoàn tác được."),
+        QStringLiteral("Xóa"), [movieId](HistoryController& history) { return history.removeMovie(movieId); }, {}));
 }
 
-QCoro::Task<> HistoryScreenState::clearAfterQuestion() {
+void HistoryScreenState::clear() {
+    if (!clearShown())
+        return;
+    spawnDetached(editAfterQuestion(
+        QStringLiteral("Xóa toàn bộ lịch sử xem?"),
+        QStringLiteral("Vị trí xem dở của mọi phim cũng bị xóa, mục \"Xem tiếp\" sẽ trống. Không hoàn tác được."),
+        QStringLiteral("Xóa lịch sử"), [](HistoryController& history) { return history.clearAll(); }, historyClearedText));
+}
+
+QCoro::Task<> HistoryScreenState::editAfterQuestion(QString title, QString message, QString confirmLabel,
+                                                    std::function<QCoro::Task<>(HistoryController&)> edit,
+                                                    QString doneText) {
     QPointer<HistoryScreenState> self(this);
     QPointer<QQuickItem> shown = view();
     ProviderContainer* container = m_held->container;
     ConfirmOptions options;
     options.destructive = true;
-    QCoro::Task<bool> asking = showKxConfirmDialog(
-        shown, QStringLiteral("Xóa toàn bộ lịch sử xem?"),
-        QStringLiteral("Vị trí xem dở của mọi phim cũng bị xóa, mục \"Xem tiếp\" sẽ trống. Không hoàn tác được."),
-        QStringLiteral("Xóa lịch sử"), options);
+    QCoro::Task<bool> asking = showKxConfirmDialog(shown, title, message, confirmLabel, options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !shown || !container->exists(historyControllerProvider))
         co_return;
     std::exception_ptr failure;
     try {
-        QCoro::Task<> clearing = container->notifier(historyControllerProvider).clearAll();
-        co_await std::move(clearing);
+        QCoro::Task<> editing = edit(container->notifier(historyControllerProvider));
+        co_await std::move(editing);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !shown)
-        co_return;  // the page is gone: nothing to say
+    if (!self || !shown || (!failure && doneText.isEmpty()))
+        co_return;  // the page is gone, or nothing to say
     if (SnackBarMessenger* snacks = SnackBarMessenger::of(shown)) {
         snacks->hideCurrent();
-        snacks->show(failure ? historyEditFailureText(failure) : historyClearedText, LibraryPendingEdits::failureShownMs);
+        snacks->show(failure ? historyEditFailureText(failure) : doneText, LibraryPendingEdits::failureShownMs);
     }
 }
 
@@ -210,6 +223,34 @@ LibraryErrorTexts HistoryScreenState::errorTexts() const {
 
 bool HistoryScreenState::refreshing() const {
     return m_held->refreshing;
+}
+
+QVariantList HistoryScreenState::tvLines() const {
+    QVariantList lines;
+    if (bodyView() != QStringLiteral("list"))
+        return lines;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<HistoryItem>& items = m_held->list->value().items;
+    const auto cell = [&](int entry) {
+        return QVariantMap{{QStringLiteral("row"), QVariant::fromValue(LibraryHistoryRow::of(items[entry], now))},
+                           {QStringLiteral("entry"), entry},
+                           {QStringLiteral("episodeId"), items[entry].episode.id},
+                           {QStringLiteral("movieTitle"), items[entry].movie.title}};
+    };
+    for (const TvHistoryLine& line : tvHistoryLines(items, now)) {
+        if (const auto* header = std::get_if<TvHistoryHeaderLine>(&line)) {
+            lines.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")},
+                                     {QStringLiteral("label"), header->label},
+                                     {QStringLiteral("first"), lines.isEmpty()}});
+            continue;
+        }
+        const auto& pair = std::get<TvHistoryPairLine>(line);
+        QVariantMap map{{QStringLiteral("kind"), QStringLiteral("pair")}, {QStringLiteral("left"), cell(pair.left)}};
+        if (pair.right)
+            map.insert(QStringLiteral("right"), cell(*pair.right));
+        lines.append(map);
+    }
+    return lines;
 }
 
 }  // namespace kx

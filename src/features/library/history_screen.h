@@ -11,10 +11,12 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace kx {
 
+class HistoryController;
 class ProviderContainer;
 class Router;
 
@@ -34,10 +36,15 @@ class HistoryScreenState : public ScreenViewState {
     Q_PROPERTY(QString endLine READ endLine NOTIFY changed)
     Q_PROPERTY(kx::LibraryErrorTexts errorTexts READ errorTexts NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    // The TV list: maps of "kind" "header" with "label" and "first", or of "kind" "pair"
+    // with "left" and, when there is one, "right" (each a map of "row", a LibraryHistoryRow,
+    // "entry", its index for openEntry, "episodeId" and "movieTitle").
+    Q_PROPERTY(QVariantList tvLines READ tvLines NOTIFY changed)
 
 public:
     // Closer to the end than this, the next page is asked for.
     static constexpr qreal loadMoreDistance = 400;
+    static constexpr qreal tvLoadMoreDistance = 500;
 
     explicit HistoryScreenState(QObject* parent = nullptr);
     ~HistoryScreenState() override;
@@ -48,11 +55,13 @@ public:
 
     // The list's offset and its maximum: near the end the next page is asked for (not
     // while the last one failed: its retry line asks).
-    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent);
+    Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent, qreal distance = loadMoreDistance);
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void openEntry(int entry);
     // The row's remove action: the title leaves the list; "Hoàn tác" for five seconds.
     Q_INVOKABLE void remove(const QString& movieId);
+    // TV: asks first, then takes the title out and deletes it at once, without undo.
+    Q_INVOKABLE void removeConfirmed(const QString& movieId, const QString& movieTitle);
     // Asks first; clears the whole history when confirmed.
     Q_INVOKABLE void clear();
     Q_INVOKABLE void retry();
@@ -68,13 +77,16 @@ public:
     QString endLine() const;
     LibraryErrorTexts errorTexts() const;
     bool refreshing() const;
+    QVariantList tvLines() const;
 
 signals:
     void changed();
 
 private:
     struct Held;
-    QCoro::Task<> clearAfterQuestion();
+    // Asks the destructive question, then runs the edit; tells a failure (or `doneText`).
+    QCoro::Task<> editAfterQuestion(QString title, QString message, QString confirmLabel,
+                                    std::function<QCoro::Task<>(HistoryController&)> edit, QString doneText);
 
     std::unique_ptr<Held> m_held;
 };

@@ -206,4 +206,9 @@ QString historyEditFailureText(const std::exception_ptr& error) {
     return QStringLiteral("Không xóa được. Thử lại sau.");
 }
 
+QString tvFavoritesSubtitle(qsizetype count, bool watchInfo) {
+    return QString::number(count) + QStringLiteral(" phim · ") +
+           (watchInfo ? QStringLiteral("phim có tập mới xếp trước") : QStringLiteral("mới thêm trước"));
+}
+
 }  // namespace kx

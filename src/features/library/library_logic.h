@@ -54,6 +54,10 @@ double historyProgress(const HistoryItem& item);
 std::optional<QString> historyDevice(const HistoryItem& item);
 QString historyTitle(const HistoryItem& item);
 
+// The TV favourites' subtitle: "3 phim · mới thêm trước", or "… · phim có tập mới xếp
+// trước" when the list carries watch information.
+QString tvFavoritesSubtitle(qsizetype count, bool watchInfo);
+
 // What a failed history edit tells the user: unsupported by the service (404, 405) or failed.
 QString historyEditFailureText(const std::exception_ptr& error);
 

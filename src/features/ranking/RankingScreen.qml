@@ -3,13 +3,11 @@ import Korvanta
 
 // "/bang-xep-hang": the most-watched titles of a period and the "Top Cường Giả"
 // leaderboard. The tab and period live while the page is open and survive a change of
-// layout; on TV the route's TV page shows.
+// layout; TvRankingView on TV.
 Item {
     id: root
     objectName: "ranking-screen"
 
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property RankingScreenState rankingState: ranking
 
     RankingScreenState {
@@ -32,13 +30,9 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "ranking-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvRankingView {
+                ranking: root.rankingState
+                Component.onCompleted: root.rankingState.open()
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "data/format.h"
 #include "data/repositories/catalog_providers.h"
 #include "features/ranking/leaderboard.h"
+#include "features/ranking/tv_two_columns.h"
 #include "features/shop/shop_image_url.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
@@ -47,6 +48,8 @@ QString rankedTitleView(const RankedMovie& ranked) {
 QVariantMap rankedMovieRow(const RankedMovie& ranked, RankingRange period) {
     return {
         {QStringLiteral("alias"), ranked.movie.alias},
+        {QStringLiteral("key"), QStringLiteral("tv-rank-") + rankingRangeServiceValue(period) + QLatin1Char('-')
+                                    + QString::number(ranked.rank) + QLatin1Char('-') + ranked.movie.id},
         {QStringLiteral("title"), rankedTitleView(ranked)},
         {QStringLiteral("image"), ranked.movie.poster},
         {QStringLiteral("meta"), rankingMeta(ranked, period)},
@@ -292,6 +295,16 @@ QVariantList RankingScreenState::otherRows() const {
             rows.append(rankedMovieRow(ranked, m_period));
     }
     return rows;
+}
+
+QVariantList RankingScreenState::tvLines(int rowCount, bool header) const {
+    QVariantList lines;
+    for (const TvTwoColumnLine& line : twoColumns(rowCount, header)) {
+        lines.append(QVariantMap{{QStringLiteral("header"), line.header},
+                                 {QStringLiteral("left"), line.left},
+                                 {QStringLiteral("right"), line.right.value_or(-1)}});
+    }
+    return lines;
 }
 
 QVariantList RankingScreenState::movieRows() const {

@@ -76,6 +76,9 @@ public:
     Q_INVOKABLE void retryMovies();
     Q_INVOKABLE void retryUsers();
     Q_INVOKABLE void openTitle(const QString& alias);
+    // The TV two-column lines of `rowCount` rows: maps of "header" (the first line when
+    // asked for), "left" and "right" (row indexes, -1 for none).
+    Q_INVOKABLE QVariantList tvLines(int rowCount, bool header) const;
     // Pops when there is a page to pop, else home.
     Q_INVOKABLE void back();
 

@@ -3,15 +3,13 @@ import Korvanta
 
 // "/tim-kiem": titles and stories matching a query. The phone and desktop bodies share
 // one state, so the typed text, filter and results survive a change of layout; on TV
-// the route's TV page shows.
+// TvSearchView shows.
 Item {
     id: root
     objectName: "search-screen"
 
     // The route's "q": undefined when the location has none.
     property var q
-    property url tvPage
-    property var tvPageProperties: ({})
     // The on-screen keyboard's height over the page (none on desktop windows).
     property real keyboardInset: 0
     readonly property SearchViewState searchState: search
@@ -44,13 +42,8 @@ Item {
             }
         }
         tv: Component {
-            Loader {
-                objectName: "search-tv-page"
-                focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+            TvSearchView {
+                q: root.q
             }
         }
     }
