@@ -157,6 +157,21 @@ TEST(AssRewrite, KeepsCrlfAndTheByteOrderMarkAndShiftsTimes) {
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
 }
 
+// A carriage return doubled before the line feed (as some editors save) is all line
+// ending: left half on the line, it made the next rewrite switch to CRLF endings.
+TEST(AssRewrite, DoubledCarriageReturnsAreOneLineEndingAndARewriteIsStable) {
+    const QString input = QStringLiteral(
+        "[Events]\r\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\r\n"
+        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Xin chào\r\r\n");
+    const SubtitleStyle style = SubtitleStyle::defaults();
+    const QString once = rewriteAss(input, style);
+    EXPECT_FALSE(once.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(assLinesOf(once).contains(QStringLiteral("Dialogue: 0,0:00:01.00,0:00:02.00,KORVANTA,,0,0,0,,Xin chào")));
+    EXPECT_EQ(rewriteAss(once, style), once);
+    for (const QString& stray : {QStringLiteral("\r\r"), QStringLiteral("\r\r\r\n")})
+        EXPECT_EQ(rewriteAss(rewriteAss(stray, style), style), rewriteAss(stray, style)) << stray.size();
+}
+
 TEST(AssRewrite, FourEqualStylesLeaveNoMainDialogue) {
     QString text = QStringLiteral("[Script Info]\nPlayResX: 1920\nPlayResY: 1080\n\n[V4+ Styles]\n") +
                    assStyleFormatLine + QLatin1Char('\n');

@@ -414,8 +414,10 @@ AssTextLines AssTextLines::split(const QString& text) {
     }
     result.crlf = body.contains(QLatin1String("\r\n"));
     result.lines = body.split(QLatin1Char('\n'));
+    // Every carriage return before a line feed belongs to the line ending: a "\r\r\n" left
+    // half on the line would turn into a CRLF ending on the next rewrite.
     for (QString& line : result.lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
     return result;
