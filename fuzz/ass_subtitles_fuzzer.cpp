@@ -1,6 +1,6 @@
 // ASS subtitle scripts through the rewrite, the information filter and the split merge.
 // Beyond no crash: rewriting a rewritten script again (offset 0) changes nothing; the
-// rewrite keeps every dialogue line's text; a merged pair rewrites like any script.
+// rewrite keeps the shown text of every dialogue line; a merged pair rewrites like any script.
 // The input is a dialogue script, optionally a NUL byte and an information script; its
 // first byte also picks the viewer's look.
 #include "fuzz_support.h"
@@ -8,6 +8,8 @@
 #include "core/player/ass_rewrite.h"
 #include "core/player/ass_script_rules.h"
 #include "core/player/subtitle_style.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -20,14 +22,16 @@ kx::SubtitleStyle styleFor(uint8_t pick) {
     return kx::SubtitleStyle::defaults().copyWith(changes);
 }
 
-// The text field of every dialogue line of a script in the standard event layout.
+// What is shown of every dialogue line of a script in the standard event layout: its text
+// field without override blocks (the rewrite drops those of the lines it restyles).
 QStringList dialogueTexts(const QString& script) {
+    static const QRegularExpression overrideBlock(QStringLiteral("\\{[^}]*\\}"));
     QStringList texts;
     for (const QString& line : kx::AssTextLines::split(script).lines) {
         if (const std::optional<QString> rest = kx::assLineRest(line, QLatin1String("Dialogue:"))) {
-            const QStringList fields = kx::splitAssFields(*rest, 10);
+            const QStringList fields = kx::splitAssFields(kx::assWithoutLeadingSpaces(*rest), 10);
             if (fields.size() == 10)
-                texts.append(fields[9]);
+                texts.append(QString(fields[9]).remove(overrideBlock));
         }
     }
     return texts;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -170,6 +171,31 @@ TEST(AssRewrite, DoubledCarriageReturnsAreOneLineEndingAndARewriteIsStable) {
     EXPECT_EQ(rewriteAss(once, style), once);
     for (const QString& stray : {QStringLiteral("\r\r"), QStringLiteral("\r\r\r\n")})
         EXPECT_EQ(rewriteAss(rewriteAss(stray, style), style), rewriteAss(stray, style)) << stray.size();
+}
+
+// Scripts on which a second rewrite used to differ from the first: a styles format without
+// a name (its viewer style line was not recognised, so each rewrite added one more), lines
+// with unreadable times voting for the main style, and a tie won by "Default" that the
+// rewritten script gave to another style.
+TEST(AssRewrite, ASecondRewriteChangesNothing) {
+    const SubtitleStyle style = SubtitleStyle::defaults();
+    const QString scripts[] = {
+        QStringLiteral("[V4 Styles]\nFormat:"),
+        QStringLiteral("[V4+ Styles]\nFormat: Fontname, Name, Fontsize\nStyle: Arial,Default,20\n[Events]\n"
+                       "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Một"),
+        QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:0,g,0,,,,,\nDialogue:,0:0:0,0:0:0,,,,,,,\nDialogue:,,,,,,,r,,"),
+        QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:5,,,,,,,\nDialogue:,0:0:0,0:0:0,Default,,,,,,"),
+    };
+    for (const QString& script : scripts) {
+        const QString once = rewriteAss(script, style);
+        EXPECT_EQ(rewriteAss(once, style), once) << script.toStdString();
+        EXPECT_LE(once.count(QStringLiteral("KORVANTA,")), 1 + once.count(QStringLiteral("Dialogue:")));
+    }
+    // The viewer style follows a format that puts the name second, and is found there again.
+    const QString named = rewriteAss(scripts[1], style);
+    EXPECT_EQ(named.count(QRegularExpression(QStringLiteral("^Style: [^,]*,KORVANTA,"),
+                                             QRegularExpression::MultilineOption)),
+              1);
 }
 
 TEST(AssRewrite, FourEqualStylesLeaveNoMainDialogue) {
