@@ -1,8 +1,8 @@
 // The lenient readers of the service's JSON records and the configuration's JSON reader.
 // Beyond no crash: each reader keeps its promise on every value of the document (a text
 // list holds no empty text, an integer reader agrees with its fallback form, a real is
-// finite, a date that reads is valid); the configuration reader accepts every document
-// Qt accepts, and an integer it reports fits in 64 bits.
+// finite, a date that reads is valid); what the configuration reader accepts passes the
+// same readers, and a value it calls an integer is a number.
 #include "fuzz_support.h"
 
 #include "core/config/config_json.h"
@@ -64,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (document.isArray())
         readTree(document.array());
 
+    // Stricter than Qt about numbers (".1" is no JSON), so either may refuse what the other reads.
     const std::optional<QJsonValue> value = kx::parseConfigJson(text);
-    if (!document.isNull())
-        KX_FUZZ_REQUIRE(value.has_value(), "the configuration reader accepts what Qt accepts");
     if (value) {
         readTree(*value);
         if (kx::isJsonInteger(*value))

@@ -166,7 +166,8 @@ TEST(AssRewrite, DoubledCarriageReturnsAreOneLineEndingAndARewriteIsStable) {
         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Xin chào\r\r\n");
     const SubtitleStyle style = SubtitleStyle::defaults();
     const QString once = rewriteAss(input, style);
-    EXPECT_FALSE(once.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(once.contains(QStringLiteral("\r\r")));
+    EXPECT_EQ(once.count(QLatin1Char('\n')), once.count(QStringLiteral("\r\n")));
     EXPECT_TRUE(assLinesOf(once).contains(QStringLiteral("Dialogue: 0,0:00:01.00,0:00:02.00,KORVANTA,,0,0,0,,Xin chào")));
     EXPECT_EQ(rewriteAss(once, style), once);
     for (const QString& stray : {QStringLiteral("\r\r"), QStringLiteral("\r\r\r\n")})
