@@ -3,6 +3,7 @@
 #include "data/models/account_json.h"
 #include "data/models/catalog_json.h"
 #include "data/models/json_numbers.h"
+#include "json_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,8 @@ void readAll(const QJsonValue& value) {
 }
 
 // The value and everything inside it, plus a key that is absent.
-void readTree(const QJsonValue& value, int depth = 0) {
-    readAll(value);
-    if (depth > 64)
-        return;
-    if (value.isArray()) {
-        for (const QJsonValue element : value.toArray())
-            readTree(element, depth + 1);
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        readAll(object.value(QStringLiteral("absent")));
-        for (auto it = object.begin(); it != object.end(); ++it)
-            readTree(it.value(), depth + 1);
-    }
+void readTree(const QJsonValue& value) {
+    kxtest::walkJson(value, [](const QJsonValue& item) { readAll(item); });
 }
 
 // Whether the text was a document at all.

@@ -245,6 +245,11 @@ TEST(DownloadRules, ContentRanges) {
     EXPECT_EQ(parseContentRange(text("bytes 0-99")), std::nullopt);
     EXPECT_EQ(parseContentRange(text("bytes 0-99/1000, 200-299/1000")), std::nullopt);
     EXPECT_EQ(parseContentRange(text("bytes 99999999999999999999-1/2")), std::nullopt);
+    // Ranges that are no part of the file.
+    EXPECT_EQ(parseContentRange(text("bytes 500-100/1000")), std::nullopt);
+    EXPECT_EQ(parseContentRange(text("bytes 0-1000/1000")), std::nullopt);
+    EXPECT_EQ(parseContentRange(text("bytes 0-99999999999999999999/*")), std::nullopt);
+    EXPECT_EQ(parseContentRange(text("bytes 999-999/1000")), (R{{999, 1000}}));
     EXPECT_EQ(parseContentRange(std::nullopt), std::nullopt);
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -155,6 +156,47 @@ TEST(AssRewrite, KeepsCrlfAndTheByteOrderMarkAndShiftsTimes) {
                              "Dialogue: 0,0:00:00.50,0:00:04.50,Karaoke,,0,0,0,,{\\k50}Ngày {\\k40}mai",
                              "Dialogue: 0,0:00:05.50,0:00:07.50,Chú thích,,0,0,0,,Phở: món ăn"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+}
+
+// A carriage return doubled before the line feed (as some editors save) is all line
+// ending: left half on the line, it made the next rewrite switch to CRLF endings.
+TEST(AssRewrite, DoubledCarriageReturnsAreOneLineEndingAndARewriteIsStable) {
+    const QString input = QStringLiteral(
+        "[Events]\r\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\r\n"
+        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Xin chào\r\r\n");
+    const SubtitleStyle style = SubtitleStyle::defaults();
+    const QString once = rewriteAss(input, style);
+    EXPECT_FALSE(once.contains(QStringLiteral("\r\r")));
+    EXPECT_EQ(once.count(QLatin1Char('\n')), once.count(QStringLiteral("\r\n")));
+    EXPECT_TRUE(assLinesOf(once).contains(QStringLiteral("Dialogue: 0,0:00:01.00,0:00:02.00,KORVANTA,,0,0,0,,Xin chào")));
+    EXPECT_EQ(rewriteAss(once, style), once);
+    for (const QString& stray : {QStringLiteral("\r\r"), QStringLiteral("\r\r\r\n")})
+        EXPECT_EQ(rewriteAss(rewriteAss(stray, style), style), rewriteAss(stray, style)) << stray.size();
+}
+
+// Scripts on which a second rewrite used to differ from the first: a styles format without
+// a name (its viewer style line was not recognised, so each rewrite added one more), lines
+// with unreadable times voting for the main style, and a tie won by "Default" that the
+// rewritten script gave to another style.
+TEST(AssRewrite, ASecondRewriteChangesNothing) {
+    const SubtitleStyle style = SubtitleStyle::defaults();
+    const QString scripts[] = {
+        QStringLiteral("[V4 Styles]\nFormat:"),
+        QStringLiteral("[V4+ Styles]\nFormat: Fontname, Name, Fontsize\nStyle: Arial,Default,20\n[Events]\n"
+                       "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Một"),
+        QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:0,g,0,,,,,\nDialogue:,0:0:0,0:0:0,,,,,,,\nDialogue:,,,,,,,r,,"),
+        QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:5,,,,,,,\nDialogue:,0:0:0,0:0:0,Default,,,,,,"),
+    };
+    for (const QString& script : scripts) {
+        const QString once = rewriteAss(script, style);
+        EXPECT_EQ(rewriteAss(once, style), once) << script.toStdString();
+        EXPECT_LE(once.count(QStringLiteral("KORVANTA,")), 1 + once.count(QStringLiteral("Dialogue:")));
+    }
+    // The viewer style follows a format that puts the name second, and is found there again.
+    const QString named = rewriteAss(scripts[1], style);
+    EXPECT_EQ(named.count(QRegularExpression(QStringLiteral("^Style: [^,]*,KORVANTA,"),
+                                             QRegularExpression::MultilineOption)),
+              1);
 }
 
 TEST(AssRewrite, FourEqualStylesLeaveNoMainDialogue) {

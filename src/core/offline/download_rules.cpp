@@ -54,9 +54,13 @@ std::optional<ContentRange> parseContentRange(const std::optional<QString>& valu
     range.first = match.captured(1).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
+    const qint64 last = match.captured(2).toLongLong(&ok);
+    if (!ok || last < range.first)
+        return std::nullopt;
     if (match.captured(3) != QLatin1String("*")) {
         range.total = match.captured(3).toLongLong(&ok);
-        if (!ok)
+        // A range ending at or past the file's end describes no part of it.
+        if (!ok || *range.total <= last)
             return std::nullopt;
     }
     return range;

@@ -35,7 +35,8 @@ QString downloadSubtitleFileName(const QString& videoFileName, const QString& ki
 inline const QString subtitleRefreshSuffix = QStringLiteral(".moi");
 
 // "bytes <first>-<last>/<total or *>" (case-sensitive, the whole trimmed value): the first
-// byte and the total (none for "*"). None for no value or any other form.
+// byte and the total (none for "*"). None for no value, any other form, or a range that is
+// not one (the last byte before the first, or not below the total).
 struct ContentRange {
     qint64 first = 0;
     std::optional<qint64> total;

@@ -34,6 +34,18 @@ bool assIsBlank(const QString& line) {
     return line.trimmed().isEmpty();
 }
 
+// A "Style:" line naming the viewer's style, wherever the format puts the name.
+bool isOwnStyleLine(const QString& line, qsizetype nameIndex) {
+    if (nameIndex < 0)
+        return false;
+    const std::optional<QString> rest = assLineRest(line, QLatin1String("Style:"));
+    if (!rest)
+        return false;
+    const QStringList fields = rest->split(QLatin1Char(','));
+    return nameIndex < fields.size() &&
+           fields.at(nameIndex).trimmed().compare(assViewerStyleName, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
@@ -73,6 +85,7 @@ QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
     bool layoutWritten = false;
     bool styleWritten = false;
     bool stylesSeen = false;
+    qsizetype styleNameIndex = 0;  // where the styles' "Format:" puts the name
     AssEventLayout layout;
 
     const auto writeLayoutIntoScriptInfo = [&] {
@@ -119,14 +132,18 @@ QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
                 continue;
             output << line;
         } else if (isAssStylesSection(section)) {
-            if (assWithoutLeadingSpaces(line).toLower().startsWith(ownStylePrefix))
+            if (assWithoutLeadingSpaces(line).toLower().startsWith(ownStylePrefix) ||
+                isOwnStyleLine(line, styleNameIndex))
                 continue;
             output << line;
-            if (!styleWritten) {
-                if (std::optional<QString> format = assLineRest(line, QLatin1String("Format:"))) {
-                    QStringList fields = format->split(QLatin1Char(','));
-                    for (QString& field : fields)
-                        field = field.trimmed().toLower();
+            if (std::optional<QString> format = assLineRest(line, QLatin1String("Format:"))) {
+                QStringList fields = format->split(QLatin1Char(','));
+                for (QString& field : fields)
+                    field = field.trimmed().toLower();
+                styleNameIndex = fields.indexOf(QStringLiteral("name"));
+                // A style line without a name could not be found again on the next rewrite:
+                // a format without one gets the standard line at the section's end.
+                if (!styleWritten && styleNameIndex >= 0) {
                     output << buildAssStyleLine(style, fields, playResX, playResY);
                     styleWritten = true;
                 }

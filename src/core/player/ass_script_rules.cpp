@@ -370,6 +370,10 @@ AssDialogueInfo readAssDialogueInfo(const QStringList& lines) {
             const QStringList fields = splitAssFields(assWithoutLeadingSpaces(*dialogue), layout.fieldCount);
             if (fields.size() != layout.fieldCount)
                 continue;
+            // A line without readable times is passed through as it is: it does not
+            // vote, or the rewritten script could pick another main style next time.
+            if (!parseAssTime(fields.at(layout.start)) || !parseAssTime(fields.at(layout.end)))
+                continue;
             const QString styleName = fields.at(layout.style).trimmed();
             const QString key = styleName.toLower();
             if (!info.unpositioned(key, fields.at(layout.text)))
@@ -383,11 +387,16 @@ AssDialogueInfo readAssDialogueInfo(const QStringList& lines) {
         }
     }
 
+    // Ties go to "Default", then to the viewer's style: a rewritten script keeps the main
+    // style its first rewrite chose.
+    const QString viewerKey = assViewerStyleName.toLower();
     QStringList candidates;
-    if (counts.contains(QStringLiteral("default")))
-        candidates << QStringLiteral("default");
+    for (const QString& first : {QStringLiteral("default"), viewerKey}) {
+        if (counts.contains(first))
+            candidates << first;
+    }
     for (const QString& key : std::as_const(order)) {
-        if (key != QLatin1String("default"))
+        if (key != QLatin1String("default") && key != viewerKey)
             candidates << key;
     }
     std::optional<QString> choice;
@@ -414,8 +423,10 @@ AssTextLines AssTextLines::split(const QString& text) {
     }
     result.crlf = body.contains(QLatin1String("\r\n"));
     result.lines = body.split(QLatin1Char('\n'));
+    // Every carriage return before a line feed belongs to the line ending: a "\r\r\n" left
+    // half on the line would turn into a CRLF ending on the next rewrite.
     for (QString& line : result.lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
     return result;
