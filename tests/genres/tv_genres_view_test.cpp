@@ -1,8 +1,7 @@
 // The TV genre browser against the stand-in service: the quick filters' queries, the
 // route's category alone, the category list's opening row and first focus, and the
 // poster grid's endless loading.
-#include "../catalog/catalog_service_fixture.h"
-#include "device_scope.h"
+#include "../catalog/catalog_tv_page_fixture.h"
 #include "features/genres/tv_error_state.h"
 #include "features/genres/tv_genre_filter.h"
 #include "features/genres/tv_movie_grid.h"
@@ -96,28 +95,15 @@ QJsonObject tvGenresCategories() {
     return QJsonObject{{"items", items}};
 }
 
-class TvGenresViewTest : public kxtest::CatalogServiceTest {
+class TvGenresViewTest : public kxtest::CatalogTvPageTest {
 protected:
-    void TearDown() override {
-        fixture.reset();
-        scope.reset();
-        CatalogServiceTest::TearDown();
-    }
-
     // The page alone, or inside a window whose other control already holds the focus.
     void open(const QVariantMap& routeQuery = {}, bool focusElsewhere = false) {
         service->script("GET", "/api/v1/categories", DevReply::json(tvGenresCategories()));
-        kx::applyAppFont();
-        scope = std::make_unique<kxtest::DeviceScope>(
-            kx::DeviceKind::tv, false,
-            std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
-                                      kx::appDatabaseProvider.overrideWithValue(db)});
-        fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1920, 1080));
         const QUrl frame = focusElsewhere ? kxtest::besideTest(__FILE__, "TvGenresBesideSidebar.qml")
                                           : QUrl(QStringLiteral("qrc:/Korvanta/features/genres/GenresScreen.qml"));
-        ASSERT_TRUE(fixture->load(frame, {{"routeQuery", routeQuery}})) << fixture->errors().toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        loadTvPage(frame, {{"routeQuery", routeQuery}});
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(kxtest::runUntil([&] { return state() != nullptr; }));
     }
 
@@ -126,20 +112,12 @@ protected:
         return view ? view->property("genresState").value<QObject*>() : nullptr;
     }
     QString shown() const { return state()->property("resultsView").toString(); }
-    QString focusName() const {
-        QQuickItem* item = fixture->view().activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
     QList<QUrlQuery> sent() const {
         QList<QUrlQuery> queries;
         for (const devservice::DevRequest& request : service->requestsTo("/api/v1/movies"))
             queries.append(request.query);
         return queries;
     }
-    void press(int key) { kxtest::pressKey(&fixture->view(), key); }
-
-    std::unique_ptr<kxtest::DeviceScope> scope;
-    std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
 
 TEST_F(TvGenresViewTest, QuickFiltersMakeTheQueryAndTheRouteGivesOnlyItsCategory) {

@@ -1,8 +1,7 @@
 // The TV schedule against the stand-in service with the clock on a Wednesday: the focus
 // day and its column brought into view, the all-empty week, the failure panel, and the
 // rule choosing the focus day.
-#include "../catalog/catalog_service_fixture.h"
-#include "device_scope.h"
+#include "../catalog/catalog_tv_page_fixture.h"
 #include "features/auth/session_controller.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_week.h"
@@ -68,28 +67,15 @@ QJsonObject tvScheduleAnswer(const QList<int>& daysWithShows) {
                        {"days", QJsonArray{}}};
 }
 
-class TvScheduleViewTest : public kxtest::CatalogServiceTest {
+class TvScheduleViewTest : public kxtest::CatalogTvPageTest {
 protected:
-    void TearDown() override {
-        fixture.reset();
-        scope.reset();
-        CatalogServiceTest::TearDown();
-    }
-
     void open() {
-        kx::applyAppFont();
         const QDateTime clock = tvScheduleNow;
-        scope = std::make_unique<kxtest::DeviceScope>(
-            kx::DeviceKind::tv, false,
-            std::vector<kx::Override>{
-                kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
-                kx::signedInProvider.overrideWith([](kx::Ref&) { return std::optional<kx::SignedIn>(); }),
-                kx::scheduleClockProvider.overrideWithValue(kx::ScheduleClock([clock] { return clock; }))});
-        fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1920, 1080));
-        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml"))))
-            << fixture->errors().toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        std::vector<kx::Override> more;
+        more.push_back(kx::signedInProvider.overrideWith([](kx::Ref&) { return std::optional<kx::SignedIn>(); }));
+        more.push_back(kx::scheduleClockProvider.overrideWithValue(kx::ScheduleClock([clock] { return clock; })));
+        loadTvPage(QUrl(QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")), {}, std::move(more));
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(kxtest::runUntil([&] { return state() != nullptr; }));
     }
 
@@ -98,10 +84,6 @@ protected:
         return view ? view->property("scheduleState").value<QObject*>() : nullptr;
     }
     QString body() const { return state()->property("body").toString(); }
-    QString focusName() const {
-        QQuickItem* item = fixture->view().activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
     // Whether the day column lies wholly inside the visible part of the week row.
     bool columnShown(int day) const {
         QQuickItem* row = fixture->find("tv-schedule-days");
@@ -111,9 +93,6 @@ protected:
         const QRectF inRow = column->mapRectToItem(row, QRectF(0, 0, column->width(), column->height()));
         return inRow.left() >= -0.5 && inRow.right() <= row->width() + 0.5;
     }
-
-    std::unique_ptr<kxtest::DeviceScope> scope;
-    std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
 
 TEST_F(TvScheduleViewTest, WednesdayWithFridayAndSaturdayFocusesFridayAndRevealsIt) {

@@ -1,8 +1,7 @@
 // The TV search against the stand-in service: the on-screen keyboard and its action
 // keys, a hardware keyboard, the 350 ms wait before a search, the unsearchable hint and
 // the results grid; plus the rules behind them.
-#include "../catalog/catalog_service_fixture.h"
-#include "device_scope.h"
+#include "../catalog/catalog_tv_page_fixture.h"
 #include "features/account/tv/tv_hardware_keys.h"
 #include "features/search/tv_search_text.h"
 #include "input_events.h"
@@ -77,24 +76,11 @@ QJsonObject tvSearchPage(qint64 page, qint64 count, qint64 total) {
     return QJsonObject{{"items", items}, {"page", page}, {"limit", 20}, {"total", total}};
 }
 
-class TvSearchViewTest : public kxtest::CatalogServiceTest {
+class TvSearchViewTest : public kxtest::CatalogTvPageTest {
 protected:
-    void TearDown() override {
-        fixture.reset();
-        scope.reset();
-        CatalogServiceTest::TearDown();
-    }
-
     void open(const QVariantMap& properties = {}) {
-        kx::applyAppFont();
-        scope = std::make_unique<kxtest::DeviceScope>(
-            kx::DeviceKind::tv, false,
-            std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
-                                      kx::appDatabaseProvider.overrideWithValue(db)});
-        fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1920, 1080));
-        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")), properties))
-            << fixture->errors().toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        loadTvPage(QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")), properties, {}, false);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(kxtest::runUntil([&] { return state() != nullptr; }));
     }
 
@@ -103,10 +89,6 @@ protected:
         return view ? view->property("searchState").value<QObject*>() : nullptr;
     }
     QString text() const { return state()->property("text").toString(); }
-    QString focusName() const {
-        QQuickItem* item = fixture->view().activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
     bool visible(const char* name) const {
         QQuickItem* item = fixture->find(QString::fromLatin1(name));
         return item && item->isVisible();
@@ -119,10 +101,6 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QCoreApplication::sendEvent(&fixture->view(), &release);
     }
-    void press(int key) { kxtest::pressKey(&fixture->view(), key); }
-
-    std::unique_ptr<kxtest::DeviceScope> scope;
-    std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
 
 TEST_F(TvSearchViewTest, TwoQuickKeysShowAtOnceAndSearchOnceAfterTheWait) {
