@@ -205,5 +205,10 @@ TEST(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
             peak = std::max(peak, streamTestResidentBytes());
     }
     EXPECT_EQ(total, size);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks back (256 MiB by default) to catch late uses, so
+    // resident memory says nothing about what the stream keeps.
+    return;
+#endif
     EXPECT_LT(peak - before, 64LL * 1024 * 1024) << "resident memory grew by " << (peak - before) << " bytes";
 }

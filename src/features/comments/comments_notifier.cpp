@@ -167,7 +167,7 @@ QCoro::Task<> CommentsNotifier::loadReplies(QString threadId, qint64 page) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!isCurrent(taken))
+    if (!taken.current())
         co_return;
     const CommentsState& s = state();
     const ReplyThread* current = s.thread(threadId);
@@ -195,7 +195,7 @@ QCoro::Task<CommentPostResult> CommentsNotifier::post(QString content, CommentUs
     std::shared_ptr<CommentRepository> comments = repository();
     QCoro::Task<CommentPostResult> request = comments->post(m_movieId, content, parentId);
     const CommentPostResult result = co_await std::move(request);
-    if (!isCurrent(taken))
+    if (!taken.current())
         co_return result;
 
     const CommentsState& s = state();
@@ -248,7 +248,7 @@ QCoro::Task<> CommentsNotifier::toggleLike(QString id) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isCurrent(taken)) {
+    if (taken.current()) {
         QSet<QString> settled = state().likePending;
         settled.remove(id);
         if (answer)
@@ -278,7 +278,7 @@ QCoro::Task<> CommentsNotifier::del(QString id, std::optional<QString> parentId)
     std::shared_ptr<CommentRepository> comments = repository();
     QCoro::Task<> request = comments->del(id);
     co_await std::move(request);
-    if (!isCurrent(taken))
+    if (!taken.current())
         co_return;
 
     const CommentsState& s = state();
@@ -346,7 +346,7 @@ void CommentsNotifier::onSignedInUserChanged(const std::optional<QString>& userI
     // What the previous user saw (their likes above all) must not stay on screen or
     // drive the next like; answers to their requests are dropped from here on.
     m_userId = userId;
-    ++m_userEpoch;
+    ++*m_userEpoch;
     const CommentsState& s = state();
     CommentsState fresh;
     fresh.sort = s.sort;

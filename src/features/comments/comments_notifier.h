@@ -60,13 +60,16 @@ public:
 
 private:
     // What an operation checks after each answer.
+    // Read from shared flags only: an answer may come after the notifier is gone, and no
+    // member of a destroyed object may be called then.
     struct Liveness {
-        std::shared_ptr<bool> alive;
+        std::shared_ptr<const bool> alive;
+        std::shared_ptr<const quint64> epoch;
         quint64 userEpoch = 0;
+        // False once the notifier is gone or the user changed.
+        bool current() const { return *alive && *epoch == userEpoch; }
     };
-    Liveness liveness() const { return {m_alive, m_userEpoch}; }
-    // False once the notifier is gone (`this` is not touched then) or the user changed.
-    bool isCurrent(const Liveness& taken) const { return *taken.alive && taken.userEpoch == m_userEpoch; }
+    Liveness liveness() const { return {m_alive, m_userEpoch, *m_userEpoch}; }
 
     std::shared_ptr<CommentRepository> repository();
     QCoro::Task<> loadRoots(qint64 page, bool replace);
@@ -80,7 +83,8 @@ private:
 
     QString m_movieId;
     quint64 m_generation = 0;  // top-level loads; only the newest may apply
-    quint64 m_userEpoch = 0;   // changes of the signed-in user
+    // Changes of the signed-in user; shared with the operations in flight.
+    std::shared_ptr<quint64> m_userEpoch = std::make_shared<quint64>(0);
     std::optional<QString> m_userId;
     std::optional<QString> m_pendingThreadId;
     std::optional<QString> m_pendingHighlightId;

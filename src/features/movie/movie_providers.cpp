@@ -45,10 +45,12 @@ QCoro::Task<bool> MovieFavoriteNotifier::build(Ref& ref) {
     if (!ref.watch(_movieUserIdProvider) || m_movieId.isEmpty())
         co_return false;
     std::shared_ptr<FavoriteRepository> repository = ref.watch(favoriteRepositoryProvider);
+    // The holder may be gone when the answer comes: nothing of it is read after the wait.
+    const QString movieId = m_movieId;
     QCoro::Task<QList<FavoriteItem>> request = repository->list();
     const QList<FavoriteItem> items = co_await std::move(request);
     for (const FavoriteItem& item : items) {
-        if (item.movie.id == m_movieId)
+        if (item.movie.id == movieId)
             co_return true;
     }
     co_return false;
