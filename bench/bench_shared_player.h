@@ -32,6 +32,24 @@ inline QStringList sampleAliases() {
 
 class SharedPlayerBench : public roadtest::SharedPlayerRoad {
 protected:
+    // The next title to try: the catalogue's in turn, then again those that played (the
+    // sample episodes of some titles do not play in place within the bench's wait).
+    QString nextTitle() {
+        if (m_untried.isEmpty() && m_tried.isEmpty())
+            m_untried = sampleAliases();
+        if (!m_untried.isEmpty())
+            return m_tried = m_untried.takeFirst();
+        if (m_played.isEmpty())
+            return {};
+        m_tried = m_played.at(m_turn++ % m_played.size());
+        return m_tried;
+    }
+    // The title nextTitle() gave played.
+    void notePlayed() {
+        if (!m_played.contains(m_tried))
+            m_played << m_tried;
+    }
+
     // Opens the title page of `alias` and waits for its own watch button (not the one of
     // the page it replaces) to stay; null when none comes.
     QQuickItem* openTitle(const QString& alias) {
@@ -80,10 +98,12 @@ protected:
         go(QStringLiteral("/tim-kiem"));
         if (!runUntil([&] { return placement() == QStringLiteral("mini"); }, 10000))
             return false;
-        QQuickItem* close = waitForNamed(QStringLiteral("Đóng trình phát"), false, 10000);
+        // The mini window may still be settling, and rebuild its controls meanwhile.
+        kxtest::runFor(500);
+        QPointer<QQuickItem> close = waitForNamed(QStringLiteral("Đóng trình phát"), false, 10000);
         if (!close)
             return false;
-        click(close);
+        kxtest::clickItem(window.get(), close);
         return runUntil([&] { return placement().isEmpty(); }, 10000);
     }
 
@@ -94,6 +114,11 @@ protected:
             .arg(placement(), route(), state ? state->property("kind").toString() : QStringLiteral("none"),
                  state ? state->property("messageText").toString() : QString());
     }
+
+    QStringList m_untried;
+    QStringList m_played;
+    QString m_tried;
+    int m_turn = 0;
 
     int playCounter() { return container->notifier(kx::sharedPlayerControllerProvider).playCounter(); }
 };

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 namespace {
@@ -44,14 +46,13 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     std::printf("home page shown: %.1f MiB resident\n", kxbench::residentMiB());
 
     std::vector<double> after;
-    for (const QString& alias : kxbench::sampleAliases()) {
-        if (int(after.size()) == benchTitles)
-            break;
+    for (QString alias = nextTitle(); !alias.isEmpty() && int(after.size()) < benchTitles; alias = nextTitle()) {
         QQuickItem* watch = openTitle(alias);
         if (!watch || !playFrom(watch)) {
             std::printf("  %s: did not play in place (%s), next title\n", qPrintable(alias), qPrintable(describe()));
             continue;
         }
+        notePlayed();
         kxtest::runFor(benchPlaySec * 1000);
         after.push_back(kxbench::residentMiB());
         std::printf("title %2zu %-28s %6.1f MiB resident; %s\n", after.size(), qPrintable(alias), after.back(),
@@ -62,6 +63,9 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     if (closePlayer()) {
         kxtest::runFor(2000);
         std::printf("player closed: %.1f MiB resident; %s\n", kxbench::residentMiB(), qPrintable(leftBehind()));
+        // What of that the allocator holds freed but not handed back (no leak, but resident).
+        malloc_trim(0);
+        std::printf("after handing freed heap back (malloc_trim): %.1f MiB resident\n", kxbench::residentMiB());
     }
     kxbench::printLoad();
     std::printf("after %d titles: %.1f MiB above the figure after the first (%.1f -> %.1f MiB; target <= 15)\n",

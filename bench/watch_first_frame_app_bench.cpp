@@ -102,22 +102,25 @@ TEST_F(WatchFirstFrameApp, PressToFirstFrameAgainstMpv) {
 
     std::vector<double> ours;
     std::vector<double> bare;
-    const QStringList aliases = kxbench::sampleAliases();
-    for (qsizetype i = 0; i < aliases.size() && int(ours.size()) < benchRuns + 1; ++i) {
-        QQuickItem* watch = openTitle(aliases.at(i));
+    for (QString alias = nextTitle(); !alias.isEmpty() && int(ours.size()) < benchRuns + 1; alias = nextTitle()) {
+        QQuickItem* watch = openTitle(alias);
         if (!watch)
             continue;
         const double oursMs = pressToPicture(watch);
         const QString source = lastHlsSource();
-        if (oursMs < 0 || source.isEmpty() || !closePlayer()) {
-            std::printf("  %s: no picture in place (%s), next title\n", qPrintable(aliases.at(i)), qPrintable(describe()));
+        if (oursMs < 0 || source.isEmpty()) {
+            std::printf("  %s: no picture in place after %.0f ms (%s, stream \"%s\"), next title\n", qPrintable(alias),
+                        oursMs, qPrintable(describe()), qPrintable(source));
             closePlayer();
             continue;
         }
+        if (!closePlayer())
+            std::printf("  %s: the player did not close\n", qPrintable(alias));
+        notePlayed();
         const double bareMs = bareMpv(stack->media()->hlsUrl(source));
         ASSERT_GT(bareMs, 0) << "mpv showed no frame";
         std::printf("%s %-28s ours %7.1f ms  mpv %7.1f ms\n", ours.empty() ? "warm-up" : "run    ",
-                    qPrintable(aliases.at(i)), oursMs, bareMs);
+                    qPrintable(alias), oursMs, bareMs);
         std::fflush(stdout);
         ours.push_back(oursMs * 1000);
         bare.push_back(bareMs * 1000);
