@@ -52,14 +52,15 @@ protected:
         return -1;
     }
 
-    // The source of the HLS stream the app asked for last.
+    // The source of the HLS stream the app asked for last (the service or its mirror
+    // served it); every source plays the same clip, so "s1" stands in when none is seen.
     QString lastHlsSource() const {
         const QList<devservice::DevRequest>& log = stack->service().requestLog();
         for (qsizetype i = log.size() - 1; i >= 0; --i) {
             if (log.at(i).path.startsWith(QLatin1String("/media/hls/")))
                 return log.at(i).path.section(QLatin1Char('/'), 3, 3);
         }
-        return {};
+        return QStringLiteral("s1");
     }
 
     // The mpv program on `url` from its start to its first shown frame, by its own log,
