@@ -5,6 +5,7 @@
 #include "bench_app.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
+#include "bench_resident.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
 #include "data/repositories/catalog_providers.h"
@@ -37,17 +38,6 @@ MovieGalleryScreen {
 )";
 
 constexpr int kPictures = 30;
-
-// A "VmRSS" or "VmHWM" line of /proc/self/status, in MiB.
-double galleryBenchStatusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 kx::MovieDetail galleryBenchDetail(const QString& imageBase) {
     kx::MovieDetail detail;
@@ -121,7 +111,7 @@ int main(int argc, char** argv) {
         kx::movieDetailProvider(QStringLiteral("bench-gallery")).overrideWithValue(galleryBenchDetail(imageBase)),
     });
     kx::ProviderContainer::setGlobal(&container);
-    const double residentBefore = galleryBenchStatusMiB("VmRSS:");
+    const double residentBefore = kxbench::statusMiB("VmRSS:");
 
     // Sized from its creation, as the router's pages are.
     QQuickView view;
@@ -141,7 +131,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double residentOpen = galleryBenchStatusMiB("VmRSS:");
+    const double residentOpen = kxbench::statusMiB("VmRSS:");
     std::vector<double> frames;
     std::vector<double> waits;
     int missing = 0;
@@ -167,7 +157,7 @@ int main(int argc, char** argv) {
     std::printf("pages whose picture never came: %d\n", missing);
     std::printf("resident memory: before the page %.1f MiB, open on the first %.1f MiB, peak %.1f MiB, after paging "
                 "%.1f MiB\n",
-                residentBefore, residentOpen, galleryBenchStatusMiB("VmHWM:"), galleryBenchStatusMiB("VmRSS:"));
+                residentBefore, residentOpen, kxbench::statusMiB("VmHWM:"), kxbench::statusMiB("VmRSS:"));
     std::printf("decoded pictures held by the loader: %.1f MiB\n", loader->memoryBytes() / 1048576.0);
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;

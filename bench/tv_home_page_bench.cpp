@@ -6,6 +6,7 @@
 #include "bench_app.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
+#include "bench_resident.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
 #include "data/repositories/catalog_providers.h"
@@ -66,16 +67,6 @@ void tvHomeBenchRun(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double tvHomeBenchResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 QString tvHomeBenchFocused(QQuickWindow& window) {
@@ -193,7 +184,7 @@ int main(int argc, char** argv) {
     all.insert(all.end(), right.begin(), right.end());
     std::printf("worst frame %.1f ms\n", *std::max_element(all.begin(), all.end()) / 1e3);
     std::printf("decoded pictures held %.1f MiB; resident memory %.1f MiB\n", loader->memoryBytes() / 1048576.0,
-                tvHomeBenchResidentMiB());
+                kxbench::residentMiB());
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/first_page_probe.h"
 #include "app/startup_overrides.h"
+#include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
 #include "core/player/media_engine.h"
 #include "features/auth/session_controller.h"
@@ -9,16 +10,29 @@
 #include <QCoreApplication>
 #include <QQuickView>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <iterator>
 
 namespace kx {
 
+namespace {
+
+constexpr int firstPageLatestMs = 3000;
+
+}  // namespace
+
 bool showRootView(QQuickView& window, const StartupServices& services, std::unique_ptr<ProviderContainer>& container,
                   ProviderSubscription& sessionUser, std::vector<Override> more) {
     sessionUser.reset();
     std::vector<Override> overrides = startupOverrides(services, macFolderHints());
+    // Work the first page does not need waits for it; at the latest (a window never
+    // shown, a page outside the shell) it starts a few seconds on.
+    auto firstPageShown = Completion::make();
+    overrides.push_back(firstPageShownProvider.overrideWithValue(firstPageShown));
+    whenFirstPageShown(window, [firstPageShown] { firstPageShown->complete(); });
+    QTimer::singleShot(firstPageLatestMs, qApp, [firstPageShown] { firstPageShown->complete(); });
     std::move(more.begin(), more.end(), std::back_inserter(overrides));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());

@@ -7,6 +7,7 @@
 #include "core/config/https_address.h"
 #include "core/device/device_identity.h"
 #include "core/env.h"
+#include "core/first_page_shown.h"
 #include "core/network/api_client.h"
 #include "data/db/db_location.h"
 
@@ -159,6 +160,28 @@ TEST_F(AppConfigHolderTest, ACacheExpiredTenDaysAgoShowsAtOnceAndSurvivesAFailed
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(state().value(), fromCache);
     EXPECT_EQ(cachedText(), cached);
+}
+
+// The first page needs no fresh configuration: the background refresh waits until it is
+// on screen, then goes out, and a newer configuration replaces the cached one.
+TEST_F(AppConfigHolderTest, TheBackgroundRefreshWaitsForTheFirstPage) {
+    devservice::DevService& service = startService();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    putCache(kxtest::envelopeFor(now.addDays(-1), now.addDays(1), service.origin()));
+    auto firstPageShown = kx::Completion::make();
+    container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+        kx::configRepositoryProvider.overrideWithValue(repository({service.origin(), {}, {}})),
+        kx::firstPageShownProvider.overrideWithValue(firstPageShown)});
+
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(state().showsData());
+    const QDateTime cachedIssue = state().value().config.issuedAt;
+    kxtest::runFor(300);
+    EXPECT_EQ(configGets(), 0);
+
+    firstPageShown->complete();
+    ASSERT_TRUE(runUntil([&] { return configGets() == 1; }, 30000));
+    ASSERT_TRUE(runUntil([&] { return state().value().config.issuedAt > cachedIssue; }, 30000));
 }
 
 TEST_F(AppConfigHolderTest, ACacheExpiredThirtyOneDaysAgoWaitsForTheFetch) {

@@ -4,6 +4,7 @@
 #include "core/config/config_http_client.h"
 #include "core/device/device_identity.h"
 #include "core/env.h"
+#include "core/first_page_shown.h"
 #include "data/db/app_database.h"
 #include "platform/async/shared_task.h"
 
@@ -27,15 +28,18 @@ QCoro::Task<LoadedConfig> AppConfigNotifier::build(Ref& ref) {
     m_current = current;
     ref.onDispose([current] { *current = false; });
 
+    std::shared_ptr<Completion> firstPageShown = ref.read(firstPageShownProvider);
     const std::optional<LoadedConfig> cached = co_await repository->readCached();
     if (cached) {
         if (*current) {
-            // The cache shows at once; a fresh copy is fetched on a later turn.
-            QTimer::singleShot(0, QCoreApplication::instance(), [this, current, repository, config = *cached] {
-                if (!*current)
-                    return;
-                spawn(refreshKeepingData(repository, config), [](bool) {}, &logConfigLoadError);
-            });
+            // The cache shows at once; a fresh copy is fetched on a later turn, once the
+            // first page is on screen (the first page needs no network call of ours).
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [this, current, repository, firstPageShown, config = *cached] {
+                                   if (*current)
+                                       spawn(refreshOnceShown(firstPageShown, current, repository, config),
+                                             [](bool) {}, &logConfigLoadError);
+                               });
         }
         co_return *cached;
     }
@@ -78,6 +82,17 @@ QCoro::Task<bool> AppConfigNotifier::refresh() {
         setState(AsyncValue<LoadedConfig>::error(failure));
     }
     co_return loaded.has_value();
+}
+
+QCoro::Task<bool> AppConfigNotifier::refreshOnceShown(std::shared_ptr<Completion> firstPageShown,
+                                                      std::shared_ptr<bool> current,
+                                                      std::shared_ptr<ConfigRepository> repository,
+                                                      LoadedConfig config) {
+    co_await *firstPageShown;
+    // `current` is false once this notifier is rebuilt or gone.
+    if (!*current)
+        co_return false;
+    co_return co_await refreshKeepingData(std::move(repository), std::move(config));
 }
 
 QCoro::Task<bool> AppConfigNotifier::refreshKeepingData(std::shared_ptr<ConfigRepository> repository,

@@ -18,6 +18,7 @@
 
 namespace kx {
 
+class Completion;
 template <typename T>
 class SharedTask;
 
@@ -26,8 +27,8 @@ public:
     AppConfigNotifier();
     ~AppConfigNotifier() override;
 
-    // The cached configuration at once (refreshed in the background on a later turn), or
-    // the result of a fetch when there is no usable cache.
+    // The cached configuration at once (refreshed in the background once the first page is
+    // on screen), or the result of a fetch when there is no usable cache.
     QCoro::Task<LoadedConfig> build(Ref& ref) override;
 
     // Fetches again (joining a fetch already running). With a configuration held the state
@@ -36,6 +37,9 @@ public:
     QCoro::Task<bool> refresh();
 
 private:
+    // Once `firstPageShown` completes, refreshes unless the build of `current` is stale.
+    QCoro::Task<bool> refreshOnceShown(std::shared_ptr<Completion> firstPageShown, std::shared_ptr<bool> current,
+                                       std::shared_ptr<ConfigRepository> repository, LoadedConfig config);
     QCoro::Task<bool> refreshKeepingData(std::shared_ptr<ConfigRepository> repository, LoadedConfig current);
     // One fetch at a time: a call while one runs gets that fetch's outcome, even when it
     // was started from another configuration.

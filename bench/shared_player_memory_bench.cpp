@@ -1,0 +1,83 @@
+// Resident memory of the shared player over titles played in turn, in the whole app over
+// the whole stand-in service with real libmpv under X: each title's page opened, its watch
+// button pressed, a few seconds played in place, then the next title. Prints the resident
+// size (VmRSS) after each title and how far the last is above the figure after the first;
+// what a title leaves behind (an engine, a texture, a subtitle file) shows as growth.
+// Usage: xvfb-run -a -s "-screen 0 1920x1080x24" build/ci/bench/shared_player_memory_bench
+//        [media folder of scripts/make-media] [titles, default 10] [seconds each, default 4]
+#include "bench_resident.h"
+#include "bench_shared_player.h"
+#include "core/player/app_subtitle_folder.h"
+#include "core/player/app_subtitle_pins.h"
+
+#include <QDir>
+
+#include <malloc.h>
+
+#include <cstdio>
+
+namespace {
+
+int benchTitles = 10;
+int benchPlaySec = 4;
+
+// What a title may leave behind besides memory: threads (each libmpv player runs its
+// own), open files, the subtitle copies on disk and those still pinned by a player.
+QString leftBehind() {
+    const auto entries = [](const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    };
+    return QStringLiteral("threads %1, open files %2, subtitle copies %3 (%4 pinned)")
+        .arg(entries(QStringLiteral("/proc/self/task")))
+        .arg(entries(QStringLiteral("/proc/self/fd")))
+        .arg(entries(kx::appSubtitleFolderPath()))
+        .arg(kx::AppSubtitlePins::instance().pinnedFiles().size());
+}
+
+class SharedPlayerMemory : public kxbench::SharedPlayerBench {};
+
+TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
+    startStack();
+    ASSERT_FALSE(HasFatalFailure());
+    startApp(QSize(1280, 800));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(waitForNamed(QStringLiteral("Chi tiết và tải về")), nullptr) << "no home page";
+    kxbench::printLoad();
+    std::printf("home page shown: %.1f MiB resident\n", kxbench::residentMiB());
+
+    std::vector<double> after;
+    for (QString alias = nextTitle(); !alias.isEmpty() && int(after.size()) < benchTitles; alias = nextTitle()) {
+        QQuickItem* watch = openTitle(alias);
+        if (!watch || !playFrom(watch)) {
+            std::printf("  %s: did not play in place (%s), next title\n", qPrintable(alias), qPrintable(describe()));
+            continue;
+        }
+        notePlayed();
+        kxtest::runFor(benchPlaySec * 1000);
+        after.push_back(kxbench::residentMiB());
+        std::printf("title %2zu %-28s %6.1f MiB resident; %s\n", after.size(), qPrintable(alias), after.back(),
+                    qPrintable(leftBehind()));
+        std::fflush(stdout);
+    }
+    ASSERT_EQ(int(after.size()), benchTitles) << "too few titles played";
+    if (closePlayer()) {
+        kxtest::runFor(2000);
+        std::printf("player closed: %.1f MiB resident; %s\n", kxbench::residentMiB(), qPrintable(leftBehind()));
+        // What of that the allocator holds freed but not handed back (no leak, but resident).
+        malloc_trim(0);
+        std::printf("after handing freed heap back (malloc_trim): %.1f MiB resident\n", kxbench::residentMiB());
+    }
+    kxbench::printLoad();
+    std::printf("after %d titles: %.1f MiB above the figure after the first (%.1f -> %.1f MiB; target <= 15)\n",
+                benchTitles, after.back() - after.front(), after.front(), after.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2)
+        benchTitles = std::max(2, atoi(argv[2]));
+    if (argc > 3)
+        benchPlaySec = std::max(1, atoi(argv[3]));
+    return kxbench::runSharedPlayerBench(argc, argv);
+}
