@@ -92,7 +92,8 @@ QCoro::Task<bool> AppConfigNotifier::refreshOnceShown(std::shared_ptr<Completion
     // `current` is false once this notifier is rebuilt or gone.
     if (!*current)
         co_return false;
-    co_return co_await refreshKeepingData(std::move(repository), std::move(config));
+    QCoro::Task<bool> refreshing = refreshKeepingData(std::move(repository), std::move(config));
+    co_return co_await std::move(refreshing);
 }
 
 QCoro::Task<bool> AppConfigNotifier::refreshKeepingData(std::shared_ptr<ConfigRepository> repository,
