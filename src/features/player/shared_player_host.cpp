@@ -111,9 +111,12 @@ void SharedPlayerHostState::begin() {
     m_stateSub = c->listen(sharedPlayerControllerProvider,
                            [this](const std::optional<SharedPlayerState>& next) { onState(next); });
     emit changed();
+    if (m_state)
+        emit hasStateChanged();
 }
 
 void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next) {
+    const bool had = m_state.has_value();
     m_state = next;
     if (m_state && m_screen)
         m_screen->update(m_state->alias, m_state->episodeId, m_state->fullscreen, m_state->generation);
@@ -124,6 +127,8 @@ void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next
     if (placement() == SharedPlacement::mini && m_views && endsBadly(m_views->value()))
         scheduleCheck();
     emit changed();
+    if (had != m_state.has_value())
+        emit hasStateChanged();
 }
 
 void SharedPlayerHostState::onSession(const std::optional<SignedIn>& next) {

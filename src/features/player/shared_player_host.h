@@ -40,7 +40,7 @@ class SharedPlayerHostState : public ScreenViewState {
     Q_PROPERTY(double areaHeight READ areaHeight WRITE setAreaHeight NOTIFY changed)
     Q_PROPERTY(double bottomInset READ bottomInset WRITE setBottomInset NOTIFY changed)
 
-    Q_PROPERTY(bool hasState READ hasState NOTIFY changed)
+    Q_PROPERTY(bool hasState READ hasState NOTIFY hasStateChanged)
     // "hidden", "inline", "mini" or "fullscreen".
     Q_PROPERTY(QString placement READ placementName NOTIFY changed)
     Q_PROPERTY(QString alias READ alias NOTIFY changed)
@@ -100,6 +100,9 @@ public:
 
 signals:
     void changed();
+    // Only when a player starts or ends: the hosted watch screen's loader follows it, and
+    // must not be asked again while the screen it builds reports its first state.
+    void hasStateChanged();
 
 private:
     ProviderContainer* container() const;
