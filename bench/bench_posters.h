@@ -2,6 +2,8 @@
 // benchmarks that fill grids, rows and pagers with real pictures to decode.
 #pragma once
 
+#include "devservice/dev_service.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -9,6 +11,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSize>
+
+#include <memory>
+#include <vector>
 
 namespace kxbench {
 
@@ -25,6 +30,20 @@ inline QByteArray gradientPoster(int variant, QSize size = QSize(600, 900)) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 85);
     return bytes;
+}
+
+// Serves 24 distinct posters at "/img/<file>" of `service`, the same one for the same
+// file name; `served`, when given, counts the answers.
+inline void servePosters(devservice::DevService& service, int* served = nullptr) {
+    auto variants = std::make_shared<std::vector<QByteArray>>();
+    for (int i = 0; i < 24; ++i)
+        variants->push_back(gradientPoster(i));
+    service.route("GET", QStringLiteral("/img/<file>"), [variants, served](const devservice::DevRequest& request) {
+        if (served)
+            ++*served;
+        const QString file = request.params.value(QStringLiteral("file"));
+        return devservice::DevReply::raw(200, "image/jpeg", variants->at(qHash(file) % variants->size()));
+    });
 }
 
 }  // namespace kxbench

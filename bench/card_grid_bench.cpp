@@ -104,16 +104,9 @@ void report(const char* what, const std::vector<double>& frames) {
 int main(int argc, char** argv) {
     kxbench::OffscreenSoftwareApp app(argc, argv);
 
-    std::vector<QByteArray> variants;
-    for (int i = 0; i < 24; ++i)
-        variants.push_back(kxbench::gradientPoster(i));
     devservice::DevService service;
     int served = 0;
-    service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {
-        ++served;
-        const QString file = request.params.value(QStringLiteral("file"));
-        return devservice::DevReply::raw(200, "image/jpeg", variants[qHash(file) % variants.size()]);
-    });
+    kxbench::servePosters(service, &served);
     if (service.listen(0) == 0) {
         std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
         return 1;

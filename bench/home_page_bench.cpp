@@ -89,14 +89,8 @@ int main(int argc, char** argv) {
     kxbench::OffscreenSoftwareApp app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
-    std::vector<QByteArray> variants;
-    for (int i = 0; i < 24; ++i)
-        variants.push_back(kxbench::gradientPoster(i));
     devservice::DevService service;
-    service.route("GET", QStringLiteral("/img/<file>"), [&](const devservice::DevRequest& request) {
-        const QString file = request.params.value(QStringLiteral("file"));
-        return devservice::DevReply::raw(200, "image/jpeg", variants[qHash(file) % variants.size()]);
-    });
+    kxbench::servePosters(service);
     if (service.listen(0) == 0) {
         std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
         return 1;
