@@ -58,31 +58,10 @@ bool hasStandardEventLayout(const QString& script) {
     return true;
 }
 
-// Whether every styles "Format:" line names the standard style fields in their order. The
-// viewer's style line is written in that order; under another layout it does not read back
-// as written, so a second rewrite may choose another main style (known, not yet mended).
-bool hasStandardStyleLayout(const QString& script) {
-    bool inStyles = false;
-    for (const QString& line : kx::AssTextLines::split(script).lines) {
-        if (const std::optional<QString> section = kx::assSectionName(line))
-            inStyles = section->contains(QLatin1String("styles"));
-        const std::optional<QString> rest = kx::assLineRest(line, QLatin1String("Format:"));
-        if (inStyles && rest) {
-            QStringList names;
-            for (const QString& name : rest->split(QLatin1Char(',')))
-                names.append(name.trimmed().toLower());
-            if (names != kx::assDefaultStyleFields())
-                return false;
-        }
-    }
-    return true;
-}
-
 void checkRewrite(const QString& script, const kx::SubtitleStyle& style) {
     const QString once = kx::rewriteAss(script, style);
     const QString twice = kx::rewriteAss(once, style.copyWith({.timeOffsetSec = 0.0}));
-    if (hasStandardStyleLayout(script))
-        KX_FUZZ_REQUIRE(twice == once, "rewriting a rewritten script again changes nothing");
+    KX_FUZZ_REQUIRE(twice == once, "rewriting a rewritten script again changes nothing");
     if (hasStandardEventLayout(script)) {
         QStringList before = dialogueTexts(script);
         QStringList after = dialogueTexts(once);

@@ -176,12 +176,14 @@ TEST(AssRewrite, DoubledCarriageReturnsAreOneLineEndingAndARewriteIsStable) {
 
 // Scripts on which a second rewrite used to differ from the first: a styles format without
 // a name (its viewer style line was not recognised, so each rewrite added one more), lines
-// with unreadable times voting for the main style, and a tie won by "Default" that the
-// rewritten script gave to another style.
+// with unreadable times voting for the main style, a tie won by "Default" that the
+// rewritten script gave to another style, and a nameless format whose viewer line, once
+// written in the standard order, read back with another alignment and lost the vote.
 TEST(AssRewrite, ASecondRewriteChangesNothing) {
     const SubtitleStyle style = SubtitleStyle::defaults();
     const QString scripts[] = {
         QStringLiteral("[V4 Styles]\nFormat:"),
+        QStringLiteral("\n[V4 Styles]\nFormat:\n[t]"),
         QStringLiteral("[V4+ Styles]\nFormat: Fontname, Name, Fontsize\nStyle: Arial,Default,20\n[Events]\n"
                        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Một"),
         QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:0,g,0,,,,,\nDialogue:,0:0:0,0:0:0,,,,,,,\nDialogue:,,,,,,,r,,"),
@@ -192,8 +194,16 @@ TEST(AssRewrite, ASecondRewriteChangesNothing) {
         EXPECT_EQ(rewriteAss(once, style), once) << script.toStdString();
         EXPECT_LE(once.count(QStringLiteral("KORVANTA,")), 1 + once.count(QStringLiteral("Dialogue:")));
     }
+    // A merged pair whose styles format names no "name": the viewer's line is written in
+    // that layout, so it reads back centred and keeps the vote for the main style.
+    const std::optional<QString> merged =
+        mergeSplitAss(QStringLiteral("[Events]\nDialogue:,0:0:0,0:0:0,e,,,,,,\nDialogue:,0:0:0,0:0:0,,,,,,,"),
+                      QStringLiteral("[V4 Styles]\nFormat:,,Alignment\n[Events]"));
+    ASSERT_TRUE(merged.has_value());
+    const QString mergedOnce = rewriteAss(*merged, style);
+    EXPECT_EQ(rewriteAss(mergedOnce, style), mergedOnce) << mergedOnce.toStdString();
     // The viewer style follows a format that puts the name second, and is found there again.
-    const QString named = rewriteAss(scripts[1], style);
+    const QString named = rewriteAss(scripts[2], style);
     EXPECT_EQ(named.count(QRegularExpression(QStringLiteral("^Style: [^,]*,KORVANTA,"),
                                              QRegularExpression::MultilineOption)),
               1);

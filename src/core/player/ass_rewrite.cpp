@@ -34,14 +34,22 @@ bool assIsBlank(const QString& line) {
     return line.trimmed().isEmpty();
 }
 
-// A "Style:" line naming the viewer's style, wherever the format puts the name.
+// A styles format as the viewer's line is written under it: one without a "name" field
+// is read with the name in its first field, so that field carries the name.
+QStringList assNamedFirstWhenNameless(QStringList fields) {
+    if (!fields.contains(QStringLiteral("name")))
+        fields[0] = QStringLiteral("name");
+    return fields;
+}
+
+// A "Style:" line naming the viewer's style, wherever the format puts the name (the first
+// field under a format without one).
 bool isOwnStyleLine(const QString& line, qsizetype nameIndex) {
-    if (nameIndex < 0)
-        return false;
     const std::optional<QString> rest = assLineRest(line, QLatin1String("Style:"));
     if (!rest)
         return false;
     const QStringList fields = rest->split(QLatin1Char(','));
+    nameIndex = std::max<qsizetype>(0, nameIndex);
     return nameIndex < fields.size() &&
            fields.at(nameIndex).trimmed().compare(assViewerStyleName, Qt::CaseInsensitive) == 0;
 }
@@ -86,6 +94,7 @@ QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
     bool styleWritten = false;
     bool stylesSeen = false;
     qsizetype styleNameIndex = 0;  // where the styles' "Format:" puts the name
+    QStringList styleFormatFields = assDefaultStyleFields();  // the styles' latest "Format:"
     AssEventLayout layout;
 
     const auto writeLayoutIntoScriptInfo = [&] {
@@ -112,7 +121,7 @@ QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
                 }
             }
             if (isAssStylesSection(section) && !styleWritten) {
-                output << styleLine;
+                output << buildAssStyleLine(style, assNamedFirstWhenNameless(styleFormatFields), playResX, playResY);
                 styleWritten = true;
             }
             if (isAssStylesSection(*next))
@@ -141,8 +150,9 @@ QString rewriteAss(const QString& text, const SubtitleStyle& givenStyle) {
                 for (QString& field : fields)
                     field = field.trimmed().toLower();
                 styleNameIndex = fields.indexOf(QStringLiteral("name"));
-                // A style line without a name could not be found again on the next rewrite:
-                // a format without one gets the standard line at the section's end.
+                styleFormatFields = fields;
+                // A format without a name gets the viewer's line at the section's end, in
+                // that format's layout with the name first, where the next read looks for it.
                 if (!styleWritten && styleNameIndex >= 0) {
                     output << buildAssStyleLine(style, fields, playResX, playResY);
                     styleWritten = true;
