@@ -8,14 +8,12 @@
 #include "features/auth/session_controller.h"
 
 #include <QCoreApplication>
-#include <QQmlEngine>
 #include <QQuickView>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 
 #include <iterator>
-#include <utility>
 
 namespace kx {
 
@@ -61,8 +59,6 @@ AppRoot::~AppRoot() {
 }
 
 void AppRoot::release() {
-    delete m_rootViewTypes.data();
-    m_waitingServices.reset();
     m_startup.reset();
     m_sessionUser.reset();
     if (m_container && ProviderContainer::global() == m_container.get())
@@ -71,56 +67,21 @@ void AppRoot::release() {
 }
 
 void AppRoot::start() {
-    if (!m_startup)
-        return;
-    // The root view's types compile on the engine's loader thread while the steps run,
-    // so the UI thread stays free for the key store's answers meanwhile.
-    if (m_window && !m_rootViewTypes) {
-        QQmlEngine* engine = m_window->engine();
-        m_rootViewTypes = new QQmlComponent(engine, QUrl(QString::fromLatin1(rootViewUrl)), QQmlComponent::Asynchronous,
-                                            engine);
-    }
-    m_startup->start();
+    if (m_startup)
+        m_startup->start();
 }
 
 void AppRoot::ready(const StartupServices& services) {
     if (!m_window)
         return;
-    traceStartup("start-up steps done");
-    if (!m_rootViewTypes || !m_rootViewTypes->isLoading()) {
-        showRoot(services);
-        return;
-    }
-    // The view is made once its types are compiled (or have failed to, which the view
-    // then reports).
-    const bool alreadyWaiting = m_waitingServices.has_value();
-    m_waitingServices = services;
-    if (alreadyWaiting)
-        return;
-    connect(m_rootViewTypes.data(), &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
-        if (status == QQmlComponent::Loading || !m_waitingServices)
-            return;
-        const StartupServices waiting = *std::exchange(m_waitingServices, std::nullopt);
-        showRoot(waiting);
-    });
-}
-
-void AppRoot::showRoot(const StartupServices& services) {
-    if (!m_window)
-        return;
     QQuickView& window = *m_window;
-    traceStartup("root view types compiled");
+    traceStartup("start-up steps done");
     if (!showRootView(window, services, m_container, m_sessionUser)) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         QCoreApplication::exit(1);
         return;
     }
     traceStartup("root view loaded");
-    // The view holds the compiled types now. Let go on a later turn: this may run inside
-    // the component's own signal.
-    if (m_rootViewTypes)
-        m_rootViewTypes->deleteLater();
-    m_rootViewTypes.clear();
     // Opening the media library loads some two hundred shared libraries: after the
     // first page, so that it never holds the start back.
     whenFirstPageShown(window, [] { preloadMediaEngine(); });

@@ -10,9 +10,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlComponent>
-
-#include <optional>
 
 #include <functional>
 #include <memory>
@@ -51,7 +48,6 @@ public:
 
 private:
     void ready(const StartupServices& services);
-    void showRoot(const StartupServices& services);
     // Lets go of the start-up and the container, clearing the global container.
     void release();
 
@@ -59,12 +55,6 @@ private:
     std::unique_ptr<ProviderContainer> m_container;
     ProviderSubscription m_sessionUser;  // goes before the container it listens to
     std::unique_ptr<AppStartup> m_startup;
-    // The root view's types, compiled off the UI thread while the start-up steps run;
-    // held until the view is made from them. A child of the window's engine, so it never
-    // outlives that.
-    QPointer<QQmlComponent> m_rootViewTypes;
-    // What the steps made, kept while the root view's types are still compiling.
-    std::optional<StartupServices> m_waitingServices;
 };
 
 }  // namespace kx

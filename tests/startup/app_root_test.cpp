@@ -123,21 +123,4 @@ TEST_F(AppRootTest, TheContainerGoesWithTheWindow) {
     EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
 }
 
-// The window may close while the steps run and the root view's types still compile:
-// nothing shows afterwards, and nothing is left waiting on the engine that went with it.
-TEST_F(AppRootTest, TheWindowClosingDuringStartUpLeavesNothingBehind) {
-    store->failReads = false;
-    store->delay = std::chrono::milliseconds(100);
-    auto window = std::make_unique<QQuickView>();
-    kx::prepareQmlEngine(*window->engine());
-    kx::StartupSteps steps;
-    steps.secureStore = store;
-    kx::AppRoot root(*window, std::move(steps));
-    root.start();
-    window.reset();
-    kxtest::runFor(400);
-    EXPECT_EQ(root.container(), nullptr);
-    EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
-}
-
 }  // namespace
