@@ -1,6 +1,8 @@
 // The yardstick of the start-up timing: a bare Qt Quick window of the app's size showing
 // one filled rectangle. Prints how long after the process began its first frame was on
 // screen, then quits. Run under the same display as the app.
+// With --stay it stays open after its first frame until ended, for the resident memory
+// benchmark (bench/first_page_memory.sh) to read its size as it reads the app's.
 #include "app/first_page_probe.h"
 
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    const bool stay = app.arguments().contains(QStringLiteral("--stay"));
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1280, 800);
@@ -27,7 +30,8 @@ int main(int argc, char** argv) {
             return;
         reported = true;
         QTextStream(stdout) << "first frame after " << qRound(kx::msSinceProcessStart()) << " ms\n";
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        if (!stay)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
     });
     view.show();
     return app.exec();

@@ -4,13 +4,16 @@
 
 #include "core/config/app_config_provider.h"
 #include "core/config/config_error_detail.h"
+#include "core/first_page_shown.h"
 #include "core/notify/background_poll_bootstrap.h"
 #include "core/notify/system_notify_bootstrap.h"
 #include "features/downloads/downloads_bootstrap.h"
 #include "core/realtime/realtime_controller.h"
 #include "features/auth/session_controller.h"
+#include "platform/async/spawn.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <variant>
 
@@ -20,6 +23,10 @@ namespace {
 
 bool signedIn(const AsyncValue<SessionState>& session) {
     return session.hasValue() && std::holds_alternative<SignedIn>(session.value());
+}
+
+QCoro::Task<> completionOf(std::shared_ptr<Completion> completion) {
+    co_await *completion;
 }
 
 // Subscribes while `wanted`, so the provider is made; stopping does not dispose it.
@@ -49,6 +56,21 @@ void ConfigGateState::attach(ProviderContainer* container) {
     }
     m_container = container;
     try {
+        // The realtime connection and the downloads engine (each with its own calls to
+        // the service) start once the first page is on screen, so they never hold it back.
+        const std::shared_ptr<Completion> firstPageShown = container->read(firstPageShownProvider);
+        m_firstPageShown = firstPageShown->isCompleted();
+        if (!m_firstPageShown) {
+            spawn(
+                completionOf(firstPageShown),
+                [self = QPointer<ConfigGateState>(this)] {
+                    if (!self)
+                        return;
+                    self->m_firstPageShown = true;
+                    self->update();
+                },
+                [](std::exception_ptr) {});
+        }
         keepWatching(*container, m_backgroundPoll, backgroundPollBootstrapProvider, true);
         keepWatching(*container, m_systemNotify, systemNotifyBootstrapProvider, true);
         m_config = container->listen(appConfigProvider, [this](const auto&) { update(); });
@@ -64,9 +86,10 @@ void ConfigGateState::update() {
     try {
         const AsyncValue<LoadedConfig> config = m_container->read(appConfigProvider);
         const bool loaded = config.hasValue();
+        const bool servicesMayStart = loaded && m_firstPageShown;
         keepWatching(*m_container, m_realtime, realtimeControllerProvider,
-                     loaded && signedIn(m_container->read(sessionControllerProvider)));
-        keepWatching(*m_container, m_downloads, downloadsBootstrapProvider, loaded);
+                     servicesMayStart && signedIn(m_container->read(sessionControllerProvider)));
+        keepWatching(*m_container, m_downloads, downloadsBootstrapProvider, servicesMayStart);
 
         // An error wins over a value; a reload keeps showing the error or the pages.
         const int next = config.hasError() ? Error : loaded ? Data : Splash;

@@ -3,7 +3,8 @@
 // keeps whatever is shown (the error page stays up during a retry). The background-poll
 // and system-notification bootstraps start with the gate, the download bootstrap once a
 // configuration is loaded, the realtime controller once one is loaded and a user is
-// signed in. What the gate starts lives on when the gate stops asking for it.
+// signed in; those two wait for the first page to be on screen. What the gate starts
+// lives on when the gate stops asking for it.
 #pragma once
 
 #include "platform/provider/provider.h"
@@ -56,6 +57,7 @@ private:
     ProviderSubscription m_systemNotify;
     ProviderSubscription m_downloads;
     ProviderSubscription m_realtime;
+    bool m_firstPageShown = false;
     int m_phase = Splash;
     QString m_errorDetail;
 };

@@ -3,6 +3,7 @@
 #include "gate_fixture.h"
 
 #include "app/config_gate_state.h"
+#include "core/first_page_shown.h"
 #include "core/notify/background_poll_bootstrap.h"
 #include "core/notify/system_notify_bootstrap.h"
 #include "features/downloads/downloads_bootstrap.h"
@@ -123,6 +124,31 @@ TEST_F(ConfigGateStateTest, WithoutAConfigurationOnlyTheNotificationBootstrapsRu
         kx::ProviderContainer::setGlobal(nullptr);
         container.reset();
     }
+}
+
+// In the app's window the realtime connection and the downloads engine wait for the first
+// page on screen; the notification bootstraps do not. A gate gone by then starts nothing.
+TEST_F(ConfigGateStateTest, RealtimeAndDownloadsWaitForTheFirstPage) {
+    cacheValidConfiguration(kDeadOrigin);
+    const std::shared_ptr<kx::Completion> firstPageShown = kx::Completion::make();
+    startProviders({kDeadOrigin, {}, {}}, kx::DeviceKind::desktop, routertest::signedInUser(),
+                   {kx::firstPageShownProvider.overrideWithValue(firstPageShown)});
+    const Started started;
+
+    auto gone = std::make_unique<ConfigGateState>(*container);
+    ConfigGateState gate(*container);
+    ASSERT_TRUE(waitFor(gate, ConfigGateState::Data));
+    gone.reset();
+    kxtest::runFor(50);
+    EXPECT_EQ(started.backgroundPollSince(), 1);
+    EXPECT_EQ(started.systemNotifySince(), 1);
+    EXPECT_EQ(started.downloadsSince(), 0);
+    EXPECT_EQ(started.realtimeSince(), 0);
+
+    firstPageShown->complete();
+    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }, 2000));
+    EXPECT_EQ(started.downloadsSince(), 1);
+    EXPECT_EQ(gate.phase(), ConfigGateState::Data);
 }
 
 }  // namespace
