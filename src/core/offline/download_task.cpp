@@ -560,7 +560,7 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
         try {
             while (!stopped()) {
                 QCoro::Task<std::optional<QByteArray>> pulling = stream->next();
-                const std::optional<QByteArray> chunk = co_await std::move(pulling);
+                std::optional<QByteArray> chunk = co_await std::move(pulling);
                 if (!chunk)
                     break;
                 if (chunk->isEmpty())
@@ -570,7 +570,11 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
                     throw DownloadTaskFailure{DownloadOutcome::failed, downloadTaskBadResponseCode,
                                               QStringLiteral("Máy chủ gửi thừa dữ liệu.")};
                 }
-                batch.append(*chunk);
+                // A piece that starts a batch becomes it without a copy.
+                if (batch.isEmpty())
+                    batch = std::move(*chunk);
+                else
+                    batch.append(*chunk);
                 delivered = true;
                 if (batch.size() >= batchBytes && (!writerBusy() || batch.size() >= aheadOfWriterBytes)) {
                     QCoro::Task<> flushing = flushBatch();
