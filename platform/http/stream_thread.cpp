@@ -23,6 +23,8 @@ namespace {
 constexpr qint64 gatherWakeBytes = 256 * 1024;
 constexpr std::chrono::milliseconds gatherLongestWait{4};
 constexpr qint64 gatherLeastBuffer = 16 * 1024;
+// Room past the wake size, as a network read rarely ends on it.
+constexpr qint64 gatherSlackBytes = 64 * 1024;
 
 class ThreadReplyReader;
 
@@ -153,8 +155,8 @@ public:
         qint64 moved = 0;
         QByteArray& body = m_shared->body;
         while (m_reply->bytesAvailable() > 0 && body.size() < m_shared->bufferLimit) {
-            if (body.capacity() < m_shared->bufferLimit)
-                body.reserve(m_shared->bufferLimit);
+            if (body.capacity() < gatherWakeBytes)
+                body.reserve(std::min(m_shared->bufferLimit, gatherWakeBytes + gatherSlackBytes));
             const qint64 want = std::min(m_reply->bytesAvailable(), m_shared->bufferLimit - body.size());
             const qsizetype at = body.size();
             body.resize(at + want);
