@@ -571,6 +571,15 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
                     continue;
                 if (expected > 0 && batchSize + received + chunk->size() > expected) {
                     stream->discard();
+                    // The bytes up to the announced size came before the surplus and are kept
+                    // as any batch is, however the body was cut into pieces.
+                    const qint64 fitting = expected - received - batchSize;
+                    if (fitting > 0) {
+                        batchSize += fitting;
+                        batch.append(chunk->left(fitting));
+                    }
+                    QCoro::Task<> flushing = flushBatch();
+                    co_await std::move(flushing);
                     throw DownloadTaskFailure{DownloadOutcome::failed, downloadTaskBadResponseCode,
                                               QStringLiteral("Máy chủ gửi thừa dữ liệu.")};
                 }
