@@ -1,8 +1,11 @@
 // NetworkTransport's streamed answers: one reply per hop, read as the caller pulls, with a
-// bounded read buffer so a slow reader holds the connection back instead of the memory.
+// bounded read buffer so a slow reader holds the connection back instead of the memory;
+// on the caller's thread, or on the transport's stream thread when the options ask.
 #include "platform/http/network_transport.h"
 
 #include "platform/http/http_failure.h"
+#include "platform/http/stream_reply_errors.h"
+#include "platform/http/stream_thread.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,22 +31,6 @@ bool streamIsHttpUrl(const QUrl& url) {
 
 bool streamBreaksHeaderLine(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
-}
-
-// Qt's reply errors that stand for an HTTP status that arrived (the answer is still read).
-bool streamIsStatusError(QNetworkReply::NetworkError error) {
-    return error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError &&
-           !(error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
-}
-
-HttpFailureKind streamFailureKind(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::TimeoutError: return HttpFailureKind::receiveTimeout;
-    case QNetworkReply::OperationCanceledError: return HttpFailureKind::cancel;
-    case QNetworkReply::SslHandshakeFailedError: return HttpFailureKind::badCertificate;
-    case QNetworkReply::NoError: return HttpFailureKind::unknown;
-    default: return HttpFailureKind::connectionError;
-    }
 }
 
 // Follows one reply: its head, its body as it becomes readable, its time-outs and its
@@ -230,30 +217,21 @@ QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::stream(RequestOpt
     HttpHeaders headers = request.headers;
     headers.remove(QStringLiteral("content-length"));
 
+    const bool sendBody = !(body.contentType.isEmpty() && body.data.isEmpty());
+    const qint64 readBufferBytes = std::max<qint64>(options.readBufferBytes, 16 * 1024);
     int redirectCount = 0;
     for (;;) {
         QNetworkRequest wire = wireRequest(url, headers, body.contentType);
-
-        StreamReplyPtr reply(body.contentType.isEmpty() && body.data.isEmpty()
-                                 ? manager().sendCustomRequest(wire, request.method)
-                                 : manager().sendCustomRequest(wire, request.method, body.data));
-        reply->setReadBufferSize(std::max<qint64>(options.readBufferBytes, 16 * 1024));
-        auto watch = std::make_unique<StreamReplyWatch>(reply.get(), request, m_closing);
-        while (!watch->headSeen() && !watch->ended())
-            co_await watch->changed();
-        watch->throwIfFailed();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            watch->throwIfBroken();
-            throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("no answer"));
-        }
-        ResponseHead head;
-        head.statusCode = status.toInt();
-        head.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        for (const auto& [name, value] : reply->rawHeaderPairs())
-            head.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
-        head.realUri = url;
-        head.redirectCount = redirectCount;
+        ResponseHead base;
+        base.realUri = url;
+        base.redirectCount = redirectCount;
+        QCoro::Task<std::unique_ptr<ResponseStream>> opening =
+            options.readOnStreamThread
+                ? StreamThread::open(streamThread(), std::move(wire), request, body.data, sendBody, readBufferBytes,
+                                     m_closing, std::move(base))
+                : openHop(std::move(wire), request, body.data, sendBody, readBufferBytes, std::move(base));
+        std::unique_ptr<ResponseStream> hop = co_await std::move(opening);
+        const ResponseHead& head = hop->head();
 
         const QString location = head.headers.value(QStringLiteral("location"));
         if (request.redirects.follow && streamFollowsRedirect(request.method, head.statusCode) && !location.isEmpty()) {
@@ -263,14 +241,41 @@ QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::stream(RequestOpt
             if (!streamIsHttpUrl(next) || (options.allowRedirect && !options.allowRedirect(next)) ||
                 (request.redirects.allowHop && !request.redirects.allowHop(next)))
                 throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("redirect to an address not allowed"));
-            watch.reset();
-            reply.reset();
+            hop.reset();
             url = next;
             ++redirectCount;
             continue;
         }
-        co_return std::make_unique<NetworkResponseStream>(std::move(head), std::move(reply), std::move(watch));
+        co_return hop;
     }
+}
+
+QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::openHop(QNetworkRequest wire, RequestOptions request,
+                                                                       QByteArray body, bool sendBody,
+                                                                       qint64 readBufferBytes, ResponseHead head) {
+    StreamReplyPtr reply(sendBody ? manager().sendCustomRequest(wire, request.method, body)
+                                  : manager().sendCustomRequest(wire, request.method));
+    reply->setReadBufferSize(readBufferBytes);
+    auto watch = std::make_unique<StreamReplyWatch>(reply.get(), request, m_closing);
+    while (!watch->headSeen() && !watch->ended())
+        co_await watch->changed();
+    watch->throwIfFailed();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        watch->throwIfBroken();
+        throw HttpFailure(HttpFailureKind::unknown, request, QStringLiteral("no answer"));
+    }
+    head.statusCode = status.toInt();
+    head.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        head.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
+    co_return std::make_unique<NetworkResponseStream>(std::move(head), std::move(reply), std::move(watch));
+}
+
+std::shared_ptr<StreamThread> NetworkTransport::streamThread() {
+    if (!m_streamThread)
+        m_streamThread = StreamThread::start();
+    return m_streamThread;
 }
 
 }  // namespace kx::http

@@ -2,6 +2,7 @@
 
 #include "platform/async/completion.h"
 #include "platform/http/http_failure.h"
+#include "platform/http/stream_thread.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -326,6 +327,8 @@ void NetworkTransport::close(bool force) {
     }
     if (m_manager)
         m_manager->clearConnectionCache();
+    if (m_streamThread)
+        m_streamThread->clearConnectionCache();
 }
 
 QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevice* sink) {

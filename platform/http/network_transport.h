@@ -9,16 +9,18 @@
 #include "platform/http/response_stream.h"
 #include "platform/http/tls_trust.h"
 
+#include <QNetworkRequest>
 #include <QSslConfiguration>
 
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkRequest;
 class QUrl;
 
 namespace kx::http {
+
+class StreamThread;
 
 class NetworkTransport final : public HttpTransport, public StreamingTransport {
 public:
@@ -44,9 +46,16 @@ private:
     // HTTP/2 off, this transport's TLS trust, the headers and the body's content type.
     QNetworkRequest wireRequest(const QUrl& url, const HttpHeaders& headers, const QByteArray& contentType);
 
+    // One exchange of a stream on this thread, redirects not followed (network_stream.cpp).
+    QCoro::Task<std::unique_ptr<ResponseStream>> openHop(QNetworkRequest wire, RequestOptions request, QByteArray body,
+                                                         bool sendBody, qint64 readBufferBytes, ResponseHead head);
+    // Started on the first stream that asks for it.
+    std::shared_ptr<StreamThread> streamThread();
+
     TlsTrust m_trust;
     std::optional<QSslConfiguration> m_sslConfiguration;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::shared_ptr<StreamThread> m_streamThread;
     // Cancelled by close(true): ends the requests in flight.
     CancelToken m_closing;
 };

@@ -36,6 +36,10 @@ struct StreamOptions {
     // The most body bytes held between two pulls; the transport stops reading the
     // connection while that many wait.
     qint64 readBufferBytes = 1024 * 1024;
+    // Reads the body on a thread of the transport's own and hands it over in pieces of a
+    // few hundred KiB: for long bodies read fast, where waking the caller's loop for every
+    // network read would cost more than the reading. The caller sees the same answer.
+    bool readOnStreamThread = false;
 };
 
 class ResponseStream {

@@ -1,6 +1,7 @@
 // Streamed answers over the network transport: the head before the body, every status
 // an answer, bodies pulled in bounded memory, cancellation, redirects and the faults of
-// servers that do not keep to the protocol.
+// servers that do not keep to the protocol. Each case runs with the body read on the
+// caller's thread and on the transport's stream thread.
 #include "core/offline/offline_download_client.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
@@ -64,7 +65,21 @@ qint64 streamTestResidentBytes() {
 
 }  // namespace
 
-TEST(ResponseStream, TheHeadArrivesBeforeTheBodyAndTheCancelTokenEndsTheBodyAtOnce) {
+class ResponseStream : public testing::TestWithParam<bool> {
+protected:
+    // `options` read where this run of the case reads.
+    http::StreamOptions readHere(http::StreamOptions options = {}) const {
+        options.readOnStreamThread = GetParam();
+        return options;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, ResponseStream, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OnStreamThread") : std::string("OnCallersThread");
+                         });
+
+TEST_P(ResponseStream, TheHeadArrivesBeforeTheBodyAndTheCancelTokenEndsTheBodyAtOnce) {
     HttpFaultServer server;
     // Half the body, then silence: the head must not wait for the rest.
     FaultAnswer half = FaultAnswer::announcing(200, 2000, QByteArray(1000, 'a'));
@@ -73,7 +88,7 @@ TEST(ResponseStream, TheHeadArrivesBeforeTheBodyAndTheCancelTokenEndsTheBodyAtOn
     server.script({half});
     http::HttpClient client = streamTestClient();
     http::CancelToken token;
-    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), {}, token);
+    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), readHere(), token);
     EXPECT_EQ(stream->head().statusCode, 200);
     EXPECT_EQ(stream->head().headers.value(QStringLiteral("x-kx-mark")), QStringLiteral("early"));
     QByteArray received;
@@ -95,51 +110,89 @@ TEST(ResponseStream, TheHeadArrivesBeforeTheBodyAndTheCancelTokenEndsTheBodyAtOn
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST(ResponseStream, EveryStatusIsAnAnswerWithItsBody) {
+TEST_P(ResponseStream, ABodyThatStallsTimesOutAndAClosedTransportEndsTheBody) {
+    using namespace std::chrono_literals;
+    HttpFaultServer server;
+    FaultAnswer stalled = FaultAnswer::announcing(200, 2000, QByteArray(500, 'a'));
+    stalled.closeAfter = false;
+    http::BaseOptions options;
+    options.timeouts.connect = 20s;
+    options.timeouts.receive = 400ms;
+    auto transport = std::make_shared<http::NetworkTransport>();
+    http::HttpClient client(options, transport);
+
+    struct Case {
+        const char* name;
+        bool closeTransport;
+        http::HttpFailureKind expected;
+    };
+    for (const Case& c : {Case{"silent past the receive limit", false, http::HttpFailureKind::receiveTimeout},
+                          Case{"transport closed with force", true, http::HttpFailureKind::cancel}}) {
+        SCOPED_TRACE(c.name);
+        server.script({stalled});
+        std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), readHere());
+        qint64 got = 0;
+        if (c.closeTransport)
+            QTimer::singleShot(100, [transport] { transport->close(true); });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            while (std::optional<QByteArray> chunk = await(stream->next()))
+                got += chunk->size();
+            FAIL() << "a stalled body read as complete";
+        } catch (const http::HttpFailure& failure) {
+            EXPECT_EQ(failure.kind(), c.expected);
+        }
+        EXPECT_EQ(got, 500);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+}
+
+TEST_P(ResponseStream, EveryStatusIsAnAnswerWithItsBody) {
     HttpFaultServer server;
     server.script({FaultAnswer::plain(500, "broken"), FaultAnswer::plain(404, "gone"), FaultAnswer::plain(403, ""),
                    FaultAnswer::partial("bytes 0-2/3", "abc")});
     http::HttpClient client = streamTestClient();
     for (const auto& [status, body] : std::vector<std::pair<int, QByteArray>>{
              {500, "broken"}, {404, "gone"}, {403, ""}, {206, "abc"}}) {
-        std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url());
+        std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), readHere());
         EXPECT_EQ(stream->head().statusCode, status);
         EXPECT_EQ(readStreamBody(*stream), body) << status;
     }
 }
 
-TEST(ResponseStream, ServerFaultsReachTheReaderAsTheySeemOnTheWire) {
+TEST_P(ResponseStream, ServerFaultsReachTheReaderAsTheySeemOnTheWire) {
     HttpFaultServer server;
     http::HttpClient client = streamTestClient();
 
     // A Content-Range that names other bytes is passed on unchanged for the caller to judge.
     server.script({FaultAnswer::partial("bytes 500-509/1000", "0123456789")});
-    std::unique_ptr<http::ResponseStream> wrongRange = openStreamTo(client, server.url());
+    std::unique_ptr<http::ResponseStream> wrongRange = openStreamTo(client, server.url(), readHere());
     EXPECT_EQ(wrongRange->head().headers.value(QStringLiteral("content-range")), QStringLiteral("bytes 500-509/1000"));
 
     // 200 to a range request: the whole file comes as a 200.
     server.script({FaultAnswer::plain(200, "whole file")});
     http::RequestOptions ranged = client.prepare("GET", server.url());
     ranged.headers.set(QStringLiteral("Range"), http::byteRangeFrom(5));
-    std::unique_ptr<http::ResponseStream> ignored = await(http::openStream(client, ranged));
+    std::unique_ptr<http::ResponseStream> ignored = await(http::openStream(client, ranged, readHere()));
     EXPECT_EQ(server.requestHeader(1, "range"), "bytes=5-");
     EXPECT_EQ(ignored->head().statusCode, 200);
     EXPECT_EQ(readStreamBody(*ignored), "whole file");
 
     // Surplus bytes past the Content-Length are not delivered.
     server.script({FaultAnswer::announcing(200, 4, "abcdEXTRA")});
-    std::unique_ptr<http::ResponseStream> surplus = openStreamTo(client, server.url());
+    std::unique_ptr<http::ResponseStream> surplus = openStreamTo(client, server.url(), readHere());
     EXPECT_EQ(readStreamBody(*surplus), "abcd");
 
     // An empty 206 ends at once.
     server.script({FaultAnswer::partial("bytes 0-0/0", "")});
-    std::unique_ptr<http::ResponseStream> empty = openStreamTo(client, server.url());
+    std::unique_ptr<http::ResponseStream> empty = openStreamTo(client, server.url(), readHere());
     EXPECT_EQ(empty->head().statusCode, 206);
     EXPECT_EQ(await(empty->next()), std::nullopt);
 
     // A connection dropped mid-body: the bytes that came, then a failure.
     server.script({FaultAnswer::announcing(200, 100000, QByteArray(3000, 'x'))});
-    std::unique_ptr<http::ResponseStream> dropped = openStreamTo(client, server.url());
+    std::unique_ptr<http::ResponseStream> dropped = openStreamTo(client, server.url(), readHere());
     qint64 got = 0;
     try {
         while (std::optional<QByteArray> chunk = await(dropped->next()))
@@ -151,7 +204,7 @@ TEST(ResponseStream, ServerFaultsReachTheReaderAsTheySeemOnTheWire) {
     EXPECT_EQ(got, 3000);
 }
 
-TEST(ResponseStream, RedirectsGoOnlyWhereTheRuleAllows) {
+TEST_P(ResponseStream, RedirectsGoOnlyWhereTheRuleAllows) {
     HttpFaultServer server;
     http::HttpClient client = streamTestClient();
     FaultAnswer toFile = FaultAnswer::plain(302, "");
@@ -163,12 +216,12 @@ TEST(ResponseStream, RedirectsGoOnlyWhereTheRuleAllows) {
     toLoopback.headers.append(std::pair<QByteArray, QByteArray>("Location", server.url(QStringLiteral("/moved")).toUtf8()));
 
     server.script({toFile});
-    EXPECT_THROW(openStreamTo(client, server.url(), offlineDownloadStreamOptions()), http::HttpFailure);
+    EXPECT_THROW(openStreamTo(client, server.url(), readHere(offlineDownloadStreamOptions())), http::HttpFailure);
     server.script({toOtherHost});
-    EXPECT_THROW(openStreamTo(client, server.url(), offlineDownloadStreamOptions()), http::HttpFailure);
+    EXPECT_THROW(openStreamTo(client, server.url(), readHere(offlineDownloadStreamOptions())), http::HttpFailure);
 
     server.script({toLoopback, FaultAnswer::plain(200, "here")});
-    std::unique_ptr<http::ResponseStream> moved = openStreamTo(client, server.url(), offlineDownloadStreamOptions());
+    std::unique_ptr<http::ResponseStream> moved = openStreamTo(client, server.url(), readHere(offlineDownloadStreamOptions()));
     EXPECT_EQ(moved->head().redirectCount, 1);
     EXPECT_EQ(moved->head().realUri.path(), QStringLiteral("/moved"));
     EXPECT_EQ(readStreamBody(*moved), "here");
@@ -176,7 +229,7 @@ TEST(ResponseStream, RedirectsGoOnlyWhereTheRuleAllows) {
 
 // A large body read through with the memory held flat: the transport's read buffer, not
 // the body, bounds what waits.
-TEST(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
+TEST_P(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
     constexpr qint64 size = 1024LL * 1024 * 1024;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.bin"));
@@ -192,7 +245,7 @@ TEST(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
         return reply;
     });
     http::HttpClient client = streamTestClient();
-    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, service->origin() + QStringLiteral("/large"));
+    std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, service->origin() + QStringLiteral("/large"), readHere());
     const qint64 before = streamTestResidentBytes();
     // A reader that pauses: the server must be held back, not the body piled up here.
     kxtest::runFor(1500);

@@ -128,22 +128,29 @@ QCoro::Task<qint64> DownloadFileWriter::open(QString path, qint64 offset, bool h
 }
 
 QCoro::Task<> DownloadFileWriter::write(QByteArray bytes) {
+    QCoro::Task<> writing = writePieces({std::move(bytes)});
+    co_await std::move(writing);
+}
+
+QCoro::Task<> DownloadFileWriter::writePieces(QList<QByteArray> pieces) {
     std::shared_ptr<State> state = m_state;
-    QFuture<void> writing = runOnWorker([state, bytes = std::move(bytes)] {
+    QFuture<void> writing = runOnWorker([state, pieces = std::move(pieces)] {
         std::lock_guard lock(state->mutex);
         WriterPendingClose pending{*state};
         state->requireOpen("write");
-        qsizetype at = 0;
-        while (at < bytes.size()) {
-            const ssize_t n = state->io.write(state->fd, bytes.constData() + at, std::size_t(bytes.size() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw FileSystemError(QStringLiteral("write"), state->path, n < 0 ? errno : EIO);
-            if (state->hash)
-                state->hash->addData(QByteArrayView(bytes.constData() + at, n));
-            at += n;
-            state->size += n;
+        for (const QByteArray& bytes : pieces) {
+            qsizetype at = 0;
+            while (at < bytes.size()) {
+                const ssize_t n = state->io.write(state->fd, bytes.constData() + at, std::size_t(bytes.size() - at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw FileSystemError(QStringLiteral("write"), state->path, n < 0 ? errno : EIO);
+                if (state->hash)
+                    state->hash->addData(QByteArrayView(bytes.constData() + at, n));
+                at += n;
+                state->size += n;
+            }
         }
     });
     co_await std::move(writing);

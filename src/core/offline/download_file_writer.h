@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -37,6 +38,9 @@ public:
     virtual QCoro::Task<qint64> open(QString path, qint64 offset, bool hashWanted);
     // Appends the bytes.
     virtual QCoro::Task<> write(QByteArray bytes);
+    // Appends the pieces in order, in one job: a batch made of the pieces as they came
+    // needs no copy into one block.
+    virtual QCoro::Task<> writePieces(QList<QByteArray> pieces);
     // Forces what was written to storage (fdatasync); answers the bytes now safely stored.
     virtual QCoro::Task<qint64> flush();
     // Syncs and releases the file; answers its SHA-256 as 64 lowercase hex digits when a

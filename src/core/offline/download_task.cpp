@@ -117,7 +117,10 @@ struct DownloadTask::State {
     QString fileName;
     qint64 received = 0;
     qint64 expected = 0;
-    QByteArray batch;
+    // The pieces that arrived since the last batch went to the writer, kept as they came:
+    // joining them would cost the UI loop a copy and fresh memory for every batch.
+    QList<QByteArray> batch;
+    qint64 batchSize = 0;
     qint64 lastPersisted = 0;
     QDateTime lastPersistAt;
     DownloadSpeed speed;
@@ -198,9 +201,10 @@ struct DownloadTask::State {
             co_return;
         QCoro::Task<> settling = settleWrite();
         co_await std::move(settling);
-        QByteArray bytes = std::exchange(batch, QByteArray());
-        received += bytes.size();
-        speed.add(bytes.size());
+        QList<QByteArray> pieces = std::exchange(batch, QList<QByteArray>());
+        const qint64 size = std::exchange(batchSize, 0);
+        received += size;
+        speed.add(size);
         report(speed.bytesPerSec());
         const QDateTime now = task.m_clock();
         const bool persist =
@@ -209,13 +213,13 @@ struct DownloadTask::State {
             lastPersisted = received;
             lastPersistAt = now;
         }
-        pendingWrite.emplace(writeBatch(std::move(bytes), persist, expected));
+        pendingWrite.emplace(writeBatch(std::move(pieces), persist, expected));
     }
 
     // Writes one batch and, when due, syncs the file and stores the count the sync
     // confirmed, never more.
-    QCoro::Task<> writeBatch(QByteArray bytes, bool persist, qint64 size) {
-        QCoro::Task<> writing = writer->write(std::move(bytes));
+    QCoro::Task<> writeBatch(QList<QByteArray> pieces, bool persist, qint64 size) {
+        QCoro::Task<> writing = writer->writePieces(std::move(pieces));
         co_await std::move(writing);
         if (!persist)
             co_return;
@@ -560,19 +564,29 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::transfer() {
         try {
             while (!stopped()) {
                 QCoro::Task<std::optional<QByteArray>> pulling = stream->next();
-                const std::optional<QByteArray> chunk = co_await std::move(pulling);
+                std::optional<QByteArray> chunk = co_await std::move(pulling);
                 if (!chunk)
                     break;
                 if (chunk->isEmpty())
                     continue;
-                if (expected > 0 && batch.size() + received + chunk->size() > expected) {
+                if (expected > 0 && batchSize + received + chunk->size() > expected) {
                     stream->discard();
+                    // The bytes up to the announced size came before the surplus and are kept
+                    // as any batch is, however the body was cut into pieces.
+                    const qint64 fitting = expected - received - batchSize;
+                    if (fitting > 0) {
+                        batchSize += fitting;
+                        batch.append(chunk->left(fitting));
+                    }
+                    QCoro::Task<> flushing = flushBatch();
+                    co_await std::move(flushing);
                     throw DownloadTaskFailure{DownloadOutcome::failed, downloadTaskBadResponseCode,
                                               QStringLiteral("Máy chủ gửi thừa dữ liệu.")};
                 }
-                batch.append(*chunk);
+                batchSize += chunk->size();
+                batch.append(std::move(*chunk));
                 delivered = true;
-                if (batch.size() >= batchBytes && (!writerBusy() || batch.size() >= aheadOfWriterBytes)) {
+                if (batchSize >= batchBytes && (!writerBusy() || batchSize >= aheadOfWriterBytes)) {
                     QCoro::Task<> flushing = flushBatch();
                     co_await std::move(flushing);
                 }

@@ -38,6 +38,9 @@ http::StreamOptions offlineDownloadStreamOptions() {
     http::StreamOptions options;
     options.allowRedirect = [](const QUrl& url) { return isAllowedPlaybackUrl(url.toString(QUrl::FullyEncoded)); };
     options.readBufferBytes = offlineDownloadReadBuffer;
+    // A download is long and fast: its body is gathered off the UI loop, which then sees a
+    // few pieces per megabyte.
+    options.readOnStreamThread = true;
     return options;
 }
 

@@ -22,7 +22,8 @@ std::shared_ptr<http::HttpClient> makeOfflineDownloadClient(const DeviceIdentity
                                                             std::shared_ptr<http::HttpTransport> transport = nullptr);
 
 // What every download stream asks of its transport: redirects only to addresses that
-// pass isAllowedPlaybackUrl, and a bounded read buffer.
+// pass isAllowedPlaybackUrl, a bounded read buffer, and the body read on the transport's
+// stream thread.
 http::StreamOptions offlineDownloadStreamOptions();
 
 // Closed (requests in flight ended) when the provider is disposed; follows the device identity.
