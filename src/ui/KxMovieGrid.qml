@@ -66,9 +66,17 @@ Item {
             passIndex: !root.loading
             fill: true
             view: grid
+            pool: cardPool
         }
-        reuseItems: true
+        // GridView in Qt 6.4 makes a new cell for each cell that scrolls in, whatever
+        // reuseItems says; the cards, costly to build, are recycled through the pool.
+        reuseItems: false
         onMovementStarted: Qt.inputMethod.hide()
+    }
+
+    KxCardPool {
+        id: cardPool
+        objectName: "kx-card-pool"
     }
 
     Component {

@@ -5,7 +5,8 @@ import Korvanta
 // card's root declares `index`, passed when `passIndex`), keeps that index current when
 // the view recycles the cell, and keeps the card in `view` while it has focus. With
 // `fill` the card takes the cell's size. Unlike a Loader the cell is no focus scope, so
-// arrow keys move on from card to card across cells and views.
+// arrow keys move on from card to card across cells and views. With a `pool` (a
+// KxCardPool) the card comes from the pool and goes back to it with the cell.
 Item {
     id: cell
 
@@ -14,12 +15,18 @@ Item {
     property bool passIndex: true
     property bool fill: false
     property Item view: null
+    property KxCardPool pool: null
     property Item card: null
     property bool ready: false
 
     function build() {
         if (card) {
-            card.destroy()
+            if (pool) {
+                card.anchors.fill = undefined
+                card.parent = null  // back to the pool
+            } else {
+                card.destroy()
+            }
             card = null
         }
         if (!component)
@@ -28,7 +35,7 @@ Item {
         const initial = fill ? { width: cell.width, height: cell.height } : {}
         if (passIndex)
             initial.index = cell.index
-        const made = component.createObject(cell, initial)
+        const made = pool ? pool.take(component, cell, initial) : component.createObject(cell, initial)
         if (made && fill)
             made.anchors.fill = cell
         card = made
@@ -42,6 +49,19 @@ Item {
     onComponentChanged: if (ready) build()
     onPassIndexChanged: if (ready) build()
     onIndexChanged: if (card && passIndex) card.index = index
+    // A view drops a cell by taking it off the scene at once and deleting it later: the
+    // card goes back to the pool at once, so that the cells coming in can take it.
+    onParentChanged: {
+        if (!pool || !ready)
+            return
+        if (!parent && card) {
+            card.anchors.fill = undefined
+            card.parent = null
+            card = null
+        } else if (parent && !card) {
+            build()
+        }
+    }
 
     Connections {
         target: cell.card

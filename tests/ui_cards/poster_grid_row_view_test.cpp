@@ -148,6 +148,38 @@ TEST(MovieGridView, RecycledCellsShowTheirOwnCards) {
     }
 }
 
+// Scrolling the whole grid builds cards for its first screens only; the cards that come
+// back from the pool show the entry of their new cell, at its place.
+TEST(MovieGridView, ScrollingRecyclesTheCards) {
+    Snippet view(QStringLiteral("KxMovieGrid { id: g; objectName: 'grid'; width: 600; height: 500; gap: 16;"
+                                " extraHeight: 43; itemCount: 120; property int built: 0;"
+                                " delegate: KxPosterCard { required property int index; objectName: 'card-' + index;"
+                                " size: KxPosterSize.Desktop; title: 'Phim số ' + index;"
+                                " Component.onCompleted: g.built++ } }"),
+                 QSize(640, 520));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* root = view.find(QStringLiteral("grid"));
+    auto* grid = root->property("view").value<QQuickItem*>();
+    ASSERT_NE(grid, nullptr);
+    const qreal rowHeight = 284 + 43 + 16;
+    const qreal end = grid->property("contentHeight").toReal() - grid->height();
+    for (qreal y = 0; y <= end; y += rowHeight / 3) {
+        grid->setProperty("contentY", y);
+        kxtest::runFor(5);
+    }
+    EXPECT_LE(root->property("built").toInt(), 30);  // 120 without recycling
+
+    grid->setProperty("contentY", 10 * rowHeight);  // row 10: cards 30 to 32
+    kxtest::runFor(50);
+    for (int index = 30; index < 36; ++index) {
+        const QList<QQuickItem*> cards = view.all(QStringLiteral("card-%1").arg(index));
+        ASSERT_EQ(cards.size(), 1) << index;
+        EXPECT_TRUE(cards[0]->isVisible()) << index;
+        EXPECT_EQ(cards[0]->property("title").toString(), QStringLiteral("Phim số %1").arg(index));
+        EXPECT_NEAR(cards[0]->mapToItem(grid, QPointF(0, 0)).y(), (index / 3 - 10) * rowHeight, 1e-6) << index;
+    }
+}
+
 TEST(MovieGridView, LoadingShowsItsPlaceholdersWhateverTheItemCount) {
     Snippet view(QStringLiteral("KxMovieGrid { objectName: 'grid'; width: 700; shrinkWrap: true; loading: true;"
                                 " skeletonCount: 12; itemCount: 40; extraHeight: 43; %1 }")
