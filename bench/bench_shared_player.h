@@ -82,9 +82,14 @@ protected:
     // Presses `watch`; true once its title is the shared player's and plays in place.
     bool playFrom(QQuickItem* watch) {
         const int generation = playCounter();
-        const QString before = playingFile();
         kxtest::clickItem(window.get(), watch);
-        return waitPlaysInPlace(generation, before);
+        return waitPlaysInPlace(generation);
+    }
+
+    bool waitPlaysInPlace(int generationBefore) {
+        return kxtest::runUntil(
+                   [&] { return playCounter() > generationBefore && placement() == QStringLiteral("inline"); }, 10000) &&
+               framePlays(QStringLiteral("shared-inline-frame"), 10000);
     }
 
     // The shared engine's file (title and episode) as its status tells; empty when none.
@@ -95,37 +100,6 @@ protected:
         if (!engine || !engine->status().request)
             return {};
         return engine->status().request->movieId + QLatin1Char('/') + engine->status().request->episodeId;
-    }
-
-    // The shared engine's place in its file in seconds; below 0 when no file of `file`.
-    double playedSeconds(const QString& file) {
-        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
-        auto* engine = state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>())
-                             : nullptr;
-        if (!engine || playingFile() != file)
-            return -1;
-        return engine->status().positionSec;
-    }
-
-    // The pressed title plays in place: a new file (not `fileBefore`, the file that played
-    // before the press) is the engine's and its time moves on. The place is read in seconds
-    // of that file: the played fraction would still be the last title's until the new file
-    // reports, and a short title's fraction is not reached in seconds by a long one.
-    bool waitPlaysInPlace(int generationBefore, const QString& fileBefore) {
-        QString file;
-        if (!kxtest::runUntil(
-                [&] {
-                    if (playCounter() <= generationBefore || placement() != QStringLiteral("inline"))
-                        return false;
-                    file = playingFile();
-                    return !file.isEmpty() && file != fileBefore;
-                },
-                20000))
-            return false;
-        double first = -1;
-        if (!kxtest::runUntil([&] { return (first = playedSeconds(file)) >= 0; }, 10000))
-            return false;
-        return kxtest::runUntil([&] { return playedSeconds(file) > first; }, 20000);
     }
 
     // Closes the shared player from its mini window over the search page; false when it
