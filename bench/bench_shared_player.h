@@ -5,6 +5,7 @@
 
 #include "../tests/road/shared_player_road.h"
 #include "devservice/sample_data.h"
+#include "core/player/player_engine.h"
 #include "features/player/shared_player_controller.h"
 
 #include <QFile>
@@ -91,6 +92,16 @@ protected:
                framePlays(QStringLiteral("shared-inline-frame"), 10000);
     }
 
+    // The shared engine's file (title and episode) as its status tells; empty when none.
+    QString playingFile() {
+        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
+        auto* engine = state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>())
+                             : nullptr;
+        if (!engine || !engine->status().request)
+            return {};
+        return engine->status().request->movieId + QLatin1Char('/') + engine->status().request->episodeId;
+    }
+
     // Closes the shared player from its mini window over the search page; false when it
     // does not close.
     bool closePlayer() {
@@ -107,12 +118,28 @@ protected:
         return runUntil([&] { return placement().isEmpty(); }, 10000);
     }
 
-    // Where the shared player stands, for a run that did not go as expected.
+    // Where the shared player stands, for a run that did not go as expected: the host, the
+    // inline frame, the shared engine's file and time, and the hosted watch screen's phase.
     QString describe() {
         QObject* state = frameState(QStringLiteral("shared-inline-frame"));
-        return QStringLiteral("placement \"%1\", route %2, frame %3 %4")
+        QString engineText = QStringLiteral("none");
+        auto* engine = state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>())
+                             : nullptr;
+        if (engine) {
+            const kx::DesktopPlayerStatus& status = engine->status();
+            engineText = QStringLiteral("%1 %2 at %3/%4 s%5")
+                             .arg(playingFile(), kx::toString(status.state))
+                             .arg(status.positionSec, 0, 'f', 1)
+                             .arg(status.durationSec, 0, 'f', 1)
+                             .arg(status.error ? QStringLiteral(" error ") + status.error->message : QString());
+        }
+        auto* watchLoader = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("shared-watch"));
+        QObject* watch = watchLoader ? watchLoader->property("item").value<QObject*>() : nullptr;
+        QObject* watchState = watch ? watch->property("watchState").value<QObject*>() : nullptr;
+        return QStringLiteral("placement \"%1\", route %2, frame %3 %4, engine %5, watch screen %6")
             .arg(placement(), route(), state ? state->property("kind").toString() : QStringLiteral("none"),
-                 state ? state->property("messageText").toString() : QString());
+                 state ? state->property("messageText").toString() : QString(), engineText,
+                 watchState ? watchState->property("phase").toString() : QStringLiteral("none"));
     }
 
     QStringList m_untried;

@@ -5,10 +5,15 @@
 // what a title leaves behind (an engine, a texture, a subtitle file) shows as growth.
 // Usage: xvfb-run -a -s "-screen 0 1920x1080x24" build/ci/bench/shared_player_memory_bench
 //        [media folder of scripts/make-media] [titles, default 10] [seconds each, default 4]
+#include "bench_memory_map.h"
 #include "bench_resident.h"
 #include "bench_shared_player.h"
 #include "core/player/app_subtitle_folder.h"
 #include "core/player/app_subtitle_pins.h"
+#include "platform/media/mpv_gl_renderer.h"
+#include "platform/media/mpv_player.h"
+#include "platform/memory/freed_heap_return.h"
+#include "ui/image_loader.h"
 
 #include <QDir>
 
@@ -22,19 +27,28 @@ int benchTitles = 10;
 int benchPlaySec = 4;
 
 // What a title may leave behind besides memory: threads (each libmpv player runs its
-// own), open files, the subtitle copies on disk and those still pinned by a player.
+// own), open files, the subtitle copies on disk and those still pinned by a player; and
+// how many libmpv renderers were made, handles destroyed and freed heap trims done so far.
 QString leftBehind() {
     const auto entries = [](const QString& path) {
         return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
     };
-    return QStringLiteral("threads %1, open files %2, subtitle copies %3 (%4 pinned)")
+    return QStringLiteral("threads %1, open files %2, subtitle copies %3 (%4 pinned), mpv renderers made %5, "
+                          "handles destroyed %6, heap trims %7")
         .arg(entries(QStringLiteral("/proc/self/task")))
         .arg(entries(QStringLiteral("/proc/self/fd")))
         .arg(entries(kx::appSubtitleFolderPath()))
-        .arg(kx::AppSubtitlePins::instance().pinnedFiles().size());
+        .arg(kx::AppSubtitlePins::instance().pinnedFiles().size())
+        .arg(kx::MpvGlRenderer::made())
+        .arg(kx::MpvPlayer::destroyedHandles())
+        .arg(kx::freedHeapReturns());
 }
 
-class SharedPlayerMemory : public kxbench::SharedPlayerBench {};
+class SharedPlayerMemory : public kxbench::SharedPlayerBench {
+protected:
+    // Decoded pictures held in memory by design (bounded), in MiB.
+    double decodedPicturesMiB() { return container->read(kx::imageLoaderProvider)->memoryBytes() / 1048576.0; }
+};
 
 TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     startStack();
@@ -46,20 +60,29 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     std::printf("home page shown: %.1f MiB resident\n", kxbench::residentMiB());
 
     std::vector<double> after;
+    kxbench::MemoryMap firstMap;
+    double firstPicturesMiB = 0;
     for (QString alias = nextTitle(); !alias.isEmpty() && int(after.size()) < benchTitles; alias = nextTitle()) {
         QQuickItem* watch = openTitle(alias);
         if (!watch || !playFrom(watch)) {
             std::printf("  %s: did not play in place (%s), next title\n", qPrintable(alias), qPrintable(describe()));
+            std::fflush(stdout);
             continue;
         }
         notePlayed();
         kxtest::runFor(benchPlaySec * 1000);
         after.push_back(kxbench::residentMiB());
-        std::printf("title %2zu %-28s %6.1f MiB resident; %s\n", after.size(), qPrintable(alias), after.back(),
-                    qPrintable(leftBehind()));
+        if (after.size() == 1) {
+            firstMap = kxbench::memoryMap();
+            firstPicturesMiB = decodedPicturesMiB();
+        }
+        std::printf("title %2zu %-28s %6.1f MiB resident (decoded pictures %.1f MiB); %s\n", after.size(),
+                    qPrintable(alias), after.back(), decodedPicturesMiB(), qPrintable(leftBehind()));
         std::fflush(stdout);
     }
     ASSERT_EQ(int(after.size()), benchTitles) << "too few titles played";
+    kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
+    std::printf("decoded pictures (bounded cache): %.1f -> %.1f MiB\n", firstPicturesMiB, decodedPicturesMiB());
     if (closePlayer()) {
         kxtest::runFor(2000);
         std::printf("player closed: %.1f MiB resident; %s\n", kxbench::residentMiB(), qPrintable(leftBehind()));

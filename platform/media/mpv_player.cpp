@@ -3,6 +3,7 @@
 #include "platform/async/run_on_worker.h"
 #include "platform/log/throttled_log.h"
 #include "platform/media/mpv_library.h"
+#include "platform/memory/freed_heap_return.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -297,6 +298,8 @@ struct MpvPlayerPump {
         if (renderersGone) {
             api->terminate_destroy(handle);
             ++g_mpvDestroyedHandles;
+            // A whole player's buffers were freed just now.
+            returnFreedHeapHere();
         }
         MpvPumpRegistry& registry = mpvPumpRegistry();
         const std::lock_guard<std::mutex> lock(registry.mutex);

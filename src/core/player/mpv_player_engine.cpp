@@ -15,6 +15,7 @@
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
 #include "platform/media/mpv_player.h"
+#include "platform/memory/freed_heap_return.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -164,6 +165,9 @@ QCoro::Task<bool> MpvPlayerEngine::startPlayer() {
     connect(m_player.get(), &MpvPlayer::fileStarted, this, [this] {
         if (m_disposed)
             return;
+        // The file before this one let its demuxer cache and decoder go: hand that memory
+        // back, or each title played leaves it resident.
+        returnFreedHeapSoon();
         try {
             m_inputs->awaitingFile = false;
             setCompleted(false);
