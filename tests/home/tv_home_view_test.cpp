@@ -343,6 +343,22 @@ TEST_F(TvHomeViewTest, SkeletonWhileTheFirstLoadRuns) {
     page->grab(QStringLiteral("tv-home-skeleton.png"));
 }
 
+// The donation progress answering before the home lists must not take the first focus.
+TEST_F(TvHomeViewTest, DonationCardWaitsForTheHomeListsSoTheHeroTakesTheFirstFocus) {
+    DevReply late = DevReply::json(sampleHome());
+    late.delayMs = 700;
+    service->script("GET", tvHomePath, late);
+    container().invalidate(kx::homeProvider);
+    open();
+    ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo(QStringLiteral("/api/v1/donate")).size() == 1; }));
+    kxtest::runFor(200);
+    EXPECT_FALSE(shown(QStringLiteral("tv-home-donate"))) << "no donation card before the home lists";
+    EXPECT_EQ(waitFocus(QStringLiteral("tv-home-watch")), QStringLiteral("tv-home-watch"));
+    EXPECT_TRUE(waitShown(QStringLiteral("tv-home-donate")));
+    kxtest::runFor(100);
+    EXPECT_EQ(focusName(), QStringLiteral("tv-home-watch"));
+}
+
 TEST_F(TvHomeViewTest, HeroWhoseDetailFailsWatchesFromTheCardAndOpensTheTitle) {
     const QJsonObject home = sampleHome();
     const QString alias = firstHotAlias(home);

@@ -130,6 +130,7 @@ void TvHomeViewState::homeArrived() {
         emit heroChanged();
     }
     rebuildRows();
+    emit donateChanged();
     emit bodyChanged();
     followNetwork();
 }
@@ -254,7 +255,9 @@ bool TvHomeViewState::hasFirstRow() const {
 // ---------------------------------------------------------------- donation
 
 bool TvHomeViewState::donateShown() const {
-    return m_sources && m_sources->donate.hasValue();
+    // Not before the home lists either: the first focus belongs to the hero, which
+    // comes with them.
+    return m_sources && m_sources->home.hasValue() && m_sources->donate.hasValue();
 }
 
 QString TvHomeViewState::donateLine() const {
