@@ -179,8 +179,6 @@ QJsonObject tvHomeEmptyLists() {
                        {QStringLiteral("airing"), QJsonArray()}};
 }
 
-// Switched off: on a loaded machine Down from the donation card lands on the second
-// "latest" item about one run in three instead of in "hot"; the cause is not found yet.
 TEST_F(TvHomeViewTest, SignedInFirstVisitFocusesWatchAndAReturnLandsOnTheRememberedItem) {
     signIn();
     open();
