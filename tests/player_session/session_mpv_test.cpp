@@ -21,9 +21,12 @@ TEST_F(PlaybackSessionTest, PlaysOnTheLibmpvEngineBeatingEverySecondThenEndsInOr
     engineOptions.nullAudio = true;
     kx::MpvPlayerEngine mpv(std::move(engineOptions));
     QList<kx::PlayerState> states;
-    QObject::connect(&mpv, &kx::PlayerEngine::events, [&states](const kx::PlayerEvent& event) {
+    double furthestSec = 0;
+    QObject::connect(&mpv, &kx::PlayerEngine::events, [&states, &furthestSec](const kx::PlayerEvent& event) {
         if (const auto* changed = std::get_if<kx::PlayerStateChanged>(&event))
             states.append(changed->state);
+        else if (const auto* position = std::get_if<kx::PlayerPosition>(&event))
+            furthestSec = std::max(furthestSec, position->positionSec);
     });
     options.engine = &mpv;
     options.clock = std::make_shared<kx::SystemSessionClock>();
@@ -39,6 +42,9 @@ TEST_F(PlaybackSessionTest, PlaysOnTheLibmpvEngineBeatingEverySecondThenEndsInOr
 
     ASSERT_TRUE(runUntil([&] { return states.contains(kx::PlayerState::playing); }, 15000));
     ASSERT_TRUE(waitFor(sessionBeatPath, 3, 10000));
+    // A loaded machine can keep the engine buffering through the beats: the watched time
+    // counts only the playing, so wait until the picture has really moved on.
+    ASSERT_TRUE(runUntil([&] { return furthestSec >= 2.0; }, 20000)) << furthestSec;
     service->clearLog();
     transport->sent.clear();
     await(session->close(), 10000);
