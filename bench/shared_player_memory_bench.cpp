@@ -5,7 +5,12 @@
 // what a title leaves behind (an engine, a texture, a subtitle file) shows as growth.
 // Usage: xvfb-run -a -s "-screen 0 1920x1080x24" build/ci/bench/shared_player_memory_bench
 //        [media folder of scripts/make-media] [titles, default 10] [seconds each, default 4]
+// Title pages alone: --gtest_filter='*TitlePages*' [media folder] [pages]; with
+// KX_BENCH_CYCLE=n the first n titles in turn, KX_BENCH_BASE=k compares with page k, and
+// KX_BENCH_EXIT_NOW=1 ends the process at once after the last page, so that a heap profiler
+// (heaptrack) reports what is alive then as never freed.
 #include "bench_memory_map.h"
+#include "bench_object_census.h"
 #include "bench_resident.h"
 #include "bench_shared_player.h"
 #include "core/player/app_subtitle_folder.h"
@@ -18,7 +23,9 @@
 #include <QDir>
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,6 +68,7 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
 
     std::vector<double> after;
     kxbench::MemoryMap firstMap;
+    std::map<std::string, int> firstCensus;
     double firstPicturesMiB = 0;
     for (QString alias = nextTitle(); !alias.isEmpty() && int(after.size()) < benchTitles; alias = nextTitle()) {
         QQuickItem* watch = openTitle(alias);
@@ -74,6 +82,7 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
         after.push_back(kxbench::residentMiB());
         if (after.size() == 1) {
             firstMap = kxbench::memoryMap();
+            firstCensus = kxbench::ObjectCensus::take();
             firstPicturesMiB = decodedPicturesMiB();
         }
         std::printf("title %2zu %-28s %6.1f MiB resident (decoded pictures %.1f MiB); %s\n", after.size(),
@@ -82,6 +91,7 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     }
     ASSERT_EQ(int(after.size()), benchTitles) << "too few titles played";
     kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
+    kxbench::ObjectCensus::printGrowth(firstCensus, kxbench::ObjectCensus::take());
     std::printf("decoded pictures (bounded cache): %.1f -> %.1f MiB\n", firstPicturesMiB, decodedPicturesMiB());
     if (closePlayer()) {
         kxtest::runFor(2000);
@@ -95,6 +105,57 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
                 benchTitles, after.back() - after.front(), after.front(), after.back());
 }
 
+
+// Title pages alone, none played: what opening a page leaves behind, with the live
+// objects by class that grew from the baseline page to the last.
+TEST_F(SharedPlayerMemory, TitlePagesOpenedInTurn) {
+    startStack();
+    ASSERT_FALSE(HasFatalFailure());
+    startApp(QSize(1280, 800));
+    ASSERT_FALSE(HasFatalFailure());
+    // Long enough for a run under a heap profiler.
+    ASSERT_NE(waitForNamed(QStringLiteral("Chi tiết và tải về"), false, 240000), nullptr) << "no home page";
+    kxbench::printLoad();
+    const QStringList aliases = kxbench::sampleAliases();
+    std::vector<double> after;
+    kxbench::MemoryMap firstMap;
+    std::map<std::string, int> firstCensus;
+    // With a cycle, the first titles again and again: a page that stays behind shows as
+    // growth beyond the first round, when every picture is in memory already.
+    const int cycle = qEnvironmentVariableIntValue("KX_BENCH_CYCLE");
+    // The page whose figures the last page's are compared with: by default the first
+    // round's last (or the first page without a cycle).
+    const int baseline = std::clamp(qEnvironmentVariableIsSet("KX_BENCH_BASE") ? qEnvironmentVariableIntValue("KX_BENCH_BASE")
+                                                                               : std::max(cycle, 1),
+                                    1, benchTitles);
+    for (int i = 0; i < benchTitles && i < aliases.size(); ++i) {
+        const QString alias = aliases.at(cycle > 0 ? i % cycle : i);
+        QQuickItem* watch = openTitle(alias);
+        kxtest::runFor(1000);
+        after.push_back(kxbench::residentMiB());
+        const kxbench::MemoryMap map = kxbench::memoryMap();
+        if (int(after.size()) == baseline) {
+            firstMap = map;
+            firstCensus = kxbench::ObjectCensus::take();
+        }
+        std::printf("page %2zu %-28s %s %6.1f MiB resident, malloc in use %.1f MiB (decoded pictures %.1f MiB)\n",
+                    after.size(), qPrintable(alias), watch ? "ok" : "--", after.back(),
+                    map.mallocInUseKiB / 1024.0, decodedPicturesMiB());
+        std::fflush(stdout);
+    }
+    kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
+    kxbench::ObjectCensus::printGrowth(firstCensus, kxbench::ObjectCensus::take());
+    kxbench::printLoad();
+    std::printf("after %zu pages: %.1f MiB above the figure after page %d\n", after.size(),
+                after.back() - after.at(baseline - 1), baseline);
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("KX_BENCH_EXIT_NOW")) {
+        // For a heap profiler: what is alive now is reported as never freed.
+        ::sleep(2);
+        ::_exit(0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +163,6 @@ int main(int argc, char** argv) {
         benchTitles = std::max(2, atoi(argv[2]));
     if (argc > 3)
         benchPlaySec = std::max(1, atoi(argv[3]));
+    kxbench::ObjectCensus::install();
     return kxbench::runSharedPlayerBench(argc, argv);
 }

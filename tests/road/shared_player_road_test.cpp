@@ -72,6 +72,8 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
         << sessionCalls(playFrom).join(QStringLiteral(", ")).toStdString();
 
     // Another page: the mini window plays on over it.
+    const QPointer<QQuickItem> leftPage = visibleInWindow(*window, QStringLiteral("movie-detail-screen"));
+    ASSERT_FALSE(leftPage.isNull());
     go(QStringLiteral("/tim-kiem"));
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("mini"); }, 10000)) << placement().toStdString();
     QQuickItem* mini = waitForObject([](QQuickItem* item) { return item->objectName() == QStringLiteral("shared-mini"); });
@@ -80,6 +82,9 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window shows no picture";
     // The title page slides out while the search page comes in: the picture waits for it.
     ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }, 10000));
+    // Gone, not only hidden: a page kept alive (by a reference from something that lives
+    // on) would hold its pictures, textures and models for as long as the app runs.
+    ASSERT_TRUE(runUntil([&] { return leftPage.isNull(); }, 10000)) << "the title page left behind was not destroyed";
     kxtest::runFor(300);
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window lost its picture with the title page";
     shot(QStringLiteral("2-mini-over-search.png"));
