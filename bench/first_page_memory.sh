@@ -3,7 +3,7 @@
 # the stand-in service, left until the home page and its pictures have loaded, against a
 # bare Qt Quick window of the same size left open as long. Both run in turn on one virtual
 # display; prints each peak (VmHWM) and resident size (VmRSS), their medians and the
-# difference of the peaks.
+# difference of the peaks, then where the last run's resident memory lies, by kind of mapping.
 # Usage: bench/first_page_memory.sh [runs] [seconds open]   (defaults 3 and 12)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,6 +59,7 @@ held() {
   sleep "$OPEN_SEC"
   kill -0 "$pid" 2>/dev/null || { echo "$1 ended early" >&2; exit 1; }
   sizes "$pid"
+  cp "/proc/$pid/smaps" "$WORK/$(basename "$1").smaps"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 for i in $(seq "$RUNS"); do
@@ -89,3 +90,5 @@ print(f"KORVANTA home page, signed in, pictures loaded: peak resident median {mi
 print(f"bare Qt Quick window 1280x800:                  peak resident median {mib(bare):.1f} MiB")
 print(f"difference: {mib(app - bare):+.1f} MiB (target <= +40)")
 PY
+echo "resident by kind of mapping, last run (MiB):"
+python3 "$ROOT/bench/smaps_breakdown.py" "$WORK/korvanta.smaps" "$WORK/bare_window_bench.smaps"

@@ -4,7 +4,6 @@
 #include "app/startup_overrides.h"
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
-#include "core/player/media_engine.h"
 #include "features/auth/session_controller.h"
 
 #include <QCoreApplication>
@@ -82,9 +81,6 @@ void AppRoot::ready(const StartupServices& services) {
         return;
     }
     traceStartup("root view loaded");
-    // Opening the media library loads some two hundred shared libraries: after the
-    // first page, so that it never holds the start back.
-    whenFirstPageShown(window, [] { preloadMediaEngine(); });
     reportFirstPageWhenAsked(window);
 }
 

@@ -1,6 +1,7 @@
-// The media engine (libmpv). Start-up readies the process for it at once and opens the
-// library in the background once the first page is on screen; the first player waits
-// for it if it is not there yet.
+// The media engine (libmpv). Start-up readies the process for it at once; the library
+// (some two hundred shared libraries, tens of MiB resident) is opened in the background
+// when a title page opens, the step before "Xem", so that the home page never carries it;
+// the first player waits for it if it is not there yet.
 #pragma once
 
 #include "platform/media/mpv_library.h"

@@ -1,5 +1,6 @@
 #include "features/movie/movie_detail_page_state.h"
 
+#include "core/player/media_engine.h"
 #include "features/movie/movie_detail_layout.h"
 #include "features/movie/movie_detail_rows_model.h"
 #include "features/movie/movie_detail_screen.h"
@@ -47,8 +48,11 @@ void MovieDetailPageState::open() {
     if (m_screen || !view())
         return;
     const ScreenContext context = ScreenViewState::screen();
-    if (ProviderContainer* container = context.container())
+    if (ProviderContainer* container = context.container()) {
+        // "Xem" is one press away: the media library opens in the background now.
+        preloadMediaEngine();
         open(*container, MovieDetailScreenEffects::forView(view()));
+    }
 }
 
 void MovieDetailPageState::open(ProviderContainer& container, MovieDetailScreenEffects effects) {
