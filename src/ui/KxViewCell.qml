@@ -6,8 +6,7 @@ import Korvanta
 // the view recycles the cell, and keeps the card in `view` while it has focus. With
 // `fill` the card takes the cell's size. Unlike a Loader the cell is no focus scope, so
 // arrow keys move on from card to card across cells and views. With a `pool` (a
-// KxCardPool) the card comes from the pool once the cell is placed in its view, lies
-// beside the cell (the cell positions it) and goes back to the pool with the cell.
+// KxCardPool) the card comes from the pool and goes back to it with the cell.
 Item {
     id: cell
 
@@ -20,35 +19,25 @@ Item {
     property Item card: null
     property bool ready: false
 
-    function release() {
-        if (!card)
-            return
-        if (pool) {
-            card.anchors.fill = undefined
-            card.anchors.left = undefined
-            card.anchors.top = undefined
-            card.visible = false  // back to the pool
-        } else {
-            card.destroy()
-        }
-        card = null
-    }
-
     function build() {
-        release()
-        if (!component || (pool && !parent))
+        if (card) {
+            if (pool) {
+                card.anchors.fill = undefined
+                card.parent = null  // back to the pool
+            } else {
+                card.destroy()
+            }
+            card = null
+        }
+        if (!component)
             return
         // Made at the cell's size, so that its picture is decoded once, at that width.
         const initial = fill ? { width: cell.width, height: cell.height } : {}
         if (passIndex)
             initial.index = cell.index
         const made = pool ? pool.take(component, cell, initial) : component.createObject(cell, initial)
-        if (made && fill) {
+        if (made && fill)
             made.anchors.fill = cell
-        } else if (made && pool) {
-            made.anchors.left = cell.left
-            made.anchors.top = cell.top
-        }
         card = made
     }
 
@@ -65,12 +54,14 @@ Item {
     onParentChanged: {
         if (!pool || !ready)
             return
-        if (!parent)
-            release()
-        else if (!card)
+        if (!parent && card) {
+            card.anchors.fill = undefined
+            card.parent = null
+            card = null
+        } else if (parent && !card) {
             build()
+        }
     }
-    Component.onDestruction: if (pool) release()
 
     Connections {
         target: cell.card

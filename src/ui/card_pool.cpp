@@ -7,14 +7,6 @@
 
 namespace kx {
 
-namespace {
-// Where a cell's card goes: beside the cell, so that it stays in the scene when the cell
-// leaves it.
-QQuickItem* placeFor(QQuickItem* cell) {
-    return cell->parentItem() ? cell->parentItem() : cell;
-}
-}  // namespace
-
 CardPool::CardPool(QObject* parent) : QObject(parent) {}
 
 void CardPool::setMaxSpare(int count) {
@@ -35,7 +27,7 @@ QQuickItem* CardPool::take(QQmlComponent* component, QQuickItem* cell, const QVa
             continue;
         for (auto it = initial.begin(); it != initial.end(); ++it)
             card->setProperty(it.key().toUtf8().constData(), it.value());
-        card->setParentItem(placeFor(cell));
+        card->setParentItem(cell);
         card->setVisible(true);
         return card;
     }
@@ -65,7 +57,7 @@ QQuickItem* CardPool::make(QQmlComponent* component, QQuickItem* cell, const QVa
     }
     QQmlEngine::setObjectOwnership(card, QQmlEngine::CppOwnership);
     card->setParent(this);
-    card->setParentItem(placeFor(cell));
+    card->setParentItem(cell);
     component->setInitialProperties(card, initial);
     component->completeCreate();
     m_madeFrom.insert(card, component);
@@ -83,18 +75,11 @@ QQuickItem* CardPool::make(QQmlComponent* component, QQuickItem* cell, const QVa
         if (!card->parentItem())
             giveBack(card);
     });
-    // Hidden itself, not with its view.
-    connect(card, &QQuickItem::visibleChanged, this, [this, card] {
-        if (!card->isVisible() && card->parentItem() && card->parentItem()->isVisible())
-            giveBack(card);
-    });
     connect(card, &QObject::destroyed, this, [this, card] { m_madeFrom.remove(card); });
     return card;
 }
 
 void CardPool::giveBack(QQuickItem* card) {
-    if (!card || !m_madeFrom.contains(card))
-        return;  // not one of the pool's
     QQmlComponent* component = m_madeFrom.value(card);
     if (!component || spareCount() >= m_maxSpare) {
         card->deleteLater();
@@ -103,8 +88,8 @@ void CardPool::giveBack(QQuickItem* card) {
     QList<QPointer<QQuickItem>>& spare = m_spare[component];
     if (spare.contains(card))
         return;
-    spare.append(card);
     card->setVisible(false);
+    spare.append(card);
 }
 
 }  // namespace kx

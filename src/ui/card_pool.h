@@ -1,11 +1,8 @@
 // Spare cards for a view that throws its cells away (GridView in Qt 6.4 ignores
 // `reuseItems`): a cell takes its card from the pool, and a card whose cell is gone
-// waits hidden in the pool until a new cell takes it with other initial values.
-// Building a card costs far more than giving it a new index, so scrolling a long grid
-// then builds cards only for its first screens. A card lives beside its cell (in the
-// cell's own parent), not inside it: a dropped cell leaves the scene at once, and a card
-// inside it would lose its drawing (every node, picture and laid-out text) with it, to
-// be built again by the next cell. Beside the cell it stays in the scene, hidden.
+// (its visual parent cleared) waits hidden in the pool until a new cell takes it with
+// other initial values. Building a card costs far more than giving it a new index, so
+// scrolling a long grid then builds cards only for its first screens.
 #pragma once
 
 #include <QHash>
@@ -32,11 +29,9 @@ public:
     int maxSpare() const { return m_maxSpare; }
     void setMaxSpare(int count);
 
-    // A card made from `component` for `cell`, `initial` set on it: a spare one when
-    // there is one, else a new one (null when the component fails). It is placed beside
-    // the cell (in the cell's parent; inside the cell while the cell has none), and the
-    // cell lays it out. The pool owns it; hiding the card or clearing its visual parent
-    // gives it back (hidden, it stays where it is until taken again).
+    // A card made from `component` inside `cell`, `initial` set on it: a spare one when
+    // there is one, else a new one (null when the component fails). The pool owns it;
+    // clearing its visual parent gives it back.
     Q_INVOKABLE QQuickItem* take(QQmlComponent* component, QQuickItem* cell, const QVariantMap& initial);
 
     // The spare cards waiting now (for tests).
