@@ -76,21 +76,72 @@ Summary summarise(std::vector<double> ms) {
     return {at(0.5), at(0.95), ms.back(), total / ms.size()};
 }
 
-// Scrolls the grid from top to bottom in steps, rendering each frame; returns the frame times.
-std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal step) {
+// Where a frame's time goes, in ms: the scroll itself with the events it posts (cells
+// made, cards given their values), polishing, synchronising the scene graph, rendering,
+// and the rest of the grab (copying the window's picture out).
+struct Phases {
+    double scroll = 0, polish = 0, sync = 0, render = 0, grab = 0;
+};
+
+// Scrolls the grid from top to bottom in steps, rendering each frame; returns the frame
+// times, and each frame's phases in `phases` when given.
+std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal step, std::vector<Phases>* phases = nullptr) {
     std::vector<double> frames;
+    QElapsedTimer timer;
+    qint64 marks[4] = {};
+    const auto mark = [&](int i) { return [&, i] { marks[i] = timer.nsecsElapsed(); }; };
+    QObject context;
+    QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &context, mark(0), Qt::DirectConnection);
+    QObject::connect(&view, &QQuickWindow::afterSynchronizing, &context, mark(1), Qt::DirectConnection);
+    QObject::connect(&view, &QQuickWindow::beforeRendering, &context, mark(2), Qt::DirectConnection);
+    QObject::connect(&view, &QQuickWindow::afterRendering, &context, mark(3), Qt::DirectConnection);
     const qreal end = gridView->property("contentHeight").toReal() - gridView->height();
     for (qreal y = 0; y <= end; y += step) {
-        QElapsedTimer timer;
         timer.start();
         gridView->setProperty("contentY", y);
+        const qint64 moved = timer.nsecsElapsed();
+        marks[0] = marks[3] = 0;
         QCoreApplication::processEvents();
+        const qint64 scrolled = timer.nsecsElapsed();
+        if (getenv("KX_DEBUG_PHASES"))
+            std::fprintf(stderr, "moved %.2f events %.2f loop-render %.2f (sync at %.2f)\n", moved / 1e6, scrolled / 1e6,
+                         marks[3] ? (marks[3] - marks[0]) / 1e6 : -1.0, marks[0] / 1e6);
         const QImage frame = view.grabWindow();  // renders the frame in the software renderer
-        frames.push_back(timer.nsecsElapsed() / 1e6);
+        const qint64 total = timer.nsecsElapsed();
+        frames.push_back(total / 1e6);
+        if (phases)
+            phases->push_back({scrolled / 1e6, (marks[0] - scrolled) / 1e6, (marks[1] - marks[0]) / 1e6,
+                               (marks[3] - marks[2]) / 1e6, (total - marks[3] + marks[2] - marks[1]) / 1e6});
         if (frame.isNull())
             break;
     }
     return frames;
+}
+
+// The mean phases of all frames and of the slowest 10 %.
+void reportPhases(const std::vector<double>& frames, const std::vector<Phases>& phases) {
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double slow = sorted[static_cast<std::size_t>(0.9 * (sorted.size() - 1))];
+    const auto print = [&](const char* which, bool onlySlow) {
+        Phases sum;
+        int n = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (onlySlow && frames[i] < slow)
+                continue;
+            sum.scroll += phases[i].scroll;
+            sum.polish += phases[i].polish;
+            sum.sync += phases[i].sync;
+            sum.render += phases[i].render;
+            sum.grab += phases[i].grab;
+            ++n;
+        }
+        n = std::max(1, n);
+        std::printf("  %-20s scroll %5.2f  polish %5.2f  sync %5.2f  render %5.2f  grab %5.2f ms\n", which,
+                    sum.scroll / n, sum.polish / n, sum.sync / n, sum.render / n, sum.grab / n);
+    };
+    print("mean of all frames", false);
+    print("mean of slowest 10%", true);
 }
 
 void report(const char* what, const std::vector<double>& frames) {
@@ -144,7 +195,10 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     gridView->setProperty("contentY", 0);
-    report("scroll 60 px/frame, pictures in memory", scrollPass(view, gridView, 60));
+    std::vector<Phases> phases;
+    const std::vector<double> inMemory = scrollPass(view, gridView, 60, &phases);
+    report("scroll 60 px/frame, pictures in memory", inMemory);
+    reportPhases(inMemory, phases);
     report("scroll 240 px/frame, pictures in memory", scrollPass(view, gridView, 240));
 
     const qint64 bytes = loader->memoryBytes();
