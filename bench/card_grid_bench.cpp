@@ -99,13 +99,9 @@ std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal ste
     for (qreal y = 0; y <= end; y += step) {
         timer.start();
         gridView->setProperty("contentY", y);
-        const qint64 moved = timer.nsecsElapsed();
         marks[0] = marks[3] = 0;
         QCoreApplication::processEvents();
         const qint64 scrolled = timer.nsecsElapsed();
-        if (getenv("KX_DEBUG_PHASES"))
-            std::fprintf(stderr, "moved %.2f events %.2f loop-render %.2f (sync at %.2f)\n", moved / 1e6, scrolled / 1e6,
-                         marks[3] ? (marks[3] - marks[0]) / 1e6 : -1.0, marks[0] / 1e6);
         const QImage frame = view.grabWindow();  // renders the frame in the software renderer
         const qint64 total = timer.nsecsElapsed();
         frames.push_back(total / 1e6);
