@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
 #include "core/storage/secure_store.h"
+#include "platform/secure_store/keychain_thread.h"
 #include "theme/app_theme.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,9 @@ bool appMain(QQuickView& window) {
     if (!QCoreApplication::instance())
         return false;
     traceStartup("app library entered");
+    // The key store's thread gets going while the toolkit is prepared; the identity read
+    // is its first job.
+    startKeychainThread();
     // Step 1: the toolkit (the channels to the host are bound by the entry point).
     prepareToolkit();
     traceStartup("toolkit prepared");

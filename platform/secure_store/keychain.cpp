@@ -1,40 +1,22 @@
 #include "platform/secure_store/keychain.h"
 
-#include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
+#include "platform/secure_store/keychain_thread.h"
 
-#include <memory>
+#include <QCoro/QCoroFuture>
+#include <qt6keychain/keychain.h>
 
 namespace kx {
 
 namespace {
 
-// Jobs are deleted on the next loop turn: the finished signal may still be on the stack.
-struct DeleteLater {
-    void operator()(QObject* object) const {
-        if (object)
-            object->deleteLater();
-    }
-};
-
-template <typename JobType>
-std::unique_ptr<JobType, DeleteLater> makeJob(const QString& service, const QString& key) {
-    std::unique_ptr<JobType, DeleteLater> job(new JobType(service));
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
+// Runs the job on the key-store thread; the caller resumes on its own thread.
+QCoro::Task<KeychainJobOutcome> run(KeychainJobRequest request) {
+    QFuture<KeychainJobOutcome> future = runKeychainJob(std::move(request));
+    co_return co_await future;
 }
 
-// Starts the job and waits for it; the finished signal is always emitted from the
-// loop, after start() has returned.
-QCoro::Task<void> run(QKeychain::Job* job) {
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-}
-
-KeychainError errorOf(const QKeychain::Job& job) {
-    return KeychainError(QStringLiteral("QtKeychain %1: %2").arg(int(job.error())).arg(job.errorString()));
+KeychainError errorOf(const KeychainJobOutcome& outcome) {
+    return KeychainError(QStringLiteral("QtKeychain %1: %2").arg(outcome.error).arg(outcome.errorText));
 }
 
 }  // namespace
@@ -49,28 +31,28 @@ QString KeychainError::userMessage() const {
 Keychain::Keychain(QString service) : m_service(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> Keychain::read(QString key) const {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    co_await run(job.get());
-    if (job->error() == QKeychain::EntryNotFound)
+    QCoro::Task<KeychainJobOutcome> reading = run({KeychainJobRequest::Kind::read, m_service, std::move(key), {}});
+    const KeychainJobOutcome outcome = co_await std::move(reading);
+    if (outcome.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
-    if (job->error() != QKeychain::NoError)
-        throw errorOf(*job);
-    co_return job->textData();
+    if (outcome.error != QKeychain::NoError)
+        throw errorOf(outcome);
+    co_return outcome.text;
 }
 
 QCoro::Task<void> Keychain::write(QString key, QString value) const {
-    auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(value);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError)
-        throw errorOf(*job);
+    QCoro::Task<KeychainJobOutcome> writing =
+        run({KeychainJobRequest::Kind::write, m_service, std::move(key), std::move(value)});
+    const KeychainJobOutcome outcome = co_await std::move(writing);
+    if (outcome.error != QKeychain::NoError)
+        throw errorOf(outcome);
 }
 
 QCoro::Task<void> Keychain::remove(QString key) const {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
-    co_await run(job.get());
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw errorOf(*job);
+    QCoro::Task<KeychainJobOutcome> removing = run({KeychainJobRequest::Kind::remove, m_service, std::move(key), {}});
+    const KeychainJobOutcome outcome = co_await std::move(removing);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        throw errorOf(outcome);
 }
 
 }  // namespace kx

@@ -62,11 +62,9 @@ AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, 
 }
 
 void AppStartup::start() {
-    // The steps may wait on the system (the key store asking for its password): the
-    // splash shows meanwhile, until the error view or the app takes the window.
-    if (m_window && m_window->source().isEmpty())
-        m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
-    traceStartup("splash view loaded");
+    // The steps start first: the key store answers on its own thread while the splash
+    // loads. Their results come back through this thread's loop, so never before the
+    // splash is in place, unless they need no waiting at all.
     QPointer<AppStartup> self(this);
     spawn(
         m_steps.run(),
@@ -78,6 +76,12 @@ void AppStartup::start() {
             if (self)
                 self->showError(error);
         });
+    // The steps may wait on the system (the key store asking for its password): the
+    // splash shows meanwhile, until the error view or the app takes the window. Steps
+    // that already ended have put their own view there.
+    if (m_window && m_window->source().isEmpty())
+        m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
+    traceStartup("splash view loaded");
 }
 
 void AppStartup::showError(const std::exception_ptr& error) {

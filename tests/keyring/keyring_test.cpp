@@ -5,6 +5,7 @@
 #include "core/device/device_identity.h"
 #include "core/network/token_store.h"
 #include "core/storage/secure_store.h"
+#include "platform/async/spawn.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,11 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -40,6 +46,28 @@ kx::TokenPair pairFromEnvironment() {
 
 QString deviceIdFile() {
     return qEnvironmentVariable("KORVANTA_TEST_OUT") + QStringLiteral("/device_id");
+}
+
+// Writes `count` entries and reads each back, one wait after another; gives every thread
+// the caller was resumed on after a wait.
+QCoro::Task<std::set<QThread*>> writeAndReadBack(std::shared_ptr<kx::SecureStore> store, QString prefix, int count) {
+    std::set<QThread*> resumedOn;
+    for (int i = 0; i < count; ++i) {
+        const QString key = prefix + QString::number(i);
+        const QString value = key + QStringLiteral("-value");
+        QCoro::Task<void> writing = store->write(key, value);
+        co_await std::move(writing);
+        resumedOn.insert(QThread::currentThread());
+        QCoro::Task<std::optional<QString>> reading = store->read(key);
+        const std::optional<QString> readBack = co_await std::move(reading);
+        resumedOn.insert(QThread::currentThread());
+        if (readBack != value)
+            throw std::runtime_error("read back something else for " + key.toStdString());
+        QCoro::Task<void> removing = store->remove(key);
+        co_await std::move(removing);
+        resumedOn.insert(QThread::currentThread());
+    }
+    co_return resumedOn;
 }
 
 // ---------------------------------------------------------------- phases, run as children
@@ -81,6 +109,57 @@ TEST(KeyringChild, SecondStart) {
     auto fresh = std::make_shared<kx::KeychainSecureStore>();
     EXPECT_FALSE(kxtest::await(fresh->read(QStringLiteral("auth_tokens_v1"))));
     kxtest::await(fresh->remove(QStringLiteral("auth_tokens_v1")));  // deleting twice is fine
+}
+
+TEST(KeyringChild, Threads) {
+    if (!inPhase("threads"))
+        GTEST_SKIP() << "runs inside the private keyring session";
+    // A worker with its own loop uses the store while the UI thread does.
+    struct WorkerResult {
+        std::mutex mutex;
+        std::set<QThread*> resumedOn;
+        QString failure;
+        std::atomic<bool> done = false;
+    };
+    auto result = std::make_shared<WorkerResult>();
+    struct Worker : QThread {
+        ~Worker() override {
+            quit();
+            wait();
+        }
+    } worker;
+    auto* inWorker = new QObject;
+    inWorker->moveToThread(&worker);
+    QObject::connect(&worker, &QThread::finished, inWorker, &QObject::deleteLater);
+    worker.start();
+    QMetaObject::invokeMethod(inWorker, [result] {
+        kx::spawn(
+            writeAndReadBack(std::make_shared<kx::KeychainSecureStore>(), QStringLiteral("worker-"), 6),
+            [result](std::set<QThread*> threads) {
+                std::lock_guard lock(result->mutex);
+                result->resumedOn = std::move(threads);
+                result->done = true;
+            },
+            [result](std::exception_ptr error) {
+                std::lock_guard lock(result->mutex);
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    result->failure = QString::fromUtf8(e.what());
+                }
+                result->done = true;
+            });
+    });
+
+    const std::set<QThread*> uiResumedOn =
+        kxtest::await(writeAndReadBack(std::make_shared<kx::KeychainSecureStore>(), QStringLiteral("ui-"), 6), 60000);
+    EXPECT_EQ(uiResumedOn, std::set<QThread*>{QThread::currentThread()});
+    EXPECT_TRUE(kxtest::runUntil([&] { return result->done.load(); }, 60000));
+    {
+        std::lock_guard lock(result->mutex);
+        EXPECT_EQ(result->failure, QString());
+        EXPECT_EQ(result->resumedOn, std::set<QThread*>{&worker});
+    }
 }
 
 TEST(KeyringChild, NoBus) {
@@ -157,7 +236,7 @@ protected:
 
     static const char* childTestName(const char* phase) {
         const QByteArray p(phase);
-        return p == "first" ? "FirstStart" : p == "second" ? "SecondStart" : "NoBus";
+        return p == "first" ? "FirstStart" : p == "second" ? "SecondStart" : p == "threads" ? "Threads" : "NoBus";
     }
 
     // Every regular file under `dir` that holds `secret` as UTF-8 or UTF-16.
@@ -215,6 +294,12 @@ TEST_F(PrivateKeyring, SecretsSurviveARestartAndNeverReachTheDiskInTheClear) {
     const QString deviceId = QString::fromUtf8(idFile.readAll());
     ASSERT_EQ(deviceId.size(), 32);
     expectNothingInTheClear({m_access, m_refresh, deviceId});
+}
+
+TEST_F(PrivateKeyring, JobsFromTheUiThreadAndAWorkerBothEndAndResumeOnTheirCallersThread) {
+    if (m_dbusRunSession.isEmpty() || m_keyringDaemon.isEmpty())
+        GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
+    runInKeyringSession("threads");
 }
 
 TEST_F(PrivateKeyring, WithoutASessionBusTheStoreFailsInsteadOfFallingBackToAFile) {
