@@ -15,6 +15,11 @@ std::atomic<int> g_trimsDone{0};
 
 }  // namespace
 
+void keepLargeBlocksMapped() {
+    // Setting the threshold at all also stops glibc from moving it (and the trim threshold).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
 void returnFreedHeapSoon() {
     if (g_trimRunning.exchange(true))
         return;
