@@ -9,16 +9,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNS="${1:-10}"
-cd "$ROOT"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/korvanta-ccache}"
-cmake --preset bench >/dev/null
-cmake --build --preset bench --parallel "$(nproc)" --target korvanta korvanta-devservice bare_window_bench >/dev/null
-BUILD="$ROOT/build/bench"
-
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-# The app's database, cache and window place live in this run's folders only.
-export XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
+# Builds into BUILD; the app keeps its database, cache and window place in WORK only.
+source "$ROOT/bench/whole_app_setup.sh"
 
 cat >"$WORK/measure.sh" <<'INNER'
 set -euo pipefail
