@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQuickWindow>
 
 #include <utility>
 
@@ -29,7 +30,13 @@ std::shared_ptr<ImageLoader> appLoader() {
 }
 }  // namespace
 
-NetworkImageItem::NetworkImageItem(QQuickItem* parent) : RoundedImageItem(parent) {}
+NetworkImageItem::NetworkImageItem(QQuickItem* parent)
+    : RoundedImageItem(parent), m_nearView(this, [this](bool near) {
+          if (near) {
+              m_nearView.setActive(false);
+              fetch(m_generation);
+          }
+      }) {}
 
 void NetworkImageItem::setUrl(const QString& url) {
     if (url == m_url)
@@ -68,6 +75,7 @@ void NetworkImageItem::reload() {
 
 void NetworkImageItem::load() {
     const quint64 generation = ++m_generation;
+    m_nearView.setActive(false);
     if (m_url.trimmed().isEmpty()) {
         setImage(QImage());
         setStatus(Null);
@@ -79,24 +87,36 @@ void NetworkImageItem::load() {
         setStatus(Loading);
         return;
     }
-    const std::optional<int> width = m_decodeWidth > 0 ? std::optional<int>(m_decodeWidth) : std::nullopt;
     std::shared_ptr<ImageLoader> loader = appLoader();
     if (!loader) {
         setImage(QImage());
         setStatus(Error);
         return;
     }
-    if (std::optional<QImage> ready = loader->cached(m_url, width)) {
+    if (std::optional<QImage> ready = loader->cached(m_url, decodeWidthOption())) {
         setImage(*ready);
         setStatus(Ready);
         return;
     }
     setImage(QImage());
     setStatus(Loading);
+    // In a window that shows, the fetch waits for the frame that settles where the item
+    // lands, and for that place to be near view.
+    if (window() && window()->isVisible()) {
+        m_nearView.setActive(true);
+        return;
+    }
+    fetch(generation);
+}
+
+void NetworkImageItem::fetch(quint64 generation) {
+    std::shared_ptr<ImageLoader> loader = appLoader();
+    if (!loader || m_generation != generation)
+        return;
     QPointer<NetworkImageItem> self(this);
     // The loader stays alive in the callbacks until the load ends.
     spawn(
-        loader->load(m_url, width),
+        loader->load(m_url, decodeWidthOption()),
         [self, generation, loader](const QImage& image) {
             if (!self || self->m_generation != generation)
                 return;

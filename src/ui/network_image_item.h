@@ -2,12 +2,16 @@
 // loader, decoded `decodeWidth` pixels wide (0: at its own size; below 0: not known
 // yet, so nothing is fetched until it is), and draws it.
 // `status` tells the view what to show: nothing asked for (no address), loading, the
-// picture, or a failure. A picture already in memory shows at once.
+// picture, or a failure. A picture already in memory shows at once; one that is not is
+// fetched once the item is near view (it stays loading until then).
 #pragma once
 
+#include "ui/near_view.h"
 #include "ui/rounded_image_item.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kx {
 
@@ -41,6 +45,10 @@ protected:
 private:
     void reload();
     void load();
+    void fetch(quint64 generation);
+    std::optional<int> decodeWidthOption() const {
+        return m_decodeWidth > 0 ? std::optional<int>(m_decodeWidth) : std::nullopt;
+    }
     void setStatus(Status status);
 
     QString m_url;
@@ -48,6 +56,7 @@ private:
     Status m_status = Null;
     bool m_complete = false;
     quint64 m_generation = 0;  // only the latest load may land
+    NearViewWatch m_nearView;  // active while a fetch waits for the item to come near
 };
 
 }  // namespace kx

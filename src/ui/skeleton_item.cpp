@@ -43,7 +43,11 @@ private:
     SkeletonItem* m_item;
 };
 
-SkeletonItem::SkeletonItem(QQuickItem* parent) : QQuickItem(parent) {
+SkeletonItem::SkeletonItem(QQuickItem* parent)
+    : QQuickItem(parent), m_nearViewWatch(this, [this](bool near) {
+          m_nearView = near;
+          sync();
+      }) {
     connect(Motion::instance(), &Motion::animationsOffChanged, this, &SkeletonItem::sync);
 }
 
@@ -83,7 +87,11 @@ void SkeletonItem::sync() {
     if (!m_complete)
         return;
     const bool wasPulsing = pulsing();
-    const bool wanted = !Motion::instance()->animationsOff() && isVisible();
+    const bool allowed = !Motion::instance()->animationsOff() && isVisible();
+    // A block far from view is not watched for every frame's sake: it pauses, and the
+    // frames that bring it nearer (a scroll) start it again.
+    m_nearViewWatch.setActive(allowed);
+    const bool wanted = allowed && m_nearView;
     if (!wanted) {
         if (m_controller && m_controller->state() == QAbstractAnimation::Running)
             m_controller->pause();

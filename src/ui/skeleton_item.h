@@ -1,11 +1,12 @@
 // The state behind KxSkeleton: a block whose colour pulses slowly between two dark
 // greens while content loads. Each skeleton runs its own pulse: 1.1 s from the first
 // colour to the second, 1.1 s back, without end. While the platform asks apps to turn
-// animations off (or while the block is hidden) the pulse stops where it stands and the
-// block keeps its colour; it goes on from there when allowed again.
+// animations off (or while the block is hidden, or far from view) the pulse stops where
+// it stands and the block keeps its colour; it goes on from there when allowed again.
 #pragma once
 
 #include "theme/palette.h"
+#include "ui/near_view.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -64,6 +65,8 @@ private:
     qreal m_radius = 0;
     qreal m_pulse = 0;
     bool m_complete = false;
+    bool m_nearView = true;  // until a frame tells otherwise
+    NearViewWatch m_nearViewWatch;
     SkeletonPulse* m_controller = nullptr;  // made the first time the pulse runs
 };
 

@@ -4,6 +4,7 @@
 
 #include "main.h"
 #include "test_support.h"
+#include "ui/near_view.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,9 @@ bool QmlViewFixture::picturesLoaded() const {
     QList<QQuickItem*> pending{m_view->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeLast();
+        // Still loading; a picture far from view waits for a scroll by design.
         if (item->objectName() == QLatin1String("kx-network-image-picture") &&
-            item->property("status").toInt() == 1)  // still loading
+            item->property("status").toInt() == 1 && kx::isNearView(*item))
             return false;
         pending.append(item->childItems());
     }

@@ -37,7 +37,7 @@ public:
     // What is still moving, for messages; empty when settled.
     QString moving() const;
 
-    // True once no network picture in the window is still loading (loaded or failed):
+    // True once no network picture on or near view is still loading (loaded or failed):
     // wait for it before a screenshot that should show the pictures.
     bool picturesLoaded() const;
 

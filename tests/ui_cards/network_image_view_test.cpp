@@ -1,6 +1,7 @@
 // KxNetworkImage on screen against the stand-in service: nothing is requested without
 // an address, the placeholder pulses while a picture loads, the fallback follows a
-// failure, and a loaded picture is decoded at the drawn width.
+// failure, a loaded picture is decoded at the drawn width, and a picture far from view
+// is fetched only once a scroll brings it near.
 #include "device_scope.h"
 #include "image_fixture.h"
 #include "snippet.h"
@@ -115,6 +116,40 @@ TEST(NetworkImageView, OnlyTheSettledWidthIsDecoded) {
     kxtest::runFor(200);
     EXPECT_EQ(images.requestsTo(QStringLiteral("/img/b.png")), 0);
     EXPECT_EQ(view.find(QStringLiteral("b"))->property("status").toInt(), 1);  // waiting, placeholder shown
+}
+
+// In a window of 600 pixels, pictures are fetched within 300 pixels of its edges; one far
+// below waits, with a placeholder that does not pulse, until a scroll brings it near.
+TEST(NetworkImageView, PictureFarFromViewWaitsForAScrollToBringItNear) {
+    kxtest::ImageService images;
+    auto loader = images.makeLoader();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false, {kx::imageLoaderProvider.overrideWithValue(loader)});
+    Snippet view(QStringLiteral("Flickable {\n"
+                                " objectName: 'list'; width: 800; height: 600; contentHeight: 3000\n"
+                                " KxNetworkImage { objectName: 'near'; y: 850; width: 150; height: 225; drawnWidth: 150;"
+                                "   url: '%1' }\n"
+                                " KxNetworkImage { objectName: 'far'; y: 2000; width: 150; height: 225; drawnWidth: 150;"
+                                "   url: '%2' }\n"
+                                "}")
+                     .arg(images.url(QStringLiteral("/img/near.png")), images.url(QStringLiteral("/img/far.png"))));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* near = view.find(QStringLiteral("near"));
+    QQuickItem* far = view.find(QStringLiteral("far"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("status").toInt() == 2; }, 5000));
+    kxtest::runFor(300);
+    EXPECT_EQ(images.requestsTo(QStringLiteral("/img/far.png")), 0);
+    EXPECT_EQ(far->property("status").toInt(), 1);
+    QQuickItem* skeleton = nullptr;
+    for (QQuickItem* item : view.all(QStringLiteral("kx-skeleton"))) {
+        if (item->isVisible())
+            skeleton = item;
+    }
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_FALSE(skeleton->property("pulsing").toBool());
+
+    view.find(QStringLiteral("list"))->setProperty("contentY", 1200);
+    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("status").toInt() == 2; }, 5000));
+    EXPECT_EQ(images.requestsTo(QStringLiteral("/img/far.png")), 1);
 }
 
 }  // namespace
