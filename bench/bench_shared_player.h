@@ -20,25 +20,28 @@
 
 namespace kxbench {
 
-// The sample catalogue's titles, in its order.
-inline QStringList sampleAliases() {
+// The sample catalogue's titles, in its order; with `playableOnly` only those with an
+// episode out (a title without one has no watch button on its page).
+inline QStringList sampleAliases(bool playableOnly = false) {
     QFile file(devservice::sampleDataDir() + QStringLiteral("/movies.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList aliases;
     const QJsonArray movies = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("movies")).toArray();
-    for (const QJsonValue& movie : movies)
-        aliases << movie.toObject().value(QLatin1String("alias")).toString();
+    for (const QJsonValue& movie : movies) {
+        if (!playableOnly || movie.toObject().value(QLatin1String("episodesOut")).toInt() > 0)
+            aliases << movie.toObject().value(QLatin1String("alias")).toString();
+    }
     return aliases;
 }
 
 class SharedPlayerBench : public roadtest::SharedPlayerRoad {
 protected:
-    // The next title to try: the catalogue's in turn, then again those that played (the
+    // The next title to try: the catalogue's playable ones in turn, then again those that played (the
     // sample episodes of some titles do not play in place within the bench's wait).
     QString nextTitle() {
         if (m_untried.isEmpty() && m_tried.isEmpty())
-            m_untried = sampleAliases();
+            m_untried = sampleAliases(true);
         if (!m_untried.isEmpty())
             return m_tried = m_untried.takeFirst();
         if (m_played.isEmpty())

@@ -668,6 +668,40 @@ TEST_F(WatchRequestsTest, TheSharedCopyPublishesOnceAFrameAndOnlyChanges) {
     EXPECT_EQ(notifier->value()->phase, kx::SharedPhase::playing);
 }
 
+// Another title asked for: its page's frame reads the published view at once, so the
+// previous play's view (its engine still at the old file's place) goes at once, and the
+// copy's hand-over waiting for the frame end does not bring it back.
+TEST_F(WatchRequestsTest, TheSharedCopyWithdrawsThePreviousPlaysViewAtOnce) {
+    const kx::MovieDetail movie = detail();
+    const kx::MovieDetail other = detail(QStringLiteral("thien-dao-cuu-trong"));
+    auto& controller = container->notifier(kx::sharedPlayerControllerProvider);
+    controller.play(watchTestAlias, movie.episodes.first().id);
+    kx::WatchScreenState& screen = open(movie.episodes.first().id, true);
+    ASSERT_TRUE(runUntil([&] { return screen.phaseName() == "playing"; }));
+    auto notifier = container->read(kx::sharedPlaybackViewProvider);
+    frames->finishFrame();
+    ASSERT_TRUE(runUntil([&] { return notifier->value() && notifier->value()->phase == kx::SharedPhase::playing; }));
+    const QString oldTitle = notifier->value()->title;
+
+    // The host hands the new play to its copy as the controller changes, within that call.
+    controller.play(other.card.alias, other.episodes.first().id);
+    screen.update(other.card.alias, other.episodes.first().id, false, container->read(kx::sharedPlayerControllerProvider)->generation);
+    const auto showsOldPlay = [&] {
+        return notifier->value() && notifier->value()->phase == kx::SharedPhase::playing && notifier->value()->title == oldTitle;
+    };
+    EXPECT_FALSE(showsOldPlay()) << "the previous play's view is still published";
+    frames->finishFrame();
+    kxtest::runFor(50);
+    EXPECT_FALSE(showsOldPlay()) << "the previous play's view came back after the frame";
+    for (int frame = 0; frame < 20 && !(notifier->value() && notifier->value()->phase == kx::SharedPhase::playing); ++frame) {
+        frames->finishFrame();
+        kxtest::runFor(50);
+        EXPECT_FALSE(showsOldPlay());
+    }
+    ASSERT_TRUE(notifier->value() && notifier->value()->phase == kx::SharedPhase::playing);
+    EXPECT_EQ(notifier->value()->title, other.card.title + " · " + other.episodes.first().title);
+}
+
 // (The service's errors always carry a message, so the failed-start title for an empty one
 // cannot be reached from here.)
 TEST_F(WatchRequestsTest, TheSharedCopyFailingPublishesTheFailure) {

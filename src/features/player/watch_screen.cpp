@@ -831,6 +831,12 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
         return;
     m_episodeId = episodeId;
     m_exiting = false;
+    // The frames on the new title's page read the published view at once: the previous
+    // play's (its engine still at the old file's place) must not show there, not even
+    // for a frame, so it goes now and the loading view follows after the frame.
+    withdrawSharedView();
+    if (mounted())
+        setPhase(Phase::loading);
     QPointer<WatchScreenState> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->mounted())
@@ -882,13 +888,7 @@ void WatchScreenState::dispose() {
     m_networkSub.reset();
     m_styleSub.reset();
     m_takeOverSub.reset();
-    if (m_inSharedHost && c && m_lastSharedView) {
-        // Clears the published view only while it is still this screen's.
-        auto notifier = c->read(sharedPlaybackViewProvider);
-        if (notifier && notifier->value() && *notifier->value() == *m_lastSharedView)
-            notifier->setValue(std::nullopt);
-    }
-    m_lastSharedView.reset();
+    withdrawSharedView();
     m_meterSub.reset();
     m_engineSub.reset();
     m_engine.reset();
@@ -1625,6 +1625,18 @@ std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
     if (view.phase == SharedPhase::loading)
         view.engine = desktopEngine();
     return view;
+}
+
+void WatchScreenState::withdrawSharedView() {
+    ProviderContainer* c = container();
+    if (m_inSharedHost && c && m_lastSharedView) {
+        // Clears the published view only while it is still this screen's.
+        auto notifier = c->read(sharedPlaybackViewProvider);
+        if (notifier && notifier->value() && *notifier->value() == *m_lastSharedView)
+            notifier->setValue(std::nullopt);
+    }
+    // A hand-over still waiting for the frame end is dropped with it.
+    m_lastSharedView.reset();
 }
 
 void WatchScreenState::publishShared() {

@@ -188,6 +188,8 @@ public:
     QCoro::Task<> downloadFromPlayer();
     // The shared copy's view after the current frame, when it differs from the last one.
     void publishShared();
+    // Takes back the view this screen published, or the one it is about to hand over.
+    void withdrawSharedView();
     std::optional<SharedPlaybackView> sharedViewNow();
     // "Title · Episode", each left out when empty.
     QString sharedTitleLine() const;
