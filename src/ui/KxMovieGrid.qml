@@ -8,7 +8,8 @@ import Korvanta
 // `index` (its root declares `required property int index`) sized to the cell; while
 // `loading`, `skeletonCount` poster placeholders stand in. With `shrinkWrap` the grid is
 // as tall as its content. Dragging it hides the on-screen keyboard; the focused card is
-// kept in view.
+// kept in view. Without `cardsShown` the grid keeps its height but builds no cards (a
+// section far from view).
 Item {
     id: root
     objectName: "kx-movie-grid"
@@ -29,6 +30,7 @@ Item {
     property bool interactive: true
     property bool loading: false
     property int skeletonCount: 12
+    property bool cardsShown: true
 
     readonly property real innerWidth: Math.max(0, width - leftPadding - rightPadding)
     readonly property var metrics: KxGridLayout.compute(columns, aspect, gap, minItemWidth,
@@ -58,7 +60,7 @@ Item {
         clip: true
         cellWidth: root.metrics.itemWidth + root.gap
         cellHeight: root.metrics.itemHeight + root.rowSpacing
-        model: root.count
+        model: root.cardsShown ? root.count : 0
         delegate: KxViewCell {
             width: root.metrics.itemWidth
             height: root.metrics.itemHeight

@@ -335,6 +335,11 @@ TEST_F(HomeViewTest, DesktopTabsAndOneRowSections) {
     QQuickItem* hot = find(QStringLiteral("row-hot"));
     ASSERT_NE(hot, nullptr);
     EXPECT_EQ(hot->property("columns").toInt(), 7);
+    // The row's posters are built once a scroll brings it near.
+    QQuickItem* list = find(QStringLiteral("home-list"));
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    list->setProperty("contentY", hot->mapToItem(content, QPointF()).y());
     page->settle();
     EXPECT_EQ(countShownWithPrefix(hot, QStringLiteral("poster-")), 5);
 

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // A desktop section of one grid row: the header with "Xem tất cả", 14 below it as many
-// posters as fit in one row. 28 above it; no space while `cards` is empty.
+// posters as fit in one row. 28 above it; no space while `cards` is empty. The posters
+// are built once the section comes near view.
 Item {
     id: root
 
@@ -18,6 +19,10 @@ Item {
     visible: cards.length > 0
     implicitHeight: visible ? 28 + header.height + 14 + grid.height : 0
 
+    KxNearViewGate {
+        id: gate
+        anchors.fill: parent
+    }
     KxSectionHeader {
         id: header
         y: 28
@@ -33,6 +38,7 @@ Item {
         width: root.width
         columns: root.columns
         itemCount: Math.min(root.cards.length, root.columns)
+        cardsShown: gate.reached
         shrinkWrap: true
         interactive: false
         gap: 16

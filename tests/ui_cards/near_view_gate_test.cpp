@@ -1,0 +1,35 @@
+// KxNearViewGate: a part of a page far below the fold is not reached until a scroll
+// brings it within half a window of view, and stays reached after.
+#include "snippet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kxtest::Snippet;
+
+const QString kPage = QStringLiteral(
+    "Flickable {\n"
+    " objectName: 'list'; width: 800; height: 600; contentHeight: 4000\n"
+    " KxNearViewGate { objectName: 'near'; y: 850; width: 800; height: 200 }\n"
+    " KxNearViewGate { objectName: 'far'; y: 2000; width: 800; height: 200 }\n"
+    "}");
+
+TEST(NearViewGate, FarPartWaitsForAScrollAndStaysReached) {
+    Snippet view(kPage);
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* near = view.find(QStringLiteral("near"));
+    QQuickItem* far = view.find(QStringLiteral("far"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("reached").toBool(); }, 2000));
+    kxtest::runFor(200);
+    EXPECT_FALSE(far->property("reached").toBool());
+
+    QQuickItem* list = view.find(QStringLiteral("list"));
+    list->setProperty("contentY", 1200);
+    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("reached").toBool(); }, 2000));
+    list->setProperty("contentY", 0);
+    kxtest::runFor(200);
+    EXPECT_TRUE(far->property("reached").toBool());
+}
+
+}  // namespace
