@@ -6,7 +6,8 @@
 // Usage: xvfb-run -a -s "-screen 0 1920x1080x24" build/ci/bench/shared_player_memory_bench
 //        [media folder of scripts/make-media] [titles, default 10] [seconds each, default 4]
 // Title pages alone: --gtest_filter='*TitlePages*' [media folder] [pages]; with
-// KX_BENCH_CYCLE=n the first n titles in turn, KX_BENCH_BASE=k compares with page k, and
+// KX_BENCH_CYCLE=n the first n titles in turn, KX_BENCH_BASE=k compares with page k (whose
+// title is opened once more at the end for a census of like with like), and
 // KX_BENCH_EXIT_NOW=1 ends the process at once after the last page, so that a heap profiler
 // (heaptrack) reports what is alive then as never freed.
 #include "bench_memory_map.h"
@@ -145,6 +146,19 @@ TEST_F(SharedPlayerMemory, TitlePagesOpenedInTurn) {
     }
     kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
     kxbench::ObjectCensus::printGrowth(firstCensus, kxbench::ObjectCensus::take());
+    // That census also holds the difference between the baseline's page and the last one
+    // (a title of 24 episodes has 21 table rows more than one of 3). The baseline's title
+    // opened again leaves only what the pages in between kept alive.
+    const auto aliasOfPage = [&](int page) { return aliases.at(cycle > 0 ? (page - 1) % cycle : page - 1); };
+    if (aliasOfPage(baseline) != aliasOfPage(int(after.size()))) {
+        QQuickItem* again = openTitle(aliasOfPage(baseline));
+        kxtest::runFor(1000);
+        std::printf("page %d's title opened again: %s %.1f MiB resident, malloc in use %.1f MiB (decoded pictures "
+                    "%.1f MiB)\nagainst page %d, ",
+                    baseline, again ? "ok" : "--", kxbench::residentMiB(), kxbench::memoryMap().mallocInUseKiB / 1024.0,
+                    decodedPicturesMiB(), baseline);
+        kxbench::ObjectCensus::printGrowth(firstCensus, kxbench::ObjectCensus::take());
+    }
     kxbench::printLoad();
     std::printf("after %zu pages: %.1f MiB above the figure after page %d\n", after.size(),
                 after.back() - after.at(baseline - 1), baseline);

@@ -9,6 +9,7 @@
 #include "features/auth/session_controller.h"
 #include "features/downloads/downloads_state_providers.h"
 #include "core/offline/offline_item.h"
+#include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_page_state.h"
 #include "features/movie/movie_providers.h"
 #include "features/player/shared_player_controller.h"
@@ -18,7 +19,10 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include <QPointer>
 #include <QQuickItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +130,26 @@ protected:
             pending.append(item->childItems());
         }
         return found;
+    }
+    // The episode table rows of the pages in the window and their offline-state watches,
+    // shown or not.
+    struct EpisodeRowParts {
+        QList<QPointer<QObject>> rows;
+        QList<QPointer<QObject>> watches;
+        QList<QPointer<QObject>> all() const { return rows + watches; }
+    };
+    EpisodeRowParts episodeRowParts() const {
+        EpisodeRowParts parts;
+        QList<QQuickItem*> pending{fixture->root()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (item->objectName().startsWith(QStringLiteral("episode-row-")))
+                parts.rows.append(item);
+            if (item->objectName().startsWith(QStringLiteral("episode-download-slot-")))
+                parts.watches.append(qvariant_cast<kx::EpisodeDownloadWatch*>(item->property("watch")));
+            pending.append(item->childItems());
+        }
+        return parts;
     }
     QStringList episodeIds() const {
         QStringList ids;
@@ -405,6 +429,31 @@ TEST_F(MovieDetailPageTest, OpenedFromALinkTheBackLinkGoesHome) {
     EXPECT_EQ(textOf("movie-back-link-label"), "Trang chủ");
     kxtest::clickItem(&fixture->view(), find("movie-back-link"));
     ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/"; }));
+}
+
+TEST_F(MovieDetailPageTest, AnotherTitleOpenedInItsPlaceLeavesNoRowOfTheFirstAlive) {
+    makeScope({.user = MoviePageUser::vip});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
+    kx::Router& router = *scope->container().read(kx::routerProvider);
+    router.go("/phim/" + moviePageAlias);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shownWithPrefix("episode-row-").isEmpty(); }));
+    const EpisodeRowParts firstParts = episodeRowParts();
+    ASSERT_FALSE(firstParts.rows.isEmpty());
+    ASSERT_EQ(firstParts.watches.size(), firstParts.rows.size()) << "each row with its watch";
+    const QList<QPointer<QObject>> first = firstParts.all();
+
+    // A title of 22 episodes takes the page's place.
+    router.go(QStringLiteral("/phim/ho-ly-trang-bac"));
+    const auto alive = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::count_if(first.begin(), first.end(), [](const QPointer<QObject>& object) { return !object.isNull(); });
+    };
+    EXPECT_TRUE(kxtest::runUntil([&] { return alive() == 0; }, 5000)) << alive() << " rows and watches of the first title alive";
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownWithPrefix("episode-row-").size() == 22; }));
+    const EpisodeRowParts second = episodeRowParts();
+    EXPECT_EQ(second.rows.size(), 22) << "the second title's rows only";
+    EXPECT_EQ(second.watches.size(), 22);
 }
 
 }  // namespace
