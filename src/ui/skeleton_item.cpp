@@ -88,8 +88,8 @@ void SkeletonItem::sync() {
         return;
     const bool wasPulsing = pulsing();
     const bool allowed = !Motion::instance()->animationsOff() && isVisible();
-    // A block far from view is not watched for every frame's sake: it pauses, and the
-    // frames that bring it nearer (a scroll) start it again.
+    // Watched while it may pulse: far from view it pauses, and the frame that brings it
+    // near again (a scroll) starts it.
     m_nearViewWatch.setActive(allowed);
     const bool wanted = allowed && m_nearView;
     if (!wanted) {
