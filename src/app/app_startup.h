@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -56,6 +57,10 @@ public:
 
     static constexpr char errorViewUrl[] = "qrc:/Korvanta/app/StartupErrorView.qml";
     static constexpr char splashViewUrl[] = "qrc:/Korvanta/app/ConfigSplash.qml";
+    // Steps that end sooner show nothing before the first page: the window stays hidden
+    // and its first frame is the root view's. Longer ones (the key store asking for its
+    // password) show the splash in a window shown for it.
+    static constexpr std::chrono::milliseconds splashDelay{200};
 
     // `quit` ends the app; it is QCoreApplication::quit unless a test gives its own.
     AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, std::function<void()> quit = {},
@@ -67,6 +72,7 @@ public:
     StartupErrorState& errorState() { return m_errorState; }
 
 private:
+    void showSplash();
     void showError(const std::exception_ptr& error);
 
     QPointer<QQuickView> m_window;
@@ -75,6 +81,7 @@ private:
     std::function<void()> m_quit;
     StartupErrorState m_errorState;
     bool m_errorShown = false;
+    QTimer m_splashDue;
 };
 
 }  // namespace kx
