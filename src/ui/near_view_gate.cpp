@@ -8,6 +8,15 @@ NearViewGate::NearViewGate(QQuickItem* parent)
               reach();
       }) {}
 
+void NearViewGate::setNeeded(bool needed) {
+    if (needed == m_needed)
+        return;
+    m_needed = needed;
+    emit neededChanged();
+    if (needed)
+        reach();
+}
+
 void NearViewGate::componentComplete() {
     QQuickItem::componentComplete();
     watch();

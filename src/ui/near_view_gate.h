@@ -1,6 +1,8 @@
 // KxNearViewGate: fills a part of a page and says once that part has come near view
 // (see near_view.h) in a frame of its window; `reached` stays true from then on. A
 // section below the fold builds its cards only then, keeping its height meanwhile.
+// `needed` reaches it at once wherever it stands: for a part that something other than
+// a scroll is about to use (keyboard focus moving into it).
 #pragma once
 
 #include "ui/near_view.h"
@@ -14,14 +16,18 @@ class NearViewGate : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxNearViewGate)
     Q_PROPERTY(bool reached READ reached NOTIFY reachedChanged)
+    Q_PROPERTY(bool needed READ needed WRITE setNeeded NOTIFY neededChanged)
 
 public:
     explicit NearViewGate(QQuickItem* parent = nullptr);
 
     bool reached() const { return m_reached; }
+    bool needed() const { return m_needed; }
+    void setNeeded(bool needed);
 
 signals:
     void reachedChanged();
+    void neededChanged();
 
 protected:
     void componentComplete() override;
@@ -32,6 +38,7 @@ private:
     void reach();
 
     bool m_reached = false;
+    bool m_needed = false;
     NearViewWatch m_watch;
 };
 

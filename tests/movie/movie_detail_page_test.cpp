@@ -1,7 +1,8 @@
 // The title page's phone and desktop layouts against the stand-in service, on its
 // 52-episode title: what a signed-out visitor, a user without VIP and a VIP user see,
-// the table's columns and width rules, the hero's arrangement, the back link and the
-// playing episode's reveal. Screens land in the test output folder.
+// the table's columns and width rules, the rows built only near view, the hero's
+// arrangement, the back link and the playing episode's reveal. Screens land in the test
+// output folder.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
@@ -309,6 +310,87 @@ TEST_F(MovieDetailPageTest, DesktopVipPageWithTableAndProgress) {
     fixture->grab("movie-detail-desktop-vip-table.png");
 }
 
+TEST_F(MovieDetailPageTest, DesktopTableBuildsOnlyTheRowsNearViewAndTheLastOnceScrolledTo) {
+    open({.user = MoviePageUser::vip}, QSize(1280, 800));
+    const QList<QVariantMap> rows = rowsOf();
+    const QStringList ids = episodeIds();
+    ASSERT_GE(ids.size(), 40);
+    const auto place = [&](const QString& id) { return find("episode-table-row-" + id); };
+    const auto built = [&](const QString& id) {
+        QQuickItem* row = place(id);
+        return row && row->property("built").toBool();
+    };
+    // Near view: within half a window of the window's area.
+    const QRectF near = QRectF(QPointF(), QSizeF(fixture->view().size())).adjusted(-640, -400, 640, 400);
+    QStringList builtIds;
+    for (const QString& id : ids) {
+        QQuickItem* row = place(id);
+        ASSERT_TRUE(row) << id.toStdString();
+        const bool isNear = row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).intersects(near);
+        EXPECT_TRUE(!isNear || built(id)) << id.toStdString() << " is near view but not built";
+        EXPECT_EQ(built(id), find("episode-row-" + id) != nullptr) << id.toStdString();
+        if (built(id))
+            builtIds.append(id);
+    }
+    EXPECT_TRUE(built(ids.first()));
+    EXPECT_FALSE(built(ids.last()));
+    EXPECT_LT(builtIds.size(), ids.size() / 2) << builtIds.join(' ').toStdString();
+    EXPECT_EQ(episodeRowParts().rows.size(), builtIds.size());
+
+    // Scrolled to the table's end, the last row is built where it stood, with its texts
+    // and controls; nothing above it moved.
+    QQuickItem* scroll = find("movie-detail-scroll");
+    QQuickItem* table = find("movie-episode-table");
+    ASSERT_TRUE(scroll && table);
+    const qreal tableHeight = table->height();
+    const qreal lastY = place(ids.last())->mapToItem(table, QPointF()).y();
+    const qreal contentHeight = scroll->property("contentHeight").toReal();
+    const qreal tableEnd = table->mapToItem(scroll, QPointF(0, table->height())).y();
+    scroll->setProperty("contentY", scroll->property("contentY").toReal() + tableEnd - scroll->height());
+    ASSERT_TRUE(kxtest::runUntil([&] { return built(ids.last()); }, 3000));
+    fixture->settle();
+    EXPECT_EQ(table->height(), tableHeight);
+    EXPECT_EQ(place(ids.last())->mapToItem(table, QPointF()).y(), lastY);
+    EXPECT_EQ(scroll->property("contentHeight").toReal(), contentHeight);
+    const QString last = ids.last();
+    const QVariantMap lastRow = rows.last();
+    EXPECT_TRUE(shown("episode-row-" + last));
+    EXPECT_EQ(textOf("episode-title-" + last), lastRow.value("title").toString());
+    EXPECT_EQ(textOf("episode-duration-" + last), lastRow.value("duration").toString());
+    EXPECT_EQ(textOf("episode-watched-" + last), lastRow.value("watched").toString());
+    EXPECT_TRUE(shown("episode-external-" + last));
+    EXPECT_EQ(labelOf("episode-external-" + last), lastRow.value("externalLabel").toString());
+    EXPECT_EQ(find("episode-download-slot-" + last) != nullptr, lastRow.value("downloadCell") == "slot");
+    // Every row built, at the place it was given, takes the height its cells need.
+    for (const QString& id : ids) {
+        if (QQuickItem* cells = find("episode-cells-" + id))
+            EXPECT_EQ(place(id)->height(), std::max<qreal>(56, cells->implicitHeight() + 20)) << id.toStdString();
+    }
+    fixture->grab("movie-detail-desktop-table-end.png");
+}
+
+TEST_F(MovieDetailPageTest, DesktopArrowKeysWalkTheWholeTable) {
+    open({.user = MoviePageUser::vip}, QSize(1280, 800));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    const QStringList ids = episodeIds();
+    QQuickItem* first = find("episode-row-" + ids.first());
+    ASSERT_TRUE(first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    // The page does not follow focus: the rows further down are built as it walks.
+    for (int i = 1; i < ids.size(); ++i) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        ASSERT_TRUE(focused);
+        ASSERT_EQ(focused->objectName(), "episode-row-" + ids[i]);
+    }
+    for (int i = ids.size() - 2; i >= 0; --i) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Up);
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        ASSERT_TRUE(focused);
+        ASSERT_EQ(focused->objectName(), "episode-row-" + ids[i]);
+    }
+}
+
 TEST_F(MovieDetailPageTest, DesktopHeroSideBySideFrom668) {
     // The hero is offered the page's width less 64.
     const std::pair<int, bool> cases[] = {{668 + 64, true}, {667 + 64, false}};
@@ -450,10 +532,17 @@ TEST_F(MovieDetailPageTest, AnotherTitleOpenedInItsPlaceLeavesNoRowOfTheFirstAli
         return std::count_if(first.begin(), first.end(), [](const QPointer<QObject>& object) { return !object.isNull(); });
     };
     EXPECT_TRUE(kxtest::runUntil([&] { return alive() == 0; }, 5000)) << alive() << " rows and watches of the first title alive";
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownWithPrefix("episode-row-").size() == 22; }));
+    // The rows near view are built; the others keep their places.
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownWithPrefix("episode-table-row-").size() == 22; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shownWithPrefix("episode-row-").isEmpty(); }));
     const EpisodeRowParts second = episodeRowParts();
-    EXPECT_EQ(second.rows.size(), 22) << "the second title's rows only";
-    EXPECT_EQ(second.watches.size(), 22);
+    QStringList secondIds;
+    for (const QQuickItem* place : shownWithPrefix("episode-table-row-"))
+        secondIds.append(place->objectName().mid(QStringLiteral("episode-table-row-").size()));
+    for (const QPointer<QObject>& row : second.rows)
+        EXPECT_TRUE(secondIds.contains(row->objectName().mid(QStringLiteral("episode-row-").size())))
+            << row->objectName().toStdString() << " is not the second title's";
+    EXPECT_EQ(second.watches.size(), second.rows.size());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // KxNearViewGate: a part of a page far below the fold is not reached until a scroll
-// brings it within half a window of view, and stays reached after.
+// brings it within half a window of view, and stays reached after; a part that is
+// needed is reached at once wherever it stands.
 #include "snippet.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ const QString kPage = QStringLiteral(
     " objectName: 'list'; width: 800; height: 600; contentHeight: 4000\n"
     " KxNearViewGate { objectName: 'near'; y: 850; width: 800; height: 200 }\n"
     " KxNearViewGate { objectName: 'far'; y: 2000; width: 800; height: 200 }\n"
+    " KxNearViewGate { objectName: 'needed'; y: 3000; width: 800; height: 200; needed: true }\n"
+    " KxNearViewGate { objectName: 'later'; y: 3500; width: 800; height: 200 }\n"
     "}");
 
 TEST(NearViewGate, FarPartWaitsForAScrollAndStaysReached) {
@@ -23,6 +26,13 @@ TEST(NearViewGate, FarPartWaitsForAScrollAndStaysReached) {
     ASSERT_TRUE(kxtest::runUntil([&] { return near->property("reached").toBool(); }, 2000));
     kxtest::runFor(200);
     EXPECT_FALSE(far->property("reached").toBool());
+    EXPECT_TRUE(view.find(QStringLiteral("needed"))->property("reached").toBool());
+    QQuickItem* later = view.find(QStringLiteral("later"));
+    EXPECT_FALSE(later->property("reached").toBool());
+    later->setProperty("needed", true);
+    EXPECT_TRUE(later->property("reached").toBool()) << "at once, not at the next frame";
+    later->setProperty("needed", false);
+    EXPECT_TRUE(later->property("reached").toBool());
 
     QQuickItem* list = view.find(QStringLiteral("list"));
     list->setProperty("contentY", 1200);

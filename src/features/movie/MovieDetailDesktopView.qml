@@ -268,6 +268,8 @@ Item {
                     const total = flex.reduce((a, b) => a + b, 0)
                     return flex.map(f => inner * f / total)
                 }
+                // The row holding keyboard focus, or -1.
+                property int focusedRow: -1
                 objectName: "movie-episode-table"
                 width: Math.max(640, tableScroll.width)
                 height: tableColumn.implicitHeight
@@ -304,6 +306,7 @@ Item {
                         model: root.pageState.rows
                         MovieDetailDesktopRow {
                             required property var model
+                            required property int index
                             width: table.width
                             entry: model
                             actions: root.actions
@@ -311,6 +314,11 @@ Item {
                             canWatch: root.page.canWatch
                             downloads: table.downloads
                             columns: table.columns
+                            // Keyboard focus walks row by row, and the page does not scroll
+                            // after it: the rows either side of the focused one (a session
+                            // heading between them included) are built before it gets there.
+                            needed: table.focusedRow >= 0 && Math.abs(index - table.focusedRow) <= 2
+                            onFocusInsideChanged: if (focusInside) table.focusedRow = index
                         }
                     }
                 }
