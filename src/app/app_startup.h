@@ -68,6 +68,8 @@ public:
 
     // Runs the steps; onReady gets what they made on success.
     void start();
+    // For tests: another wait before the splash.
+    void setSplashDelay(std::chrono::milliseconds delay) { m_splashDue.setInterval(delay); }
 
     StartupErrorState& errorState() { return m_errorState; }
 

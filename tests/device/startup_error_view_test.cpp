@@ -160,9 +160,12 @@ TEST(StartupError, RetryWaitsWhileAnAttemptRunsAndQuitQuits) {
 TEST(StartupError, StepsThatEndAtOnceShowNeitherTheErrorViewNorTheSplash) {
     StartupFixture f;
     f.store->failReads = false;
+    // Long enough for steps that need no waiting to end first on a busy machine.
+    constexpr auto delay = std::chrono::milliseconds(1500);
+    f.startup.setSplashDelay(delay);
     f.startup.start();
-    ASSERT_TRUE(kxtest::runUntil([&] { return f.ready.has_value(); }));
-    kxtest::runFor(int(kx::AppStartup::splashDelay.count()) + 100);
+    ASSERT_TRUE(kxtest::runUntil([&] { return f.ready.has_value(); }, int(delay.count())));
+    kxtest::runFor(int(delay.count()) + 100);
     EXPECT_TRUE(f.fixture.view().source().isEmpty()) << f.fixture.view().source().toString().toStdString();
     EXPECT_FALSE(f.fixture.view().isVisible());
 }

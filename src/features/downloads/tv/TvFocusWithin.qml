@@ -3,7 +3,7 @@ import Korvanta
 
 // Its content with the gold ring (4 wide, 3 apart) around it while anything inside has
 // focus. It never takes focus itself.
-TvFocusWithinBase {
+KxFocusWithin {
     id: root
 
     default property alias content: ring.content
