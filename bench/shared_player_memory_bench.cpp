@@ -8,8 +8,13 @@
 // Title pages alone: --gtest_filter='*TitlePages*' [media folder] [pages]; with
 // KX_BENCH_CYCLE=n the first n titles in turn, KX_BENCH_BASE=k compares with page k (whose
 // title is opened once more at the end for a census of like with like), and
-// KX_BENCH_EXIT_NOW=1 ends the process at once after the last page (or title played), so that a heap profiler
-// (heaptrack) reports what is alive then as never freed.
+// KX_BENCH_EXIT_NOW=1 ends the process at once after the last page (or title played), so
+// that a heap profiler (heaptrack) reports what is alive then as never freed.
+// Titles played only: KX_BENCH_HOLD_SEC=s keeps the last title playing s seconds after
+// printing malloc_info, for gdb to tell which thread owns which arena (`thread_arena`);
+// before each reading KX_BENCH_RELEASE_SG=1 asks the window to release the scene graph's
+// cached resources and KX_BENCH_TRIM_BEFORE_READ=1 trims malloc, to see what each of
+// those would give back.
 #include "bench_memory_map.h"
 #include "bench_object_census.h"
 #include "bench_resident.h"
@@ -81,6 +86,10 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
         }
         notePlayed();
         kxtest::runFor(benchPlaySec * 1000);
+        if (qEnvironmentVariableIsSet("KX_BENCH_RELEASE_SG")) {
+            window->releaseResources();
+            kxtest::runFor(500);
+        }
         if (qEnvironmentVariableIsSet("KX_BENCH_TRIM_BEFORE_READ"))
             malloc_trim(0);
         after.push_back(kxbench::residentMiB());
