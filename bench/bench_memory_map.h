@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QMap>
 #include <QString>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace kxbench {
@@ -81,6 +83,51 @@ inline void printMemoryGrowth(const MemoryMap& before, const MemoryMap& after, i
         std::printf(" %s %+.1f;", qPrintable(changes[i].second), changes[i].first / 1024.0);
     std::printf("\nmalloc: in use %.1f -> %.1f MiB, freed but held %.1f -> %.1f MiB\n", before.mallocInUseKiB / 1024.0,
                 after.mallocInUseKiB / 1024.0, before.mallocFreeKiB / 1024.0, after.mallocFreeKiB / 1024.0);
+}
+
+// malloc's arenas as malloc_info tells: the main one (the UI thread's, in [heap]) and the
+// largest others (each thread that allocates gets one), each as "#nr system/free MiB",
+// and the large blocks in mappings of their own. Shows which arena holds freed memory.
+inline QString arenaSummary(int largest = 3) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    if (!out)
+        return {};
+    malloc_info(0, out);
+    std::fclose(out);
+    const QString xml = QString::fromLatin1(text, qsizetype(size));
+    std::free(text);
+    struct Arena {
+        int nr;
+        double systemMiB;
+        double freeMiB;
+    };
+    std::vector<Arena> arenas;
+    static const QRegularExpression heapPattern(QStringLiteral("<heap nr=\"(\\d+)\">(.*?)</heap>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression freePattern(QStringLiteral("<total type=\"(?:fast|rest)\" count=\"\\d+\" size=\"(\\d+)\"/>"));
+    static const QRegularExpression systemPattern(QStringLiteral("<system type=\"current\" size=\"(\\d+)\"/>"));
+    for (auto heaps = heapPattern.globalMatch(xml); heaps.hasNext();) {
+        const QRegularExpressionMatch heap = heaps.next();
+        const QString body = heap.captured(2);
+        Arena arena{heap.captured(1).toInt(), systemPattern.match(body).captured(1).toDouble() / 1048576.0, 0};
+        for (auto frees = freePattern.globalMatch(body); frees.hasNext();)
+            arena.freeMiB += frees.next().captured(1).toDouble() / 1048576.0;
+        arenas.push_back(arena);
+    }
+    if (arenas.empty())
+        return {};
+    std::sort(arenas.begin() + 1, arenas.end(), [](const Arena& a, const Arena& b) { return a.systemMiB > b.systemMiB; });
+    QString summary = QStringLiteral("arenas (system/free MiB): main %1/%2")
+                          .arg(arenas.front().systemMiB, 0, 'f', 1)
+                          .arg(arenas.front().freeMiB, 0, 'f', 1);
+    for (int i = 1; i <= largest && i < int(arenas.size()); ++i)
+        summary += QStringLiteral(", #%1 %2/%3").arg(arenas[i].nr).arg(arenas[i].systemMiB, 0, 'f', 1).arg(arenas[i].freeMiB, 0, 'f', 1);
+    static const QRegularExpression mmapPattern(QStringLiteral("<total type=\"mmap\" count=\"(\\d+)\" size=\"(\\d+)\"/>"));
+    const QRegularExpressionMatch mapped = mmapPattern.match(xml);
+    summary += QStringLiteral("; %1 in %2 own mappings").arg(mapped.captured(2).toDouble() / 1048576.0, 0, 'f', 1).arg(mapped.captured(1));
+    return summary;
 }
 
 }  // namespace kxbench

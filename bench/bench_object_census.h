@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
+#include <QQmlContext>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +35,26 @@ public:
         std::map<std::string, int> counts;
         for (QObject* object : live())
             ++counts[object->metaObject()->className()];
+        return counts;
+    }
+
+    // Live QML contexts by the file they belong to and the class of their context object:
+    // where the contexts that outlive their page come from.
+    static std::map<std::string, int> takeContexts() {
+        QMutexLocker lock(&mutex());
+        std::map<std::string, int> counts;
+        for (QObject* object : live()) {
+            if (std::string(object->metaObject()->className()) != "QQmlContext")
+                continue;
+            auto* context = static_cast<QQmlContext*>(object);
+            if (!context->isValid()) {
+                ++counts["QQmlContext (invalid)"];
+                continue;
+            }
+            QObject* owner = context->contextObject();
+            ++counts["QQmlContext " + context->baseUrl().fileName().toStdString() + "/" +
+                     (owner ? owner->metaObject()->className() : "none")];
+        }
         return counts;
     }
 

@@ -8,8 +8,13 @@
 // Title pages alone: --gtest_filter='*TitlePages*' [media folder] [pages]; with
 // KX_BENCH_CYCLE=n the first n titles in turn, KX_BENCH_BASE=k compares with page k (whose
 // title is opened once more at the end for a census of like with like), and
-// KX_BENCH_EXIT_NOW=1 ends the process at once after the last page, so that a heap profiler
-// (heaptrack) reports what is alive then as never freed.
+// KX_BENCH_EXIT_NOW=1 ends the process at once after the last page (or title played), so
+// that a heap profiler (heaptrack) reports what is alive then as never freed.
+// Titles played only: KX_BENCH_HOLD_SEC=s keeps the last title playing s seconds after
+// printing malloc_info, for gdb to tell which thread owns which arena (`thread_arena`);
+// before each reading KX_BENCH_RELEASE_SG=1 asks the window to release the scene graph's
+// cached resources and KX_BENCH_TRIM_BEFORE_READ=1 trims malloc, to see what each of
+// those would give back.
 #include "bench_memory_map.h"
 #include "bench_object_census.h"
 #include "bench_resident.h"
@@ -70,6 +75,7 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
     std::vector<double> after;
     kxbench::MemoryMap firstMap;
     std::map<std::string, int> firstCensus;
+    std::map<std::string, int> firstContexts;
     double firstPicturesMiB = 0;
     for (QString alias = nextTitle(); !alias.isEmpty() && int(after.size()) < benchTitles; alias = nextTitle()) {
         QQuickItem* watch = openTitle(alias);
@@ -80,23 +86,53 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
         }
         notePlayed();
         kxtest::runFor(benchPlaySec * 1000);
+        if (qEnvironmentVariableIsSet("KX_BENCH_RELEASE_SG")) {
+            window->releaseResources();
+            kxtest::runFor(500);
+        }
+        if (qEnvironmentVariableIsSet("KX_BENCH_TRIM_BEFORE_READ"))
+            malloc_trim(0);
         after.push_back(kxbench::residentMiB());
         if (after.size() == 1) {
             firstMap = kxbench::memoryMap();
             firstCensus = kxbench::ObjectCensus::take();
+            firstContexts = kxbench::ObjectCensus::takeContexts();
             firstPicturesMiB = decodedPicturesMiB();
         }
         std::printf("title %2zu %-28s %6.1f MiB resident (decoded pictures %.1f MiB); %s\n", after.size(),
                     qPrintable(alias), after.back(), decodedPicturesMiB(), qPrintable(leftBehind()));
+        std::printf("    %s\n", qPrintable(kxbench::arenaSummary()));
         std::fflush(stdout);
     }
     ASSERT_EQ(int(after.size()), benchTitles) << "too few titles played";
+    if (qEnvironmentVariableIsSet("KX_BENCH_HOLD_SEC")) {
+        // For a debugger to attach while the last title plays: which thread holds which
+        // malloc arena. Each arena's figures go to stdout first, in the arenas' own order.
+        malloc_info(0, stdout);
+        std::printf("holding, pid %d\n", int(::getpid()));
+        std::fflush(stdout);
+        kxtest::runFor(qEnvironmentVariableIntValue("KX_BENCH_HOLD_SEC") * 1000);
+    }
+    if (qEnvironmentVariableIsSet("KX_BENCH_EXIT_NOW")) {
+        // For a heap profiler: what is alive now is reported as never freed.
+        std::fflush(stdout);
+        ::sleep(2);
+        ::_exit(0);
+    }
     kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
     kxbench::ObjectCensus::printGrowth(firstCensus, kxbench::ObjectCensus::take());
+    kxbench::ObjectCensus::printGrowth(firstContexts, kxbench::ObjectCensus::takeContexts());
     std::printf("decoded pictures (bounded cache): %.1f -> %.1f MiB\n", firstPicturesMiB, decodedPicturesMiB());
     if (closePlayer()) {
         kxtest::runFor(2000);
         std::printf("player closed: %.1f MiB resident; %s\n", kxbench::residentMiB(), qPrintable(leftBehind()));
+        // A closed player's handle goes a few seconds later, after its renderer: wait for it.
+        const int destroyed = kx::MpvPlayer::destroyedHandles();
+        if (kxtest::runUntil([&] { return kx::MpvPlayer::destroyedHandles() > destroyed; }, 15000)) {
+            kxtest::runFor(500);
+            std::printf("player's handle destroyed: %.1f MiB resident; %s\n", kxbench::residentMiB(),
+                        qPrintable(leftBehind()));
+        }
         // What of that the allocator holds freed but not handed back (no leak, but resident).
         malloc_trim(0);
         std::printf("after handing freed heap back (malloc_trim): %.1f MiB resident\n", kxbench::residentMiB());
@@ -142,6 +178,7 @@ TEST_F(SharedPlayerMemory, TitlePagesOpenedInTurn) {
         std::printf("page %2zu %-28s %s %6.1f MiB resident, malloc in use %.1f MiB (decoded pictures %.1f MiB)\n",
                     after.size(), qPrintable(alias), watch ? "ok" : "--", after.back(),
                     map.mallocInUseKiB / 1024.0, decodedPicturesMiB());
+        std::printf("    %s\n", qPrintable(kxbench::arenaSummary()));
         std::fflush(stdout);
     }
     kxbench::printMemoryGrowth(firstMap, kxbench::memoryMap());
