@@ -170,7 +170,7 @@ inline int runSharedPlayerBench(int& argc, char** argv) {
         qputenv("KORVANTA_TEST_MEDIA_DIR", "build/ci/media");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv asks for it
-    kx::keepLargeBlocksMapped();      // as the app does once its first page is up
+    kx::keepLargeBlocksMapped();      // as the app's entry does
     kx::prepareToolkit();
     return RUN_ALL_TESTS();
 }

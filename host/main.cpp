@@ -1,6 +1,6 @@
 // KORVANTA: lets the plug-ins settle what must come before the application object,
 // creates it and the main window, registers the plug-ins, opens the two platform
-// channels, then loads the App and starts it; the App shows the window.
+// channels, then loads the App and starts it.
 #include "app_library.h"
 #include "kx_apple_path.h"
 #include "kx_apple_storage.h"
@@ -48,6 +48,6 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         return 1;
     }
-    // The App shows the window once it has a view to show.
+    window.show();
     return app.exec();
 }

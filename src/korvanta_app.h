@@ -7,15 +7,14 @@ extern "C" {
 #endif
 
 struct KorvantaHostContext {
-    // The host's main window (a QQuickView), into which the App loads its root view. The
-    // host leaves it hidden: the App shows it once it has a view to show.
+    // The host's main window (a QQuickView), into which the App loads its root view.
     void* window;
     // The App's end of the messenger the two deliverables exchange channel messages on:
     // a kx::BinaryMessenger* (platform/channel/binary_messenger.h); null without a host.
     void* messenger;
 };
 
-// Returns 0 once the App has started, non-zero when it could not.
+// Returns 0 when the App's root view was loaded, non-zero otherwise.
 __attribute__((visibility("default"))) int korvanta_app_main(const struct KorvantaHostContext* host);
 
 #ifdef __cplusplus

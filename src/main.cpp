@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
 #include "core/storage/secure_store.h"
+#include "platform/memory/freed_heap_return.h"
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_theme.h"
 
@@ -39,6 +40,7 @@ bool appMain(QQuickView& window) {
     if (!QCoreApplication::instance())
         return false;
     traceStartup("app library entered");
+    keepLargeBlocksMapped();
     // The key store's thread gets going while the toolkit is prepared; the identity read
     // is its first job.
     startKeychainThread();
@@ -48,9 +50,8 @@ bool appMain(QQuickView& window) {
     prepareQmlEngine(*window.engine());
     window.setTitle(QStringLiteral("KORVANTA"));
 
-    // Steps 2 to 6 run before any view; until they end the window stays hidden, or shows
-    // the splash when they take a while, or the start-up error view while one of them
-    // fails. Steps 7 and 8 follow at once and show the window with the root view.
+    // Steps 2 to 6 run before any view; until they end the window stays empty, or shows
+    // the start-up error view while one of them fails. Steps 7 and 8 follow at once.
     // The application object owns what they make, so it all goes before that object.
     StartupSteps steps;
     steps.secureStore = std::make_shared<KeychainSecureStore>();

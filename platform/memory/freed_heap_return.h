@@ -15,9 +15,7 @@ void returnFreedHeapHere();
 // Keeps large blocks (from 128 KiB: decoded pictures, frames, buffers of a player's file)
 // in mappings of their own, handed back whole when freed. By default glibc raises that
 // threshold each time such a block is freed, after which pictures and buffers go into the
-// arenas and leave them scattered with holes. Call once, after start-up: the window's
-// first frames pass through many large short-lived buffers, each of which would then be
-// mapped, faulted in and unmapped.
+// arenas and leave them scattered with holes. Call once, early.
 void keepLargeBlocksMapped();
 
 // Trims done so far in this process.

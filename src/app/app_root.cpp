@@ -2,15 +2,11 @@
 
 #include "app/first_page_probe.h"
 #include "app/startup_overrides.h"
-#include "core/config/app_config_provider.h"
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
 #include "features/auth/session_controller.h"
-#include "platform/memory/freed_heap_return.h"
 
 #include <QCoreApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickView>
 #include <QTextStream>
 #include <QTimer>
@@ -34,16 +30,8 @@ bool showRootView(QQuickView& window, const StartupServices& services, std::uniq
     // shown, a page outside the shell) it starts a few seconds on.
     auto firstPageShown = Completion::make();
     overrides.push_back(firstPageShownProvider.overrideWithValue(firstPageShown));
-    const auto started = [firstPageShown] {
-        if (firstPageShown->isCompleted())
-            return;
-        firstPageShown->complete();
-        // Not before: while the window starts, the graphics driver's many short-lived
-        // large buffers cost far less kept in the heap than mapped and unmapped each time.
-        keepLargeBlocksMapped();
-    };
-    whenFirstPageShown(window, started);
-    QTimer::singleShot(firstPageLatestMs, qApp, started);
+    whenFirstPageShown(window, [firstPageShown] { firstPageShown->complete(); });
+    QTimer::singleShot(firstPageLatestMs, qApp, [firstPageShown] { firstPageShown->complete(); });
     std::move(more.begin(), more.end(), std::back_inserter(overrides));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());
@@ -70,27 +58,16 @@ AppRoot::~AppRoot() {
 }
 
 void AppRoot::release() {
-    delete m_rootTypes.data();
     m_startup.reset();
     m_sessionUser.reset();
-    m_configuration.reset();
     if (m_container && ProviderContainer::global() == m_container.get())
         ProviderContainer::setGlobal(nullptr);
     m_container.reset();
 }
 
 void AppRoot::start() {
-    if (!m_startup)
-        return;
-    // The root view's types load on the QML loader's thread while the steps run (the
-    // key store answers meanwhile); the view itself is made once they end.
-    // The engine owns it, so it never outlives the engine.
-    if (m_window && !m_rootTypes) {
-        QQmlEngine* engine = m_window->engine();
-        m_rootTypes = new QQmlComponent(engine, QUrl(QString::fromLatin1(rootViewUrl)), QQmlComponent::Asynchronous,
-                                        engine);
-    }
-    m_startup->start();
+    if (m_startup)
+        m_startup->start();
 }
 
 void AppRoot::ready(const StartupServices& services) {
@@ -104,28 +81,7 @@ void AppRoot::ready(const StartupServices& services) {
         return;
     }
     traceStartup("root view loaded");
-    delete m_rootTypes.data();
     reportFirstPageWhenAsked(window);
-    showWhenConfigurationSettles();
-}
-
-void AppRoot::showWhenConfigurationSettles() {
-    if (!m_window || m_window->isVisible())
-        return;
-    QPointer<QQuickView> window = m_window;
-    const auto show = [this, window] {
-        m_configuration.reset();
-        if (window)
-            window->show();
-    };
-    QTimer::singleShot(configurationWaitMs, this, show);
-    // A turn later: the gate has put the page in place by then.
-    m_configuration = m_container->listen(appConfigProvider, [this, show](const AsyncValue<LoadedConfig>& config) {
-        if (!config.isLoading())
-            QTimer::singleShot(0, this, show);
-    });
-    if (!m_container->read(appConfigProvider).isLoading())
-        show();
 }
 
 }  // namespace kx

@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QQmlComponent;
 class QQuickView;
 
 namespace kx {
@@ -47,25 +46,15 @@ public:
 
     ProviderContainer* container() const { return m_container.get(); }
 
-    // How long a hidden window waits for the configuration before it shows the root
-    // view's splash.
-    static constexpr int configurationWaitMs = 250;
-
 private:
     void ready(const StartupServices& services);
-    // Shows the window once the configuration gate has more than its splash to show (a
-    // cached configuration takes a moment to read and verify), so that the first frame
-    // is the first page; or after `configurationWaitMs`, with the splash.
-    void showWhenConfigurationSettles();
     // Lets go of the start-up and the container, clearing the global container.
     void release();
 
     QPointer<QQuickView> m_window;
     std::unique_ptr<ProviderContainer> m_container;
     ProviderSubscription m_sessionUser;  // goes before the container it listens to
-    ProviderSubscription m_configuration;  // likewise
     std::unique_ptr<AppStartup> m_startup;
-    QPointer<QQmlComponent> m_rootTypes;  // the root view, loading ahead of it
 };
 
 }  // namespace kx

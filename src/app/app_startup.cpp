@@ -59,43 +59,29 @@ AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, 
     // must have returned by then.
     connect(&m_errorState, &StartupErrorState::retryRequested, this, &AppStartup::start, Qt::QueuedConnection);
     connect(&m_errorState, &StartupErrorState::quitRequested, this, [this] { m_quit(); });
-    m_splashDue.setSingleShot(true);
-    m_splashDue.setInterval(splashDelay);
-    connect(&m_splashDue, &QTimer::timeout, this, &AppStartup::showSplash);
 }
 
 void AppStartup::start() {
-    // The steps start first: the key store answers on its own thread. Their results come
-    // back through this thread's loop.
+    // The steps start first: the key store answers on its own thread while the splash
+    // loads. Their results come back through this thread's loop, so never before the
+    // splash is in place, unless they need no waiting at all.
     QPointer<AppStartup> self(this);
     spawn(
         m_steps.run(),
         [self](StartupServices services) {
-            if (!self)
-                return;
-            self->m_splashDue.stop();
-            self->m_onReady(std::move(services));
+            if (self)
+                self->m_onReady(std::move(services));
         },
         [self](std::exception_ptr error) {
-            if (!self)
-                return;
-            self->m_splashDue.stop();
-            self->showError(error);
+            if (self)
+                self->showError(error);
         });
-    // A window with no view yet waits a moment for the steps; after a failure the error
-    // view stays in place while they run again.
+    // The steps may wait on the system (the key store asking for its password): the
+    // splash shows meanwhile, until the error view or the app takes the window. Steps
+    // that already ended have put their own view there.
     if (m_window && m_window->source().isEmpty())
-        m_splashDue.start();
-}
-
-// The steps may wait on the system: the splash shows meanwhile, until the error view or
-// the app takes the window.
-void AppStartup::showSplash() {
-    if (!m_window || !m_window->source().isEmpty())
-        return;
-    m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
+        m_window->setSource(QUrl(QString::fromLatin1(splashViewUrl)));
     traceStartup("splash view loaded");
-    m_window->show();
 }
 
 void AppStartup::showError(const std::exception_ptr& error) {
@@ -107,7 +93,6 @@ void AppStartup::showError(const std::exception_ptr& error) {
     m_errorShown = true;
     m_window->setInitialProperties({{QStringLiteral("errorState"), QVariant::fromValue(&m_errorState)}});
     m_window->setSource(QUrl(QString::fromLatin1(errorViewUrl)));
-    m_window->show();
 }
 
 }  // namespace kx

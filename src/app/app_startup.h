@@ -11,7 +11,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -57,10 +56,6 @@ public:
 
     static constexpr char errorViewUrl[] = "qrc:/Korvanta/app/StartupErrorView.qml";
     static constexpr char splashViewUrl[] = "qrc:/Korvanta/app/ConfigSplash.qml";
-    // Steps that end sooner show nothing before the first page: the window stays hidden
-    // and its first frame is the root view's. Longer ones (the key store asking for its
-    // password) show the splash in a window shown for it.
-    static constexpr std::chrono::milliseconds splashDelay{200};
 
     // `quit` ends the app; it is QCoreApplication::quit unless a test gives its own.
     AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, std::function<void()> quit = {},
@@ -68,13 +63,10 @@ public:
 
     // Runs the steps; onReady gets what they made on success.
     void start();
-    // For tests: another wait before the splash.
-    void setSplashDelay(std::chrono::milliseconds delay) { m_splashDue.setInterval(delay); }
 
     StartupErrorState& errorState() { return m_errorState; }
 
 private:
-    void showSplash();
     void showError(const std::exception_ptr& error);
 
     QPointer<QQuickView> m_window;
@@ -83,7 +75,6 @@ private:
     std::function<void()> m_quit;
     StartupErrorState m_errorState;
     bool m_errorShown = false;
-    QTimer m_splashDue;
 };
 
 }  // namespace kx

@@ -114,13 +114,9 @@ TEST_F(AppRootTest, TheContainerGoesWithTheWindow) {
     steps.secureStore = store;
     kx::AppRoot root(*window, std::move(steps));
     root.start();
-    // The container comes with the root view. The window shows once the configuration
-    // has come, or, as here with no service to fetch it from, after a short wait, with
-    // the configuration gate's splash.
+    // The splash shows while the steps run; the container comes with the root view.
     ASSERT_TRUE(kxtest::runUntil([&] { return root.container() != nullptr; }, 10000));
     ASSERT_TRUE(kxtest::runUntil([&] { return window->rootObject() != nullptr; }, 10000));
-    EXPECT_EQ(window->rootObject()->objectName(), QStringLiteral("kx-app"));
-    EXPECT_TRUE(kxtest::runUntil([&] { return window->isVisible(); }, kx::AppRoot::configurationWaitMs + 2000));
 
     window.reset();
     EXPECT_EQ(root.container(), nullptr);
