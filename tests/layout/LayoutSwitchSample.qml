@@ -9,6 +9,8 @@ Rectangle {
 
     property bool withTv: true
     property bool withDesktop: true
+    // How many phone views were ever built.
+    property int phoneBuilt: 0
     readonly property alias layoutSwitch: layoutSwitch
 
     component Panel: Rectangle {
@@ -28,7 +30,13 @@ Rectangle {
         objectName: "layout-switch"
         anchors.fill: parent
         anchors.margins: 16
-        phone: Component { Panel { objectName: "phone-view"; label: "Điện thoại" } }
+        phone: Component {
+            Panel {
+                objectName: "phone-view"
+                label: "Điện thoại"
+                Component.onCompleted: root.phoneBuilt++
+            }
+        }
         tv: root.withTv ? tvView : null
         desktop: root.withDesktop ? desktopView : null
     }

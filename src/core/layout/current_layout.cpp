@@ -61,8 +61,13 @@ FormFactorAttached::FormFactorAttached(QObject* object)
 
 void FormFactorAttached::recompute() {
     const double width = m_metrics->metrics().size.width();
-    const AppLayout layout = m_kind ? resolveLayout(*m_kind, m_tablet, width) : widthOnlyLayout(width);
     const bool ready = m_metrics->known();
+    // An item taken off its screen (a page popped on its way out) keeps the layout it
+    // had: the width it lost would read as a phone's and rebuild its views for nothing.
+    m_everReady = m_everReady || ready;
+    const AppLayout layout = !ready && m_everReady ? m_layout
+                             : m_kind              ? resolveLayout(*m_kind, m_tablet, width)
+                                                   : widthOnlyLayout(width);
     if (layout == m_layout && ready == m_ready && m_kind == m_reportedKind)
         return;
     m_layout = layout;

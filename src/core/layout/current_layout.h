@@ -86,6 +86,7 @@ private:
     bool m_tablet = false;
     AppLayout m_layout = AppLayout::phone;
     bool m_ready = false;
+    bool m_everReady = false;  // on a screen at least once
     ProviderSubscription m_kindSubscription;
     ProviderSubscription m_tabletSubscription;
 };
