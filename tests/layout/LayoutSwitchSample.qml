@@ -25,20 +25,27 @@ Rectangle {
         }
     }
 
-    LayoutSwitch {
-        id: layoutSwitch
-        objectName: "layout-switch"
+    // As in the app, the views sit in a design scale (passing through off TV).
+    TvDesignScale {
+        objectName: "design-scale"
         anchors.fill: parent
-        anchors.margins: 16
-        phone: Component {
-            Panel {
-                objectName: "phone-view"
-                label: "Điện thoại"
-                Component.onCompleted: root.phoneBuilt++
+        active: false
+
+        LayoutSwitch {
+            id: layoutSwitch
+            objectName: "layout-switch"
+            anchors.fill: parent
+            anchors.margins: 16
+            phone: Component {
+                Panel {
+                    objectName: "phone-view"
+                    label: "Điện thoại"
+                    Component.onCompleted: root.phoneBuilt++
+                }
             }
+            tv: root.withTv ? tvView : null
+            desktop: root.withDesktop ? desktopView : null
         }
-        tv: root.withTv ? tvView : null
-        desktop: root.withDesktop ? desktopView : null
     }
 
     Component {

@@ -54,23 +54,29 @@ TEST(LayoutSwitch, DesktopWindowResizedAcross720SwitchesTheChild) {
     EXPECT_TRUE(phoneView.isNull());
 }
 
-// A page taken out of its window (popped, about to be destroyed) has no width, but it
-// must not build its phone view on the way out; back in a window it shows its layout.
+// A page taken out of its window (popped, about to be destroyed), or the window's whole
+// tree at exit, has no width, but must not build its phone view on the way out; back in
+// a window it shows its layout again.
 TEST(LayoutSwitch, TakenOutOfTheWindowKeepsItsLayoutAndBuildsNothing) {
-    kxtest::DeviceScope desktop(DeviceKind::desktop);
-    kxtest::QmlViewFixture fixture(QSize(1024, 640));
-    ASSERT_TRUE(fixture.load(sample("LayoutSwitchSample.qml"))) << fixture.errors().toStdString();
-    auto* layoutSwitch = fixture.find(QStringLiteral("layout-switch"));
-    ASSERT_EQ(shownView(fixture), QStringLiteral("desktop-view"));
+    for (const char* takenOut : {"layout-switch", "design-scale"}) {
+        SCOPED_TRACE(takenOut);
+        kxtest::DeviceScope desktop(DeviceKind::desktop);
+        kxtest::QmlViewFixture fixture(QSize(1024, 640));
+        ASSERT_TRUE(fixture.load(sample("LayoutSwitchSample.qml"))) << fixture.errors().toStdString();
+        auto* layoutSwitch = fixture.find(QStringLiteral("layout-switch"));
+        QQuickItem* item = fixture.find(QString::fromLatin1(takenOut));
+        QQuickItem* parent = item->parentItem();
+        ASSERT_EQ(shownView(fixture), QStringLiteral("desktop-view"));
 
-    layoutSwitch->setParentItem(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(layoutSwitch->property("item").value<QQuickItem*>(), nullptr);
-    EXPECT_EQ(layoutSwitch->property("layout").toInt(), kx::FormFactor::Desktop);
+        item->setParentItem(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(layoutSwitch->property("item").value<QQuickItem*>(), nullptr);
+        EXPECT_EQ(layoutSwitch->property("layout").toInt(), kx::FormFactor::Desktop);
 
-    layoutSwitch->setParentItem(fixture.root());
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownView(fixture) == QStringLiteral("desktop-view"); }));
-    EXPECT_EQ(fixture.root()->property("phoneBuilt").toInt(), 0);
+        item->setParentItem(parent);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownView(fixture) == QStringLiteral("desktop-view"); }));
+        EXPECT_EQ(fixture.root()->property("phoneBuilt").toInt(), 0);
+    }
 }
 
 TEST(LayoutSwitch, MissingBuildersFallBackToPhone) {

@@ -79,7 +79,9 @@ ViewMetricsWatcher::ViewMetricsWatcher(QQuickItem* item, QObject* parent) : QObj
 }
 
 bool ViewMetricsWatcher::known() const {
-    return m_item && (m_item->window() || enclosingScale(m_item));
+    // Under a design scale the size comes from the scale's window: a scale in no window
+    // (the whole tree leaving it at exit) gives no size either.
+    return m_item && m_item->window() && !std::isnan(m_metrics.size.width());
 }
 
 void ViewMetricsWatcher::rewire() {

@@ -55,7 +55,7 @@ public:
     ViewMetricsWatcher(QQuickItem* item, QObject* parent = nullptr);
 
     const ViewMetrics& metrics() const { return m_metrics; }
-    // Whether the item is on a screen (in a window or under a TV design scale).
+    // Whether the item is on a screen: in a window, with a size.
     bool known() const;
 
 signals:
