@@ -7,7 +7,6 @@
 #include "devservice/sample_data.h"
 #include "core/player/player_engine.h"
 #include "features/player/shared_player_controller.h"
-#include "platform/memory/freed_heap_return.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -170,7 +169,6 @@ inline int runSharedPlayerBench(int& argc, char** argv) {
         qputenv("KORVANTA_TEST_MEDIA_DIR", "build/ci/media");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // libmpv asks for it
-    kx::keepLargeBlocksMapped();      // as the app's entry does
     kx::prepareToolkit();
     return RUN_ALL_TESTS();
 }

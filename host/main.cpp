@@ -43,11 +43,13 @@ int main(int argc, char* argv[]) {
                             << library.error << "\n";
         return 2;
     }
+    // Shown before the App starts: it sees a window about to be drawn and keeps the
+    // window's first frame empty, so that the graphics start while it loads its views.
+    window.show();
     KorvantaHostContext context{&window, static_cast<kx::BinaryMessenger*>(&messenger->appEnd())};
     if (library.entry(&context) != 0) {
         QTextStream(stderr) << "KORVANTA: không mở được giao diện\n";
         return 1;
     }
-    window.show();
     return app.exec();
 }

@@ -3,7 +3,6 @@
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
 #include "core/storage/secure_store.h"
-#include "platform/memory/freed_heap_return.h"
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_theme.h"
 
@@ -40,7 +39,6 @@ bool appMain(QQuickView& window) {
     if (!QCoreApplication::instance())
         return false;
     traceStartup("app library entered");
-    keepLargeBlocksMapped();
     // The key store's thread gets going while the toolkit is prepared; the identity read
     // is its first job.
     startKeychainThread();

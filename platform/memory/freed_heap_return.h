@@ -15,7 +15,8 @@ void returnFreedHeapHere();
 // Keeps large blocks (from 128 KiB: decoded pictures, frames, buffers of a player's file)
 // in mappings of their own, handed back whole when freed. By default glibc raises that
 // threshold each time such a block is freed, after which pictures and buffers go into the
-// arenas and leave them scattered with holes. Call once, early.
+// arenas and leave them scattered with holes. Call once the window has started: the
+// graphics driver's start-up buffers are better reused from the arenas.
 void keepLargeBlocksMapped();
 
 // Trims done so far in this process.

@@ -5,6 +5,7 @@
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
 #include "features/auth/session_controller.h"
+#include "platform/memory/freed_heap_return.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -30,8 +31,17 @@ bool showRootView(QQuickView& window, const StartupServices& services, std::uniq
     // shown, a page outside the shell) it starts a few seconds on.
     auto firstPageShown = Completion::make();
     overrides.push_back(firstPageShownProvider.overrideWithValue(firstPageShown));
-    whenFirstPageShown(window, [firstPageShown] { firstPageShown->complete(); });
-    QTimer::singleShot(firstPageLatestMs, qApp, [firstPageShown] { firstPageShown->complete(); });
+    const auto started = [firstPageShown] {
+        if (firstPageShown->isCompleted())
+            return;
+        firstPageShown->complete();
+        // Not before: while the window starts, the graphics driver's many short-lived
+        // large buffers cost far less reused in the heap than mapped, zeroed and unmapped
+        // each time.
+        keepLargeBlocksMapped();
+    };
+    whenFirstPageShown(window, started);
+    QTimer::singleShot(firstPageLatestMs, qApp, started);
     std::move(more.begin(), more.end(), std::back_inserter(overrides));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     ProviderContainer::setGlobal(container.get());

@@ -62,20 +62,55 @@ AppStartup::AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, 
 }
 
 void AppStartup::start() {
-    // The steps start first: the key store answers on its own thread while the splash
-    // loads. Their results come back through this thread's loop, so never before the
-    // splash is in place, unless they need no waiting at all.
+    // A window shown but not drawn yet draws its first frame empty: that frame holds this
+    // thread until it is on screen, and with the splash in it that wait would also cover
+    // the splash's drawing. The splash, and then what the steps made, follow it at once.
+    if (m_window && m_window->isVisible() && !m_window->isExposed() && !m_awaitingFirstFrame)
+        awaitFirstFrame();
+    // The steps start first: the key store answers on its own thread meanwhile. Their
+    // results come back through this thread's loop, so never before the splash is in
+    // place, unless they need no waiting at all.
     QPointer<AppStartup> self(this);
     spawn(
         m_steps.run(),
         [self](StartupServices services) {
-            if (self)
+            if (!self)
+                return;
+            if (self->m_awaitingFirstFrame)
+                self->m_pending = std::move(services);
+            else
                 self->m_onReady(std::move(services));
         },
         [self](std::exception_ptr error) {
             if (self)
                 self->showError(error);
         });
+    if (!m_awaitingFirstFrame)
+        showSplash();
+}
+
+void AppStartup::awaitFirstFrame() {
+    m_awaitingFirstFrame = true;
+    m_firstFrame = connect(m_window, &QQuickWindow::frameSwapped, this, &AppStartup::firstFrameDrawn,
+                           Qt::QueuedConnection);
+    // A window that is never drawn (shown minimised, say) does not hold the app back.
+    QTimer::singleShot(firstFrameLatestMs, this, &AppStartup::firstFrameDrawn);
+}
+
+void AppStartup::firstFrameDrawn() {
+    if (!m_awaitingFirstFrame)
+        return;
+    m_awaitingFirstFrame = false;
+    disconnect(m_firstFrame);
+    showSplash();
+    if (m_pending) {
+        StartupServices services = std::move(*m_pending);
+        m_pending.reset();
+        m_onReady(std::move(services));
+    }
+}
+
+void AppStartup::showSplash() {
     // The steps may wait on the system (the key store asking for its password): the
     // splash shows meanwhile, until the error view or the app takes the window. Steps
     // that already ended have put their own view there.

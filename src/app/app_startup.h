@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickView;
 
@@ -61,13 +62,20 @@ public:
     AppStartup(QQuickView& window, StartupSteps steps, OnReady onReady, std::function<void()> quit = {},
                QObject* parent = nullptr);
 
-    // Runs the steps; onReady gets what they made on success.
+    // Runs the steps; onReady gets what they made on success. In a window shown but not
+    // drawn yet, the splash and onReady wait for its first frame, at most
+    // `firstFrameLatestMs`.
     void start();
 
     StartupErrorState& errorState() { return m_errorState; }
 
+    static constexpr int firstFrameLatestMs = 1000;
+
 private:
     void showError(const std::exception_ptr& error);
+    void showSplash();
+    void awaitFirstFrame();
+    void firstFrameDrawn();
 
     QPointer<QQuickView> m_window;
     StartupSteps m_steps;
@@ -75,6 +83,9 @@ private:
     std::function<void()> m_quit;
     StartupErrorState m_errorState;
     bool m_errorShown = false;
+    bool m_awaitingFirstFrame = false;
+    QMetaObject::Connection m_firstFrame;
+    std::optional<StartupServices> m_pending;  // what the steps made, held for the first frame
 };
 
 }  // namespace kx

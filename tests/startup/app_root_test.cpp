@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -102,6 +103,29 @@ TEST_F(AppRootTest, AStartUpStillRunningWhenTheRootGoesLeavesEverythingAlone) {
     kxtest::runFor(400);
     EXPECT_EQ(fixture.root(), nullptr);
     EXPECT_EQ(kx::ProviderContainer::global(), nullptr);
+}
+
+// The host shows its window before the App starts: the window's first frame is drawn
+// empty, and only then come the splash and the root view, so that the graphics start
+// while the views load instead of drawing the splash first.
+TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeTheSplash) {
+    store->failReads = false;
+    std::atomic<bool> drawn{false};
+    QObject::connect(&fixture.view(), &QQuickWindow::frameSwapped, &fixture.view(), [&] { drawn = true; },
+                     Qt::DirectConnection);
+    bool drawnBeforeSplash = false;
+    QObject::connect(&fixture.view(), &QQuickView::statusChanged, &fixture.view(), [&] {
+        if (fixture.view().source() == QUrl(QString::fromLatin1(kx::AppStartup::splashViewUrl)))
+            drawnBeforeSplash = drawn;
+    });
+    fixture.view().show();
+    std::unique_ptr<kx::AppRoot> root = makeRoot();
+    root->start();
+    EXPECT_TRUE(fixture.view().source().isEmpty());
+
+    ASSERT_TRUE(showsRootView()) << fixture.view().errors().size() << " errors";
+    EXPECT_TRUE(drawnBeforeSplash);
+    EXPECT_NE(root->container(), nullptr);
 }
 
 // The host closes its window before the application object goes: the container goes
