@@ -18,6 +18,9 @@ Item {
     property string actionLabel: ""
     property Component trailing: null
 
+    // Whether a suffix is set; not the suffix item's visibility, which is also false while
+    // the page is hidden and would leave the suffix cut to nothing once it is shown.
+    readonly property bool hasSuffix: suffix !== ""
     readonly property var sizes: KxSectionHeaderStyle.sizes(layout)
     readonly property int end: KxSectionHeaderStyle.end(trailing !== null, actionLabel !== "")
     readonly property Item endItem: end === KxSectionHeaderStyle.Trailing ? trailingLoader.item
@@ -32,10 +35,10 @@ Item {
         objectName: "kx-section-heading"
         readonly property real badgeWidth: badgeLoader.item ? 8 + badgeLoader.item.width : 0
         readonly property point split: KxSectionHeaderStyle.split(width - badgeWidth, titleText.implicitWidth,
-                                                                  suffixText.visible ? suffixText.implicitWidth : 0)
+                                                                  root.hasSuffix ? suffixText.implicitWidth : 0)
         width: root.width - root.endWidth
         height: parent.height
-        implicitWidth: titleText.implicitWidth + (suffixText.visible ? suffixText.implicitWidth : 0) + badgeWidth
+        implicitWidth: titleText.implicitWidth + (root.hasSuffix ? suffixText.implicitWidth : 0) + badgeWidth
         implicitHeight: Math.max(titleText.implicitHeight, badgeLoader.item ? badgeLoader.item.height : 0)
 
         KxText {
@@ -53,7 +56,7 @@ Item {
         KxText {
             id: suffixText
             objectName: "kx-section-suffix"
-            visible: root.suffix !== ""
+            visible: root.hasSuffix
             x: titleText.width
             anchors.baseline: titleText.baseline
             width: heading.split.y
@@ -66,13 +69,13 @@ Item {
         }
         Loader {
             id: badgeLoader
-            x: titleText.width + (suffixText.visible ? suffixText.width : 0) + 8
+            x: titleText.width + (root.hasSuffix ? suffixText.width : 0) + 8
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: root.badge
         }
 
         Accessible.role: Accessible.Heading
-        Accessible.name: root.suffix !== "" ? root.title + " " + root.suffix : root.title
+        Accessible.name: root.hasSuffix ? root.title + " " + root.suffix : root.title
     }
 
     Loader {

@@ -174,6 +174,24 @@ TEST(SectionHeaderView, TrailingWinsOverTheActionAndTheLineIsCutAtItsEnd) {
     EXPECT_EQ(kxtest::attached(inside("long", "kx-section-heading"), "Accessible.role").toInt(), int(QAccessible::Heading));
 }
 
+// A page built while hidden (under a page on top of it) shows its headings whole once it
+// is shown: the suffix does not stay cut to nothing.
+TEST(SectionHeaderView, BuiltHiddenTheSuffixShowsOnceShown) {
+    Snippet view(QStringLiteral(
+        "Item { objectName: 'page'; width: 420; height: 60; visible: false\n"
+        " KxSectionHeader { objectName: 'gallery'; width: parent.width; title: 'Thư viện ảnh'; suffix: '· 5 ảnh';"
+        "   layout: FormFactor.Desktop; actionLabel: 'Xem tất cả' }\n"
+        "}"));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    kxtest::runFor(50);
+    view.find(QStringLiteral("page"))->setVisible(true);
+    kxtest::runFor(50);
+    QQuickItem* suffix = view.within(QStringLiteral("gallery"), QStringLiteral("kx-section-suffix"));
+    EXPECT_TRUE(suffix->isVisible());
+    EXPECT_GT(suffix->width(), 0);
+    EXPECT_NEAR(suffix->width(), suffix->implicitWidth(), 1e-9);
+}
+
 TEST(SessionTitleView, GoldBarAndOneLine) {
     Snippet view(QStringLiteral("EpisodeSessionTitle { objectName: 'session'; width: 160; fontSize: 16;"
                                 " label: 'Phần 2: Thiên hạ đệ nhất kiếm khách' }"));
