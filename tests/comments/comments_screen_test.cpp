@@ -201,8 +201,11 @@ TEST_F(CommentsScreenTest, PhoneListPagesNearTheEndAndRefreshKeepsRows) {
     EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "3"}));
 
     // Open a thread, then pull to refresh: rows stay until page 1 answers, threads close.
+    // A pull starts at the top; left at the end, the shorter list would rightly ask page 2.
     comments()->toggleReplies("lv-03");
     ASSERT_TRUE(kxtest::runUntil([&] { return rowWithId("lv-03-r01").contains("id"); }, 10000));
+    scroll->setProperty("contentY", 0);
+    fixture->settle();
     comments()->refresh();
     EXPECT_TRUE(comments()->refreshing());
     EXPECT_GE(rowsOf("comment").size(), 45);
