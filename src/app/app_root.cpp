@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 
 #include "app/first_page_probe.h"
+#include "app/route_table.h"
 #include "app/startup_overrides.h"
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
@@ -57,6 +58,9 @@ AppRoot::AppRoot(QQuickView& window, StartupSteps steps, QObject* parent, std::f
     : QObject(parent), m_window(&window) {
     m_startup = std::make_unique<AppStartup>(
         window, std::move(steps), [this](StartupServices services) { ready(services); }, std::move(quit));
+    QList<QUrl> views{QUrl(QString::fromLatin1(rootViewUrl))};
+    views.append(firstPageViews());
+    m_startup->setViewsToLoadAhead(std::move(views));
     // The views in the window are gone by then.
     connect(&window, &QObject::destroyed, this, &AppRoot::release);
 }

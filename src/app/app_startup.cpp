@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QTimer>
 
@@ -91,10 +93,21 @@ void AppStartup::start() {
 
 void AppStartup::awaitFirstFrame() {
     m_awaitingFirstFrame = true;
+    loadViewsAhead();
     m_firstFrame = connect(m_window, &QQuickWindow::frameSwapped, this, &AppStartup::firstFrameDrawn,
                            Qt::QueuedConnection);
     // A window that is never drawn (shown minimised, say) does not hold the app back.
     QTimer::singleShot(firstFrameLatestMs, this, &AppStartup::firstFrameDrawn);
+}
+
+void AppStartup::loadViewsAhead() {
+    // The loader's thread reads the compiled views and resolves their imports and types
+    // while this one waits; making a view later finds them in the engine's type cache.
+    // The components stay as long as this object so that nothing drops them meanwhile.
+    QList<QUrl> views{QUrl(QString::fromLatin1(splashViewUrl))};
+    views.append(m_viewsAhead);
+    for (const QUrl& view : views)
+        new QQmlComponent(m_window->engine(), view, QQmlComponent::Asynchronous, this);
 }
 
 void AppStartup::firstFrameDrawn() {

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -67,6 +68,10 @@ public:
     // `firstFrameLatestMs`.
     void start();
 
+    // Views to compile on the QML loader's thread while the window's first frame holds
+    // this thread (a window shown but not drawn yet), so that they are ready when made.
+    void setViewsToLoadAhead(QList<QUrl> views) { m_viewsAhead = std::move(views); }
+
     StartupErrorState& errorState() { return m_errorState; }
 
     static constexpr int firstFrameLatestMs = 1000;
@@ -75,6 +80,7 @@ private:
     void showError(const std::exception_ptr& error);
     void showSplash();
     void awaitFirstFrame();
+    void loadViewsAhead();
     void firstFrameDrawn();
 
     QPointer<QQuickView> m_window;
@@ -86,6 +92,7 @@ private:
     bool m_awaitingFirstFrame = false;
     QMetaObject::Connection m_firstFrame;
     std::optional<StartupServices> m_pending;  // what the steps made, held for the first frame
+    QList<QUrl> m_viewsAhead;
 };
 
 }  // namespace kx

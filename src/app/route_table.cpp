@@ -9,6 +9,7 @@ namespace {
 const QUrl shellFrame(QStringLiteral("qrc:/Korvanta/app/AppShell.qml"));
 const QUrl placeholderPage(QStringLiteral("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
 const QUrl errorPage(QStringLiteral("qrc:/Korvanta/app/RouteErrorPage.qml"));
+const QUrl homeScreenPage(QStringLiteral("qrc:/Korvanta/features/home/HomeScreen.qml"));
 const QUrl loginScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/LoginScreen.qml"));
 const QUrl registerScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/RegisterScreen.qml"));
 const QUrl forgotPasswordScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/ForgotPasswordScreen.qml"));
@@ -124,8 +125,7 @@ Route::PageBuilder signInScreen(const QUrl& page, const QString& name) {
 std::vector<Route> shellRoutes() {
     std::vector<Route> routes;
     routes.push_back(Route::page(QStringLiteral("/"), [](const RouteState&) {
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/home/HomeScreen.qml")),
-                         {{QStringLiteral("screen"), QStringLiteral("HomeScreen")}}};
+        return RoutePage{homeScreenPage, {{QStringLiteral("screen"), QStringLiteral("HomeScreen")}}};
     }));
     routes.push_back(Route::page(QStringLiteral("/tim-kiem"), [](const RouteState& s) {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/search/SearchScreen.qml")),
@@ -325,6 +325,10 @@ std::vector<Route> appRoutes() {
     for (Route& route : windowRoutes())
         routes.push_back(std::move(route));
     return routes;
+}
+
+QList<QUrl> firstPageViews() {
+    return {shellFrame, homeScreenPage};
 }
 
 RoutePage routeErrorPage(const RouteError& error) {

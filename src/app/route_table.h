@@ -12,6 +12,9 @@ namespace kx {
 // full-window routes.
 std::vector<Route> appRoutes();
 
+// The views the first page is made of: the shell and the home page.
+QList<QUrl> firstPageViews();
+
 // The page shown for a location no route takes, or for a failed navigation.
 RoutePage routeErrorPage(const RouteError& error);
 

@@ -3,6 +3,7 @@
 // root view into the same window, and what the root owns goes with it.
 #include "../device/scripted_secure_store.h"
 #include "app/app_root.h"
+#include "app/route_table.h"
 #include "main.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
@@ -11,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMutex>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
+#include <QSet>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -39,6 +44,29 @@ private:
     static constexpr const char* names[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
     QTemporaryDir m_dir;
     QList<QByteArray> m_saved;
+};
+
+// Notes which views the engine was asked to load before the window's first frame was
+// drawn; the loader's thread asks too.
+class ViewsAskedEarly : public QQmlAbstractUrlInterceptor {
+public:
+    explicit ViewsAskedEarly(const std::atomic<bool>& drawn) : m_drawn(drawn) {}
+    QUrl intercept(const QUrl& url, DataType type) override {
+        if (type == QmlFile && !m_drawn) {
+            const QMutexLocker lock(&m_mutex);
+            m_views.insert(url);
+        }
+        return url;
+    }
+    bool contains(const QUrl& view) {
+        const QMutexLocker lock(&m_mutex);
+        return m_views.contains(view);
+    }
+
+private:
+    const std::atomic<bool>& m_drawn;
+    QMutex m_mutex;
+    QSet<QUrl> m_views;
 };
 
 class AppRootTest : public ::testing::Test {
@@ -107,7 +135,9 @@ TEST_F(AppRootTest, AStartUpStillRunningWhenTheRootGoesLeavesEverythingAlone) {
 
 // The host shows its window before the App starts: the window's first frame is drawn
 // empty, and only then come the splash and the root view, so that the graphics start
-// while the views load instead of drawing the splash first.
+// while the views load instead of drawing the splash first. Meanwhile the views of the
+// first page are compiled on the loader's thread: by the time the root view shows, they
+// are ready to make, though nothing here has made the shell or the home page.
 TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeTheSplash) {
     store->failReads = false;
     std::atomic<bool> drawn{false};
@@ -118,6 +148,8 @@ TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeTheSplash) {
         if (fixture.view().source() == QUrl(QString::fromLatin1(kx::AppStartup::splashViewUrl)))
             drawnBeforeSplash = drawn;
     });
+    ViewsAskedEarly askedEarly(drawn);
+    fixture.view().engine()->addUrlInterceptor(&askedEarly);
     fixture.view().show();
     std::unique_ptr<kx::AppRoot> root = makeRoot();
     root->start();
@@ -126,6 +158,10 @@ TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeTheSplash) {
     ASSERT_TRUE(showsRootView()) << fixture.view().errors().size() << " errors";
     EXPECT_TRUE(drawnBeforeSplash);
     EXPECT_NE(root->container(), nullptr);
+    EXPECT_EQ(fixture.find(QStringLiteral("app-shell")), nullptr);
+    for (const QUrl& view : kx::firstPageViews())
+        EXPECT_TRUE(askedEarly.contains(view)) << view.toString().toStdString();
+    fixture.view().engine()->removeUrlInterceptor(&askedEarly);
 }
 
 // The host closes its window before the application object goes: the container goes
