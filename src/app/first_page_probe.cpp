@@ -7,6 +7,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <atomic>
+
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -46,15 +48,42 @@ void traceStartup(const char* step) {
 }
 
 void whenFirstPageShown(QQuickWindow& window, std::function<void()> then) {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                   [&window, connection, then = std::move(then)] {
-                                       if (!*connection || !showsPage(window))
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       *connection = {};
-                                       then();
-                                   });
+    // The page counts as shown once a frame that holds it is swapped. The render thread
+    // may swap frames of its own (an animator running there) after the page was made and
+    // before it was synced; such a frame's signal, if it came to this thread, would find
+    // the page already made. So the page is looked for while a frame syncs, when this
+    // thread waits, and the first frame swapped after that sync is the page's.
+    struct Watch {
+        std::atomic<bool> synced{false};
+        std::atomic<bool> swapped{false};
+        QMetaObject::Connection sync;
+        QMetaObject::Connection swap;
+        std::function<void()> then;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->then = std::move(then);
+    watch->sync = QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window,
+        [&window, watch] {
+            if (!watch->synced && showsPage(window))
+                watch->synced = true;
+        },
+        Qt::DirectConnection);
+    watch->swap = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&window, watch] {
+            if (!watch->synced || watch->swapped.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                &window,
+                [watch] {
+                    QObject::disconnect(watch->sync);
+                    QObject::disconnect(watch->swap);
+                    watch->then();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void reportFirstPageWhenAsked(QQuickWindow& window) {
