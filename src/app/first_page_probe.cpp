@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <atomic>
-
 #include <ctime>
 #include <memory>
 #include <unistd.h>
