@@ -1,6 +1,7 @@
 #include "app/app_startup.h"
 
 #include "app/first_page_probe.h"
+#include "app/view_modules.h"
 
 #include "core/device/device_identity.h"
 #include "core/network/platform_transport.h"
@@ -104,6 +105,9 @@ void AppStartup::loadViewsAhead() {
     // The loader's thread reads the compiled views and resolves their imports and types
     // while this one waits; making a view later finds them in the engine's type cache.
     // The components stay as long as this object so that nothing drops them meanwhile.
+    // Their modules are loaded here first: the loader would otherwise stop at the first
+    // plug-in's set-up, which runs on this thread, until the first frame lets it go.
+    importViewModules(*m_window->engine());
     QList<QUrl> views{QUrl(QString::fromLatin1(splashViewUrl))};
     views.append(m_viewsAhead);
     for (const QUrl& view : views)
