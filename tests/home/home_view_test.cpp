@@ -355,6 +355,37 @@ TEST_F(HomeViewTest, DesktopTabsAndOneRowSections) {
     EXPECT_EQ(viewState()->countryTab(), 2);
 }
 
+TEST_F(HomeViewTest, DesktopLatestBuildsEachRowOnceNear) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(contentShown());
+    QQuickItem* latest = find(QStringLiteral("row-latest"));
+    ASSERT_NE(latest, nullptr);
+    page->settle();
+    const int cards = int(latest->property("cards").toList().size());
+    const int columns = latest->property("columns").toInt();
+    ASSERT_EQ(columns, 7);
+    ASSERT_GE(cards, 3 * columns) << "the sample needs rows well below the fold";
+    // Only the rows on or near the first screen have their posters.
+    const int first = countShownWithPrefix(latest, QStringLiteral("poster-"));
+    EXPECT_GE(first, columns);
+    EXPECT_LT(first, cards);
+    EXPECT_EQ(first % columns, 0) << "rows are built whole";
+
+    // Scrolled to the section's end, every card is there, in order.
+    QQuickItem* list = find(QStringLiteral("home-list"));
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    list->setProperty("contentY", latest->mapToItem(content, QPointF(0, latest->height())).y() - 400);
+    page->settle();
+    EXPECT_EQ(countShownWithPrefix(latest, QStringLiteral("poster-")), cards);
+    const QVariantMap lastCard = latest->property("cards").toList().constLast().toMap();
+    QQuickItem* lastRow = find(QStringLiteral("home-latest-rows"))->childItems().at(0);
+    for (QQuickItem* row : find(QStringLiteral("home-latest-rows"))->childItems())
+        if (row->y() > lastRow->y())
+            lastRow = row;
+    EXPECT_EQ(countShownWithPrefix(lastRow, lastCard.value(QStringLiteral("key")).toString()), 1);
+}
+
 TEST_F(HomeViewTest, DesktopReloadKeys) {
     open(kx::DeviceKind::desktop, QSize(1280, 800));
     ASSERT_TRUE(contentShown());

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // "Mới cập nhật" on desktop: the country tabs in the header, then every card of the
-// selected tab in a grid, or a note when the tab has none.
+// selected tab in a grid, or a note when the tab has none. Each row builds its posters
+// once it comes near view, so a long tab costs nothing below the fold.
 Item {
     id: root
     objectName: "row-latest"
@@ -10,8 +11,9 @@ Item {
     required property HomeViewState home
 
     readonly property var cards: home.filteredLatestCards
+    readonly property int columns: KxGridLayout.columnsFor(16, width, 150)
 
-    implicitHeight: header.height + 14 + (cards.length > 0 ? grid.height : none.height + 48)
+    implicitHeight: header.height + 14 + (cards.length > 0 ? rows.height : none.height + 48)
 
     KxSectionHeader {
         id: header
@@ -46,23 +48,47 @@ Item {
         style: KxTextStyles.body
         color: Theme.textMuted
     }
-    KxMovieGrid {
-        id: grid
+    Column {
+        id: rows
+        objectName: "home-latest-rows"
         visible: root.cards.length > 0
         y: header.height + 14
         width: root.width
-        itemCount: root.cards.length
-        shrinkWrap: true
-        interactive: false
-        gap: 16
-        rowSpacing: 20
-        minItemWidth: 150
-        extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
-        delegate: HomePosterCard {
-            required property int index
-            card: root.cards[index]
-            home: root.home
-            size: KxPosterSize.Desktop
+        spacing: 20
+
+        Repeater {
+            model: root.cards.length > 0 && root.columns > 0 ? Math.ceil(root.cards.length / root.columns) : 0
+            delegate: Item {
+                id: row
+                required property int index
+                readonly property int first: index * root.columns
+                width: rows.width
+                height: rowGrid.height
+
+                KxNearViewGate {
+                    id: rowGate
+                    anchors.fill: parent
+                }
+                KxMovieGrid {
+                    id: rowGrid
+                    width: parent.width
+                    columns: root.columns
+                    itemCount: Math.min(root.columns, root.cards.length - row.first)
+                    cardsShown: rowGate.reached
+                    shrinkWrap: true
+                    interactive: false
+                    gap: 16
+                    rowSpacing: 20
+                    minItemWidth: 150
+                    extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
+                    delegate: HomePosterCard {
+                        required property int index
+                        card: root.cards[row.first + index]
+                        home: root.home
+                        size: KxPosterSize.Desktop
+                    }
+                }
+            }
         }
     }
 }
