@@ -84,6 +84,9 @@ Item {
 
         RouteNavigatorView {
             objectName: "shell-navigator"
+            // A page scrolled or sliding in shows only inside its area, never over the
+            // banner or the menu bar.
+            clip: true
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: banner.bottom

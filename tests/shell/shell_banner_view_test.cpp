@@ -3,8 +3,12 @@
 // and the page always starts below it.
 #include "shell_view_fixture.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickView>
+
+#include <memory>
 
 namespace {
 
@@ -63,6 +67,34 @@ TEST(ShellBannerView, BannerAboveThePagePerLocationAndLayout) {
         shell.go("/");
         shell.fixture.grab(QString("shell_banner_%1x%2.png").arg(d.size.width()).arg(d.size.height()));
     }
+}
+
+// A page scrolled down has content above its top: it shows only inside the page's area,
+// never over the banner (or the menu bar above it).
+TEST(ShellBannerView, PageContentStaysInsideThePageArea) {
+    RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+    QQmlEngine* engine = shell.fixture.view().engine();
+    QQmlComponent banner(engine);
+    banner.setData("import QtQuick\nRectangle { objectName: \"sample-banner\"; implicitHeight: 48; color: \"#E9C04F\" }",
+                   QUrl());
+    ASSERT_TRUE(banner.isReady()) << banner.errorString().toStdString();
+    shell.find("app-shell")->setProperty("announcementBanner", QVariant::fromValue(&banner));
+    shell.go("/");
+    QQuickItem* pages = shell.find("shell-navigator");
+    ASSERT_NE(pages, nullptr);
+    auto* page = pages->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(page, nullptr);
+    QQmlComponent overflow(engine);
+    overflow.setData("import QtQuick\nRectangle { y: -40; width: 400; height: 80; color: \"#FF0000\" }", QUrl());
+    std::unique_ptr<QQuickItem> above(qobject_cast<QQuickItem*>(overflow.create()));
+    ASSERT_NE(above, nullptr) << overflow.errorString().toStdString();
+    above->setParentItem(page);
+    shell.settle();
+    const QImage frame = shell.fixture.view().grabWindow();
+    const QColor red(0xFF, 0, 0);
+    EXPECT_EQ(frame.pixelColor(pages->mapToScene(QPointF(20, 20)).toPoint()), red) << "the page's own part shows";
+    EXPECT_NE(frame.pixelColor(pages->mapToScene(QPointF(20, -20)).toPoint()), red) << "drawn over the banner";
 }
 
 }  // namespace
