@@ -18,6 +18,8 @@ namespace {
 std::shared_ptr<void> startSearchCommitTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
     auto timer = std::make_shared<QTimer>();
     timer->setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, std::move(callback));
     timer->start(delay);
     return timer;

@@ -33,6 +33,8 @@ struct TvSearchViewState::Held {
 
 TvSearchViewState::TvSearchViewState(QObject* parent) : ScreenViewState(parent), m_held(std::make_unique<Held>()) {
     m_delay.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    m_delay.setTimerType(Qt::PreciseTimer);
     m_delay.setInterval(searchDelay);
     connect(&m_delay, &QTimer::timeout, this, [this] { setQuery(m_text.trimmed()); });
 }
