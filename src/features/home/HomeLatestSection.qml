@@ -69,24 +69,14 @@ Item {
                     id: rowGate
                     anchors.fill: parent
                 }
-                KxMovieGrid {
+                HomePosterRow {
                     id: rowGrid
                     width: parent.width
+                    home: root.home
+                    cards: root.cards
+                    first: row.first
                     columns: root.columns
-                    itemCount: Math.min(root.columns, root.cards.length - row.first)
                     cardsShown: rowGate.reached
-                    shrinkWrap: true
-                    interactive: false
-                    gap: 16
-                    rowSpacing: 20
-                    minItemWidth: 150
-                    extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
-                    delegate: HomePosterCard {
-                        required property int index
-                        card: root.cards[row.first + index]
-                        home: root.home
-                        size: KxPosterSize.Desktop
-                    }
                 }
             }
         }

@@ -32,24 +32,13 @@ Item {
         actionLabel: "Xem tất cả"
         onAction: root.home.push(root.path)
     }
-    KxMovieGrid {
+    HomePosterRow {
         id: grid
         y: header.y + header.height + 14
         width: root.width
+        home: root.home
+        cards: root.cards
         columns: root.columns
-        itemCount: Math.min(root.cards.length, root.columns)
         cardsShown: gate.reached
-        shrinkWrap: true
-        interactive: false
-        gap: 16
-        rowSpacing: 20
-        minItemWidth: 150
-        extraHeight: KxPosterSize.textHeightFor(KxPosterSize.Desktop, true)
-        delegate: HomePosterCard {
-            required property int index
-            card: root.cards[index]
-            home: root.home
-            size: KxPosterSize.Desktop
-        }
     }
 }
