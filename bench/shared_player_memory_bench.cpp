@@ -13,8 +13,10 @@
 // Titles played only: KX_BENCH_HOLD_SEC=s keeps the last title playing s seconds after
 // printing malloc_info, for gdb to tell which thread owns which arena (`thread_arena`);
 // before each reading KX_BENCH_RELEASE_SG=1 asks the window to release the scene graph's
-// cached resources and KX_BENCH_TRIM_BEFORE_READ=1 trims malloc, to see what each of
-// those would give back.
+// cached resources (and prints the longest gap between frames before and after it) and
+// KX_BENCH_TRIM_BEFORE_READ=1 trims malloc, to see what each of those would give back;
+// KX_BENCH_SMAPS_DIR=folder keeps a copy of /proc/self/smaps after each title there, to
+// compare mapping by mapping.
 #include "bench_memory_map.h"
 #include "bench_object_census.h"
 #include "bench_resident.h"
@@ -27,12 +29,15 @@
 #include "ui/image_loader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -55,6 +60,14 @@ QString leftBehind() {
         .arg(kx::MpvGlRenderer::made())
         .arg(kx::MpvPlayer::destroyedHandles())
         .arg(kx::freedHeapReturns());
+}
+
+// A copy of the process's mappings now, to compare mapping by mapping between titles.
+void keepSmaps(const QString& path) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(path);
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
 }
 
 class SharedPlayerMemory : public kxbench::SharedPlayerBench {
@@ -87,12 +100,39 @@ TEST_F(SharedPlayerMemory, TitlesPlayedInTurn) {
         notePlayed();
         kxtest::runFor(benchPlaySec * 1000);
         if (qEnvironmentVariableIsSet("KX_BENCH_RELEASE_SG")) {
-            window->releaseResources();
+            QElapsedTimer clock;
+            clock.start();
+            std::vector<qint64> swaps;
+            std::mutex swapsLock;
+            // Swaps are reported on the render thread.
+            const auto counting = QObject::connect(
+                window.get(), &QQuickWindow::frameSwapped, window.get(),
+                [&] {
+                    const std::lock_guard<std::mutex> lock(swapsLock);
+                    swaps.push_back(clock.nsecsElapsed());
+                },
+                Qt::DirectConnection);
             kxtest::runFor(500);
+            const qint64 at = clock.nsecsElapsed();
+            window->releaseResources();
+            const qint64 released = clock.nsecsElapsed();
+            kxtest::runFor(1000);
+            QObject::disconnect(counting);
+            const std::lock_guard<std::mutex> lock(swapsLock);
+            qint64 gapBefore = 0;
+            qint64 gapAfter = 0;
+            for (size_t i = 1; i < swaps.size(); ++i) {
+                qint64& longest = swaps[i] < at ? gapBefore : gapAfter;
+                longest = std::max(longest, swaps[i] - swaps[i - 1]);
+            }
+            std::printf("  release took %.1f ms; longest frame gap before %.1f ms, after %.1f ms (%zu frames)\n",
+                        (released - at) / 1e6, gapBefore / 1e6, gapAfter / 1e6, swaps.size());
         }
         if (qEnvironmentVariableIsSet("KX_BENCH_TRIM_BEFORE_READ"))
             malloc_trim(0);
         after.push_back(kxbench::residentMiB());
+        if (qEnvironmentVariableIsSet("KX_BENCH_SMAPS_DIR"))
+            keepSmaps(QStringLiteral("%1/smaps-%2").arg(qEnvironmentVariable("KX_BENCH_SMAPS_DIR")).arg(after.size()));
         if (after.size() == 1) {
             firstMap = kxbench::memoryMap();
             firstCensus = kxbench::ObjectCensus::take();

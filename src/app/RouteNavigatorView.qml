@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Korvanta
 
 // Shows one navigator of the router: its pages are pushed, popped and replaced exactly
 // as the navigator announces.
@@ -26,6 +27,8 @@ StackView {
 
     // Keeps the bottom `keep` pages and puts `added` above them.
     function apply(keep, added) {
+        if (keep < stack.depth)
+            LeftPageMemory.pagesLeaving(stack.Window.window)
         if (added.length === 0) {
             if (keep > 0)
                 stack.pop(stack.get(keep - 1, StackView.ForceLoad))

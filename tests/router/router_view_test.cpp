@@ -3,13 +3,17 @@
 #include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/layout/form_factor.h"
+#include "platform/memory/freed_heap_return.h"
 #include "qml_view_fixture.h"
 #include "session_fixture.h"
 #include "test_support.h"
 #include "theme/app_fonts.h"
+#include "ui/left_page_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QTest>
 
 namespace {
@@ -127,6 +131,34 @@ TEST_F(RouterView, FollowsPushPopAndReplace) {
     EXPECT_EQ(depth(rootStack), 1);
     EXPECT_EQ(shownScreen(), "OtherDeviceScreen");
     EXPECT_EQ(shellStack(), nullptr);
+}
+
+// Pages that leave hand their memory back once, after they are gone; pushing keeps it.
+TEST_F(RouterView, PagesThatLeaveReleaseTheirMemoryOnceAfterTheyGo) {
+    auto* memory = fixture.view().engine()->singletonInstance<kx::LeftPageMemory*>(
+        qmlTypeId("Korvanta", 1, 0, "LeftPageMemory"));
+    ASSERT_NE(memory, nullptr);
+    memory->setQuietMs(400);
+    settle();
+    const int releases = memory->releases();
+
+    router->push("/the-loai");
+    settle();
+    kxtest::runFor(600);
+    EXPECT_EQ(memory->releases(), releases) << "a push drops no page";
+
+    QPointer<QQuickItem> genres = current(shellStack());
+    const int trims = kx::freedHeapReturns();
+    EXPECT_TRUE(router->pop());
+    router->push("/the-loai");  // more navigation within the wait: still one release
+    EXPECT_TRUE(router->pop());
+    settle();
+    ASSERT_TRUE(kxtest::runUntil([&] { return memory->releases() > releases; }, 3000));
+    EXPECT_TRUE(genres.isNull()) << "the popped page is gone";
+    kxtest::runFor(600);
+    EXPECT_EQ(memory->releases(), releases + 1);
+    EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }, 3000));
+    EXPECT_EQ(shownScreen(), "HomeScreen");
 }
 
 TEST_F(RouterView, NotFoundPageLeadsHome) {
