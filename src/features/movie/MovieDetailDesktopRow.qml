@@ -45,15 +45,11 @@ Item {
     KxFocusWithin {
         id: within
         anchors.fill: parent
-        // Repeaters rather than Loaders: a Loader is a focus scope and would keep the
+        // A Repeater rather than a Loader: a Loader is a focus scope and would keep the
         // arrow keys inside the row.
         Repeater {
-            model: gate.reached && root.entry.isHeader === true ? 1 : 0
-            delegate: heading
-        }
-        Repeater {
-            model: gate.reached && root.entry.isHeader !== true ? 1 : 0
-            delegate: episode
+            model: gate.reached ? 1 : 0
+            delegate: root.entry.isHeader === true ? heading : episode
         }
     }
 
