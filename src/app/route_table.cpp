@@ -149,13 +149,7 @@ std::vector<Route> shellRoutes() {
     routes.push_back(page(QStringLiteral("/thong-bao"), QStringLiteral("NotificationsScreen")));
     routes.push_back(pageOfFile(QStringLiteral("/yeu-thich"), QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/lich-su-xem"), QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));
-    routes.push_back(Route::page(QStringLiteral("/da-tai"), [](const RouteState& s) {
-        // The phone and TV downloads views are still to come: their layouts show the placeholder.
-        const RoutePage other = screen(QStringLiteral("DownloadsScreen"), s);
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/downloads/DownloadsScreen.qml")),
-                         {{QStringLiteral("otherPage"), other.component},
-                          {QStringLiteral("otherPageProperties"), other.properties}}};
-    }));
+    routes.push_back(pageOfFile(QStringLiteral("/da-tai"), QStringLiteral("qrc:/Korvanta/features/downloads/DownloadsScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/tai-khoan"), [](const RouteState& s) {
         // The TV account pages are still to come: their layout shows the placeholder.
         const RoutePage tv = screen(QStringLiteral("AccountScreen"), s);
@@ -193,15 +187,10 @@ std::vector<Route> shellRoutes() {
     routes.push_back(Route::page(
         QStringLiteral("/phim/:alias"),
         [](const RouteState& s) {
-            // The TV title page is still to come: its layout shows the placeholder.
-            const RoutePage tv = screen(QStringLiteral("MovieDetailScreen"), s,
-                                        {{QStringLiteral("alias"), s.pathParameter(QStringLiteral("alias"))}});
             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/movie/MovieDetailScreen.qml")),
                              {
                                  {QStringLiteral("screen"), QStringLiteral("MovieDetailScreen")},
                                  {QStringLiteral("movieAlias"), s.pathParameter(QStringLiteral("alias"))},
-                                 {QStringLiteral("tvPage"), tv.component},
-                                 {QStringLiteral("tvPageProperties"), tv.properties},
                              }};
         },
         {
@@ -209,16 +198,10 @@ std::vector<Route> shellRoutes() {
                         [](const RouteState& s) {
                             const QString alias = s.pathParameter(QStringLiteral("alias"));
                             const int initialIndex = decimalOr(text(s, QStringLiteral("i")), 0);
-                            // The TV gallery is still to come: its layout shows the placeholder.
-                            const RoutePage tv = screen(QStringLiteral("MovieGalleryScreen"), s,
-                                                        {{QStringLiteral("alias"), alias},
-                                                         {QStringLiteral("initialIndex"), initialIndex}});
                             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/gallery/MovieGalleryScreen.qml")),
                                              {
                                                  {QStringLiteral("alias"), alias},
                                                  {QStringLiteral("initialIndex"), initialIndex},
-                                                 {QStringLiteral("tvPage"), tv.component},
-                                                 {QStringLiteral("tvPageProperties"), tv.properties},
                                              }};
                         }),
             Route::page(QStringLiteral("binh-luan"),

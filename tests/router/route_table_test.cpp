@@ -31,17 +31,9 @@ QVariantMap tvToCome(const char* screen, const char* location) {
                                              {"argumentLines", QStringList{}}}}};
 }
 
-// The gallery's own properties, and the TV placeholder naming it with the same arguments.
-QVariantMap galleryArguments(const char* location, int index) {
-    const QVariantMap arguments{{"alias", "abc"}, {"initialIndex", index}};
-    return {{"alias", "abc"},
-            {"initialIndex", index},
-            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-            {"tvPageProperties",
-             QVariantMap{{"screen", "MovieGalleryScreen"},
-                         {"location", location},
-                         {"arguments", arguments},
-                         {"argumentLines", QStringList{"alias = \"abc\"", QStringLiteral("initialIndex = %1").arg(index)}}}}};
+// The gallery's own properties.
+QVariantMap galleryArguments(int index) {
+    return {{"alias", "abc"}, {"initialIndex", index}};
 }
 
 Shown shownBy(kx::Router& router) {
@@ -85,12 +77,7 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/thong-bao", "NotificationsScreen", true, {}},
         {"/yeu-thich", "FavoritesScreen", true, {}},
         {"/lich-su-xem", "HistoryScreen", true, {}},
-        {"/da-tai", "DownloadsScreen", true,
-         {{"otherPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-          {"otherPageProperties", QVariantMap{{"screen", "DownloadsScreen"},
-                                              {"location", "/da-tai"},
-                                              {"arguments", QVariantMap{}},
-                                              {"argumentLines", QStringList{}}}}}},
+        {"/da-tai", "DownloadsScreen", true, {}},
         {"/tai-khoan", "AccountScreen", true, {}},
         {"/ho-so", "ProfileScreen", true,
          tvToCome("ProfileScreen", "/ho-so")},
@@ -110,11 +97,11 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/phim/a%20b", "MovieDetailScreen", true, {}},
         {"/phim/abc/", "MovieDetailScreen", true, {}},
         {"/phim/", "MovieDetailScreen", true, {}},
-        {"/phim/abc/anh", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh", 0)},
-        {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=7", 7)},
-        {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=x", 0)},
-        {"/phim/abc/anh?i=3x", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=3x", 0)},
-        {"/phim/abc/anh?i=99999999999", "MovieGalleryScreen", true, galleryArguments("/phim/abc/anh?i=99999999999", 0)},
+        {"/phim/abc/anh", "MovieGalleryScreen", true, galleryArguments(0)},
+        {"/phim/abc/anh?i=7", "MovieGalleryScreen", true, galleryArguments(7)},
+        {"/phim/abc/anh?i=x", "MovieGalleryScreen", true, galleryArguments(0)},
+        {"/phim/abc/anh?i=3x", "MovieGalleryScreen", true, galleryArguments(0)},
+        {"/phim/abc/anh?i=99999999999", "MovieGalleryScreen", true, galleryArguments(0)},
         {"/phim/abc/binh-luan", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", none}}},
         {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
         {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,

@@ -6,8 +6,6 @@ Item {
     id: root
     objectName: "downloads-screen"
 
-    property url otherPage
-    property var otherPageProperties: ({})
 
     LayoutSwitch {
         anchors.fill: parent

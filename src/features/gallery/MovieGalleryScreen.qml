@@ -11,8 +11,6 @@ Rectangle {
     property string screen: "MovieGalleryScreen"
     property string alias: ""
     property int initialIndex: 0
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property MovieGalleryState galleryState: galleryState
 
     color: "black"

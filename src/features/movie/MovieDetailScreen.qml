@@ -10,8 +10,6 @@ Item {
 
     property string screen: "MovieDetailScreen"
     property string movieAlias: ""
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property MovieDetailPageState pageState: detailState
 
     MovieDetailPageState {
