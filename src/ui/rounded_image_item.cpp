@@ -1,7 +1,11 @@
 #include "ui/rounded_image_item.h"
 
+#include "ui/rounded_texture_node.h"
+
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 
@@ -25,6 +29,7 @@ void RoundedImageItem::setImage(const QImage& image) {
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
+    m_textureStale = true;
     emit imageChanged();
     update();
 }
@@ -71,6 +76,27 @@ void RoundedImageItem::paint(QPainter* painter) {
     place.scale(target.width() / m_image.width(), target.height() / m_image.height());
     brush.setTransform(place);
     painter->fillPath(shape, brush);
+}
+
+QSGNode* RoundedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    if (!window() || !QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi()))
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    auto* node = static_cast<RoundedTextureNode*>(old);
+    const QRectF box = boundingRect();
+    const QRectF target = fittedRect(m_fit, QSizeF(m_image.size()), box);
+    if (m_image.isNull() || target.isEmpty()) {
+        delete node;
+        m_textureStale = true;
+        return nullptr;
+    }
+    if (!node)
+        node = new RoundedTextureNode;
+    if (m_textureStale || !node->hasTexture()) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_textureStale = false;
+    }
+    node->place(box, target, m_radius);
+    return node;
 }
 
 }  // namespace kx

@@ -1,6 +1,7 @@
 // A decoded picture drawn into the item's box, filling it (`cover`, cut to the box) or
-// fitting inside it (`contain`), clipped to rounded corners of `radius`. Drawing is done
-// by painting, so the rounded clip holds in every scene-graph backend.
+// fitting inside it (`contain`), clipped to rounded corners of `radius`. With a graphics
+// backend the picture is one texture cut by a shader; the software renderer has no
+// shaders, and there the picture is painted into a copy of the box.
 #pragma once
 
 #include <QImage>
@@ -49,6 +50,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
 signals:
     void imageChanged();
     void fitChanged();
@@ -58,6 +62,7 @@ private:
     QImage m_image;
     BoxFit m_fit = BoxFit::cover;
     qreal m_radius = 0;
+    bool m_textureStale = true;  // the shader node's texture is of an earlier picture
 };
 
 }  // namespace kx
