@@ -4,6 +4,7 @@
 #include "platform/http/http_failure.h"
 #include "platform/http/stream_thread.h"
 
+#include <QCoro/QCoroFuture>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -348,6 +349,12 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
     HttpHeaders headers = request.headers;
     // The length is the body's own; a stated one could only disagree with it.
     headers.remove(QStringLiteral("content-length"));
+    // Under a trust that lists the platform's roots, the first request waits for their
+    // read here, so that this thread does not block on it in wireRequest.
+    if (!m_sslConfiguration && m_trust.listsPlatformRoots()) {
+        QFuture<void> readingRoots = TlsTrust::readPlatformRoots();
+        co_await readingRoots;
+    }
     int redirectCount = 0;
     for (;;) {
         QNetworkRequest wire = wireRequest(url, headers, body.contentType);

@@ -1,5 +1,7 @@
 #include "platform/http/tls_trust.h"
 
+#include "platform/async/run_on_worker.h"
+
 namespace kx::http {
 
 namespace {
@@ -10,7 +12,10 @@ const QList<QSslCertificate>& platformRoots() {
 }
 }  // namespace
 
-void TlsTrust::preloadPlatformRoots() { platformRoots(); }
+QFuture<void> TlsTrust::readPlatformRoots() {
+    static const QFuture<void> reading = runOnWorker([] { platformRoots(); });
+    return reading;
+}
 
 TlsTrust TlsTrust::platform() { return TlsTrust(); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -26,9 +27,13 @@ public:
     // A TLS configuration for requests under this trust.
     QSslConfiguration configuration() const;
 
-    // Reads the platform's roots, once a process, so that the first request does not
-    // wait for it; safe on any thread.
-    static void preloadPlatformRoots();
+    // Whether configuration() lists the platform's roots itself, which means reading and
+    // parsing some hundred files once a process.
+    bool listsPlatformRoots() const { return m_platformRoots && !m_extraRoots.isEmpty(); }
+    // Starts reading the platform's roots on a worker thread, once a process; the future
+    // ends when they are read. A caller on the UI thread awaits it before its first
+    // configuration(), which then never waits for the read there.
+    static QFuture<void> readPlatformRoots();
 
     // The certificates of a PEM text (several may follow each other); none when unreadable.
     static QList<QSslCertificate> certificatesFromPem(const QByteArray& pem);

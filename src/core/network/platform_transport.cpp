@@ -35,9 +35,12 @@ std::shared_ptr<http::HttpTransport> makePlatformTransport() {
 }
 
 void preloadPlatformTrust() {
-    const http::TlsTrust trust = platformTrust();
-    if (trust.usesPlatformRoots() && !trust.extraRoots().isEmpty())
-        runOnWorker([] { http::TlsTrust::preloadPlatformRoots(); });
+    // The development CA is parsed on the worker too: the first parse also loads the TLS
+    // library, which this thread has no need to wait for.
+    runOnWorker([] {
+        if (platformTrust().listsPlatformRoots())
+            http::TlsTrust::readPlatformRoots();
+    });
 }
 
 }  // namespace kx

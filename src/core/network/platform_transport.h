@@ -12,8 +12,8 @@ namespace kx {
 http::TlsTrust platformTrust();
 std::shared_ptr<http::HttpTransport> makePlatformTransport();
 
-// Reads on a worker thread the platform roots that the first request would otherwise
-// read on the UI thread (only a trust with extra roots lists them itself).
+// Starts reading on a worker thread the platform roots that the first request waits for
+// (only a trust with extra roots lists them itself).
 void preloadPlatformTrust();
 
 }  // namespace kx
