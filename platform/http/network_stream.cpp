@@ -219,6 +219,8 @@ QCoro::Task<std::unique_ptr<ResponseStream>> NetworkTransport::stream(RequestOpt
 
     const bool sendBody = !(body.contentType.isEmpty() && body.data.isEmpty());
     const qint64 readBufferBytes = std::max<qint64>(options.readBufferBytes, 16 * 1024);
+    QCoro::Task<> readingRoots = platformRootsRead();
+    co_await std::move(readingRoots);
     int redirectCount = 0;
     for (;;) {
         QNetworkRequest wire = wireRequest(url, headers, body.contentType);

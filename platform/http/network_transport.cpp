@@ -321,6 +321,13 @@ const QSslConfiguration& NetworkTransport::sslConfiguration() {
     return *m_sslConfiguration;
 }
 
+QCoro::Task<> NetworkTransport::platformRootsRead() {
+    if (m_sslConfiguration || !m_trust.listsPlatformRoots())
+        co_return;
+    QFuture<void> reading = TlsTrust::readPlatformRoots();
+    co_await reading;
+}
+
 void NetworkTransport::close(bool force) {
     if (force) {
         CancelToken closing = std::exchange(m_closing, CancelToken());
@@ -349,12 +356,8 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
     HttpHeaders headers = request.headers;
     // The length is the body's own; a stated one could only disagree with it.
     headers.remove(QStringLiteral("content-length"));
-    // Under a trust that lists the platform's roots, the first request waits for their
-    // read here, so that this thread does not block on it in wireRequest.
-    if (!m_sslConfiguration && m_trust.listsPlatformRoots()) {
-        QFuture<void> readingRoots = TlsTrust::readPlatformRoots();
-        co_await readingRoots;
-    }
+    QCoro::Task<> readingRoots = platformRootsRead();
+    co_await std::move(readingRoots);
     int redirectCount = 0;
     for (;;) {
         QNetworkRequest wire = wireRequest(url, headers, body.contentType);

@@ -42,6 +42,9 @@ private:
     // The pool and the TLS configuration are made on first use.
     QNetworkAccessManager& manager();
     const QSslConfiguration& sslConfiguration();
+    // Under a trust that lists the platform's roots, a first request waits here for their
+    // read on a worker, so that the calling thread does not block on it in wireRequest.
+    QCoro::Task<> platformRootsRead();
     // The request as it goes on the wire: Qt's redirects, cookies, credential reuse and
     // HTTP/2 off, this transport's TLS trust, the headers and the body's content type.
     QNetworkRequest wireRequest(const QUrl& url, const HttpHeaders& headers, const QByteArray& contentType);
