@@ -23,4 +23,8 @@ void Completion::complete() {
     }
 }
 
+QCoro::Task<> completionOf(std::shared_ptr<Completion> completion) {
+    co_await *completion;
+}
+
 }  // namespace kx

@@ -3,6 +3,8 @@
 // long line of waiters does not nest stacks). Awaiting a completed one does not suspend.
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -69,5 +71,8 @@ public:
 private:
     std::shared_ptr<Completion> m_tail = Completion::completed();
 };
+
+// A task that ends once `completion` is completed, holding it meanwhile: for spawn().
+QCoro::Task<> completionOf(std::shared_ptr<Completion> completion);
 
 }  // namespace kx

@@ -25,10 +25,6 @@ bool signedIn(const AsyncValue<SessionState>& session) {
     return session.hasValue() && std::holds_alternative<SignedIn>(session.value());
 }
 
-QCoro::Task<> completionOf(std::shared_ptr<Completion> completion) {
-    co_await *completion;
-}
-
 // Subscribes while `wanted`, so the provider is made; stopping does not dispose it.
 template <typename P>
 void keepWatching(ProviderContainer& container, ProviderSubscription& subscription, const P& provider, bool wanted) {

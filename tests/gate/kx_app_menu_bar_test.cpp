@@ -5,6 +5,7 @@
 #include "gate_fixture.h"
 
 #include "app/app_router.h"
+#include "core/first_page_shown.h"
 #include "features/free_hd/free_hd_enabled.h"
 #include "input_events.h"
 
@@ -109,6 +110,28 @@ TEST_F(KxAppMenuBar, TheBarSitsAboveThePagesWithItsMenus) {
     EXPECT_EQ(kxtest::attached(genres, "Accessible.name").toString(), "Thể loại");
     kxtest::clickItem(&view->view(), genres);
     EXPECT_TRUE(runUntil([&] { return router->location() == "/the-loai"; }, 2000)) << router->location().toStdString();
+}
+
+// The menus' many items wait until the first page is on screen; the bar holds its place
+// meanwhile, so the pages do not move when they come.
+TEST_F(KxAppMenuBar, TheMenusComeOnceTheFirstPageIsShown) {
+    const std::shared_ptr<kx::Completion> firstPageShown = kx::Completion::make();
+    startApp(QSize(1280, 800), {kx::firstPageShownProvider.overrideWithValue(firstPageShown)});
+    QQuickItem* bar = qobject_cast<QQuickItem*>(menuBar());
+    ASSERT_NE(bar, nullptr);
+    kxtest::runFor(100);
+    EXPECT_EQ(bar->property("count").toInt(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    const qreal barHeight = bar->height();
+    EXPECT_GT(barHeight, 0);
+    press(Qt::Key_F);
+    EXPECT_EQ(router->location(), "/");
+
+    firstPageShown->complete();
+    EXPECT_TRUE(runUntil([&] { return bar->property("count").toInt() == 5; }, 2000));
+    EXPECT_EQ(bar->height(), barHeight);
+    press(Qt::Key_F);
+    EXPECT_EQ(router->location(), "/tim-kiem");
 }
 
 TEST_F(KxAppMenuBar, APhoneWidthWindowKeepsTheBar) {

@@ -21,6 +21,7 @@ Item {
         id: menuState
         onNavigateRequested: (path) => root.navigate(path)
         onBackRequested: root.back()
+        onMenusDueChanged: root.buildMenus()
     }
 
     MenuBar {
@@ -37,8 +38,9 @@ Item {
         delegate: MenuBarItem {
             Accessible.name: text
         }
+        // As tall as its items, so that the pages stay where they are when the items come.
         background: Rectangle {
-            implicitHeight: 32
+            implicitHeight: 40
             color: Theme.surface
             Rectangle {
                 anchors.bottom: parent.bottom
@@ -101,9 +103,11 @@ Item {
         }
     }
 
-    // The menus are fixed for the wrapper's life: built once from the state's model.
-    Component.onCompleted: {
-        if (!menuState.shown)
+    // The menus are fixed for the wrapper's life: built once from the state's model, as
+    // soon as the state says they are due (it says so once). The bar's own height does
+    // not wait for them.
+    function buildMenus() {
+        if (!menuState.shown || !menuState.menusDue)
             return
         for (const menu of menuState.menus) {
             const shown = menuComponent.createObject(bar, { title: menu.title })
@@ -118,4 +122,5 @@ Item {
             bar.addMenu(shown)
         }
     }
+    Component.onCompleted: buildMenus()
 }

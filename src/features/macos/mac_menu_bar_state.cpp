@@ -4,6 +4,8 @@
 #include "features/macos/platform_menu_items.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/shared_player_providers.h"
+#include "core/first_page_shown.h"
+#include "platform/async/spawn.h"
 
 #include <QPointer>
 
@@ -24,10 +26,30 @@ QString shortcutText(const QVariant& shortcut) {
 
 MacMenuBarState::MacMenuBarState(QObject* parent) : QObject(parent) {
     build(ProviderContainer::global());
+    dueOnceFirstPageShown(ProviderContainer::global());
 }
 
 MacMenuBarState::MacMenuBarState(ProviderContainer& container, QObject* parent) : QObject(parent) {
     build(&container);
+    dueOnceFirstPageShown(&container);
+}
+
+void MacMenuBarState::dueOnceFirstPageShown(ProviderContainer* container) {
+    if (!m_shown || !container)
+        return;
+    std::shared_ptr<Completion> firstPageShown = container->read(firstPageShownProvider);
+    if (firstPageShown->isCompleted())
+        return;
+    m_menusDue = false;
+    spawn(
+        completionOf(std::move(firstPageShown)),
+        [self = QPointer<MacMenuBarState>(this)] {
+            if (!self)
+                return;
+            self->m_menusDue = true;
+            emit self->menusDueChanged();
+        },
+        [](std::exception_ptr) {});
 }
 
 void MacMenuBarState::build(ProviderContainer* container) {
