@@ -4,8 +4,23 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace kx {
+
+namespace {
+
+// A font stored unpacked in the resources is handed over where it lies: loading it by
+// name would copy the whole file onto the heap for the rest of the run.
+int addFontInPlace(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+}
+
+}  // namespace
 
 bool applyAppFont() {
     static bool loaded = false;
@@ -15,7 +30,7 @@ bool applyAppFont() {
         const QStringList files = QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.ttf")});
         allLoaded = !files.isEmpty();
         for (const QString& file : files) {
-            if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file) < 0)
+            if (addFontInPlace(QStringLiteral(":/fonts/") + file) < 0)
                 allLoaded = false;
         }
     }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFontInfo>
 #include <QRawFont>
+#include <QResource>
 #include <QSet>
 
 namespace {
@@ -32,6 +34,16 @@ TEST(AppFont, EveryStyleResolvesToTheBundledFamilyWithVietnameseGlyphs) {
             EXPECT_TRUE(raw.supportsCharacter(letter)) << name.toStdString() << " lacks U+" << std::hex << int(letter.unicode());
     }
     EXPECT_EQ(weightsChecked, (QSet<int>{400, 500, 600, 700, 800}));
+}
+
+// Packed fonts would each be unpacked into a heap copy held for the whole run.
+TEST(AppFont, BundledFilesAreStoredUnpackedSoTheyLoadInPlace) {
+    const QStringList files = QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.ttf")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const QResource resource(QStringLiteral(":/fonts/") + file);
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file.toStdString();
+    }
 }
 
 }  // namespace
