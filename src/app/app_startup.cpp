@@ -4,6 +4,7 @@
 #include "app/view_modules.h"
 
 #include "core/device/device_identity.h"
+#include "core/network/cert_pinning.h"
 #include "core/network/platform_transport.h"
 #include "core/player/media_engine.h"
 #include "platform/async/spawn.h"
@@ -25,6 +26,7 @@ QCoro::Task<StartupServices> StartupSteps::run() const {
     initMediaEngine();
     // While the key store answers: the first requests need the trusted roots.
     preloadPlatformTrust();
+    readPinnedSecurityContext();
     StartupServices services;
     services.secureStore = steps.secureStore;
     // Each task is named before it is awaited: temporaries inside an awaited expression

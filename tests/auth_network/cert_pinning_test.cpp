@@ -210,4 +210,28 @@ TEST_F(PinnedClientTest, PinsThatHoldTheServersRootAreAccepted) {
     EXPECT_EQ(auth->refreshCalls(), 1);
 }
 
+// The adapter of the app itself makes its pinned side for the first pinned request, once
+// the built-in roots are parsed on a worker; requests that come meanwhile share it.
+TEST_F(PinnedClientTest, TheAppsOwnAdapterPinsItsFirstRequestsToTheBuiltInRoots) {
+    service->script("GET", "/api/v1/ping", DevReply::json(QJsonObject{{"ok", true}}));
+    const QString origin = service->origin();
+    auto adapter = std::make_shared<kx::PinningSwitchAdapter>([] { return true; });
+    kx::ApiClient client([origin] { return origin; }, QStringLiteral("device-1"), tokens,
+                         QStringLiteral("KORVANTA/test"), adapter);
+
+    const auto first = kxtest::start(client.get("/ping", {.auth = false}));
+    const auto second = kxtest::start(client.get("/ping", {.auth = false}));
+    ASSERT_TRUE(kxtest::allDone({first, second}));
+    EXPECT_EQ(first->code(), "NETWORK");
+    EXPECT_EQ(first->error->message(), "Chứng chỉ máy chủ không hợp lệ.");
+    // The second waited on the same refused handshake.
+    EXPECT_EQ(second->code(), "NETWORK");
+    EXPECT_TRUE(service->requestsTo("/api/v1/ping").isEmpty());
+    // Once made, the pinned side serves the next request at once, refused the same way.
+    EXPECT_THROW(kxtest::await(client.get("/ping", {.auth = false})), kx::ApiException);
+    EXPECT_TRUE(service->requestsTo("/api/v1/ping").isEmpty());
+    // A close before any pinned request has nothing of the pinned side to close.
+    kx::PinningSwitchAdapter([] { return true; }).close(true);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "core/network/cert_pinning.h"
 
 #include "core/network/platform_transport.h"
+#include "platform/async/run_on_worker.h"
 #include "platform/http/network_transport.h"
+
+#include <QCoro/QCoroFuture>
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -55,13 +58,19 @@ http::TlsTrust pinnedSecurityContext() {
     return http::TlsTrust::only(certificates);
 }
 
+QFuture<http::TlsTrust> readPinnedSecurityContext() {
+    static const QFuture<http::TlsTrust> reading = runOnWorker([] { return pinnedSecurityContext(); });
+    return reading;
+}
+
 PinningSwitchAdapter::PinningSwitchAdapter(PinningSwitch pinSwitch)
-    : PinningSwitchAdapter(std::move(pinSwitch), std::make_shared<http::NetworkTransport>(pinnedSecurityContext()),
-                           makePlatformTransport()) {}
+    : m_switch(std::move(pinSwitch)), m_plain(makePlatformTransport()) {}
 
 PinningSwitchAdapter::PinningSwitchAdapter(PinningSwitch pinSwitch, std::shared_ptr<http::HttpTransport> pinned,
                                            std::shared_ptr<http::HttpTransport> plain)
-    : m_switch(std::move(pinSwitch)), m_pinned(std::move(pinned)), m_plain(std::move(plain)) {}
+    : m_switch(std::move(pinSwitch)), m_plain(std::move(plain)) {
+    m_pinned->transport = std::move(pinned);
+}
 
 bool PinningSwitchAdapter::pinsFor(const QUrl& address) const {
     if (address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
@@ -74,12 +83,29 @@ bool PinningSwitchAdapter::pinsFor(const QUrl& address) const {
 }
 
 QCoro::Task<http::HttpResponse> PinningSwitchAdapter::send(http::RequestOptions request, QIODevice* sink) {
-    const std::shared_ptr<http::HttpTransport> transport = pinsFor(request.uri()) ? m_pinned : m_plain;
-    return transport->send(std::move(request), sink);
+    if (pinsFor(request.uri()))
+        return sendPinned(m_pinned, std::move(request), sink);
+    return m_plain->send(std::move(request), sink);
+}
+
+QCoro::Task<http::HttpResponse> PinningSwitchAdapter::sendPinned(std::shared_ptr<PinnedSide> side,
+                                                                 http::RequestOptions request, QIODevice* sink) {
+    if (!side->transport) {
+        // Parsing the roots (and loading the TLS library on a first parse) is left to a
+        // worker; only this request waits for it.
+        QFuture<http::TlsTrust> reading = readPinnedSecurityContext();
+        const http::TlsTrust trust = co_await reading;
+        if (!side->transport)
+            side->transport = std::make_shared<http::NetworkTransport>(trust);
+    }
+    const std::shared_ptr<http::HttpTransport> transport = side->transport;
+    QCoro::Task<http::HttpResponse> sending = transport->send(std::move(request), sink);
+    co_return co_await std::move(sending);
 }
 
 void PinningSwitchAdapter::close(bool force) {
-    m_pinned->close(force);
+    if (m_pinned->transport)
+        m_pinned->transport->close(force);
     m_plain->close(force);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/http/http_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -27,6 +28,8 @@ const QList<PinnedRoot>& pinnedRoots();
 
 // A trust of the built-in roots alone, without the platform's roots.
 http::TlsTrust pinnedSecurityContext();
+// The same trust, parsed once a process on a worker thread; the first call starts it.
+QFuture<http::TlsTrust> readPinnedSecurityContext();
 
 // Whether pinning is on; asked for every request.
 using PinningSwitch = std::function<bool()>;
@@ -35,7 +38,8 @@ using PinningSwitch = std::function<bool()>;
 // transport when its address is https and the switch is on, else through the plain one.
 class PinningSwitchAdapter final : public http::HttpTransport {
 public:
-    // Pinned to the built-in roots; the plain side has the platform's trust.
+    // Pinned to the built-in roots; the plain side has the platform's trust. The pinned
+    // transport is made for the first pinned request, once the roots are parsed.
     explicit PinningSwitchAdapter(PinningSwitch pinSwitch);
     // With the two transports given (tests hold them to a CA of their own).
     PinningSwitchAdapter(PinningSwitch pinSwitch, std::shared_ptr<http::HttpTransport> pinned,
@@ -48,8 +52,16 @@ public:
     void close(bool force) override;
 
 private:
+    // Held apart from the adapter: a request waiting for the roots keeps it alive.
+    struct PinnedSide {
+        std::shared_ptr<http::HttpTransport> transport;
+    };
+
+    static QCoro::Task<http::HttpResponse> sendPinned(std::shared_ptr<PinnedSide> side, http::RequestOptions request,
+                                                      QIODevice* sink);
+
     PinningSwitch m_switch;
-    std::shared_ptr<http::HttpTransport> m_pinned;
+    std::shared_ptr<PinnedSide> m_pinned = std::make_shared<PinnedSide>();
     std::shared_ptr<http::HttpTransport> m_plain;
 };
 
