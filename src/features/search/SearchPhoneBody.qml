@@ -47,9 +47,12 @@ Rectangle {
 
         // Read afresh in the handlers: a binding on contentY may not have caught up yet.
         function remaining() { return Math.max(0, contentHeight - contentY - height) }
+        // Heights are read once the layout has settled: midway the column can be as short
+        // as the rows laid out so far, which is no reason to ask for the next page.
+        function heightsSettled() { root.searchState.heightsChanged(remaining()) }
         onContentYChanged: root.searchState.scrolled(remaining())
-        onContentHeightChanged: root.searchState.heightsChanged(remaining())
-        onHeightChanged: root.searchState.heightsChanged(remaining())
+        onContentHeightChanged: Qt.callLater(heightsSettled)
+        onHeightChanged: Qt.callLater(heightsSettled)
         onMovementStarted: Qt.inputMethod.hide()
 
         Column {
