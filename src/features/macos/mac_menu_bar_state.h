@@ -1,6 +1,7 @@
 // What the menu bar wrapper binds to: whether the menu bar is shown (a macOS host), and
-// its menus as plain values for the view to draw, once the first page is on screen. Selecting an item runs it by its key:
-// navigation and "Quay lại" come back as signals for the wrapper's two callbacks.
+// its menus as plain values for the view to draw once the first page is on screen.
+// Selecting an item runs it by its key: navigation and "Quay lại" come back as signals
+// for the wrapper's two callbacks.
 #pragma once
 
 #include "features/macos/mac_menu_bar.h"
