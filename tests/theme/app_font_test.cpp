@@ -42,7 +42,10 @@ TEST(AppFont, BundledFilesAreStoredUnpackedSoTheyLoadInPlace) {
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
         const QResource resource(QStringLiteral(":/fonts/") + file);
+        ASSERT_TRUE(resource.isValid()) << file.toStdString();
         EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file.toStdString();
+        EXPECT_NE(resource.data(), nullptr) << file.toStdString();
+        EXPECT_GT(resource.size(), 0) << file.toStdString();
     }
 }
 
