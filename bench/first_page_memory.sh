@@ -15,33 +15,8 @@ source "$ROOT/bench/whole_app_setup.sh"
 cat >"$WORK/measure.sh" <<'INNER'
 set -euo pipefail
 BUILD="$1"; ROOT="$2"; RUNS="$3"; WORK="$4"; OPEN_SEC="$5"
-ORIGIN=https://127.0.0.1:18443
-KEYS=(server vn.korvanta.app type plaintext)
-
-"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$ROOT/devservice/data" \
-  --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
-SERVICE=$!
-trap 'kill "$SERVICE" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done
-
-# A first run caches the configuration and makes the device id; the sample account then
-# signs in for that device and the session goes where the app keeps it.
-KORVANTA_QUIT_AFTER_FIRST_PAGE=1 timeout 60 "$BUILD/host/korvanta" >"$WORK/warm.out" 2>&1 \
-  || { cat "$WORK/warm.out" >&2; exit 1; }
-DEVICE="$(secret-tool lookup user device_id_v1 "${KEYS[@]}")"
-[ -n "$DEVICE" ] || { echo "no device id in the key store" >&2; exit 1; }
-curl -sk -X POST "$ORIGIN/api/v1/auth/login" -H 'Content-Type: application/json' \
-  -d "{\"email\":\"lamphong@korvanta.test\",\"password\":\"matkhau-mau-123\",\"device\":{\"deviceId\":\"$DEVICE\",\"type\":\"desktop\",\"platform\":\"macos\",\"name\":\"bench\",\"appVersion\":\"0.1.0\"}}" \
-  >"$WORK/login.json"
-python3 - "$WORK/login.json" >"$WORK/tokens.json" <<'PY'
-import json, sys
-answer = json.load(open(sys.argv[1]))
-if "accessToken" not in answer:
-    sys.exit(f"sign-in refused: {answer}")
-print(json.dumps({k: answer.get(k) for k in ("accessToken", "refreshToken", "accessExpiresAt", "refreshExpiresAt")},
-                 separators=(",", ":")), end="")
-PY
-secret-tool store --label=bench user auth_tokens_v1 "${KEYS[@]}" xdg:schema org.qt.keychain <"$WORK/tokens.json"
+source "$ROOT/bench/signed_in_service.sh"
+sign_in_sample_account
 
 # Peak and resident size of a process still running, in KiB.
 sizes() { awk '/^VmHWM:/ {h=$2} /^VmRSS:/ {r=$2} END {print h, r}' "/proc/$1/status"; }
