@@ -75,9 +75,11 @@ protected:
             appDatabaseProvider.overrideWithValue(db),
             networkInfoSourceProvider.overrideWithValue(std::shared_ptr<NetworkInfoSource>(network)),
         });
-        hookRuns = 0;
-        cleanup()->registerHook(QStringLiteral("offline-downloads"), [this]() -> QCoro::Task<> {
-            ++hookRuns;
+        *hookRuns = 0;
+        // The count is shared, not read through the fixture: a clean-up that a test
+        // started may still be running its hooks after that test's fixture is gone.
+        cleanup()->registerHook(QStringLiteral("offline-downloads"), [runs = hookRuns]() -> QCoro::Task<> {
+            ++*runs;
             co_return;
         });
     }
@@ -119,7 +121,7 @@ protected:
     std::shared_ptr<AppDatabase> db;
     std::shared_ptr<DrivenNetworkSource> network;
     std::unique_ptr<ProviderContainer> container;
-    int hookRuns = 0;
+    std::shared_ptr<int> hookRuns = std::make_shared<int>(0);
 
 private:
     QTemporaryDir m_tmp;
@@ -251,7 +253,7 @@ TEST_F(SessionControllerTest, LogoutCleansUpOnceAndEndsManual) {
     ASSERT_TRUE(std::holds_alternative<SignedIn>(started()));
     await(controller().logout());
     EXPECT_EQ(current(), SessionState(SignedOut::manual()));
-    EXPECT_EQ(hookRuns, 1);  // the token store's own "manual" started no second clean-up
+    EXPECT_EQ(*hookRuns, 1);  // the token store's own "manual" started no second clean-up
     EXPECT_FALSE(tokens->cached().has_value());
     EXPECT_EQ(userRows(), QStringList());
 
@@ -259,7 +261,7 @@ TEST_F(SessionControllerTest, LogoutCleansUpOnceAndEndsManual) {
     emit tokens->signedOut(SignOutReason::revoked);
     kxtest::runFor(50);
     EXPECT_EQ(current(), SessionState(SignedOut::manual()));
-    EXPECT_EQ(hookRuns, 1);
+    EXPECT_EQ(*hookRuns, 1);
 }
 
 TEST_F(SessionControllerTest, TokenStoreSignOutEndsASignedInSession) {
@@ -268,7 +270,7 @@ TEST_F(SessionControllerTest, TokenStoreSignOutEndsASignedInSession) {
     await(tokens->clear(SignOutReason::locked));
     ASSERT_TRUE(kxtest::runUntil([&] { return std::holds_alternative<SignedOut>(current()); }));
     EXPECT_EQ(current(), SessionState(SignedOut::locked()));
-    EXPECT_EQ(hookRuns, 1);
+    EXPECT_EQ(*hookRuns, 1);
 }
 
 TEST_F(SessionControllerTest, SigningInAsAnotherUserWipesTheOldDataBeforePublishing) {
@@ -288,15 +290,15 @@ TEST_F(SessionControllerTest, SigningInAsAnotherUserWipesTheOldDataBeforePublish
         SCOPED_TRACE(c.name);
         cacheSession(c.cachedUser);
         await(db->setValue(kvkeys::userSearchRecent, QStringLiteral("[\"cũ\"]")));
-        hookRuns = 0;
+        *hookRuns = 0;
         bool wipedBeforePublish = true;
         auto subscription = container->listen(sessionControllerProvider, [&](const AsyncValue<SessionState>& v) {
-            if (v.hasValue() && std::holds_alternative<SignedIn>(v.value()) && c.hookRuns > 0 && hookRuns == 0)
+            if (v.hasValue() && std::holds_alternative<SignedIn>(v.value()) && c.hookRuns > 0 && *hookRuns == 0)
                 wipedBeforePublish = false;
         });
         const SignedIn in = await(controller().login(kxtest::sampleEmail, kxtest::samplePassword));
         EXPECT_EQ(in.user.id, sampleId);
-        EXPECT_EQ(hookRuns, c.hookRuns);
+        EXPECT_EQ(*hookRuns, c.hookRuns);
         EXPECT_TRUE(wipedBeforePublish);
         EXPECT_EQ(await(db->getValue(kvkeys::userSearchRecent)).has_value(), c.hookRuns == 0);
     }
