@@ -13,7 +13,7 @@ QML_FILE = re.compile(r"QmlCacheGeneratedCode(\d+_0x5f_Korvanta_\w+?_qml)")
 
 
 def functions_run(path, library):
-    objects, functions, current, ran = {}, {}, None, []
+    objects, functions, current, ran = {}, {}, "", []
     with open(path, errors="replace") as lines:
         for line in lines:
             match = NAMED.match(line.rstrip("\n"))
@@ -42,7 +42,7 @@ def main():
             if name not in seen and name in symbols:
                 seen.add(name)
                 order.append(name)
-    files = dict.fromkeys(m.group(1) for name in order for m in [QML_FILE.search(name)] if m)
+    files = dict.fromkeys(match.group(1) for match in map(QML_FILE.search, order) if match)
     for unit in files:
         data = f"_ZN21QmlCacheGeneratedCode{unit}7qmlDataE"
         if data in symbols:
