@@ -7,7 +7,10 @@
 #include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "core/device/mac_folder_access.h"
+#include "core/player/app_subtitle_folder.h"
+#include "core/player/hls_subtitle_styler.h"
 #include "core/player/mpv_player_engine.h"
+#include "core/player/subtitle_text_fetch.h"
 #include "core/network/token_store.h"
 #include "core/storage/memory_secure_store.h"
 #include "devservice/dev_stack.h"
@@ -104,6 +107,14 @@ protected:
                 options.tlsCaFile = kxtest::testTls().caPath;
                 return std::make_unique<kx::MpvPlayerEngine>(std::move(options));
             }));
+        // Subtitles are fetched under the media trust, which in a build with a local CA of
+        // its own (scripts/run's) holds that CA only: this service's is the test run's.
+        more.push_back(kx::hlsSubtitleStylerProvider.overrideWith([](kx::Ref&) {
+            auto fetch = [](QString url, kx::HlsSubtitleStyler::Headers headers) {
+                return kx::fetchSubtitleText(std::move(url), std::move(headers), kxtest::testTransport());
+            };
+            return std::make_shared<kx::HlsSubtitleStyler>(std::move(fetch), kx::appSubtitleFolderPath);
+        }));
         more.push_back(kx::storageLocatorProvider.overrideWith([downloads](kx::Ref& ref) {
             return std::shared_ptr<kx::StorageLocator>(std::make_shared<kx::DeviceStorageLocator>(
                 ref.watch(kx::storageStatProvider), [downloads] { return QStringList{downloads}; }));
