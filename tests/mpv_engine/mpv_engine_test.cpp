@@ -43,6 +43,31 @@ TEST_F(MpvEngineTest, MatroskaWithTwoAudioTracksPicksTheSurroundTrack) {
     EXPECT_TRUE(ranged);
 }
 
+// The made file's ASS track carries no default flag, which libmpv alone would leave
+// unselected: the engine selects it, whether the switch is on at load or turned on later.
+TEST_F(MpvEngineTest, MatroskaSubtitleTrackWithoutDefaultFlagIsSelected) {
+    for (const bool onAtLoad : {true, false}) {
+        SCOPED_TRACE(onAtLoad ? "on at load" : "off at load");
+        makeEngine();
+        kxtest::await(engine->setSubtitlesEnabled(onAtLoad));
+        kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
+        ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().hasSubtitles; }, 5000));
+        const auto mpv = [&](const char* name) {
+            return kxtest::await(engine->getMpvText(QString::fromLatin1(name))).value_or(QString());
+        };
+        ASSERT_TRUE(kxtest::runUntil([&] { return mpv("sid") != QStringLiteral("no") && !mpv("sid").isEmpty(); },
+                                     3000))
+            << "sid " << mpv("sid").toStdString();
+        EXPECT_EQ(mpv("current-tracks/sub/lang"), QStringLiteral("vie"));
+        EXPECT_EQ(mpv("sub-visibility"), onAtLoad ? QStringLiteral("yes") : QStringLiteral("no"));
+        if (!onAtLoad) {
+            kxtest::await(engine->setSubtitlesEnabled(true));
+            EXPECT_EQ(mpv("sub-visibility"), QStringLiteral("yes"));
+            EXPECT_NE(mpv("sid"), QStringLiteral("no"));
+        }
+    }
+}
+
 TEST_F(MpvEngineTest, ANewSourceOfTheEpisodeKeepsTracksAndCountersWhileTheNextEpisodeClearsThem) {
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));

@@ -9,6 +9,7 @@
 #include "core/player/network_byte_estimator.h"
 #include "core/player/playback_address_rules.h"
 #include "core/player/playback_stats_tracker.h"
+#include "core/player/subtitle_track_rules.h"
 #include "platform/async/run_on_worker.h"
 #include "platform/async/serial_queue.h"
 #include "platform/async/shared_task.h"
@@ -684,7 +685,7 @@ void MpvPlayerEngine::onTracks(const QVariantList& tracks) {
         return;
     QList<AudioTrackInfo> audio;
     bool hasRealVideo = false;
-    bool hasRealSubtitle = false;
+    QList<EmbeddedSubtitleTrack> subtitles;
     for (const QVariant& entry : tracks) {
         const QVariantMap track = entry.toMap();
         const QString id = track.value(QStringLiteral("id")).toString();
@@ -694,7 +695,14 @@ void MpvPlayerEngine::onTracks(const QVariantList& tracks) {
         if (type == QStringLiteral("video")) {
             hasRealVideo = true;
         } else if (type == QStringLiteral("sub")) {
-            hasRealSubtitle = true;
+            EmbeddedSubtitleTrack sub;
+            sub.id = id;
+            const QVariant lang = track.value(QStringLiteral("lang"));
+            if (lang.isValid())
+                sub.language = lang.toString();
+            sub.isDefault = track.value(QStringLiteral("default")).toBool();
+            sub.selected = track.value(QStringLiteral("selected")).toBool();
+            subtitles.append(sub);
         } else if (type == QStringLiteral("audio")) {
             AudioTrackInfo info;
             info.id = id;
@@ -719,7 +727,7 @@ void MpvPlayerEngine::onTracks(const QVariantList& tracks) {
     set([&](const DesktopPlayerStatus& s) {
         DesktopPlayerStatus::Changes changes;
         changes.audioTracks = audio;
-        changes.hasSubtitles = hasRealSubtitle || externalSubtitle;
+        changes.hasSubtitles = !subtitles.isEmpty() || externalSubtitle;
         return s.copyWith(changes);
     });
     if (audio.isEmpty() && !hasRealVideo)
@@ -727,7 +735,7 @@ void MpvPlayerEngine::onTracks(const QVariantList& tracks) {
     if (!m_audioChosen && !audio.isEmpty())
         chooseAudio(audio);
     if (!m_subtitlesApplied)
-        applySubtitles();
+        applySubtitles(subtitles);
 }
 
 void MpvPlayerEngine::chooseAudio(const QList<AudioTrackInfo>& tracks) {
@@ -750,7 +758,7 @@ void MpvPlayerEngine::chooseAudio(const QList<AudioTrackInfo>& tracks) {
     });
 }
 
-void MpvPlayerEngine::applySubtitles() {
+void MpvPlayerEngine::applySubtitles(const QList<EmbeddedSubtitleTrack>& fileTracks) {
     m_subtitlesApplied = true;
     const PlaybackRequest& request = *m_status.request;
     const bool alwaysOn = !m_status.subtitlesEnabled && request.alwaysOnSubtitleUrl &&
@@ -763,6 +771,13 @@ void MpvPlayerEngine::applySubtitles() {
               [] {}, [url](std::exception_ptr) {
                   printMpvEngineFailure(QStringLiteral("sub-add"), QStringLiteral("mpv: không thêm được phụ đề ") + url);
               });
+    } else if (const std::optional<QString> sid = embeddedSubtitleToSelect(fileTracks)) {
+        // The file's own track: libmpv 0.35 selects none without a default flag, and the
+        // switch would read on with nothing on screen. Selected even while switched off, so
+        // that switching on shows it at once.
+        spawn(queuedSet(QStringLiteral("sid"), *sid), [] {}, [](std::exception_ptr) {
+            printMpvEngineFailure(QStringLiteral("sid"), QStringLiteral("mpv: không chọn được phụ đề"));
+        });
     }
     const bool visible = m_status.subtitlesEnabled || (external && alwaysOn);
     spawnDetached(setMpv(QStringLiteral("sub-visibility"), visible ? QStringLiteral("yes") : QStringLiteral("no")));

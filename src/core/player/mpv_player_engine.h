@@ -6,6 +6,7 @@
 
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
+#include "core/player/subtitle_track_rules.h"
 
 #include <QMap>
 #include <QPointer>
@@ -110,7 +111,7 @@ private:
     void setDuration(double seconds);
     void onTracks(const QVariantList& tracks);
     void chooseAudio(const QList<AudioTrackInfo>& tracks);
-    void applySubtitles();
+    void applySubtitles(const QList<EmbeddedSubtitleTrack>& fileTracks);
     void onMappedEvent(const PlayerEvent& event);
     void reportOutputFailure(const QString& text);
     void startTimers();
