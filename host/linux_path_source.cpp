@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QUuid>
 #include <QDBusVariant>
 #include <QSocketNotifier>
 
@@ -24,7 +26,13 @@ constexpr int burstMs = 250;
 constexpr int pollMs = 5000;
 }  // namespace
 
-LinuxPathSource::LinuxPathSource(NetRoots roots, QObject* parent) : QObject(parent), m_roots(std::move(roots)) {
+LinuxPathSource::LinuxPathSource(NetRoots roots, QString systemBusAddress, QObject* parent)
+    : QObject(parent), m_roots(std::move(roots)),
+      m_bus(systemBusAddress.isEmpty() ? QDBusConnection::systemBus() : QDBusConnection(QString())) {
+    if (!systemBusAddress.isEmpty()) {
+        m_privateBusName = QStringLiteral("kx-path-source-") + QUuid::createUuid().toString(QUuid::Id128);
+        m_bus = QDBusConnection::connectToBus(systemBusAddress, m_privateBusName);
+    }
     m_burst.setSingleShot(true);
     m_burst.setInterval(burstMs);
     connect(&m_burst, &QTimer::timeout, this, &LinuxPathSource::deliver);
@@ -36,6 +44,8 @@ LinuxPathSource::~LinuxPathSource() {
     m_notifier.reset();
     if (m_netlink >= 0)
         ::close(m_netlink);
+    if (!m_privateBusName.isEmpty())
+        QDBusConnection::disconnectFromBus(m_privateBusName);
 }
 
 NetPath LinuxPathSource::currentPath() {
@@ -98,14 +108,25 @@ void LinuxPathSource::readNetlink() {
 }
 
 void LinuxPathSource::watchNetworkManager() {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
         return;
-    bus.connect(nmService, nmPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                SLOT(networkManagerPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(nmService, nmPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                  SLOT(networkManagerPropertiesChanged(QString, QVariantMap, QStringList)));
+    // NetworkManager may stop or start while the app runs: its flag goes with it, and a
+    // new one is asked for its own.
+    auto* watcher = new QDBusServiceWatcher(nmService, m_bus,
+                                            QDBusServiceWatcher::WatchForRegistration |
+                                                QDBusServiceWatcher::WatchForUnregistration,
+                                            this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &LinuxPathSource::networkManagerLeft);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &LinuxPathSource::askMetered);
+    askMetered();
+}
+
+void LinuxPathSource::askMetered() {
     QDBusMessage get = QDBusMessage::createMethodCall(nmService, nmPath, propertiesInterface, QStringLiteral("Get"));
     get << nmService << QStringLiteral("Metered");
-    auto* call = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &LinuxPathSource::meteredReply);
 }
 
@@ -120,6 +141,13 @@ void LinuxPathSource::meteredReply(QDBusPendingCallWatcher* call) {
         m_metered = NmMetered(value);
         deliver();
     }
+}
+
+void LinuxPathSource::networkManagerLeft() {
+    if (!m_metered)
+        return;
+    m_metered.reset();
+    deliver();
 }
 
 void LinuxPathSource::networkManagerPropertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -1,11 +1,13 @@
 // The network-path monitor on Linux: the kernel's routing and link changes, heard on
 // an rtnetlink socket, and NetworkManager's metered flag over the system bus when
-// NetworkManager runs. Everything happens on the UI thread's loop.
+// NetworkManager runs. When NetworkManager leaves the bus the flag is forgotten, as if it
+// had never run. Everything happens on the UI thread's loop.
 #pragma once
 
 #include "linux_net_reader.h"
 #include "net_path.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -35,7 +37,9 @@ bool drainNetlink(const NetlinkReceive& receive);
 class LinuxPathSource : public QObject, public PathSource {
     Q_OBJECT
 public:
-    explicit LinuxPathSource(NetRoots roots = {}, QObject* parent = nullptr);
+    // `systemBusAddress`: a private bus standing in for the system bus (tests); empty: the
+    // system bus.
+    explicit LinuxPathSource(NetRoots roots = {}, QString systemBusAddress = {}, QObject* parent = nullptr);
     ~LinuxPathSource() override;
 
     NetPath currentPath() override;
@@ -53,11 +57,15 @@ private:
     bool openNetlink();
     void readNetlink();
     void watchNetworkManager();
+    void askMetered();
     void meteredReply(QDBusPendingCallWatcher* call);
+    void networkManagerLeft();
     void deliver();
     void poll();
 
     NetRoots m_roots;
+    QString m_privateBusName;  // set when this object opened its own bus connection
+    QDBusConnection m_bus;
     std::function<void(const NetPath&)> m_onPath;
     std::optional<NmMetered> m_metered;
     int m_netlink = -1;
