@@ -98,6 +98,10 @@ TEST(HomeHeroWatch, TitlePageUntilTheDetailNamesAnEpisode) {
     detail.episodes = {first, last};
     const kx::HomeHeroInfo known = kx::HomeHeroInfo::of(card, detail);
     EXPECT_EQ(kx::homeHeroWatchPath(known), "/xem?phim=kiem-lai&tap=e24");
+
+    // A latest episode the service sent without an id opens the title page, not an empty watch.
+    detail.episodes.last().id.clear();
+    EXPECT_EQ(kx::homeHeroWatchPath(kx::HomeHeroInfo::of(card, detail)), "/phim/kiem-lai");
 }
 
 TEST(GenresLinks, AiringPath) {

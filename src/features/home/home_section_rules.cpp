@@ -94,7 +94,8 @@ QString homeHeroWatchLabel(const HomeHeroInfo& info) {
 }
 
 QString homeHeroWatchPath(const HomeHeroInfo& info) {
-    if (info.latestEpisode)
+    // An episode without an id names nothing to play: the title page lists what there is.
+    if (info.latestEpisode && !info.latestEpisode->id.isEmpty())
         return Routes::watchEpisode(info.card.alias, info.latestEpisode->id);
     return Routes::movie(info.card.alias);
 }
