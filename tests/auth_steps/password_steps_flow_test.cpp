@@ -4,6 +4,7 @@
 #include "auth_step_fixture.h"
 
 #include "devservice/auth_accounts.h"
+#include "features/account/account_data.h"
 #include "features/account/security/change_password_form_state.h"
 
 #include <QSignalSpy>
@@ -189,6 +190,22 @@ TEST_F(ChangePasswordFormFlow, SuccessCountsTheDevicesSignedOutAndClearsTheField
     form.fieldEdited("next");
     EXPECT_EQ(form.success(), "") << "typing removes the success text";
     EXPECT_TRUE(signedIn());
+}
+
+TEST_F(ChangePasswordFormFlow, TheDeviceListReadsAgainWithoutTheSessionsEnded) {
+    signInElsewhere(kxtest::sampleEmail, "phone", "phone-khac");
+    const auto devicesNow = [&] { return container->read(kx::hub::accountDevicesProvider); };
+    const kx::ProviderSubscription shown = container->listen(kx::hub::accountDevicesProvider, [](const auto&) {});
+    ASSERT_TRUE(kxtest::runUntil([&] { return devicesNow().hasValue() && devicesNow().value().size() == 2; }));
+    const qsizetype readsBefore = service->requestsTo(QStringLiteral("/api/v1/auth/devices")).size();
+
+    form.submit(samplePassword, stepsNewPassword, stepsNewPassword);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(kxtest::runUntil([&] { return devicesNow().hasValue() && devicesNow().value().size() == 1; }))
+        << "the list still shows the device the change signed out";
+    kxtest::runFor(300);
+    EXPECT_EQ(service->requestsTo(QStringLiteral("/api/v1/auth/devices")).size(), readsBefore + 1);
+    EXPECT_TRUE(devicesNow().value().first().current);
 }
 
 TEST_F(ChangePasswordFormFlow, UnknownOutcomeOffersToSignInAgain) {

@@ -2,6 +2,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/auth_interceptor.h"
+#include "features/account/account_data.h"
+#include "features/account/devices/device_rename_repository.h"
 #include "features/account/security/change_password_rules.h"
 #include "features/auth/session_controller.h"
 #include "platform/async/spawn.h"
@@ -73,6 +75,11 @@ QCoro::Task<> ChangePasswordFormState::runChange(QPointer<ChangePasswordFormStat
         co_return;
     if (result) {
         emit self->fieldsCleared();
+        // The service has ended the other sessions: the device lists read again.
+        if (ProviderContainer* current = self->container()) {
+            current->invalidate(hub::accountDevicesProvider);
+            current->invalidate(devices::accountDevicesProvider);
+        }
         self->setSuccess(passwordChangedMessage(result->otherDevicesSignedOut));
     } else {
         self->setErrors(changePasswordErrors(failure));
