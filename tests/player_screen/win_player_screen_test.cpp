@@ -4,6 +4,7 @@
 #include "../player_session/session_fakes.h"
 #include "core/netquality/net_advice.h"
 #include "control_geometry.h"
+#include "core/layout/form_factor.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
 #include "device_scope.h"
@@ -162,8 +163,8 @@ protected:
         ASSERT_TRUE(m_tmp.isValid());
         DatabaseFolders folders;
         folders.support = m_tmp.filePath(QStringLiteral("support"));
-        scope = std::make_unique<kxtest::DeviceScope>(
-            DeviceKind::desktop, false, std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+        moreOverrides.push_back(databaseFoldersProvider.overrideWithValue(folders));
+        scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::desktop, false, std::move(moreOverrides));
         request.movieId = QStringLiteral("m1");
         request.episodeId = QStringLiteral("e1");
         request.url = QStringLiteral("https://media.example/m1/e1.m3u8");
@@ -199,11 +200,12 @@ protected:
         return args;
     }
 
-    void show(WinPlayerScreenArgs args, QSize size = QSize(1280, 720)) {
+    void show(WinPlayerScreenArgs args, QSize size = QSize(1280, 720),
+              const QString& sample = QStringLiteral("WinPlayerSample.qml")) {
         fixture.reset();
         screen = std::make_unique<WinPlayerScreen>(std::move(args));
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
-        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("WinPlayerSample.qml")),
+        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, sample),
                                   {{QStringLiteral("screen"), QVariant::fromValue(screen.get())}}))
             << fixture->errors().toStdString();
         fixture->settle();
@@ -222,6 +224,7 @@ protected:
     }
     QString textOf(const char* name) { return item(name)->property("text").toString(); }
 
+    std::vector<Override> moreOverrides;  // set before SetUp
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::shared_ptr<kxtest::FakeSessionClock> clock = std::make_shared<kxtest::FakeSessionClock>();
     std::shared_ptr<kxtest::RecordingFullscreen> fullscreen = std::make_shared<kxtest::RecordingFullscreen>();
@@ -908,6 +911,74 @@ TEST_F(WinPlayerFullScreenTest, AWideWindowHasNoMenuAndAWiderOneEmptiesIt) {
     EXPECT_FALSE(screen->barMenuOpen());
     EXPECT_FALSE(shown("bar-menu"));
     EXPECT_TRUE(shown("quality-select"));
+}
+
+}  // namespace
+
+namespace {
+
+// The player as a window page shows it on a macOS host: under the window's menu bar.
+class WinPlayerUnderMenuBarTest : public WinPlayerScreenTest {
+protected:
+    void SetUp() override {
+        moreOverrides.push_back(hostOsProvider.overrideWithValue(HostOs::macos));
+        WinPlayerScreenTest::SetUp();
+    }
+};
+
+// The drawn part of each visible item under `root`, after every clipping item around it
+// has cut it, when some of it lies above `top` (window coordinates).
+QStringList drawnAbove(const QQuickItem* root, double top) {
+    QStringList above;
+    QList<const QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        const QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        for (const QQuickItem* at = item; at && !drawn.isEmpty(); at = at->parentItem()) {
+            if (at->clip())
+                drawn = drawn.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
+        }
+        if (kxtest::drawnAtAll(item) && !drawn.isEmpty() && drawn.top() < top)
+            above.append(QStringLiteral("%1 at %2").arg(item->objectName(), QString::number(drawn.top())));
+        for (const QQuickItem* child : item->childItems())
+            pending.append(child);
+    }
+    return above;
+}
+
+TEST_F(WinPlayerUnderMenuBarTest, TheHiddenBarsDrawNothingOverTheMenuBar) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.nextEpisodeTitle = QStringLiteral("Tập 2");
+    show(args, QSize(1280, 800), QStringLiteral("MenuBarPlayerSample.qml"));
+    auto* menuBar = item("mac-menu-bar-menus");
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_TRUE(menuBar->isVisible());
+    const double barBottom = menuBar->height();
+    ASSERT_GT(barBottom, 0);
+    QQuickItem* player = item("win-player-screen");
+    EXPECT_DOUBLE_EQ(player->mapToScene(QPointF(0, 0)).y(), barBottom);
+    const QRect barArea(0, 0, 1280, int(barBottom));
+    const QImage withControls = fixture->shot().copy(barArea);
+    EXPECT_EQ(drawnAbove(player, barBottom), QStringList());
+
+    // Playing, the controls hide: the top bar and the cultivation bar slide up out of the
+    // player, and nothing of them may show over the menu bar.
+    setState(PlayerState::playing);
+    clock->advance(5000);
+    fixture->settle();
+    ASSERT_FALSE(screen->controlsShown());
+    ASSERT_LT(item("top-bar")->mapToScene(QPointF(0, 0)).y(), barBottom);
+    EXPECT_EQ(drawnAbove(player, barBottom), QStringList());
+    EXPECT_TRUE(fixture->shot().copy(barArea) == withControls) << "the menu bar changed as the controls hid";
+    fixture->grab(QStringLiteral("win-player-under-menu-bar-hidden.png"));
+
+    // Shown again, the top bar sits right under the menu bar.
+    screen->poke();
+    fixture->settle();
+    EXPECT_DOUBLE_EQ(item("top-bar")->mapToScene(QPointF(0, 0)).y(), barBottom);
+    fixture->grab(QStringLiteral("win-player-under-menu-bar-shown.png"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ import Korvanta
 VideoOverlayScope {
     id: root
     objectName: "win-player-screen"
+    // The bars slide out past its edges when they hide; out there they are not drawn,
+    // so nothing of them shows over what lies around the player (the menu bar above it).
+    clip: true
 
     required property WinPlayerScreenState screen
     readonly property bool shown: screen.controlsShown
