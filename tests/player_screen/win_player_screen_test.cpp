@@ -3,10 +3,13 @@
 // what the view shows.
 #include "../player_session/session_fakes.h"
 #include "core/netquality/net_advice.h"
+#include "control_geometry.h"
+#include "core/layout/form_factor.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
 #include "device_scope.h"
 #include "features/player/up_next_controller.h"
+#include "features/player/win_player_layout.h"
 #include "features/player/win_player_screen.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
@@ -65,6 +68,92 @@ TEST(WinPlayerRules, ShortcutsStepAndStopAtTheLimits) {
     EXPECT_DOUBLE_EQ(volumeAfterSteps(1, 98), 100);
 }
 
+// ---------------------------------------------------------------- the controls row
+
+struct BarFitCase {
+    double rowWidth;
+    QStringList inMenu;
+};
+
+TEST(WinPlayerBarFit, WhatHasNoRoomLeavesForTheMenuLeastNeededFirst) {
+    // The widths the player's controls have; the left group and the right one sit 16 apart,
+    // neighbours 10, and the menu button (36) comes once something has left.
+    const QList<WinBarControl> controls{
+        {QStringLiteral("play"), 38, true},          {QStringLiteral("seek-back"), 36, true},
+        {QStringLiteral("seek-forward"), 36, true},  {QStringLiteral("volume"), 110, true},
+        {QStringLiteral("quality"), 120, false},     {QStringLiteral("audio"), 180, false},
+        {QStringLiteral("subtitles"), 40, false},    {QStringLiteral("subtitle-menu"), 90, false},
+        {QStringLiteral("speed"), 84, false},        {QStringLiteral("episodes"), 40, false},
+        {QStringLiteral("next"), 70, false},         {QStringLiteral("fullscreen"), 36, false},
+    };
+    ASSERT_DOUBLE_EQ(winBarLineWidth(controls, false, 36), 996);
+    const BarFitCase cases[] = {
+        {0, {}},  // not laid out yet
+        {1248, {}},
+        {996, {}},
+        {995, {QStringLiteral("quality")}},
+        // A phone-wide window (390 less the bar's margins): the bar keeps play, the seek
+        // buttons, the episode list, the next episode and fullscreen; the menu lists the
+        // rest in bar order, the volume first.
+        {358,
+         {QStringLiteral("volume"), QStringLiteral("quality"), QStringLiteral("audio"), QStringLiteral("subtitles"),
+          QStringLiteral("subtitle-menu"), QStringLiteral("speed")}},
+        {357,
+         {QStringLiteral("volume"), QStringLiteral("quality"), QStringLiteral("audio"), QStringLiteral("subtitles"),
+          QStringLiteral("subtitle-menu"), QStringLiteral("speed"), QStringLiteral("episodes")}},
+        {200,
+         {QStringLiteral("seek-back"), QStringLiteral("seek-forward"), QStringLiteral("volume"), QStringLiteral("quality"),
+          QStringLiteral("audio"), QStringLiteral("subtitles"), QStringLiteral("subtitle-menu"), QStringLiteral("speed"),
+          QStringLiteral("episodes"), QStringLiteral("next")}},
+        // Nothing fits: play/pause stays, with the menu button.
+        {50,
+         {QStringLiteral("seek-back"), QStringLiteral("seek-forward"), QStringLiteral("volume"), QStringLiteral("quality"),
+          QStringLiteral("audio"), QStringLiteral("subtitles"), QStringLiteral("subtitle-menu"), QStringLiteral("speed"),
+          QStringLiteral("episodes"), QStringLiteral("next"), QStringLiteral("fullscreen")}},
+    };
+    for (const BarFitCase& c : cases) {
+        SCOPED_TRACE(c.rowWidth);
+        const WinBarFit fit = fitWinPlayerBar(controls, c.rowWidth, 36);
+        EXPECT_EQ(fit.inMenu, c.inMenu);
+        EXPECT_EQ(fit.inBar.size() + fit.inMenu.size(), controls.size());
+        EXPECT_TRUE(fit.inBar.contains(QStringLiteral("play")));
+        if (c.rowWidth > 90) {
+            QList<WinBarControl> kept;
+            for (const WinBarControl& control : controls) {
+                if (fit.inBar.contains(control.key))
+                    kept.append(control);
+            }
+            EXPECT_LE(winBarLineWidth(kept, !fit.inMenu.isEmpty(), 36), c.rowWidth);
+        }
+    }
+
+    // Absent controls take no room: without the quality and audio selects all fits at 995.
+    QList<WinBarControl> fewer = controls;
+    fewer.removeIf([](const WinBarControl& control) {
+        return control.key == QLatin1String("quality") || control.key == QLatin1String("audio");
+    });
+    EXPECT_TRUE(fitWinPlayerBar(fewer, 995, 36).inMenu.isEmpty());
+}
+
+struct NoticeTopCase {
+    bool controlsShown;
+    bool badgeShown;
+    double width;
+    double top;
+};
+
+TEST(WinPlayerBarFit, TheResumeNoticeGoesUnderTheCultivationBarWhenTheyCannotSitSideBySide) {
+    // A notice 300 wide, a cultivation bar 100 × 110: side by side they need 460.
+    const NoticeTopCase cases[] = {
+        {false, true, 390, 16}, {true, true, 1280, 84}, {true, true, 460, 84}, {true, true, 459, 190},
+        {true, true, 390, 190}, {true, false, 390, 84}, {true, true, 0, 84},
+    };
+    for (const NoticeTopCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_DOUBLE_EQ(winResumeNoticeTop(c.controlsShown, c.badgeShown, c.width, 300, 100, 110), c.top);
+    }
+}
+
 // ---------------------------------------------------------------- the screen
 
 class WinPlayerScreenTest : public ::testing::Test {
@@ -74,8 +163,8 @@ protected:
         ASSERT_TRUE(m_tmp.isValid());
         DatabaseFolders folders;
         folders.support = m_tmp.filePath(QStringLiteral("support"));
-        scope = std::make_unique<kxtest::DeviceScope>(
-            DeviceKind::desktop, false, std::vector<Override>{databaseFoldersProvider.overrideWithValue(folders)});
+        moreOverrides.push_back(databaseFoldersProvider.overrideWithValue(folders));
+        scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::desktop, false, std::move(moreOverrides));
         request.movieId = QStringLiteral("m1");
         request.episodeId = QStringLiteral("e1");
         request.url = QStringLiteral("https://media.example/m1/e1.m3u8");
@@ -111,11 +200,12 @@ protected:
         return args;
     }
 
-    void show(WinPlayerScreenArgs args, QSize size = QSize(1280, 720)) {
+    void show(WinPlayerScreenArgs args, QSize size = QSize(1280, 720),
+              const QString& sample = QStringLiteral("WinPlayerSample.qml")) {
         fixture.reset();
         screen = std::make_unique<WinPlayerScreen>(std::move(args));
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
-        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("WinPlayerSample.qml")),
+        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, sample),
                                   {{QStringLiteral("screen"), QVariant::fromValue(screen.get())}}))
             << fixture->errors().toStdString();
         fixture->settle();
@@ -134,6 +224,7 @@ protected:
     }
     QString textOf(const char* name) { return item(name)->property("text").toString(); }
 
+    std::vector<Override> moreOverrides;  // set before SetUp
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::shared_ptr<kxtest::FakeSessionClock> clock = std::make_shared<kxtest::FakeSessionClock>();
     std::shared_ptr<kxtest::RecordingFullscreen> fullscreen = std::make_shared<kxtest::RecordingFullscreen>();
@@ -658,6 +749,236 @@ TEST_F(WinPlayerScreenTest, TheMirrorRowAndHintsCloseThePanelAndCallTheOwner) {
     screen->pressNetHint(int(NetHintKind::pauseToBuffer));
     EXPECT_TRUE(screen->bufferWaiting());
     EXPECT_FALSE(screen->networkPanelOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// Everything the watch page can put on the screen at once: qualities, two audio tracks,
+// subtitles with their settings, the episode list, the next episode, the skip-intro
+// button, the resume notice, the cultivation bar and the network badge.
+class WinPlayerFullScreenTest : public WinPlayerScreenTest {
+protected:
+    void showEverything(QSize size) {
+        request.title = QStringLiteral("Phàm Nhân Tu Tiên");
+        request.episodeId = QStringLiteral("e3");
+        request.episodeTitle = QStringLiteral("Tập 3");
+        request.skipIntroSec = 90;
+        request.resumeSec = 600;
+        WinPlayerScreenArgs args = baseArgs();
+        args.request = request;
+        args.variants = {PlayerVariantOption{QStringLiteral("auto"), QStringLiteral("Tự động"), std::nullopt},
+                         PlayerVariantOption{QStringLiteral("s1"), QStringLiteral("1080p"), std::nullopt}};
+        args.selectedVariantId = QStringLiteral("s1");
+        args.onVariant = [](const PlayerVariantOption&) {};
+        args.subtitleAdjustable = true;
+        args.episodes = episodes;
+        args.currentEpisodeId = QStringLiteral("e3");
+        args.onEpisode = [](const QString&) {};
+        args.nextEpisodeTitle = QStringLiteral("Tập 4");
+        args.onNext = [this] { ++nexts; };
+        engine.script({.request = request,
+                       .positionSec = 10,
+                       .audioTracks = QList<AudioTrackInfo>{AudioTrackInfo{QStringLiteral("1"), QStringLiteral("Tiếng Việt")},
+                                                            AudioTrackInfo{QStringLiteral("2"), QStringLiteral("Nguyên bản")}},
+                       .audioTrackId = QStringLiteral("1"),
+                       .hasSubtitles = true,
+                       .stats = PlayerStats{.bitrateKbps = 9000, .bufferedSec = 40}});
+        show(args, size);
+        fixture->settle();
+    }
+    QQuickItem* player() { return item("win-player-screen"); }
+    QStringList names(QQuickItem* under) {
+        QStringList found;
+        for (const kxtest::NamedControl& control : kxtest::namedControls(under))
+            found.append(control.name);
+        return found;
+    }
+    void expectApart(QQuickItem* under) {
+        const std::vector<kxtest::NamedControl> controls = kxtest::namedControls(under);
+        EXPECT_GT(controls.size(), 5u);
+        EXPECT_EQ(kxtest::overlappingControls(controls), QStringList());
+        EXPECT_EQ(kxtest::controlsOutside(controls, QRectF(QPointF(0, 0), fixture->view().size())), QStringList());
+    }
+    int nexts = 0;
+};
+
+struct WindowCase {
+    QSize size;
+    QString shot;
+};
+
+TEST_F(WinPlayerFullScreenTest, NoTwoControlsShareAPlaceInAPhoneOrADesktopWindow) {
+    for (const WindowCase& c : {WindowCase{{390, 844}, QStringLiteral("win-player-controls-390x844.png")},
+                                WindowCase{{1280, 800}, QStringLiteral("win-player-controls-1280x800.png")}}) {
+        SCOPED_TRACE(c.shot.toStdString());
+        showEverything(c.size);
+        ASSERT_TRUE(screen->controlsShown());
+        expectApart(player());
+        const QStringList shown = names(player());
+        for (const char* name : {"Phát", "Phát phim", "Thanh tiến độ", "Quay lại", "Bỏ qua giới thiệu", "Tập 4",
+                                 "Toàn màn hình", "Đang tu luyện", "Xem từ đầu", "Thêm tùy chọn"}) {
+            // Only a narrow window has the overflow menu; the resume notice comes once
+            // per engine and episode, so in the first window only.
+            const bool narrow = c.size.width() < 600;
+            const bool expected = (QLatin1String(name) != QLatin1String("Thêm tùy chọn") &&
+                                   QLatin1String(name) != QLatin1String("Xem từ đầu")) ||
+                                  narrow;
+            EXPECT_EQ(shown.contains(QString::fromUtf8(name)), expected) << name;
+        }
+        // The bar holds its one line: the seek row sits at the foot of the window, under
+        // the picture's lower edge in a tall window.
+        QQuickItem* bar = item("bottom-bar");
+        EXPECT_LE(bar->height(), 100);
+        EXPECT_DOUBLE_EQ(bar->mapToScene(QPointF(0, bar->height())).y(), c.size.height());
+        fixture->grab(c.shot);
+    }
+}
+
+TEST_F(WinPlayerFullScreenTest, APhoneWidthWindowKeepsTheRestInTheOverflowMenu) {
+    showEverything(QSize(390, 844));
+    const QStringList bar = names(item("bottom-bar"));
+    EXPECT_TRUE(bar.contains(QStringLiteral("Thêm tùy chọn")));
+    for (const char* moved : {"Âm lượng", "Chất lượng", "Âm thanh", "Phụ đề", "Cài đặt phụ đề", "Tốc độ"})
+        EXPECT_FALSE(bar.contains(QString::fromUtf8(moved))) << moved;
+    EXPECT_FALSE(shown("bar-menu"));
+
+    kxtest::clickItem(&fixture->view(), item("bar-menu-button"));
+    fixture->settle();
+    ASSERT_TRUE(shown("bar-menu"));
+    EXPECT_EQ(names(item("bar-menu")), (QStringList{"Âm lượng", "Chất lượng", "Âm thanh", "Phụ đề", "Cài đặt phụ đề",
+                                                    "Tốc độ"}));
+    // The menu stands above the bar and the skip-intro button, and the centre button
+    // gives way to it.
+    expectApart(player());
+    EXPECT_FALSE(shown("center-play"));
+    const auto sceneRect = [this](const char* name) {
+        QQuickItem* found = item(name);
+        return found->mapRectToScene(QRectF(QPointF(0, 0), found->size()));
+    };
+    EXPECT_FALSE(sceneRect("bar-menu").intersects(sceneRect("bottom-bar")));
+    EXPECT_FALSE(sceneRect("bar-menu").intersects(sceneRect("skip-intro-bar")));
+    fixture->grab(QStringLiteral("win-player-bar-menu-390x844.png"));
+
+    // Its controls act as the bar's would, and the open menu keeps the controls up.
+    const QQuickItem* toggle = nullptr;
+    for (const kxtest::NamedControl& control : kxtest::namedControls(item("bar-menu"))) {
+        if (control.name == QStringLiteral("Phụ đề"))
+            toggle = control.item;
+    }
+    ASSERT_NE(toggle, nullptr);
+    kxtest::clickItem(&fixture->view(), toggle);
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("setSubtitlesEnabled:off"))) << engine.calls.join(' ').toStdString();
+    setState(PlayerState::playing);
+    clock->advance(10000);
+    EXPECT_TRUE(screen->controlsShown());
+    EXPECT_TRUE(screen->showBarMenu());
+
+    // Escape closes the menu first; a tap on the picture closes it without pausing.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->barMenuOpen());
+    screen->toggleBarMenu();
+    engine.calls.clear();
+    screen->videoTap();
+    EXPECT_FALSE(screen->barMenuOpen());
+    EXPECT_TRUE(engine.calls.isEmpty());
+    // Opening the subtitle settings from the menu closes it.
+    screen->toggleBarMenu();
+    screen->toggleSubPanel();
+    EXPECT_FALSE(screen->barMenuOpen());
+}
+
+TEST_F(WinPlayerFullScreenTest, AWideWindowHasNoMenuAndAWiderOneEmptiesIt) {
+    showEverything(QSize(1280, 800));
+    EXPECT_FALSE(screen->hasBarMenu());
+    EXPECT_FALSE(shown("bar-menu-button"));
+    for (const char* name : {"quality-select", "audio-select", "toggle-Phụ đề", "subtitle-menu-button", "speed-select",
+                             "episode-list-button", "next-episode", "fullscreen-button", "volume-slider"})
+        EXPECT_TRUE(shown(name)) << name;
+
+    // A window narrowed, its menu opened, then widened again: nothing is left in a menu.
+    fixture->view().resize(700, 800);
+    fixture->settle();
+    ASSERT_TRUE(screen->hasBarMenu());
+    EXPECT_FALSE(shown("quality-select"));
+    screen->toggleBarMenu();
+    fixture->settle();
+    EXPECT_TRUE(shown("bar-menu"));
+    expectApart(player());
+    fixture->view().resize(1280, 800);
+    fixture->settle();
+    EXPECT_FALSE(screen->barMenuOpen());
+    EXPECT_FALSE(shown("bar-menu"));
+    EXPECT_TRUE(shown("quality-select"));
+}
+
+}  // namespace
+
+namespace {
+
+// The player as a window page shows it on a macOS host: under the window's menu bar.
+class WinPlayerUnderMenuBarTest : public WinPlayerScreenTest {
+protected:
+    void SetUp() override {
+        moreOverrides.push_back(hostOsProvider.overrideWithValue(HostOs::macos));
+        WinPlayerScreenTest::SetUp();
+    }
+};
+
+// The drawn part of each visible item under `root`, after every clipping item around it
+// has cut it, when some of it lies above `top` (window coordinates).
+QStringList drawnAbove(const QQuickItem* root, double top) {
+    QStringList above;
+    QList<const QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        const QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        for (const QQuickItem* at = item; at && !drawn.isEmpty(); at = at->parentItem()) {
+            if (at->clip())
+                drawn = drawn.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
+        }
+        if (kxtest::drawnAtAll(item) && !drawn.isEmpty() && drawn.top() < top)
+            above.append(QStringLiteral("%1 at %2").arg(item->objectName(), QString::number(drawn.top())));
+        for (const QQuickItem* child : item->childItems())
+            pending.append(child);
+    }
+    return above;
+}
+
+TEST_F(WinPlayerUnderMenuBarTest, TheHiddenBarsDrawNothingOverTheMenuBar) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.nextEpisodeTitle = QStringLiteral("Tập 2");
+    show(args, QSize(1280, 800), QStringLiteral("MenuBarPlayerSample.qml"));
+    auto* menuBar = item("mac-menu-bar-menus");
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_TRUE(menuBar->isVisible());
+    const double barBottom = menuBar->height();
+    ASSERT_GT(barBottom, 0);
+    QQuickItem* player = item("win-player-screen");
+    EXPECT_DOUBLE_EQ(player->mapToScene(QPointF(0, 0)).y(), barBottom);
+    const QRect barArea(0, 0, 1280, int(barBottom));
+    const QImage withControls = fixture->shot().copy(barArea);
+    EXPECT_EQ(drawnAbove(player, barBottom), QStringList());
+
+    // Playing, the controls hide: the top bar and the cultivation bar slide up out of the
+    // player, and nothing of them may show over the menu bar.
+    setState(PlayerState::playing);
+    clock->advance(5000);
+    fixture->settle();
+    ASSERT_FALSE(screen->controlsShown());
+    ASSERT_LT(item("top-bar")->mapToScene(QPointF(0, 0)).y(), barBottom);
+    EXPECT_EQ(drawnAbove(player, barBottom), QStringList());
+    EXPECT_TRUE(fixture->shot().copy(barArea) == withControls) << "the menu bar changed as the controls hid";
+    fixture->grab(QStringLiteral("win-player-under-menu-bar-hidden.png"));
+
+    // Shown again, the top bar sits right under the menu bar.
+    screen->poke();
+    fixture->settle();
+    EXPECT_DOUBLE_EQ(item("top-bar")->mapToScene(QPointF(0, 0)).y(), barBottom);
+    fixture->grab(QStringLiteral("win-player-under-menu-bar-shown.png"));
 }
 
 }  // namespace

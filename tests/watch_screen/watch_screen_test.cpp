@@ -3,9 +3,11 @@
 // and the recent-bandwidth and VIP texts.
 #include "watch_screen_fixture.h"
 
+#include "control_geometry.h"
 #include "core/netquality/speed_history.h"
 #include "features/player/shared_player_frame.h"
 #include "features/player/shared_player_providers.h"
+#include "features/player/win_player_screen.h"
 
 using kxtest::runUntil;
 using namespace watchtest;
@@ -300,6 +302,56 @@ TEST_F(WatchScreenTest, TheRoutePageGivesTheDesktopEngineAPictureBeforeItOpens) 
     QPointer<QQuickItem> view = windowed->firstView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(playerPage->isAncestorOf(view));
+}
+
+struct WatchWindowCase {
+    QSize size;
+    QString shot;
+};
+
+// The playing page with its controls up, as a phone-size and a desktop window show it:
+// no two controls share a place and all lie inside the window.
+TEST_F(WatchScreenTest, ThePlayingPageKeepsItsControlsApartInPhoneAndDesktopWindows) {
+    const kx::MovieDetail movie = detail();
+    ASSERT_GT(movie.episodes.size(), 1);
+    service->script("POST", watchTestPlayPath, devservice::DevReply::json(grantFor(QStringLiteral("s1"))));
+    for (const WatchWindowCase& c : {WatchWindowCase{{390, 844}, QStringLiteral("watch_screen_playing_390x844.png")},
+                                     WatchWindowCase{{1280, 800}, QStringLiteral("watch_screen_playing_1280x800.png")}}) {
+        SCOPED_TRACE(c.shot.toStdString());
+        auto windowed = std::make_shared<WindowedVideoEngine>();
+        watchEngine = windowed;
+        kxtest::QmlViewFixture fixture(c.size);
+        ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),
+                                 {{"movieAlias", watchTestAlias}, {"episodeId", movie.episodes.first().id}}))
+            << fixture.errors().toStdString();
+        auto* state = fixture.root()->property("watchState").value<kx::WatchScreenState*>();
+        ASSERT_NE(state, nullptr);
+        QQuickItem* player = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (player = fixture.find(QStringLiteral("win-player-screen"))) != nullptr; }))
+            << state->phaseName().toStdString();
+        // Paused a little way in, with two audio tracks and subtitles: every control is up.
+        kx::DesktopPlayerStatus status = windowed->status();
+        status.state = kx::PlayerState::paused;
+        status.durationSec = 1200;
+        status.positionSec = 95;
+        status.audioTracks = {kx::AudioTrackInfo{QStringLiteral("1"), QStringLiteral("Tiếng Việt")},
+                              kx::AudioTrackInfo{QStringLiteral("2"), QStringLiteral("Nguyên bản")}};
+        status.audioTrackId = QStringLiteral("1");
+        status.hasSubtitles = true;
+        windowed->setStatus(status);
+        fixture.settle();
+        ASSERT_TRUE(state->player()->controlsShown());
+
+        const std::vector<kxtest::NamedControl> controls = kxtest::namedControls(player);
+        QStringList names;
+        for (const kxtest::NamedControl& control : controls)
+            names.append(control.name);
+        for (const char* name : {"Quay lại", "Phát", "Thanh tiến độ", "Toàn màn hình"})
+            EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << " in " << names.join(", ").toStdString();
+        EXPECT_EQ(kxtest::overlappingControls(controls), QStringList());
+        EXPECT_EQ(kxtest::controlsOutside(controls, QRectF(QPointF(0, 0), c.size)), QStringList());
+        EXPECT_FALSE(fixture.grab(c.shot).isEmpty());
+    }
 }
 
 // The shared copy on an engine that, like libmpv's, opens a file only once its picture

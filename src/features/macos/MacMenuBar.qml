@@ -51,8 +51,11 @@ Item {
         }
     }
 
+    // A page shows only below the bar: what it slides up out of its area (a hidden
+    // header) never covers the menus.
     Item {
         id: body
+        clip: bar.visible
         anchors.top: bar.visible ? bar.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right

@@ -7,12 +7,20 @@ import Korvanta
 VideoOverlayScope {
     id: root
     objectName: "win-player-screen"
+    // The bars slide out past its edges when they hide; out there they are not drawn,
+    // so nothing of them shows over what lies around the player (the menu bar above it).
+    clip: true
 
     required property WinPlayerScreenState screen
     readonly property bool shown: screen.controlsShown
     readonly property string fontName: "BeVietnamPro"
 
+    // What the state places the resume notice by.
+    readonly property var cardSizes: [width, resumeCard.width, tuLuyenBar.width, tuLuyenBar.height]
+    onCardSizesChanged: screen.measureCards(cardSizes[0], cardSizes[1], cardSizes[2], cardSizes[3])
+
     Component.onCompleted: {
+        screen.measureCards(cardSizes[0], cardSizes[1], cardSizes[2], cardSizes[3])
         screen.view = root
         screen.attachVideo(videoHost)
         focusNode.forceActiveFocus()
@@ -29,6 +37,7 @@ VideoOverlayScope {
         property color fill: "transparent"
         property color iconColor: Theme.cream
         property bool drawPause: false
+        property bool drawDots: false
         width: size
         height: size
         focusPolicy: Qt.TabFocus
@@ -45,7 +54,7 @@ VideoOverlayScope {
                 color: tap.fill
             }
             KxIcon {
-                visible: !tap.drawPause
+                visible: !tap.drawPause && !tap.drawDots
                 anchors.centerIn: parent
                 size: tap.iconSize
                 svg: tap.svg
@@ -58,6 +67,15 @@ VideoOverlayScope {
                 Repeater {
                     model: 2
                     Rectangle { width: tap.iconSize / 4; height: tap.iconSize * 0.8; radius: 1; color: tap.iconColor }
+                }
+            }
+            Row {
+                visible: tap.drawDots
+                anchors.centerIn: parent
+                spacing: tap.iconSize / 6
+                Repeater {
+                    model: 3
+                    Rectangle { width: tap.iconSize / 5; height: width; radius: width / 2; color: tap.iconColor }
                 }
             }
         }
@@ -140,6 +158,171 @@ VideoOverlayScope {
             font.weight: Font.DemiBold
             color: Theme.textMuted
             textFormat: Text.PlainText
+        }
+    }
+
+    // ---- the controls row's controls, placed in the bar or in its overflow menu
+
+    component PlayPauseButton: IconTap {
+        size: 38
+        label: root.screen.playPauseLabel
+        svg: KxIcons.play
+        drawPause: root.screen.playing
+        fill: Theme.cream
+        iconColor: "#111111"
+        onClicked: root.screen.playOrPause()
+    }
+
+    component SeekBackButton: IconTap {
+        label: "Lùi 10 giây"
+        svg: KxIcons.history
+        onClicked: root.screen.seekBy(-10)
+    }
+
+    component SeekForwardButton: IconTap {
+        label: "Tới 10 giây"
+        svg: KxIcons.chevronRight
+        onClicked: root.screen.seekBy(10)
+    }
+
+    component VolumeSlider: Slider {
+        id: volume
+        width: 110
+        height: 24
+        from: 0
+        to: 100
+        value: Math.max(0, Math.min(100, root.screen.volumeValue))
+        focusPolicy: Qt.NoFocus
+        Accessible.name: "Âm lượng"
+        Accessible.description: Math.round(value) + "%"
+        ToolTip.text: "Âm lượng"
+        ToolTip.visible: hovered
+        ToolTip.delay: 400
+        onMoved: root.screen.setVolume(value)
+        background: Rectangle {
+            x: volume.leftPadding
+            y: volume.topPadding + volume.availableHeight / 2 - 2
+            width: volume.availableWidth
+            height: 4
+            radius: 2
+            color: Qt.rgba(1, 1, 1, 0.2)
+            Rectangle { width: volume.visualPosition * parent.width; height: 4; radius: 2; color: Theme.gold }
+        }
+        handle: Rectangle {
+            x: volume.leftPadding + volume.visualPosition * (volume.availableWidth - width)
+            y: volume.topPadding + volume.availableHeight / 2 - 7
+            width: 14
+            height: 14
+            radius: 7
+            color: Theme.gold
+        }
+    }
+
+    component QualitySelect: KxSelect {
+        label: "Chất lượng"
+        entries: root.screen.qualityEntries
+        currentIndex: root.screen.qualityIndex
+        onActivated: index => root.screen.chooseQuality(index)
+    }
+
+    component AudioSelect: KxSelect {
+        label: "Âm thanh"
+        width: 180
+        entries: root.screen.audioEntries
+        currentIndex: root.screen.audioIndex
+        onActivated: index => root.screen.chooseAudio(index)
+    }
+
+    component SubtitleToggle: AbstractButton {
+        width: 40
+        height: 22
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: "Phụ đề"
+        Accessible.checked: root.screen.subtitlesOn
+        ToolTip.text: "Phụ đề"
+        ToolTip.visible: hovered
+        ToolTip.delay: 400
+        hoverEnabled: true
+        background: Rectangle {
+            radius: 11
+            color: root.screen.subtitlesOn ? "#5A4410" : "#33423A"
+            Rectangle {
+                width: 18
+                height: 18
+                radius: 9
+                y: 2
+                x: root.screen.subtitlesOn ? 20 : 2
+                color: root.screen.subtitlesOn ? Theme.gold : "#7A8C80"
+                Behavior on x { NumberAnimation { duration: 120 } }
+            }
+        }
+        onClicked: root.screen.setSubtitles(!root.screen.subtitlesOn)
+    }
+
+    component SubtitleMenuButton: AbstractButton {
+        height: 36
+        width: subMenuText.implicitWidth + 28
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: "Cài đặt phụ đề"
+        Accessible.checkable: true
+        Accessible.checked: root.screen.subtitlePanelOpen
+        background: Rectangle {
+            radius: 18
+            color: root.screen.subtitlePanelOpen ? "#3A2A08" : "transparent"
+            border.color: root.screen.subtitlePanelOpen ? Theme.gold : Qt.rgba(1, 1, 1, 0.3)
+        }
+        contentItem: Text {
+            id: subMenuText
+            text: "Phụ đề ▾"
+            font.family: root.fontName
+            font.pixelSize: 13
+            font.bold: true
+            color: root.screen.subtitlePanelOpen ? Theme.goldLight : Theme.cream
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        onClicked: root.screen.toggleSubPanel()
+    }
+
+    component SpeedSelect: KxSelect {
+        label: "Tốc độ"
+        width: 84
+        entries: root.screen.speedEntries
+        currentIndex: root.screen.speedIndex
+        onActivated: index => root.screen.chooseSpeed(index)
+    }
+
+    component EpisodeListButton: IconTap {
+        size: 40
+        label: "Danh sách tập"
+        svg: KxIcons.grid
+        onClicked: root.screen.openEpisodePanel(root.height)
+    }
+
+    component NextEpisodeButton: PillButton {
+        label: root.screen.nextEpisodeTitle
+        primary: true
+        compact: true
+        onClicked: root.screen.playNext()
+    }
+
+    component FullscreenButton: IconTap {
+        id: fullscreenTap
+        property string hintName: "shortcut-hint"
+        size: 36
+        label: root.screen.fullscreenLabel
+        svg: KxIcons.fullscreen
+        onClicked: root.screen.toggleFullscreen()
+        Item {
+            objectName: fullscreenTap.hintName
+            anchors.fill: parent
+            property string text: root.screen.hintText
+            HoverHandler { id: hintHover }
+            ToolTip.text: root.screen.hintText
+            ToolTip.visible: hintHover.hovered
+            ToolTip.delay: 600
         }
     }
 
@@ -322,6 +505,8 @@ VideoOverlayScope {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 52 - chips.width - 12
+                // One line where it fits; a narrow window gives it a second one rather
+                // than cutting off the episode.
                 Text {
                     objectName: "player-title"
                     width: parent.width
@@ -329,9 +514,11 @@ VideoOverlayScope {
                     font.family: root.fontName
                     font.pixelSize: 17
                     font.bold: true
+                    lineHeight: 1.1
                     color: Theme.cream
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     textFormat: Text.PlainText
                 }
                 Text {
@@ -564,193 +751,119 @@ VideoOverlayScope {
                     }
                 }
 
-                // The controls row.
+                // The controls row: one line. The state decides what has room in it; the
+                // rest waits in the overflow menu behind the row's last button.
                 Item {
+                    id: controlsRow
                     width: parent.width
-                    height: Math.max(44, group.implicitHeight)
+                    height: 44
+                    readonly property var places: root.screen.barPlaces
+                    // What the state places by: each control's own width.
+                    readonly property var widths: ({
+                        "play": playButton.width, "seek-back": seekBackButton.width,
+                        "seek-forward": seekForwardButton.width, "volume": volumeSlider.width,
+                        "quality": qualitySelect.width, "audio": audioSelect.width,
+                        "subtitles": subtitleToggle.width, "subtitle-menu": subtitleMenuButton.width,
+                        "speed": speedSelect.width, "episodes": episodeButton.width,
+                        "next": nextButton.width, "fullscreen": fullscreenButton.width,
+                        "menu": barMenuButton.width
+                    })
+                    onWidthChanged: root.screen.measureBar(width, widths)
+                    onWidthsChanged: root.screen.measureBar(width, widths)
+                    Component.onCompleted: root.screen.measureBar(width, widths)
+
                     Row {
                         id: leftControls
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
-                        IconTap {
+                        spacing: root.screen.barSpacing
+                        PlayPauseButton {
+                            id: playButton
                             objectName: "play-pause"
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 38
-                            label: root.screen.playPauseLabel
-                            svg: KxIcons.play
-                            drawPause: root.screen.playing
-                            fill: Theme.cream
-                            iconColor: "#111111"
-                            onClicked: root.screen.playOrPause()
                         }
-                        IconTap {
+                        SeekBackButton {
+                            id: seekBackButton
                             objectName: "seek-back"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: "Lùi 10 giây"
-                            svg: KxIcons.history
-                            onClicked: root.screen.seekBy(-10)
+                            visible: controlsRow.places["seek-back"] === "bar"
                         }
-                        IconTap {
+                        SeekForwardButton {
+                            id: seekForwardButton
                             objectName: "seek-forward"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: "Tới 10 giây"
-                            svg: KxIcons.chevronRight
-                            onClicked: root.screen.seekBy(10)
+                            visible: controlsRow.places["seek-forward"] === "bar"
                         }
-                        Slider {
+                        VolumeSlider {
                             id: volumeSlider
                             objectName: "volume-slider"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 110
-                            height: 24
-                            from: 0
-                            to: 100
-                            value: Math.max(0, Math.min(100, root.screen.volumeValue))
-                            focusPolicy: Qt.NoFocus
-                            Accessible.name: "Âm lượng"
-                            Accessible.description: Math.round(value) + "%"
-                            ToolTip.text: "Âm lượng"
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 400
-                            onMoved: root.screen.setVolume(value)
-                            background: Rectangle {
-                                x: volumeSlider.leftPadding
-                                y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - 2
-                                width: volumeSlider.availableWidth
-                                height: 4
-                                radius: 2
-                                color: Qt.rgba(1, 1, 1, 0.2)
-                                Rectangle { width: volumeSlider.visualPosition * parent.width; height: 4; radius: 2; color: Theme.gold }
-                            }
-                            handle: Rectangle {
-                                x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
-                                y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - 7
-                                width: 14
-                                height: 14
-                                radius: 7
-                                color: Theme.gold
-                            }
+                            visible: controlsRow.places["volume"] === "bar"
                         }
                     }
-                    Flow {
+                    Row {
                         id: group
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - leftControls.width - 16
-                        layoutDirection: Qt.RightToLeft
-                        spacing: 10
-                        // Right to left: the last of the group comes first.
-                        IconTap {
-                            objectName: "fullscreen-button"
-                            size: 36
-                            label: root.screen.fullscreenLabel
-                            svg: KxIcons.fullscreen
-                            onClicked: root.screen.toggleFullscreen()
-                            Item {
-                                objectName: "shortcut-hint"
-                                anchors.fill: parent
-                                property string text: root.screen.hintText
-                                HoverHandler { id: hintHover }
-                                ToolTip.text: root.screen.hintText
-                                ToolTip.visible: hintHover.hovered
-                                ToolTip.delay: 600
-                            }
-                        }
-                        PillButton {
-                            objectName: "next-episode"
-                            visible: root.screen.nextEpisodeTitle !== ""
-                            label: root.screen.nextEpisodeTitle
-                            primary: true
-                            compact: true
-                            onClicked: root.screen.playNext()
-                        }
-                        IconTap {
-                            objectName: "episode-list-button"
-                            visible: root.screen.showEpisodeButton
-                            size: 40
-                            label: "Danh sách tập"
-                            svg: KxIcons.grid
-                            onClicked: root.screen.openEpisodePanel(root.height)
-                        }
-                        KxSelect {
-                            objectName: "speed-select"
-                            label: "Tốc độ"
-                            width: 84
-                            entries: root.screen.speedEntries
-                            currentIndex: root.screen.speedIndex
-                            onActivated: index => root.screen.chooseSpeed(index)
-                        }
-                        AbstractButton {
-                            objectName: "subtitle-menu-button"
-                            visible: root.screen.showSubtitleMenu
-                            height: 36
-                            width: subMenuText.implicitWidth + 28
-                            focusPolicy: Qt.TabFocus
-                            Accessible.role: Accessible.Button
-                            Accessible.name: "Cài đặt phụ đề"
-                            Accessible.checkable: true
-                            Accessible.checked: root.screen.subtitlePanelOpen
-                            background: Rectangle {
-                                radius: 18
-                                color: root.screen.subtitlePanelOpen ? "#3A2A08" : "transparent"
-                                border.color: root.screen.subtitlePanelOpen ? Theme.gold : Qt.rgba(1, 1, 1, 0.3)
-                            }
-                            contentItem: Text {
-                                id: subMenuText
-                                text: "Phụ đề ▾"
-                                font.family: root.fontName
-                                font.pixelSize: 13
-                                font.bold: true
-                                color: root.screen.subtitlePanelOpen ? Theme.goldLight : Theme.cream
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                            }
-                            onClicked: root.screen.toggleSubPanel()
-                        }
-                        AbstractButton {
-                            objectName: "toggle-Phụ đề"
-                            visible: root.screen.showSubtitleToggle
-                            width: 40
-                            height: 22
-                            focusPolicy: Qt.TabFocus
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.name: "Phụ đề"
-                            Accessible.checked: root.screen.subtitlesOn
-                            ToolTip.text: "Phụ đề"
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 400
-                            hoverEnabled: true
-                            background: Rectangle {
-                                radius: 11
-                                color: root.screen.subtitlesOn ? "#5A4410" : "#33423A"
-                                Rectangle {
-                                    width: 18
-                                    height: 18
-                                    radius: 9
-                                    y: 2
-                                    x: root.screen.subtitlesOn ? 20 : 2
-                                    color: root.screen.subtitlesOn ? Theme.gold : "#7A8C80"
-                                    Behavior on x { NumberAnimation { duration: 120 } }
-                                }
-                            }
-                            onClicked: root.screen.setSubtitles(!root.screen.subtitlesOn)
-                        }
-                        KxSelect {
-                            objectName: "audio-select"
-                            visible: root.screen.audioEntries.length > 0
-                            label: "Âm thanh"
-                            width: 180
-                            entries: root.screen.audioEntries
-                            currentIndex: root.screen.audioIndex
-                            onActivated: index => root.screen.chooseAudio(index)
-                        }
-                        KxSelect {
+                        spacing: root.screen.barSpacing
+                        QualitySelect {
+                            id: qualitySelect
                             objectName: "quality-select"
-                            visible: root.screen.qualityEntries.length > 0
-                            label: "Chất lượng"
-                            entries: root.screen.qualityEntries
-                            currentIndex: root.screen.qualityIndex
-                            onActivated: index => root.screen.chooseQuality(index)
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["quality"] === "bar"
+                        }
+                        AudioSelect {
+                            id: audioSelect
+                            objectName: "audio-select"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["audio"] === "bar"
+                        }
+                        SubtitleToggle {
+                            id: subtitleToggle
+                            objectName: "toggle-Phụ đề"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["subtitles"] === "bar"
+                        }
+                        SubtitleMenuButton {
+                            id: subtitleMenuButton
+                            objectName: "subtitle-menu-button"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["subtitle-menu"] === "bar"
+                        }
+                        SpeedSelect {
+                            id: speedSelect
+                            objectName: "speed-select"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["speed"] === "bar"
+                        }
+                        EpisodeListButton {
+                            id: episodeButton
+                            objectName: "episode-list-button"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["episodes"] === "bar"
+                        }
+                        NextEpisodeButton {
+                            id: nextButton
+                            objectName: "next-episode"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["next"] === "bar"
+                        }
+                        FullscreenButton {
+                            id: fullscreenButton
+                            objectName: "fullscreen-button"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: controlsRow.places["fullscreen"] === "bar"
+                        }
+                        IconTap {
+                            id: barMenuButton
+                            objectName: "bar-menu-button"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: root.screen.hasBarMenu
+                            label: "Thêm tùy chọn"
+                            drawDots: true
+                            fill: root.screen.barMenuOpen ? "#3A2A08" : "transparent"
+                            Accessible.checkable: true
+                            Accessible.checked: root.screen.barMenuOpen
+                            onClicked: root.screen.toggleBarMenu()
                         }
                     }
                 }
@@ -761,7 +874,7 @@ VideoOverlayScope {
     // 10: the resume notice.
     VideoOverlayRegion {
         x: 24
-        y: root.shown ? 84 : 16
+        y: root.screen.resumeNoticeTop
         Behavior on y { NumberAnimation { duration: 180 } }
         width: resumeCard.width
         height: resumeCard.height
@@ -814,6 +927,80 @@ VideoOverlayScope {
             kind: "volume"
             level: Math.max(0, root.screen.volumeFlash) / 100
         }
+    }
+
+    // The controls row's overflow menu: what has no room in the bar, in bar order, each
+    // beside its label; above the bottom column, so that it covers none of its cards.
+    VideoOverlayRegion {
+        id: barMenu
+        objectName: "bar-menu"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: bottomColumn.height + 8
+        width: Math.min(320, root.width - 32)
+        height: barMenuColumn.implicitHeight + 16
+        visible: root.screen.showBarMenu
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: "#F0141C17"
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+        // A press inside is activity and goes no further (not to the picture below).
+        MouseArea {
+            anchors.fill: parent
+            onPressed: root.screen.poke()
+        }
+        Column {
+            id: barMenuColumn
+            x: 12
+            y: 8
+            width: parent.width - 24
+            Repeater {
+                model: root.screen.showBarMenu ? root.screen.barMenuRows : []
+                Item {
+                    objectName: "bar-menu-" + modelData.key
+                    width: barMenuColumn.width
+                    height: 48
+                    Text {
+                        anchors.left: parent.left
+                        anchors.right: menuControl.left
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        font.family: root.fontName
+                        font.pixelSize: 14
+                        color: Theme.cream
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    Loader {
+                        id: menuControl
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: ({
+                            "seek-back": menuSeekBack, "seek-forward": menuSeekForward,
+                            "volume": menuVolume, "quality": menuQuality, "audio": menuAudio,
+                            "subtitles": menuSubtitles, "subtitle-menu": menuSubtitleMenu,
+                            "speed": menuSpeed, "episodes": menuEpisodes, "next": menuNext,
+                            "fullscreen": menuFullscreen
+                        })[modelData.key] || null
+                    }
+                }
+            }
+        }
+        Component { id: menuSeekBack; SeekBackButton {} }
+        Component { id: menuSeekForward; SeekForwardButton {} }
+        Component { id: menuVolume; VolumeSlider {} }
+        Component { id: menuQuality; QualitySelect {} }
+        Component { id: menuAudio; AudioSelect { width: 170 } }
+        Component { id: menuSubtitles; SubtitleToggle {} }
+        Component { id: menuSubtitleMenu; SubtitleMenuButton {} }
+        Component { id: menuSpeed; SpeedSelect {} }
+        Component { id: menuEpisodes; EpisodeListButton {} }
+        Component { id: menuNext; NextEpisodeButton {} }
+        Component { id: menuFullscreen; FullscreenButton { hintName: "bar-menu-shortcut-hint" } }
     }
 
     // 13: the network panel.

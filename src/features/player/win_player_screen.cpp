@@ -441,7 +441,7 @@ void WinPlayerScreen::scheduleHide() {
             return;
         }
         if (status().state == PlayerState::playing && !m_networkPanelOpen && !m_subtitlePanelOpen &&
-            m_controlsVisible) {
+            !m_barMenuOpen && m_controlsVisible) {
             m_controlsVisible = false;
             rebuild();
         }
@@ -556,7 +556,9 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
 }
 
 bool WinPlayerScreen::onEscape() {
-    if (m_episodePanelOpen) {
+    if (m_barMenuOpen) {
+        closeBarMenu();
+    } else if (m_episodePanelOpen) {
         closeEpisodePanel();
     } else if (m_subtitlePanelOpen) {
         closeSubPanel();
@@ -674,11 +676,16 @@ void WinPlayerScreen::playOrPause() {
 }
 
 void WinPlayerScreen::playNext() {
+    closeBarMenu();
     if (m_args.onNext)
         m_args.onNext();
 }
 
 void WinPlayerScreen::videoTap() {
+    if (m_barMenuOpen) {
+        closeBarMenu();
+        return;
+    }
     if (m_networkPanelOpen) {
         m_networkPanelOpen = false;
         rebuild();
@@ -729,6 +736,7 @@ void WinPlayerScreen::toggleSubPanel() {
     }
     m_subtitlePanelOpen = true;
     m_networkPanelOpen = false;
+    m_barMenuOpen = false;
     m_controlsVisible = true;
     rebuild();
 }
@@ -744,6 +752,8 @@ void WinPlayerScreen::closeSubPanel() {
 
 void WinPlayerScreen::toggleNetworkPanel() {
     m_networkPanelOpen = !m_networkPanelOpen;
+    if (m_networkPanelOpen)
+        m_barMenuOpen = false;
     rebuild();
     poke();
 }
@@ -813,6 +823,7 @@ void WinPlayerScreen::openEpisodePanel(double screenHeight) {
     m_episodePanelOpen = true;
     m_episodeDragOffset = 0;
     m_networkPanelOpen = false;
+    m_barMenuOpen = false;
     rebuild();
 }
 
@@ -894,6 +905,7 @@ QString WinPlayerScreen::bufferWaitText() const {
 // ---------------------------------------------------------------- fullscreen and exit
 
 void WinPlayerScreen::toggleFullscreen() {
+    closeBarMenu();
     if (m_args.onMinimize) {
         minimize();
         return;
@@ -1128,7 +1140,7 @@ QString WinPlayerScreen::playPauseLabel() const {
 bool WinPlayerScreen::showCenterPlay() const {
     const DesktopPlayerStatus& current = status();
     return controlsShown() && !current.stopMessage && !current.error && current.state != PlayerState::opening &&
-           current.state != PlayerState::buffering && !m_subtitlePanelOpen;
+           current.state != PlayerState::buffering && !m_subtitlePanelOpen && !showBarMenu();
 }
 
 QString WinPlayerScreen::centerPlayLabel() const {
@@ -1251,6 +1263,109 @@ QString WinPlayerScreen::fullscreenLabel() const {
     if (m_args.onMinimize)
         return QStringLiteral("Thu nhỏ về trang phim");
     return m_fullscreen ? QStringLiteral("Thoát toàn màn hình") : QStringLiteral("Toàn màn hình");
+}
+
+// ---------------------------------------------------------------- controls row
+
+QList<WinBarControl> WinPlayerScreen::barControls() const {
+    const DesktopPlayerStatus& current = status();
+    const auto width = [this](const QString& key) { return m_barWidths.value(key).toDouble(); };
+    QList<WinBarControl> controls;
+    const auto add = [&](const QString& key, bool present, bool left) {
+        if (present)
+            controls.append(WinBarControl{key, width(key), left});
+    };
+    add(QStringLiteral("play"), true, true);
+    add(QStringLiteral("seek-back"), true, true);
+    add(QStringLiteral("seek-forward"), true, true);
+    add(QStringLiteral("volume"), true, true);
+    add(QStringLiteral("quality"), !m_args.variants.isEmpty(), false);
+    add(QStringLiteral("audio"), !current.audioTracks.isEmpty(), false);
+    add(QStringLiteral("subtitles"), current.hasSubtitles, false);
+    add(QStringLiteral("subtitle-menu"), showSubtitleMenu(), false);
+    add(QStringLiteral("speed"), true, false);
+    add(QStringLiteral("episodes"), hasEpisodePanel(), false);
+    add(QStringLiteral("next"), m_args.nextEpisodeTitle.has_value(), false);
+    add(QStringLiteral("fullscreen"), true, false);
+    return controls;
+}
+
+WinBarFit WinPlayerScreen::barFit() const {
+    return fitWinPlayerBar(barControls(), m_barRowWidth, m_barWidths.value(QStringLiteral("menu")).toDouble());
+}
+
+QVariantMap WinPlayerScreen::barPlaces() const {
+    const WinBarFit fit = barFit();
+    QVariantMap places;
+    for (const QString& key : fit.inBar)
+        places.insert(key, QStringLiteral("bar"));
+    for (const QString& key : fit.inMenu)
+        places.insert(key, QStringLiteral("menu"));
+    return places;
+}
+
+QVariantList WinPlayerScreen::barMenuRows() const {
+    const QMap<QString, QString> labels{
+        {QStringLiteral("seek-back"), QStringLiteral("Lùi 10 giây")},
+        {QStringLiteral("seek-forward"), QStringLiteral("Tới 10 giây")},
+        {QStringLiteral("volume"), QStringLiteral("Âm lượng")},
+        {QStringLiteral("quality"), QStringLiteral("Chất lượng")},
+        {QStringLiteral("audio"), QStringLiteral("Âm thanh")},
+        {QStringLiteral("subtitles"), QStringLiteral("Phụ đề")},
+        {QStringLiteral("subtitle-menu"), QStringLiteral("Cài đặt phụ đề")},
+        {QStringLiteral("speed"), QStringLiteral("Tốc độ")},
+        {QStringLiteral("episodes"), QStringLiteral("Danh sách tập")},
+        {QStringLiteral("next"), QStringLiteral("Tập kế")},
+        {QStringLiteral("fullscreen"), fullscreenLabel()},
+    };
+    QVariantList rows;
+    for (const QString& key : barFit().inMenu)
+        rows.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), labels.value(key)}});
+    return rows;
+}
+
+bool WinPlayerScreen::showBarMenu() const {
+    return m_barMenuOpen && controlsShown() && hasBarMenu();
+}
+
+void WinPlayerScreen::measureBar(double rowWidth, const QVariantMap& widths) {
+    if (rowWidth == m_barRowWidth && widths == m_barWidths)
+        return;
+    m_barRowWidth = rowWidth;
+    m_barWidths = widths;
+    // A window grown until all has room leaves nothing to the menu, and no open menu.
+    if (!hasBarMenu())
+        m_barMenuOpen = false;
+    rebuild();
+}
+
+double WinPlayerScreen::resumeNoticeTop() const {
+    const auto [width, noticeWidth, badgeWidth, badgeHeight] = m_cardSizes;
+    return winResumeNoticeTop(controlsShown(), showTuLuyen(), width, noticeWidth, badgeWidth, badgeHeight);
+}
+
+void WinPlayerScreen::measureCards(double width, double noticeWidth, double badgeWidth, double badgeHeight) {
+    const std::array<double, 4> sizes{width, noticeWidth, badgeWidth, badgeHeight};
+    if (sizes == m_cardSizes)
+        return;
+    m_cardSizes = sizes;
+    rebuild();
+}
+
+void WinPlayerScreen::toggleBarMenu() {
+    m_barMenuOpen = !m_barMenuOpen && hasBarMenu();
+    if (m_barMenuOpen)
+        m_networkPanelOpen = false;
+    rebuild();
+    poke();
+}
+
+void WinPlayerScreen::closeBarMenu() {
+    if (!m_barMenuOpen)
+        return;
+    m_barMenuOpen = false;
+    rebuild();
+    poke();
 }
 
 QString WinPlayerScreen::hintText() const {

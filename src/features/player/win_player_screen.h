@@ -10,6 +10,7 @@
 #include "core/player/playback_request.h"
 #include "core/player/subtitle_style.h"
 #include "core/player/thumbnail_vtt.h"
+#include "features/player/win_player_layout.h"
 #include "platform/async/serial_queue.h"
 #include "ui/nav/window_key_watch.h"
 
@@ -19,6 +20,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -169,6 +171,17 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(QVariantList episodeRows READ episodeRows NOTIFY changed)
     Q_PROPERTY(double episodeScrollY READ episodeScrollY NOTIFY changed)
     Q_PROPERTY(double episodeDragOffset READ episodeDragOffset NOTIFY changed)
+    // The controls row: each present control's place, "bar" or "menu" (absent ones have
+    // none), the menu's rows ({key, label}) in bar order, and the overflow menu itself.
+    Q_PROPERTY(QVariantMap barPlaces READ barPlaces NOTIFY changed)
+    Q_PROPERTY(QVariantList barMenuRows READ barMenuRows NOTIFY changed)
+    Q_PROPERTY(bool hasBarMenu READ hasBarMenu NOTIFY changed)
+    Q_PROPERTY(bool barMenuOpen READ barMenuOpen NOTIFY changed)
+    Q_PROPERTY(bool showBarMenu READ showBarMenu NOTIFY changed)
+    Q_PROPERTY(double barSpacing READ barSpacing CONSTANT)
+    Q_PROPERTY(double barGroupGap READ barGroupGap CONSTANT)
+    // The resume notice's distance from the top, clear of the cultivation bar.
+    Q_PROPERTY(double resumeNoticeTop READ resumeNoticeTop NOTIFY changed)
 
 public:
     static constexpr double episodeRowHeight = 52;
@@ -249,6 +262,17 @@ public:
     QVariantList episodeRows() const;
     double episodeScrollY() const { return m_episodeScrollY; }
     double episodeDragOffset() const { return m_episodeDragOffset; }
+    // The present controls of the row, in bar order, with the widths the view measured.
+    QList<WinBarControl> barControls() const;
+    WinBarFit barFit() const;
+    QVariantMap barPlaces() const;
+    QVariantList barMenuRows() const;
+    bool hasBarMenu() const { return !barFit().inMenu.isEmpty(); }
+    bool barMenuOpen() const { return m_barMenuOpen; }
+    bool showBarMenu() const;
+    double resumeNoticeTop() const;
+    static double barSpacing() { return winBarSpacing; }
+    static double barGroupGap() { return winBarGroupGap; }
     bool fullscreenOn() const { return m_fullscreen; }
     bool exiting() const { return m_exiting; }
     const std::optional<NetQualityReading>& reading() const { return m_reading; }
@@ -297,6 +321,13 @@ public:
     Q_INVOKABLE void seekDragEnd();
     Q_INVOKABLE void seekHover(double x, double width);
     Q_INVOKABLE void seekLeave();
+    // The controls row's width and each control's own width by key ("menu": the
+    // overflow button), as laid out.
+    Q_INVOKABLE void measureBar(double rowWidth, const QVariantMap& widths);
+    // The player's width and the sizes of the resume notice and the cultivation bar.
+    Q_INVOKABLE void measureCards(double width, double noticeWidth, double badgeWidth, double badgeHeight);
+    Q_INVOKABLE void toggleBarMenu();
+    Q_INVOKABLE void closeBarMenu();
     // The focus node's handler: the arrows are kept from moving the focus.
     Q_INVOKABLE bool blocksFocusKey(int key) const;
     // Puts the engine's video item into `host`, once.
@@ -350,6 +381,10 @@ private:
     bool m_episodePanelOpen = false;
     double m_episodeDragOffset = 0;
     double m_episodeScrollY = 0;
+    bool m_barMenuOpen = false;
+    double m_barRowWidth = 0;
+    QVariantMap m_barWidths;
+    std::array<double, 4> m_cardSizes{};  // player width, notice width, badge width and height
     std::optional<double> m_seekDragFraction;
     std::optional<std::pair<double, double>> m_lastHover;
     std::optional<double> m_seekHoverX;
