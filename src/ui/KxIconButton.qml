@@ -58,22 +58,12 @@ KxTvFocusable {
         }
     }
 
-    ToolTip {
+    KxToolTip {
         objectName: "kx-icon-tooltip"
         // No tooltip without a label, and none on TV devices (nothing hovers there).
         readonly property bool wanted: root.label !== "" && root.FormFactor.deviceKind !== FormFactor.Tv
         visible: wanted && root.hovered
         delay: 0
         text: root.label
-        background: Rectangle {
-            color: Theme.tooltipTheme.background
-            radius: Theme.tooltipTheme.radius
-        }
-        // The button already speaks the label.
-        contentItem: KxText {
-            style: Theme.tooltipTheme.textStyle
-            text: root.label
-            Accessible.ignored: true
-        }
     }
 }

@@ -20,9 +20,11 @@ KxTvFocusable {
     semanticsLabel: "Sắp xếp: " + label
     onActivate: menu.open()
 
-    ToolTip.visible: hovered.hovered && !menu.visible
-    ToolTip.text: "Sắp xếp"
-    ToolTip.delay: 500
+    KxToolTip {
+        visible: hovered.hovered && !menu.visible
+        text: "Sắp xếp"
+        delay: 500
+    }
 
     HoverHandler { id: hovered }
 

@@ -75,6 +75,7 @@ Item {
                     implicitHeight: label.implicitHeight
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: menuItem.text
                         font: menuItem.font
@@ -82,6 +83,7 @@ Item {
                     }
                     Text {
                         id: keys
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: menuItem.action ? menuItem.action.shortcutText : ""

@@ -52,6 +52,7 @@ ListView {
                 color: Qt.rgba(0, 0, 0, 0.7)
                 Text {
                     id: badge
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: item.modelData.badge
                     color: Theme.gold
@@ -61,6 +62,7 @@ ListView {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 x: 8
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6

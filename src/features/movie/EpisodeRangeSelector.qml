@@ -32,8 +32,10 @@ Row {
         radius: 10
         semanticLabel: root.caption + ": " + root.currentLabel
         onActivated: menu.popup(face, 0, face.height)
-        ToolTip.visible: hot
-        ToolTip.text: root.caption + ": " + root.currentLabel
+        KxToolTip {
+            visible: face.hot
+            text: root.caption + ": " + root.currentLabel
+        }
 
         Rectangle {
             implicitWidth: faceRow.implicitWidth + 24

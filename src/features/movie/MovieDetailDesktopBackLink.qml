@@ -32,6 +32,7 @@ DetailTappable {
                 color: Theme.textLight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "movie-back-link-label"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label

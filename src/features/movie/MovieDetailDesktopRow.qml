@@ -142,6 +142,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "episode-duration-" + root.episodeId
                         width: root.columns[1] || 0
                         text: root.entry.duration || ""
@@ -168,6 +169,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "episode-watched-" + root.episodeId
                         width: root.columns[3] || 0
                         text: root.entry.watched || ""

@@ -161,6 +161,7 @@ Item {
                 spacing: 8
                 KxIcon { svg: KxIcons.lock; size: 16; color: Theme.gold }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "detail-vip-note-text"
                     text: root.page.desktopVipNote
                     color: Theme.textMuted
@@ -287,6 +288,7 @@ Item {
                         Repeater {
                             model: table.flex.length
                             Text {
+                                textFormat: Text.PlainText
                                 required property int index
                                 objectName: "episode-table-heading"
                                 width: table.columns[index]

@@ -29,6 +29,7 @@ Item {
 
     Text {
         id: text
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: root.label
         font.pixelSize: 13

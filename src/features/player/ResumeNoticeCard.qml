@@ -21,6 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: PlayerCardTexts.resumeNoticeLine(root.resumeSec)
             color: Theme.cream

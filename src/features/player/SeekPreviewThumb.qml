@@ -55,6 +55,7 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.7)
         Text {
             id: labelText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.label
             color: Theme.cream

@@ -40,9 +40,7 @@ Rectangle {
         height: square
         Accessible.role: Accessible.Button
         Accessible.name: label
-        ToolTip.text: label
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
+        KxToolTip { text: round.label; visible: round.hovered; delay: 600 }
         hoverEnabled: true
         background: null
         contentItem: Item {
@@ -82,9 +80,7 @@ Rectangle {
         height: 44
         Accessible.role: Accessible.Button
         Accessible.name: label
-        ToolTip.text: label
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
+        KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
         hoverEnabled: true
         background: Rectangle {
             anchors.centerIn: parent
@@ -354,6 +350,7 @@ Rectangle {
                 color: "#99000000"
                 Text {
                     id: flashLabel
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: stateObject.flashText
                     font.family: root.fontName
@@ -487,6 +484,7 @@ Rectangle {
                                 radius: 5
                                 color: "#e6111111"
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: stateObject.seekPreview.label || ""
                                     font.family: root.fontName
@@ -514,6 +512,7 @@ Rectangle {
                             width: parent.width - 24
                             height: 44
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "shared-inline-time"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: stateObject.timeText
@@ -537,9 +536,7 @@ Rectangle {
                                     height: 44
                                     Accessible.role: Accessible.Button
                                     Accessible.name: "Chất lượng"
-                                    ToolTip.text: "Chất lượng"
-                                    ToolTip.visible: hovered
-                                    ToolTip.delay: 600
+                                    KxToolTip { text: "Chất lượng"; visible: variantButton.hovered; delay: 600 }
                                     hoverEnabled: true
                                     background: null
                                     contentItem: Item {
@@ -592,6 +589,7 @@ Rectangle {
                                                 background: null
                                                 contentItem: Row {
                                                     Text {
+                                                        textFormat: Text.PlainText
                                                         width: 20
                                                         text: modelData.selected ? "✓" : ""
                                                         color: Theme.gold

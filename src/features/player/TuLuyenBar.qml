@@ -45,6 +45,7 @@ Rectangle {
             playing: root.badge.playing
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "tu-luyen-session-counter"
             width: root.width - 8
             horizontalAlignment: Text.AlignHCenter
@@ -71,6 +72,7 @@ Rectangle {
         color: Theme.gold
         Text {
             id: plus
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.badge.plusText
             color: Theme.background

@@ -44,9 +44,7 @@ VideoOverlayScope {
         hoverEnabled: true
         Accessible.role: Accessible.Button
         Accessible.name: label
-        ToolTip.text: label
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
+        KxToolTip { text: label; visible: parent.hovered; delay: 600 }
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent
@@ -125,9 +123,7 @@ VideoOverlayScope {
         font.pixelSize: 13
         focusPolicy: Qt.TabFocus
         Accessible.name: label
-        ToolTip.text: label
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
+        KxToolTip { text: label; visible: parent.hovered; delay: 400 }
         background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
         contentItem: Text {
             leftPadding: 10
@@ -195,9 +191,7 @@ VideoOverlayScope {
         focusPolicy: Qt.NoFocus
         Accessible.name: "Âm lượng"
         Accessible.description: Math.round(value) + "%"
-        ToolTip.text: "Âm lượng"
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
+        KxToolTip { text: "Âm lượng"; visible: parent.hovered; delay: 400 }
         onMoved: root.screen.setVolume(value)
         background: Rectangle {
             x: volume.leftPadding
@@ -240,9 +234,7 @@ VideoOverlayScope {
         Accessible.role: Accessible.CheckBox
         Accessible.name: "Phụ đề"
         Accessible.checked: root.screen.subtitlesOn
-        ToolTip.text: "Phụ đề"
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
+        KxToolTip { text: "Phụ đề"; visible: parent.hovered; delay: 400 }
         hoverEnabled: true
         background: Rectangle {
             radius: 11
@@ -320,9 +312,7 @@ VideoOverlayScope {
             anchors.fill: parent
             property string text: root.screen.hintText
             HoverHandler { id: hintHover }
-            ToolTip.text: root.screen.hintText
-            ToolTip.visible: hintHover.hovered
-            ToolTip.delay: 600
+            KxToolTip { text: root.screen.hintText; visible: hintHover.hovered; delay: 600 }
         }
     }
 

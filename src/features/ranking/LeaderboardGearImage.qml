@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta
 
 // One gear item: its picture contained in a square, or its title when there is no
@@ -21,8 +20,11 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    ToolTip.visible: hover.hovered
-    ToolTip.text: root.title
+    KxToolTip {
+        objectName: "leaderboard-gear-tooltip"
+        visible: hover.hovered
+        text: root.title
+    }
 
     KxNetworkImage {
         id: picture

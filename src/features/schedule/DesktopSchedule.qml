@@ -96,6 +96,7 @@ Rectangle {
                         Accessible.name: schedule.dateRangeLabel !== "" ? schedule.dateRangeLabel : schedule.dateRange
                         Text {
                             id: rangeText
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: schedule.dateRange
                             color: Theme.cream

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta
 
 // The bell beside a scheduled title; nothing when the service did not say whether the
@@ -59,8 +58,10 @@ Item {
             onClicked: bell.tap()
         }
 
-        ToolTip.text: bell.tooltip
-        ToolTip.visible: area.containsMouse
-        ToolTip.delay: 600
+        KxToolTip {
+            text: bell.tooltip
+            visible: area.containsMouse
+            delay: 600
+        }
     }
 }

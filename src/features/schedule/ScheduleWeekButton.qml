@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta
 
 // A week arrow: the glyph in a 38 square with a thin outline; inert and grey when it has
@@ -26,6 +25,7 @@ Rectangle {
     Accessible.onPressAction: if (root.enabledAction) root.activated()
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: root.glyph
         color: root.enabledAction ? Theme.cream : Theme.textFaint
@@ -40,7 +40,9 @@ Rectangle {
         cursorShape: root.enabledAction ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: if (root.enabledAction) root.activated()
     }
-    ToolTip.text: root.label
-    ToolTip.visible: area.containsMouse
-    ToolTip.delay: 600
+    KxToolTip {
+        text: root.label
+        visible: area.containsMouse
+        delay: 600
+    }
 }

@@ -148,6 +148,7 @@ Flickable {
                     checked: root.downloads ? root.downloads.autoDelete : false
                     onPressed: root.downloads.toggleAutoDelete()
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tv-setting-autodelete-value"
                         text: root.downloads && root.downloads.autoDelete ? "Bật" : "Tắt"
                         color: root.downloads && root.downloads.autoDelete ? Theme.green : "#A4AEA7"
@@ -164,6 +165,7 @@ Flickable {
                     checked: root.downloads ? root.downloads.nightSet : false
                     onPressed: root.downloads.pickNight()
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "tv-setting-night-value"
                         text: root.downloads ? root.downloads.nightValue : ""
                         color: root.downloads && root.downloads.nightSet ? Theme.green : "#A4AEA7"

@@ -96,6 +96,7 @@ Rectangle {
                 spacing: 14
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "tv-done-header"
                     visible: tvState.doneHeader !== ""
                     text: tvState.doneHeader
