@@ -23,6 +23,7 @@ Rectangle {
         mini: root.mini
         hasOpen: root.onOpen !== null
         hasBack: root.onBack !== null
+        frameHeight: root.height
     }
 
     Component.onCompleted: stateObject.begin()
@@ -423,7 +424,7 @@ Rectangle {
                         id: bottomBar
                         visible: stateObject.controlsVisible
                         width: parent.width
-                        height: 40 + 44 + 4
+                        height: stateObject.bottomBarHeight
                         Rectangle {
                             anchors.fill: parent
                             gradient: Gradient {
@@ -538,7 +539,8 @@ Rectangle {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: "Chất lượng"
                                     ToolTip.text: "Chất lượng"
-                                    ToolTip.visible: hovered
+                                    // The open menu stands where the tooltip would.
+                                    ToolTip.visible: hovered && !variantMenu.visible
                                     ToolTip.delay: 600
                                     hoverEnabled: true
                                     background: null
@@ -571,8 +573,24 @@ Rectangle {
                                     }
                                     Menu {
                                         id: variantMenu
+                                        objectName: "shared-inline-variant-menu"
                                         property string picked: ""
+                                        // Above the button, growing to the left from its
+                                        // right edge; kept 8 inside the window.
+                                        x: variantButton.width - width
                                         y: -height
+                                        margins: 8
+                                        // As wide as the longest label needs, up to the window.
+                                        contentWidth: {
+                                            let widest = 0
+                                            for (let i = 0; i < count; ++i) {
+                                                const entry = itemAt(i)
+                                                if (entry)
+                                                    widest = Math.max(widest, entry.implicitWidth)
+                                            }
+                                            const room = Window.window ? Window.window.width - 16 - leftPadding - rightPadding : widest
+                                            return Math.min(widest, room)
+                                        }
                                         onClosed: stateObject.variantMenuClosed(picked)
                                         background: Rectangle {
                                             implicitWidth: 220
