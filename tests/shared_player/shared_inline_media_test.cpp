@@ -159,6 +159,16 @@ TEST_F(SharedInlineMediaTest, ABarButtonPressedAfterATapOnTheVideoKeepsThePositi
         ASSERT_TRUE(button->isVisible());
         const double before = engine->status().positionSec;
         const bool subtitlesBefore = engine->status().subtitlesEnabled;
+        // The pointer travels from the video over the seek bar to the button and rests
+        // there until the tooltip shows, as a mouse does, before the click.
+        kxtest::waitForLayout(&fixture->view());
+        const QPoint target = kxtest::centreOf(button);
+        for (int step = 0; step <= 10; ++step) {
+            const QPoint from(300, 120);
+            QTest::mouseMove(&fixture->view(), from + (target - from) * step / 10);
+            runFor(30);
+        }
+        runFor(800);
         kxtest::clickItem(&fixture->view(), button);
         runFor(1500);
 
