@@ -106,6 +106,22 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
     kxtest::await(engine->resume());
     EXPECT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible() && subPos() == 100; }, 5000)) << subPos();
 
+    // Over the drawn picture too, a tap on the video brings the controls back and the
+    // subtitle button then only switches the subtitles.
+    frame->setTimings(std::chrono::milliseconds(3000), std::chrono::milliseconds(700), std::chrono::milliseconds(6000),
+                      std::chrono::milliseconds(300));
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, frameItem->mapToScene(QPointF(200, 100)).toPoint());
+    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible(); }, 3000));
+    QQuickItem* subtitles = fixture->find(QStringLiteral("shared-inline-subtitles"));
+    ASSERT_NE(subtitles, nullptr);
+    const double before = engine->status().positionSec;
+    const bool shown = engine->status().subtitlesEnabled;
+    kxtest::clickItem(&fixture->view(), subtitles);
+    kxtest::runFor(1500);
+    EXPECT_NE(engine->status().subtitlesEnabled, shown);
+    EXPECT_NE(engine->status().state, PlayerState::ended);
+    EXPECT_LT(engine->status().positionSec, before + 4) << "the press seeked";
+
     fixture.reset();
     kxtest::await(engine->dispose());
 }
