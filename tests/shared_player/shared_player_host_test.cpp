@@ -307,6 +307,48 @@ TEST_F(SharedFrameTest, ErrorsStopMessagesAndTheQualityMenu) {
     EXPECT_EQ(picked, QStringList{"s1"});
 }
 
+TEST_F(SharedFrameTest, SubtitlesStandAboveTheBottomBarWhileTheControlsShow) {
+    const auto lifts = [&] { return engine.calls.filter(QStringLiteral("setSubtitleLift")); };
+    frame.setFrameHeight(360);
+    publish(SharedPhase::playing);
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 1, .durationSec = 30});
+    EXPECT_EQ(frame.subtitleLift(), 25);  // the 88 high bar over 360
+    EXPECT_EQ(lifts(), QStringList{"setSubtitleLift:25"});
+    engine.script({.positionSec = 2});
+    engine.script({.positionSec = 3});
+    EXPECT_EQ(lifts().size(), 1) << "asked again without a change";
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    EXPECT_EQ(lifts(), (QStringList{"setSubtitleLift:25", "setSubtitleLift:0"}));
+    frame.poke();
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:25");
+    frame.setFrameHeight(150);  // a low frame: never above the middle
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:50");
+    // A message over the video, or the mini form: the subtitles in their own place.
+    engine.script({.error = kx::PlayerError{"X", "Lỗi mạng", false, false}});
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:0");
+    engine.script({.error = kx::PlayerError{"X", "Hết hạn", true, false}});
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:50");
+    frame.setMini(true);
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:0");
+    frame.setMini(false);
+    // Another engine: the first one's subtitles go back down before the second is lifted.
+    kxtest::ScriptedPlayerEngine other;
+    SharedPlaybackView view = *frame.shownView();
+    view.engine = &other;
+    container.read(kx::sharedPlaybackViewProvider)->setValue(view);
+    EXPECT_EQ(lifts().last(), "setSubtitleLift:0");
+    EXPECT_EQ(other.calls.filter(QStringLiteral("setSubtitleLift")), QStringList{"setSubtitleLift:50"});
+    // A frame that goes away (full screen, another page) leaves the engine's subtitles down.
+    {
+        kx::SharedPlayerFrameState second;
+        second.setContainer(&container);
+        second.setFrameHeight(360);
+        second.begin();
+        EXPECT_EQ(other.calls.filter(QStringLiteral("setSubtitleLift")).last(), "setSubtitleLift:25");
+    }
+    EXPECT_EQ(other.calls.filter(QStringLiteral("setSubtitleLift")).last(), "setSubtitleLift:0");
+}
+
 TEST_F(SharedFrameTest, ALateThumbnailTrackIsDropped) {
     auto loader = std::make_shared<kxtest::HeldThumbnailLoader>();
     kx::ProviderContainer own{{kx::sharedThumbnailLoaderProvider.overrideWithValue(

@@ -1047,6 +1047,21 @@ QCoro::Task<> MpvPlayerEngine::setSubtitlesEnabled(bool enabled) {
         set([enabled](const DesktopPlayerStatus& s) { return s.copyWith({.subtitlesEnabled = enabled}); });
 }
 
+QCoro::Task<> MpvPlayerEngine::setSubtitleLift(int percent) {
+    QPointer<MpvPlayerEngine> self(this);
+    // After the base options, which would put the override back.
+    QCoro::Task<> waiting = configured();
+    co_await std::move(waiting);
+    if (!self)
+        co_return;
+    const int lift = std::clamp(percent, 0, 100);
+    // libmpv moves a styled subtitle only while its style may be overridden; the default
+    // overrides leave the service's styles as they are.
+    co_await setMpv(QStringLiteral("sub-pos"), QString::number(100 - lift));
+    if (self)
+        co_await setMpv(QStringLiteral("sub-ass-override"), lift > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
 QCoro::Task<> MpvPlayerEngine::removeSubtitle() {
     // Not queued: it only clears the way for the track added next.
     try {

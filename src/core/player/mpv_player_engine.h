@@ -68,6 +68,7 @@ public:
     QCoro::Task<> selectAudioTrack(QString trackId) override;
     QCoro::Task<> setSubtitlesEnabled(bool enabled) override;
     QCoro::Task<> reloadSubtitle(QString address, bool appFile, bool infoOnly) override;
+    QCoro::Task<> setSubtitleLift(int percent) override;
     QCoro::Task<> skipIntro() override;
     QCoro::Task<> resume() override;
     QCoro::Task<> close() override;

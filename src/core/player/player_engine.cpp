@@ -9,4 +9,8 @@ PlayerEngineError::PlayerEngineError(QString code, QString message)
 PlayerEngineStateError::PlayerEngineStateError(QString message)
     : std::logic_error(message.toStdString()), m_message(std::move(message)) {}
 
+QCoro::Task<> DesktopPlayerEngine::setSubtitleLift(int) {
+    co_return;
+}
+
 }  // namespace kx

@@ -94,6 +94,9 @@ public:
     // the changed request must pass playbackRequestProblem, app files allowed exactly when
     // `appFile` is set, else "BAD_ARGS".
     virtual QCoro::Task<> reloadSubtitle(QString address, bool appFile, bool infoOnly) = 0;
+    // Lifts the subtitles by `percent` of the picture's height, above controls drawn over
+    // its bottom; 0 puts them back in their own place. An engine that cannot does nothing.
+    virtual QCoro::Task<> setSubtitleLift(int percent);
     // Seeks to the request's skipIntroSec when it is above 0.
     virtual QCoro::Task<> skipIntro() = 0;
     virtual QCoro::Task<> resume() = 0;

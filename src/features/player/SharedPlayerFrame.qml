@@ -23,6 +23,7 @@ Rectangle {
         mini: root.mini
         hasOpen: root.onOpen !== null
         hasBack: root.onBack !== null
+        frameHeight: root.height
     }
 
     Component.onCompleted: stateObject.begin()
@@ -420,7 +421,7 @@ Rectangle {
                         id: bottomBar
                         visible: stateObject.controlsVisible
                         width: parent.width
-                        height: 40 + 44 + 4
+                        height: stateObject.bottomBarHeight
                         Rectangle {
                             anchors.fill: parent
                             gradient: Gradient {
@@ -536,7 +537,8 @@ Rectangle {
                                     height: 44
                                     Accessible.role: Accessible.Button
                                     Accessible.name: "Chất lượng"
-                                    KxToolTip { text: "Chất lượng"; visible: variantButton.hovered; delay: 600 }
+                                    // The open menu stands where the tooltip would.
+                                    KxToolTip { text: "Chất lượng"; visible: variantButton.hovered && !variantMenu.visible; delay: 600 }
                                     hoverEnabled: true
                                     background: null
                                     contentItem: Item {
@@ -568,8 +570,24 @@ Rectangle {
                                     }
                                     Menu {
                                         id: variantMenu
+                                        objectName: "shared-inline-variant-menu"
                                         property string picked: ""
+                                        // Above the button, growing to the left from its
+                                        // right edge; kept 8 inside the window.
+                                        x: variantButton.width - width
                                         y: -height
+                                        margins: 8
+                                        // As wide as the longest label needs, up to the window.
+                                        contentWidth: {
+                                            let widest = 0
+                                            for (let i = 0; i < count; ++i) {
+                                                const entry = itemAt(i)
+                                                if (entry)
+                                                    widest = Math.max(widest, entry.implicitWidth)
+                                            }
+                                            const room = Window.window ? Window.window.width - 16 - leftPadding - rightPadding : widest
+                                            return Math.min(widest, room)
+                                        }
                                         onClosed: stateObject.variantMenuClosed(picked)
                                         background: Rectangle {
                                             implicitWidth: 220

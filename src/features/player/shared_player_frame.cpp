@@ -94,12 +94,16 @@ SharedPlayerFrameState::SharedPlayerFrameState(QObject* parent) : ScreenViewStat
         emit changed();
     });
     connect(&m_singleTapTimer, &QTimer::timeout, this, &SharedPlayerFrameState::runSingleTap);
+    // Every change of what shows comes with this signal.
+    connect(this, &SharedPlayerFrameState::changed, this, &SharedPlayerFrameState::applySubtitleLift);
 }
 
 SharedPlayerFrameState::~SharedPlayerFrameState() {
     *m_alive = false;
     disconnect(m_viewConnection);
     disconnect(m_statusConnection);
+    // The engine lives on (full screen, the mini window): its subtitles go back down.
+    dropSubtitleLift();
     if (m_tuLuyen)
         m_tuLuyen->setSource(nullptr);
 }
@@ -122,6 +126,13 @@ void SharedPlayerFrameState::setHasBack(bool on) {
     if (m_hasBack == on)
         return;
     m_hasBack = on;
+    emit changed();
+}
+
+void SharedPlayerFrameState::setFrameHeight(double height) {
+    if (m_frameHeight == height)
+        return;
+    m_frameHeight = height;
     emit changed();
 }
 
@@ -169,6 +180,7 @@ void SharedPlayerFrameState::setEngine(DesktopPlayerEngine* engine) {
     if (m_engine == engine)
         return;
     disconnect(m_statusConnection);
+    dropSubtitleLift();
     m_engine = engine;
     if (m_tuLuyen)
         m_tuLuyen->setSource(engine);
@@ -447,6 +459,27 @@ QVariantMap SharedPlayerFrameState::seekPreview() const {
         {QStringLiteral("tileWidth"), tile.width > 0 ? tile.width : 160},
         {QStringLiteral("tileHeight"), tile.height > 0 ? tile.height : 90},
     };
+}
+
+int SharedPlayerFrameState::subtitleLift() const {
+    if (kind() != QStringLiteral("inline") || overlay() != QStringLiteral("controls") || !controlsVisible() ||
+        !(m_frameHeight > 0))
+        return 0;
+    return std::clamp(int(std::ceil(100 * bottomBarHeight / m_frameHeight)), 0, maxSubtitleLift);
+}
+
+void SharedPlayerFrameState::applySubtitleLift() {
+    const int wanted = subtitleLift();
+    if (!m_engine || wanted == m_askedLift)
+        return;
+    m_askedLift = wanted;
+    runFrameCall(m_engine->setSubtitleLift(wanted));
+}
+
+void SharedPlayerFrameState::dropSubtitleLift() {
+    if (m_engine && m_askedLift != 0)
+        runFrameCall(m_engine->setSubtitleLift(0));
+    m_askedLift = 0;
 }
 
 // ---------------------------------------------------------------- video

@@ -38,6 +38,8 @@ class SharedPlayerFrameState : public ScreenViewState {
     Q_PROPERTY(bool mini READ mini WRITE setMini NOTIFY changed)
     Q_PROPERTY(bool hasOpen READ hasOpen WRITE setHasOpen NOTIFY changed)
     Q_PROPERTY(bool hasBack READ hasBack WRITE setHasBack NOTIFY changed)
+    Q_PROPERTY(double frameHeight READ frameHeight WRITE setFrameHeight NOTIFY changed)
+    Q_PROPERTY(double bottomBarHeight READ bottomBarHeightValue CONSTANT)
 
     // "message", "inline" or "mini".
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
@@ -80,6 +82,10 @@ class SharedPlayerFrameState : public ScreenViewState {
 
 public:
     static constexpr double seekBarTimelineHeight = 20;
+    // The seek bar (40) over the row of time and buttons (44), and a small margin.
+    static constexpr double bottomBarHeight = 88;
+    // The subtitles never climb above the middle.
+    static constexpr int maxSubtitleLift = 50;
 
     explicit SharedPlayerFrameState(QObject* parent = nullptr);
     ~SharedPlayerFrameState() override;
@@ -90,6 +96,9 @@ public:
     void setHasOpen(bool on);
     bool hasBack() const { return m_hasBack; }
     void setHasBack(bool on);
+    double frameHeight() const { return m_frameHeight; }
+    void setFrameHeight(double height);
+    double bottomBarHeightValue() const { return bottomBarHeight; }
     // Tests shorten the timers; the view leaves them.
     void setTimings(std::chrono::milliseconds hide, std::chrono::milliseconds flash, std::chrono::milliseconds notice,
                     std::chrono::milliseconds doubleTapWait);
@@ -132,6 +141,9 @@ public:
     double playedFraction() const;
     double bufferedFraction() const;
     QVariantMap seekPreview() const;
+    // How far the engine lifts the subtitles, in percent of the picture's height: over the
+    // bottom bar while the inline controls show, else 0.
+    int subtitleLift() const;
     const QList<ThumbnailCue>& cues() const { return m_cues; }
 
     const std::optional<SharedPlaybackView>& shownView() const { return m_view; }
@@ -176,6 +188,8 @@ private:
     void setEngine(DesktopPlayerEngine* engine);
     void onStatus();
     void loadThumbnails();
+    void applySubtitleLift();
+    void dropSubtitleLift();
     void scheduleHide();
     bool routeOnTop() const;
     void runSingleTap();
@@ -187,6 +201,9 @@ private:
     bool m_hasOpen = false;
     bool m_hasBack = false;
     bool m_begun = false;
+    double m_frameHeight = 0;
+    // The lift last asked of the engine.
+    int m_askedLift = 0;
     ProviderContainer* m_container = nullptr;
     std::shared_ptr<SharedPlaybackViewNotifier> m_notifier;
     QMetaObject::Connection m_viewConnection;
