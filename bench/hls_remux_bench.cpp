@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     const kx::HlsMaster master = kx::parseHlsMaster(QString::fromUtf8(masterFile.readAll()), masterUrl);
     QTemporaryDir out;
     const QStringList arguments = kx::buildRemuxArgs(master.audios, out.filePath(QStringLiteral("o.mkv")), std::nullopt,
-                                                     *kx::pickBestVariant(master.variants), QString());
+                                                     *kx::pickBestVariant(master.variants));
 
     hlsBenchShellSeconds(ffmpeg, arguments);  // warm the page cache
     std::vector<double> remuxerRuns;

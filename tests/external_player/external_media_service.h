@@ -11,6 +11,10 @@
 
 #include "../network/network_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 #include <memory>
 
 namespace kxtest {
@@ -39,5 +43,14 @@ struct ExternalMediaService {
     std::unique_ptr<devservice::DevMedia> media;
     std::shared_ptr<kx::ExternalLinkService> links;
 };
+
+// What ffprobe reads of a media file: its streams and format, as JSON.
+inline QJsonObject probeMediaFile(const QString& ffprobe, const QString& file) {
+    QProcess process;
+    process.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                            QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), file});
+    runUntil([&process] { return process.state() == QProcess::NotRunning; }, 60000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
 
 }  // namespace kxtest

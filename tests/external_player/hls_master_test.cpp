@@ -62,9 +62,7 @@ QStringList hlsTestInput(const QString& url) {
     return {QStringLiteral("-reconnect"),          QStringLiteral("1"),
             QStringLiteral("-reconnect_streamed"), QStringLiteral("1"),
             QStringLiteral("-reconnect_delay_max"), QStringLiteral("10"),
-            QStringLiteral("-protocol_whitelist"), QStringLiteral("https,tls,tcp,crypto"),
-            QStringLiteral("-tls_verify"),         QStringLiteral("1"),
-            QStringLiteral("-ca_file"),            QStringLiteral("/trust/ca.pem"),
+            QStringLiteral("-protocol_whitelist"), QStringLiteral("http,tcp,crypto"),
             QStringLiteral("-i"),                  url};
 }
 
@@ -161,8 +159,7 @@ TEST(HlsRemuxArgsTest, TwoRenditionsAndASubtitle) {
                     QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=KORVANTA"),
                     QStringLiteral("-disposition:s:0"), QStringLiteral("default"),
                     QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("/out/tap 1.mkv")};
-    EXPECT_EQ(buildRemuxArgs(audios, QStringLiteral("/out/tap 1.mkv"), QStringLiteral("https://m/s.ass"), variant,
-                             QStringLiteral("/trust/ca.pem")),
+    EXPECT_EQ(buildRemuxArgs(audios, QStringLiteral("/out/tap 1.mkv"), QStringLiteral("https://m/s.ass"), variant),
               expected);
 }
 
@@ -173,11 +170,10 @@ TEST(HlsRemuxArgsTest, NeitherRenditionsNorSubtitle) {
         QStringList{QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"), QStringLiteral("copy"),
                     QStringLiteral("-disposition:v:0"), QStringLiteral("default"), QStringLiteral("-f"),
                     QStringLiteral("matroska"), QStringLiteral("/out/a.mkv")};
-    EXPECT_EQ(buildRemuxArgs({}, QStringLiteral("/out/a.mkv"), std::nullopt, variant, QStringLiteral("/trust/ca.pem")),
+    EXPECT_EQ(buildRemuxArgs({}, QStringLiteral("/out/a.mkv"), std::nullopt, variant),
               expected);
     // A subtitle a player may not open is left out.
-    EXPECT_EQ(buildRemuxArgs({}, QStringLiteral("/out/a.mkv"), QStringLiteral("file:///etc/passwd"), variant,
-                             QStringLiteral("/trust/ca.pem")),
+    EXPECT_EQ(buildRemuxArgs({}, QStringLiteral("/out/a.mkv"), QStringLiteral("file:///etc/passwd"), variant),
               expected);
 }
 
@@ -185,11 +181,11 @@ TEST(HlsRemuxArgsTest, WithoutADefaultTheFirstTrackIsDefaultAndLoopbackHttpMayBe
     const HlsVariant variant{QStringLiteral("http://127.0.0.1:9000/v.m3u8"), 1, 720};
     const QList<HlsAudio> audios{HlsAudio{QStringLiteral("https://m/a.m3u8"), QString(), QString(), false},
                                  HlsAudio{QStringLiteral("https://m/b.m3u8"), QStringLiteral("Hàn"), QStringLiteral("ko"), false}};
-    const QStringList args = buildRemuxArgs(audios, QStringLiteral("/o.mkv"), std::nullopt, variant, QStringLiteral("/ca"));
+    const QStringList args = buildRemuxArgs(audios, QStringLiteral("/o.mkv"), std::nullopt, variant);
     const QStringList loopbackInput{QStringLiteral("-reconnect"),          QStringLiteral("1"),
                                     QStringLiteral("-reconnect_streamed"), QStringLiteral("1"),
                                     QStringLiteral("-reconnect_delay_max"), QStringLiteral("10"),
-                                    QStringLiteral("-protocol_whitelist"), QStringLiteral("https,tls,tcp,crypto,http"),
+                                    QStringLiteral("-protocol_whitelist"), QStringLiteral("http,tcp,crypto"),
                                     QStringLiteral("-i"),                  QStringLiteral("http://127.0.0.1:9000/v.m3u8")};
     EXPECT_EQ(args.mid(hlsTestHead.size(), loopbackInput.size()), loopbackInput);
     const QStringList tail{QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=und"),
@@ -201,8 +197,10 @@ TEST(HlsRemuxArgsTest, WithoutADefaultTheFirstTrackIsDefaultAndLoopbackHttpMayBe
                            QStringLiteral("-f"), QStringLiteral("matroska"), QStringLiteral("/o.mkv")};
     EXPECT_EQ(args.mid(args.size() - tail.size()), tail);
     EXPECT_FALSE(args.contains(QStringLiteral("0:s:0")) || args.contains(QStringLiteral("3:s:0")));
-    // Every input is limited to remote protocols.
+    // Every input is limited to plain http: ffmpeg can open neither a remote TLS server
+    // (whose certificate it would not check past the first playlist) nor a file.
     EXPECT_EQ(args.count(QStringLiteral("-protocol_whitelist")), args.count(QStringLiteral("-i")));
+    EXPECT_EQ(args.count(QStringLiteral("http,tcp,crypto")), args.count(QStringLiteral("-i")));
 }
 
 TEST(HlsRemuxArgsTest, ProgressLines) {

@@ -1,12 +1,17 @@
 // Running ffmpeg for a local remux: stand-in programs for exit codes, error lines,
-// cancellation and streams held open; the real ffmpeg against the stand-in service's
-// external HLS set.
+// cancellation and streams held open; the real ffmpeg, reading through the relay,
+// against the stand-in service's external HLS set.
+#include "core/device/device_identity.h"
 #include "core/external_player/external_link_service.h"
 #include "core/external_player/hls_master.h"
+#include "core/external_player/hls_relay.h"
 #include "core/external_player/hls_remux_args.h"
 #include "core/external_player/hls_remuxer.h"
 #include "core/external_player/program_search.h"
 #include "core/network/api_client.h"
+#include "core/offline/offline_download_client.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_failure.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/media_routes.h"
 #include "devservice/play_routes.h"
@@ -175,6 +180,15 @@ protected:
         ASSERT_TRUE(stand.start(mediaDir)) << stand.service->errorString().toStdString();
         media = stand.media.get();
         links = stand.links;
+        relay = HlsRelay::start(mediaClient(kxtest::testTransport()));
+        ASSERT_TRUE(relay);
+    }
+
+    // The media client over `transport`, as the download makes it.
+    static std::shared_ptr<http::HttpClient> mediaClient(std::shared_ptr<http::HttpTransport> transport) {
+        const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("macOS"),
+                                    QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
+        return makeOfflineDownloadClient(device, std::move(transport));
     }
 
     QString fetchText(const QString& url) {
@@ -190,23 +204,18 @@ protected:
         return text;
     }
 
-    // The remux of the title's external HLS link, as the download would build it.
-    QStringList remuxArguments(const QString& episodeId, const QString& output, const QString& caFile) {
+    // The remux of the title's external HLS link through `through`, as the download would
+    // build it.
+    QStringList remuxArguments(const QString& episodeId, const QString& output, HlsRelay& through) {
         const ExternalLink link = await(links->fetch(episodeId));
         const HlsMaster master = parseHlsMaster(fetchText(link.url), link.url);
         const std::optional<HlsVariant> variant = pickBestVariant(master.variants);
         if (!variant)
             return {};
-        return buildRemuxArgs(master.audios, output, link.subtitleUrl, *variant, caFile);
+        return buildRelayedRemuxArgs(through, master.audios, output, link.subtitleUrl, *variant);
     }
 
-    QJsonObject probe(const QString& file) {
-        QProcess process;
-        process.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                                QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), file});
-        kxtest::runUntil([&process] { return process.state() == QProcess::NotRunning; }, 60000);
-        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    }
+    QJsonObject probe(const QString& file) { return kxtest::probeMediaFile(ffprobe, file); }
 
     QTemporaryDir out;
     QString mediaDir;
@@ -215,13 +224,14 @@ protected:
     kxtest::ExternalMediaService stand;
     devservice::DevMedia* media = nullptr;
     std::shared_ptr<ExternalLinkService> links;
+    std::unique_ptr<HlsRelay> relay;
 };
 
 }  // namespace
 
 TEST_F(HlsRemuxRealTest, TheBestVariantTheNamedAudioAndTheSubtitleLandInOneFile) {
     const QString output = out.filePath(QStringLiteral("tập 1.mkv"));
-    const QStringList args = remuxArguments(QStringLiteral("m01-e1"), output, kxtest::testTls().caPath);
+    const QStringList args = remuxArguments(QStringLiteral("m01-e1"), output, *relay);
     ASSERT_FALSE(args.isEmpty());
     HlsRemuxer remuxer;
     QList<double> progress;
@@ -254,18 +264,30 @@ TEST_F(HlsRemuxRealTest, TheBestVariantTheNamedAudioAndTheSubtitleLandInOneFile)
     ASSERT_GE(progress.size(), 2);
     EXPECT_GT(progress.last(), progress.first());
     EXPECT_GT(progress.last(), 20.0);
+    EXPECT_FALSE(relay->failure());
 }
 
 TEST_F(HlsRemuxRealTest, AServerOutsideTheTrustIsRefused) {
     // The system's roots do not hold this run's CA.
-    const QStringList args = remuxArguments(QStringLiteral("m02-e1"), out.filePath(QStringLiteral("a.mkv")),
-                                            QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    const std::unique_ptr<HlsRelay> untrusting =
+        HlsRelay::start(mediaClient(std::make_shared<http::NetworkTransport>(http::TlsTrust::platform())));
+    ASSERT_TRUE(untrusting);
+    const QStringList args =
+        remuxArguments(QStringLiteral("m02-e1"), out.filePath(QStringLiteral("a.mkv")), *untrusting);
     ASSERT_FALSE(args.isEmpty());
     HlsRemuxer remuxer;
     const RemuxResult result = await(remuxer.run(ffmpeg, args, {}), 300000);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.cancelled);
     EXPECT_TRUE(result.error.has_value());
+    ASSERT_TRUE(untrusting->failure());
+    try {
+        std::rethrow_exception(untrusting->failure());
+    } catch (const http::HttpFailure& failure) {
+        EXPECT_EQ(failure.kind(), http::HttpFailureKind::badCertificate);
+    } catch (...) {
+        ADD_FAILURE() << "not an HTTP failure";
+    }
 }
 
 TEST_F(HlsRemuxRealTest, APlaylistCannotMakeFfmpegReadALocalFile) {
@@ -278,12 +300,13 @@ TEST_F(HlsRemuxRealTest, APlaylistCannotMakeFfmpegReadALocalFile) {
         return devservice::DevReply::raw(200, "application/vnd.apple.mpegurl", playlist);
     });
     const QString output = out.filePath(QStringLiteral("local.mkv"));
-    const QStringList args =
-        buildRemuxArgs({}, output, std::nullopt,
-                       HlsVariant{stand.service->origin() + QStringLiteral("/__test/local.m3u8"), 1, 720},
-                       kxtest::testTls().caPath);
+    const QStringList args = buildRelayedRemuxArgs(
+        *relay, {}, output, std::nullopt,
+        HlsVariant{stand.service->origin() + QStringLiteral("/__test/local.m3u8"), 1, 720});
     HlsRemuxer remuxer;
     const RemuxResult result = await(remuxer.run(ffmpeg, args, {}), 300000);
+    // The relay refuses the address, so the run counts as failed whatever ffmpeg made of it.
+    EXPECT_TRUE(relay->failure());
     if (!result.ok)
         return;  // refusing the whole input keeps the file out too
     const QJsonObject probed = probe(output);
@@ -296,8 +319,7 @@ TEST_F(HlsRemuxRealTest, APlaylistCannotMakeFfmpegReadALocalFile) {
 
 TEST_F(HlsRemuxRealTest, CancellingLeavesNoFfmpegRunning) {
     media->setFault(devservice::DevMediaFault{.bytesPerSec = 64 * 1024});
-    const QStringList args =
-        remuxArguments(QStringLiteral("m01-e1"), out.filePath(QStringLiteral("b.mkv")), kxtest::testTls().caPath);
+    const QStringList args = remuxArguments(QStringLiteral("m01-e1"), out.filePath(QStringLiteral("b.mkv")), *relay);
     ASSERT_FALSE(args.isEmpty());
     qint64 pid = 0;
     HlsRemuxer remuxer([&pid](QProcess& process, QString program, QStringList arguments) -> QCoro::Task<bool> {

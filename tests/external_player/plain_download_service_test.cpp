@@ -1,5 +1,7 @@
 // Plain downloads against the stand-in service: a Matroska link, the service's remux and
-// a local ffmpeg remux, saved into "<Downloads>/KORVANTA" of a temporary home.
+// a local ffmpeg remux (its playlists and segments fetched under the media trust), saved
+// into "<Downloads>/KORVANTA" of a temporary home.
+#include "core/external_player/hls_relay.h"
 #include "core/external_player/hls_remuxer.h"
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/program_search.h"
@@ -9,6 +11,8 @@
 #include "test_media.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
 
 using namespace kx;
 using kxtest::await;
@@ -51,7 +55,7 @@ protected:
         parts.pollInterval = std::chrono::milliseconds(20);
         parts.makeRemuxer = [] { return std::make_unique<HlsRemuxer>(); };
         parts.findFfmpeg = [] { return findProgramOnSearchPath(QStringLiteral("ffmpeg"), qEnvironmentVariable("PATH")); };
-        parts.caFile = []() -> QCoro::Task<QString> { co_return kxtest::testTls().caPath; };
+        parts.makeRelay = [relayClient = client] { return HlsRelay::start(relayClient); };
         served = plainServiceSha256(mediaDir + QStringLiteral("/two-audio.mkv"));
     }
 
@@ -181,4 +185,74 @@ TEST_F(PlainServiceTest, OneFileNameTwiceAtOnceRefusesTheSecond) {
     media->setFault({});
     EXPECT_EQ(save(controller, QStringLiteral("m03-e2"), QStringLiteral("Cùng tên")).status,
               PlainDownloadStatus::done);
+}
+
+TEST_F(PlainServiceTest, TheSegmentsOfALocalRemuxAreFetchedUnderTheMediaTrust) {
+    const std::optional<QString> ffprobe =
+        findProgramOnSearchPath(QStringLiteral("ffprobe"), qEnvironmentVariable("PATH"));
+    if (!parts.findFfmpeg() || !ffprobe)
+        GTEST_SKIP() << "no ffmpeg";
+    QFile variantFile(mediaDir + QStringLiteral("/hls/ext-720.m3u8"));
+    ASSERT_TRUE(variantFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> variantLines = variantFile.readAll().split('\n');
+
+    struct Case {
+        const char* name;
+        const kxtest::TestTls* segmentHost;
+        bool made;
+    };
+    const Case cases[] = {
+        {"Tập tin cậy", &kxtest::testTls(), true},
+        {"Tập lạ", &kxtest::strangerTls(), false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The master and the variant's playlist come from the trusted service; the
+        // segments from a second host, which shares the signing key.
+        devservice::DevService segmentHost(devservice::DevServiceOptions{.keysDir = c.segmentHost->keysDir});
+        devservice::DevMedia segmentMedia(segmentHost, mediaDir, media->signingKey());
+        ASSERT_NE(segmentHost.listen(0), 0);
+        QByteArray playlist;
+        for (const QByteArray& line : variantLines) {
+            const QByteArray trimmed = line.trimmed();
+            playlist += trimmed.isEmpty() || trimmed.startsWith('#')
+                            ? trimmed
+                            : segmentMedia.hlsFileUrl(QStringLiteral("ext"), QString::fromUtf8(trimmed)).toUtf8();
+            playlist += '\n';
+        }
+        const QString prefix = QStringLiteral("/__test/%1/").arg(++round);
+        const QByteArray master =
+            "#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"Tiếng Nhật\",LANGUAGE=\"ja\",DEFAULT=YES,URI=\"" +
+            media->hlsFileUrl(QStringLiteral("ext"), QStringLiteral("ext-audio-ja.m3u8")).toUtf8() +
+            "\"\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=1280x720,AUDIO=\"aud\"\nsegments.m3u8\n";
+        stand.service->route("GET", prefix + QStringLiteral("master.m3u8"), [master](const devservice::DevRequest&) {
+            return devservice::DevReply::raw(200, "application/vnd.apple.mpegurl", master);
+        });
+        stand.service->route("GET", prefix + QStringLiteral("segments.m3u8"), [playlist](const devservice::DevRequest&) {
+            return devservice::DevReply::raw(200, "application/vnd.apple.mpegurl", playlist);
+        });
+        linkTo(stand.service->origin() + prefix + QStringLiteral("master.m3u8"), QStringLiteral("hls"));
+
+        const PlainDownloadState state = save(makeController(), QStringLiteral("e1"), QString::fromUtf8(c.name));
+        const QStringList left =
+            QDir(downloads()).entryList({QString::fromUtf8(c.name) + QLatin1Char('*')}, QDir::Files);
+        if (!c.made) {
+            EXPECT_EQ(state.status, PlainDownloadStatus::failed);
+            EXPECT_EQ(state.message,
+                      QStringLiteral("Ghép MKV không thành công. Không tải được. Bấm tải lại để tiếp tục."));
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(state.status, PlainDownloadStatus::done) << state.message.value_or(QString()).toStdString();
+        EXPECT_EQ(left, QStringList{QString::fromUtf8(c.name) + QStringLiteral(".mkv")});
+        const QJsonObject probed = kxtest::probeMediaFile(*ffprobe, *state.path);
+        QStringList kinds;
+        for (const QJsonValue& stream : probed.value(QLatin1String("streams")).toArray())
+            kinds.append(stream.toObject().value(QLatin1String("codec_type")).toString());
+        EXPECT_EQ(kinds, (QStringList{QStringLiteral("video"), QStringLiteral("audio")}));
+        const double duration =
+            probed.value(QLatin1String("format")).toObject().value(QLatin1String("duration")).toString().toDouble();
+        EXPECT_NEAR(duration, devservice::DevMedia::clipSec, 1.5);
+    }
 }

@@ -1,6 +1,7 @@
 // A CA and a server certificate for 127.0.0.1 made for this test run with the openssl
 // program (argument lists, no shell), once per test process, in a temporary folder laid
-// out as the stand-in service reads it (server.pem, server.key; the CA in ca.pem).
+// out as the stand-in service reads it (server.pem, server.key; the CA in ca.pem); and a
+// second such pair that nothing trusts.
 #pragma once
 
 #include <QByteArray>
@@ -31,42 +32,62 @@ inline void runOpenssl(const QString& dir, const QStringList& arguments) {
 }
 }  // namespace detail
 
-inline const TestTls& testTls() {
-    static std::unique_ptr<QTemporaryDir> folder;
-    static TestTls tls;
-    if (folder)
-        return tls;
-    folder = std::make_unique<QTemporaryDir>();
-    const QString dir = folder->path();
+namespace detail {
+// A CA named `caName` and a certificate it signed for 127.0.0.1, in `dir`.
+inline TestTls makeTestTls(const QString& dir, const QString& caName) {
     const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                             QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes")};
-    detail::runOpenssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                                QStringList{QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                            QStringLiteral("/CN=KORVANTA test CA"), QStringLiteral("-keyout"),
-                                            QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                                            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                            QStringLiteral("-addext"),
-                                            QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
-    detail::runOpenssl(dir, QStringList{QStringLiteral("req")} + ec +
-                                QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                                            QStringLiteral("-keyout"), QStringLiteral("server.key"),
-                                            QStringLiteral("-out"), QStringLiteral("server.csr")});
+    runOpenssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                        QStringList{QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                    QStringLiteral("/CN=") + caName, QStringLiteral("-keyout"),
+                                    QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                                    QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                    QStringLiteral("-addext"),
+                                    QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+    runOpenssl(dir, QStringList{QStringLiteral("req")} + ec +
+                        QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                    QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                    QStringLiteral("-out"), QStringLiteral("server.csr")});
     QFile extensions(dir + QStringLiteral("/server.ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write server.ext");
     extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
                      "extendedKeyUsage=serverAuth\n");
     extensions.close();
-    detail::runOpenssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                             QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
-                             QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                             QStringLiteral("server.ext"), QStringLiteral("-out"), QStringLiteral("server.pem")});
+    runOpenssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                     QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                     QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                     QStringLiteral("server.ext"), QStringLiteral("-out"), QStringLiteral("server.pem")});
+    TestTls tls;
     tls.keysDir = dir;
     tls.caPath = dir + QStringLiteral("/ca.pem");
     tls.ca = QSslCertificate::fromPath(tls.caPath);
     if (tls.ca.isEmpty())
         throw std::runtime_error("the test CA cannot be read");
+    return tls;
+}
+}  // namespace detail
+
+inline const TestTls& testTls() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    static TestTls tls;
+    if (folder)
+        return tls;
+    folder = std::make_unique<QTemporaryDir>();
+    tls = detail::makeTestTls(folder->path(), QStringLiteral("KORVANTA test CA"));
+    return tls;
+}
+
+// Another CA of this run, laid out the same way, that no test transport trusts: a server
+// with its certificate stands for one outside the trust.
+inline const TestTls& strangerTls() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    static TestTls tls;
+    if (folder)
+        return tls;
+    folder = std::make_unique<QTemporaryDir>();
+    tls = detail::makeTestTls(folder->path(), QStringLiteral("KORVANTA stranger CA"));
     return tls;
 }
 

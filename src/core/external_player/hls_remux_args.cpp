@@ -1,5 +1,6 @@
 #include "core/external_player/hls_remux_args.h"
 
+#include "core/external_player/hls_relay.h"
 #include "core/player/playback_address_rules.h"
 
 #include <QRegularExpression>
@@ -8,36 +9,32 @@ namespace kx {
 
 namespace {
 
-// ffmpeg would otherwise follow a playlist to file:, pipes or other local sources.
-const QString remuxRemoteProtocols = QStringLiteral("https,tls,tcp,crypto");
+// The inputs are the app's own loopback addresses (plain http, with "crypto" for
+// encrypted segments): ffmpeg may reach neither the network, nor files, nor pipes.
+const QString remuxLoopbackProtocols = QStringLiteral("http,tcp,crypto");
 
-void appendRemuxInput(QStringList& args, const QString& url, const QString& caFile) {
+void appendRemuxInput(QStringList& args, const QString& url) {
     args << QStringLiteral("-reconnect") << QStringLiteral("1") << QStringLiteral("-reconnect_streamed")
          << QStringLiteral("1") << QStringLiteral("-reconnect_delay_max") << QStringLiteral("10");
-    const bool plainLoopback = url.startsWith(QLatin1String("http://"));
-    args << QStringLiteral("-protocol_whitelist")
-         << (plainLoopback ? remuxRemoteProtocols + QStringLiteral(",http") : remuxRemoteProtocols);
-    if (!plainLoopback)
-        args << QStringLiteral("-tls_verify") << QStringLiteral("1") << QStringLiteral("-ca_file") << caFile;
+    args << QStringLiteral("-protocol_whitelist") << remuxLoopbackProtocols;
     args << QStringLiteral("-i") << url;
 }
 
 }  // namespace
 
 QStringList buildRemuxArgs(const QList<HlsAudio>& audios, const QString& outputPath,
-                           const std::optional<QString>& subtitleUrl, const HlsVariant& variant,
-                           const QString& caFile) {
+                           const std::optional<QString>& subtitleUrl, const HlsVariant& variant) {
     const std::optional<QString> subtitle =
         subtitleUrl && isAllowedPlaybackUrl(*subtitleUrl) ? subtitleUrl : std::nullopt;
     const qsizetype n = audios.size();
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
                      QStringLiteral("-loglevel"),    QStringLiteral("error"),    QStringLiteral("-nostats"),
                      QStringLiteral("-progress"),    QStringLiteral("pipe:1")};
-    appendRemuxInput(args, variant.uri, caFile);
+    appendRemuxInput(args, variant.uri);
     for (const HlsAudio& audio : audios)
-        appendRemuxInput(args, audio.uri, caFile);
+        appendRemuxInput(args, audio.uri);
     if (subtitle)
-        appendRemuxInput(args, *subtitle, caFile);
+        appendRemuxInput(args, *subtitle);
     args << QStringLiteral("-map") << QStringLiteral("0:v:0");
     for (qsizetype i = 1; i <= n; ++i)
         args << QStringLiteral("-map") << QString::number(i) + QStringLiteral(":a:0");
@@ -65,6 +62,19 @@ QStringList buildRemuxArgs(const QList<HlsAudio>& audios, const QString& outputP
              << QStringLiteral("title=KORVANTA") << QStringLiteral("-disposition:s:0") << QStringLiteral("default");
     args << QStringLiteral("-f") << QStringLiteral("matroska") << outputPath;
     return args;
+}
+
+QStringList buildRelayedRemuxArgs(HlsRelay& relay, const QList<HlsAudio>& audios, const QString& outputPath,
+                                  const std::optional<QString>& subtitleUrl, const HlsVariant& variant) {
+    HlsVariant relayedVariant = variant;
+    relayedVariant.uri = relay.playlistAddress(variant.uri);
+    QList<HlsAudio> relayedAudios = audios;
+    for (HlsAudio& audio : relayedAudios)
+        audio.uri = relay.playlistAddress(audio.uri);
+    std::optional<QString> relayedSubtitle;
+    if (subtitleUrl && isAllowedPlaybackUrl(*subtitleUrl))
+        relayedSubtitle = relay.fileAddress(*subtitleUrl);
+    return buildRemuxArgs(relayedAudios, outputPath, relayedSubtitle, relayedVariant);
 }
 
 std::optional<double> parseFfmpegProgress(const QString& line) {

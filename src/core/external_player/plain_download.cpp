@@ -4,19 +4,17 @@
 #include "core/external_player/external_link_service.h"
 #include "core/external_player/ffmpeg_locator.h"
 #include "core/external_player/hls_master.h"
+#include "core/external_player/hls_relay.h"
 #include "core/external_player/hls_remux_args.h"
 #include "core/external_player/hls_remuxer.h"
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/plain_downloader.h"
 #include "core/external_player/plain_sink.h"
-#include "core/network/media_trust.h"
 #include "core/offline/file_system_error.h"
 #include "core/offline/offline_download_client.h"
-#include "platform/async/run_on_worker.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -272,12 +270,22 @@ QCoro::Task<> PlainDownloadController::startHls(QString episodeId, QString fileN
     const QString workPath = folder + QLatin1Char('/') + fileName + QStringLiteral(".part");
     if (QFileInfo::exists(workPath) && !QFile::remove(workPath))
         throw FileSystemError(QStringLiteral("remove"), workPath, errno);
-    QCoro::Task<QString> findingCa = m_parts.caFile();
-    const QString caFile = co_await std::move(findingCa);
-    const QStringList arguments = buildRemuxArgs(master.audios, workPath, link.subtitleUrl, *variant, caFile);
+    // ffmpeg opens only the relay's loopback addresses; the relay fetches each playlist,
+    // segment and the subtitle under the media trust when ffmpeg asks for it.
+    const std::unique_ptr<HlsRelay> relay = m_parts.makeRelay ? m_parts.makeRelay() : nullptr;
+    if (!relay) {
+        set(episodeId, failedWith(plainDownloadErrorText(nullptr)));
+        co_return;
+    }
+    const QStringList arguments = buildRelayedRemuxArgs(*relay, master.audios, workPath, link.subtitleUrl, *variant);
 
     std::shared_ptr<HlsRemuxer> remuxer = m_parts.makeRemuxer();
     m_remuxers[episodeId] = remuxer;
+    // What the relay could not fetch fails the whole remux: ffmpeg need not read on.
+    relay->setOnFailure([weak = std::weak_ptr<HlsRemuxer>(remuxer)] {
+        if (const std::shared_ptr<HlsRemuxer> running = weak.lock())
+            running->cancel();
+    });
     const std::optional<qint64> duration = link.durationSec;
     set(episodeId, stateWith(PlainDownloadStatus::downloading));
     std::exception_ptr error;
@@ -295,7 +303,14 @@ QCoro::Task<> PlainDownloadController::startHls(QString episodeId, QString fileN
                 });
             result = co_await std::move(running);
         }
-        if (!result || result->cancelled || token.isCancelled()) {
+        if (!result || token.isCancelled()) {
+            removeQuietly(workPath);
+            set(episodeId, stateWith(PlainDownloadStatus::cancelled));
+        } else if (const std::exception_ptr fetchFailure = relay->failure()) {
+            // ffmpeg skips what it cannot read and may still exit 0.
+            removeQuietly(workPath);
+            set(episodeId, failedWith(QStringLiteral("Ghép MKV không thành công. ") + plainDownloadErrorText(fetchFailure)));
+        } else if (result->cancelled) {
             removeQuietly(workPath);
             set(episodeId, stateWith(PlainDownloadStatus::cancelled));
         } else if (!result->ok) {
@@ -414,10 +429,8 @@ const Provider<std::shared_ptr<PlainDownloadController>> plainDownloadProvider(
         parts.makeRemuxer = ref.read(hlsRemuxerFactoryProvider);
         const std::shared_ptr<FfmpegLocator> locator = ref.read(ffmpegLocatorProvider);
         parts.findFfmpeg = [locator] { return locator->find(); };
-        parts.caFile = []() -> QCoro::Task<QString> {
-            QFuture<QString> finding = runOnWorker([] { return mediaTrustCaFile(); });
-            co_return co_await finding;
-        };
+        const std::shared_ptr<http::HttpClient> mediaClient = ref.read(plainDownloadClientProvider);
+        parts.makeRelay = [mediaClient] { return HlsRelay::start(mediaClient); };
         return std::make_shared<PlainDownloadController>(std::move(parts));
     });
 

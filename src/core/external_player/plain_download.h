@@ -27,6 +27,7 @@ class HttpClient;
 }
 
 class FfmpegLocator;
+class HlsRelay;
 class HlsRemuxer;
 class PlainDownloader;
 class PlainSinkFactory;
@@ -54,8 +55,9 @@ public:
         HlsMasterFetch fetchMaster;
         std::function<std::unique_ptr<HlsRemuxer>()> makeRemuxer;
         std::function<std::optional<QString>()> findFfmpeg;
-        // The CA file ffmpeg checks the media servers against.
-        std::function<QCoro::Task<QString>()> caFile;
+        // The local service that fetches the stream's playlists and media for ffmpeg
+        // through the app's client (the media servers' trust); null when it cannot listen.
+        std::function<std::unique_ptr<HlsRelay>()> makeRelay;
     };
 
     // Make with std::make_shared: a running start keeps the controller alive.
