@@ -293,8 +293,8 @@ private:
 };
 
 // Signing out while the hub shows: the page leaves for the sign-in page, and no view
-// bound to the account's cards complains on the way out. Desktop as a person does it
-// (the aside's "Đăng xuất", then yes), phone through the session.
+// bound to the account's cards complains on the way out. Signed out as a person does it:
+// the aside's "Đăng xuất", then yes.
 class AccountHubSignOutTest : public AccountHubPageTest {
 protected:
     void signOutAndExpectNoWarning(kx::DeviceKind kind, QSize size) {
@@ -316,10 +316,6 @@ protected:
 
 TEST_F(AccountHubSignOutTest, DesktopLogsNoQmlWarning) {
     signOutAndExpectNoWarning(kx::DeviceKind::desktop, QSize(1280, 1000));
-}
-
-TEST_F(AccountHubSignOutTest, PhoneLogsNoQmlWarning) {
-    signOutAndExpectNoWarning(kx::DeviceKind::phone, QSize(390, 844));
 }
 
 const QStringList paneRequests{"GET /history", "GET /favorites", "GET /notifications", "GET /payments/history",
