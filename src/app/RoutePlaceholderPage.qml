@@ -1,7 +1,8 @@
 import QtQuick
 import Korvanta
 
-// Stands for a screen that is not there yet: its name, location and arguments.
+// Stands for a screen that is not there yet: its own title and back button above a
+// "coming soon" notice. It keeps the screen's name, location and arguments.
 Rectangle {
     id: page
     objectName: "route-placeholder-page"
@@ -9,40 +10,27 @@ Rectangle {
     property string screen
     property string location
     property var arguments: ({})
-    property var argumentLines: []
+    property string title
+    property alias backLocation: pageState.backLocation
 
     color: Theme.background
 
-    Column {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 720)
-        spacing: 12
+    ComingSoonPageState { id: pageState }
 
-        KxText {
-            objectName: "route-placeholder-screen"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: page.screen
-            style: KxTextStyles.heroTitleDesktop
-        }
-        KxText {
-            objectName: "route-placeholder-location"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAnywhere
-            text: page.location
-            style: KxTextStyles.body
-        }
-        Repeater {
-            model: page.argumentLines
-            KxText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WrapAnywhere
-                text: modelData
-                style: KxTextStyles.link
-            }
-        }
+    KxTopBar {
+        id: topBar
+        objectName: "route-placeholder-top-bar"
+        width: parent.width
+        title: page.title
+        onBack: pageState.goBack(page)
+    }
+
+    KxEmptyState {
+        objectName: "route-placeholder-notice"
+        anchors.top: topBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        title: pageState.heading
+        message: pageState.message
     }
 }

@@ -1,5 +1,7 @@
 #include "app/route_table.h"
 
+#include "app/coming_soon_page.h"
+
 #include <QVariantList>
 
 namespace kx {
@@ -16,46 +18,19 @@ const QUrl forgotPasswordScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/
 
 using Arguments = QList<QPair<QString, QVariant>>;
 
-QString describeValue(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return QStringLiteral("không có");
-    case QMetaType::QString:
-        return u'"' + value.toString() + u'"';
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::QVariantList: {
-        QStringList items;
-        for (const QVariant& item : value.toList())
-            items << describeValue(item);
-        return u'[' + items.join(QStringLiteral(", ")) + u']';
-    }
-    case QMetaType::QVariantMap: {
-        QStringList items;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            items << it.key() + QStringLiteral(": ") + describeValue(it.value());
-        return u'{' + items.join(QStringLiteral(", ")) + u'}';
-    }
-    default:
-        return value.toString();
-    }
-}
-
-// A screen that later work provides: for now a page naming it and its arguments.
+// A screen that later work provides: for now a page that says it is coming, under the
+// screen's own title, with a way back. It keeps the screen's name and arguments.
 RoutePage screen(const QString& name, const RouteState& state, const Arguments& arguments = {}) {
     QVariantMap values;
-    QStringList lines;
-    for (const auto& [key, value] : arguments) {
+    for (const auto& [key, value] : arguments)
         values.insert(key, value);
-        lines << key + QStringLiteral(" = ") + describeValue(value);
-    }
     return RoutePage{placeholderPage,
                      {
                          {QStringLiteral("screen"), name},
                          {QStringLiteral("location"), state.location},
                          {QStringLiteral("arguments"), values},
-                         {QStringLiteral("argumentLines"), lines},
+                         {QStringLiteral("title"), comingSoonTitle(name, values)},
+                         {QStringLiteral("backLocation"), comingSoonBackLocation(state.path)},
                      }};
 }
 

@@ -103,8 +103,9 @@ FocusScope {
             EnterKey.type: root.textInputAction
             enabled: root.enabled
 
+            // The password state comes with the echo mode; setting Accessible.passwordEdit
+            // as well would blank the field's spoken name.
             Accessible.name: root.label !== "" ? root.label : root.semanticsLabel
-            Accessible.passwordEdit: root.fieldState.textHidden
 
             cursorDelegate: Rectangle {
                 objectName: "kx-text-field-cursor"

@@ -257,8 +257,10 @@ TEST_F(AccountOpenTest, LicencesOpenedTwiceListTheAccountEntriesOnce) {
         ASSERT_TRUE(state);
         EXPECT_EQ(state->applicationVersion(), "1.4.2 (57)");
         const QStringList packages = state->packages();
-        for (const char* package : {"FFmpeg", "Media3 (AndroidX Media)", "libass", "Be Vietnam Pro"})
+        for (const char* package : {"FFmpeg", "libass", "Be Vietnam Pro"})
             EXPECT_EQ(packages.count(package), 1) << package;
+        // Nothing this build does not carry.
+        EXPECT_FALSE(packages.contains("Media3 (AndroidX Media)"));
         // FFmpeg is both a shipped library and an account entry: two texts, one package.
         state->select(packages.indexOf("FFmpeg"));
         ASSERT_EQ(state->selectedTexts().size(), 2);
@@ -273,12 +275,13 @@ TEST_F(AccountOpenTest, LicencesOpenedTwiceListTheAccountEntriesOnce) {
 
 TEST(AccountLicensesTest, EntriesInOrderAndShippedLibrariesFromTheBuild) {
     const QList<kx::LicenseEntry> entries = kx::accountLicenseEntries();
-    ASSERT_EQ(entries.size(), 4);
-    EXPECT_EQ(entries[1].packages, QStringList{"Media3 (AndroidX Media)"});
-    EXPECT_TRUE(entries[1].text.contains("Apache License"));
-    EXPECT_TRUE(entries[2].text.startsWith("libass, thư viện vẽ phụ đề ASS/SSA."));
-    EXPECT_TRUE(entries[2].text.contains("PROVIDED \"AS IS\""));
-    EXPECT_TRUE(entries[3].text.contains("SIL OPEN FONT LICENSE"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].packages, QStringList{"FFmpeg"});
+    EXPECT_EQ(entries[1].packages, QStringList{"libass"});
+    EXPECT_TRUE(entries[1].text.startsWith("libass, thư viện vẽ phụ đề ASS/SSA."));
+    EXPECT_TRUE(entries[1].text.contains("PROVIDED \"AS IS\""));
+    EXPECT_EQ(entries[2].packages, QStringList{"Be Vietnam Pro"});
+    EXPECT_TRUE(entries[2].text.contains("SIL OPEN FONT LICENSE"));
 
     QStringList shipped;
     for (const kx::LicenseEntry& entry : kx::LicenseRegistry::shippedLibraries()) {

@@ -25,6 +25,7 @@
 #include "theme/app_fonts.h"
 
 #include <QJsonArray>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -257,6 +258,66 @@ void expectOnly(const QStringList& log, const QString& wanted, const QStringList
         EXPECT_FALSE(log.contains(other)) << other.toStdString() << " in " << log.join(", ").toStdString();
 }
 
+// The QML warnings logged while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        {
+            const QMutexLocker lock(&s_mutex);
+            s_lines.clear();
+        }
+        m_previous = qInstallMessageHandler(&QmlWarnings::handle);
+        s_previous = m_previous;
+    }
+    ~QmlWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const {
+        const QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            (message.contains(QStringLiteral(".qml")) || QByteArray(context.category) == "qml")) {
+            // Worker threads log too.
+            const QMutexLocker lock(&s_mutex);
+            s_lines << message;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Signing out while the hub shows: the page leaves for the sign-in page, and no view
+// bound to the account's cards complains on the way out. Signed out as a person does it:
+// the aside's "Đăng xuất", then yes.
+class AccountHubSignOutTest : public AccountHubPageTest {
+protected:
+    void signOutAndExpectNoWarning(kx::DeviceKind kind, QSize size) {
+        open(kind, size);
+        fixture->settle();
+        QmlWarnings warnings;
+        if (kind == kx::DeviceKind::desktop) {
+            click("account-logout-button");
+            click("kx-confirm-button");
+        } else {
+            await(scope->container().notifier(kx::sessionControllerProvider).logout());
+        }
+        ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith(QStringLiteral("/dang-nhap")); }, 5000))
+            << router().location().toStdString();
+        fixture->settle();
+        EXPECT_EQ(warnings.lines(), QStringList());
+    }
+};
+
+TEST_F(AccountHubSignOutTest, DesktopLogsNoQmlWarning) {
+    signOutAndExpectNoWarning(kx::DeviceKind::desktop, QSize(1280, 1000));
+}
+
 const QStringList paneRequests{"GET /history", "GET /favorites", "GET /notifications", "GET /payments/history",
                                "GET /auth/devices"};
 
@@ -372,6 +433,22 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
         ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->paneView() != "loading"; }, 10000)) << name.toStdString();
         fixture->settle();
         fixture->grab("account_hub_desktop_" + name + ".png");
+        if (name == "payments") {
+            // Every heading whole, "NGÀY THANH TOÁN" too, and the columns fill the table.
+            qreal widths = 0;
+            for (int i = 0; i < 5; ++i) {
+                QQuickItem* heading = shown(QStringLiteral("account-payments-heading-%1").arg(i));
+                ASSERT_TRUE(heading) << i;
+                EXPECT_FALSE(heading->property("truncated").toBool()) << heading->property("text").toString().toStdString();
+                EXPECT_GE(heading->width(), heading->implicitWidth() - 0.5);
+                widths += heading->width();
+            }
+            EXPECT_NEAR(widths, shown("account-payments-table")->width(), 0.5);
+            // With room to spare, the orders' cells are whole too.
+            QQuickItem* plan = shown(QStringLiteral("account-payment-plan"));
+            ASSERT_TRUE(plan);
+            EXPECT_FALSE(plan->property("truncated").toBool()) << plan->property("text").toString().toStdString();
+        }
     }
     EXPECT_EQ(desktop()->paneRows().size(), 3) << "this device, the TV and the phone";
 

@@ -2,6 +2,7 @@
 // lead, the caps on favourites and notifications, the payment source and the pane error.
 #include "core/network/api_exception.h"
 #include "features/account/hub/account_panes.h"
+#include "ui/table_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,34 @@ HistoryItem historyItem(const QString& alias, const QString& episodeId) {
     item.movie.title = QStringLiteral("Phim");
     item.episode.id = episodeId;
     return item;
+}
+
+TEST(AccountPanesTest, TableColumnsKeepTheirHeadingsWholeAndShareWhatIsLeft) {
+    struct Case {
+        QList<qreal> needed;
+        qreal width;
+        QList<qreal> widths;
+    };
+    const Case cases[] = {
+        // Room to spare: every column gets what it needs plus an equal share.
+        {{50, 100, 150}, 600, {150, 200, 250}},
+        // Exactly enough.
+        {{50, 100, 150}, 300, {50, 100, 150}},
+        // Too narrow even for the headings: each shrinks in proportion.
+        {{50, 100, 150}, 150, {25, 50, 75}},
+        // Nothing measured yet: equal columns.
+        {{0, 0, 0, 0}, 400, {100, 100, 100, 100}},
+        // A negative need counts as none; a negative width as no room.
+        {{-10, 10}, 30, {10, 20}},
+        {{10, 10}, -5, {0, 0}},
+        {{}, 100, {}},
+    };
+    for (const Case& c : cases) {
+        const QList<qreal> widths = kx::fitTableColumns(c.needed, c.width);
+        ASSERT_EQ(widths.size(), c.widths.size());
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            EXPECT_DOUBLE_EQ(widths[i], c.widths[i]) << "width " << c.width << " column " << i;
+    }
 }
 
 TEST(AccountPanesTest, HistoryTapsLeadToTheEpisodeOrTheTitleAndNeedAnAlias) {

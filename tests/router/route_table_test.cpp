@@ -1,6 +1,7 @@
 // The app's route table: every location builds its screen with its arguments, inside
 // the shell or over the whole window.
 #include "app/app_router.h"
+#include "app/coming_soon_page.h"
 #include "app/route_table.h"
 #include "session_fixture.h"
 
@@ -23,12 +24,13 @@ QString screenOf(const kx::RoutePage& page) {
 }
 
 // The arguments of a page whose TV view is still to come: the placeholder naming it.
-QVariantMap tvToCome(const char* screen, const char* location) {
+QVariantMap tvToCome(const char* screen, const char* location, const char* title) {
     return {{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
             {"tvPageProperties", QVariantMap{{"screen", screen},
                                              {"location", location},
                                              {"arguments", QVariantMap{}},
-                                             {"argumentLines", QStringList{}}}}};
+                                             {"title", title},
+                                             {"backLocation", "/tai-khoan"}}}};
 }
 
 // The gallery's own properties.
@@ -80,13 +82,13 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/da-tai", "DownloadsScreen", true, {}},
         {"/tai-khoan", "AccountScreen", true, {}},
         {"/ho-so", "ProfileScreen", true,
-         tvToCome("ProfileScreen", "/ho-so")},
+         tvToCome("ProfileScreen", "/ho-so", "Hồ sơ")},
         {"/cai-dat", "SettingsScreen", true,
-         tvToCome("SettingsScreen", "/cai-dat")},
+         tvToCome("SettingsScreen", "/cai-dat", "Cài đặt")},
         {"/bao-mat", "SecurityScreen", true,
-         tvToCome("SecurityScreen", "/bao-mat")},
+         tvToCome("SecurityScreen", "/bao-mat", "Bảo mật")},
         {"/thiet-bi", "DevicesScreen", true,
-         tvToCome("DevicesScreen", "/thiet-bi")},
+         tvToCome("DevicesScreen", "/thiet-bi", "Thiết bị")},
         {"/donate", "DonateScreen", true, {}},
         {"/mua-vip", "BuyVipScreen", true, {}},
         {"/lich-su-thanh-toan", "PaymentHistoryScreen", true, {}},
@@ -135,6 +137,55 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         EXPECT_EQ(shown.inShell, c.inShell);
         EXPECT_EQ(shown.arguments, c.arguments);
     }
+}
+
+// A screen still to come shows its own Vietnamese title, and its back button leads to
+// the entry it belongs to when nothing is beneath it.
+TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
+    struct Case {
+        const char* location;
+        const char* title;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"/tu-bao-cac", "Tụ Bảo Các", "/"},
+        {"/thong-bao", "Thông báo", "/"},
+        {"/donate", "Quyên góp", "/tai-khoan"},
+        {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
+        {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
+        {"/cap-nhat", "Cập nhật ứng dụng", "/tai-khoan"},
+        {"/truyen", "Đọc truyện", "/"},
+        {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
+        {"/truyen/abc", "Truyện", "/truyen"},
+        {"/truyen/abc/12", "Chương 12", "/truyen"},
+        {"/hoat-hinh", "Velmira HD", "/"},
+        {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
+        {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
+        {"/thanh-toan?order=OD-1", "Thanh toán", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        router.go(c.location);
+        const kx::RoutePage& page = router.currentEntry()->page;
+        EXPECT_EQ(page.component, QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+        EXPECT_EQ(page.properties.value("title").toString(), c.title);
+        EXPECT_EQ(page.properties.value("backLocation").toString(), c.back);
+    }
+}
+
+TEST_F(RouteTable, BackFromAScreenToComePopsOrLeadsToItsEntry) {
+    kx::ComingSoonPageState state;
+    state.setBackLocation("/tai-khoan");
+    // Opened on its own (the location replaced): back leads to the account page.
+    router.go("/mua-vip");
+    state.goBack(router);
+    EXPECT_EQ(router.location(), "/tai-khoan");
+    // Opened over another page: back returns to it.
+    router.go("/cai-dat");
+    router.push("/mua-vip");
+    ASSERT_EQ(router.location(), "/mua-vip");
+    state.goBack(router);
+    EXPECT_EQ(router.location(), "/cai-dat");
 }
 
 TEST(RouteTableSignedOut, SignInPagesAreFullWindowPages) {

@@ -166,6 +166,19 @@ TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
     QQuickItem* popup = waitFor(page, QStringLiteral("settings-option-list"));
     ASSERT_TRUE(popup);
     EXPECT_LE(popup->width(), 420);
+    // The current row's focus ring, drawn outside the row, stays inside the picker's
+    // scrolling area (which clips), on every side.
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* item : ten->findChildren<QQuickItem*>(QStringLiteral("kx-focus-ring")))
+        ring = item;
+    ASSERT_TRUE(ring);
+    QQuickItem* area = popup->parentItem()->parentItem();  // the Flickable around the list
+    ASSERT_TRUE(area->clip());
+    const QRectF ringRect = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    const QRectF areaRect = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    EXPECT_TRUE(areaRect.contains(ringRect)) << "ring " << ringRect.x() << "," << ringRect.y() << " " << ringRect.width()
+                                             << "x" << ringRect.height() << " in " << areaRect.x() << "," << areaRect.y()
+                                             << " " << areaRect.width() << "x" << areaRect.height();
 }
 
 }  // namespace settings_view_test

@@ -4,6 +4,7 @@
 #include "core/offline/win_paths.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/downloads_settings.h"
+#include "features/downloads/storage_locations.h"
 #include "features/downloads/win_file_ops.h"
 #include "platform/async/completion.h"
 #include "platform/async/run_on_worker.h"
@@ -116,11 +117,19 @@ QCoro::Task<std::optional<QString>> safeInitialFolder(std::shared_ptr<const WinF
 // ---------------------------------------------------------------- picker
 
 QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QString> current) const {
+    // No folder of the user's own yet: downloads go to the app's own folder, so the
+    // picker starts there (never in whatever folder the app was started from).
+    if (!current || current->trimmed().isEmpty()) {
+        const QList<StorageLocation> places = locationsFromRoots(DeviceStorageLocator::defaultRoots());
+        if (!places.isEmpty())
+            current = places.first().folder;
+    }
     QCoro::Task<std::optional<QString>> starting = safeInitialFolder(m_ops, std::move(current));
     const std::optional<QString> start = co_await std::move(starting);
 
+    // The app's own dark picker with Vietnamese buttons.
     QCoro::Task<std::optional<QVariant>> asking = runQuickDialog(
-        "import QtQuick.Dialogs\nFolderDialog {}", QStringLiteral("win-folder-dialog"),
+        "import Korvanta\nKxFolderDialog {}", QStringLiteral("win-folder-dialog"),
         [start](QObject* dialog) {
             dialog->setProperty("acceptLabel", QStringLiteral("Chọn thư mục này"));
             if (start)

@@ -8,7 +8,28 @@ Rectangle {
 
     property var rows: []
     readonly property var columns: ["plan", "amount", "date", "source", "status"]
-    readonly property real cell: width / 5
+    readonly property var headings: ["GÓI", "SỐ TIỀN", "NGÀY THANH TOÁN", "NƠI MUA", "TRẠNG THÁI"]
+    // What each column needs (its heading, and its widest cell), then the columns'
+    // widths: every heading and cell whole when they fit, the room left shared out.
+    property var headingNeeds: [0, 0, 0, 0, 0]
+    property var cellNeeds: [0, 0, 0, 0, 0]
+    readonly property var widths: KxTableColumns.fit(
+        headingNeeds.map((need, i) => Math.max(need, cellNeeds[i])), width)
+
+    function noteNeeded(index, value) {
+        if (headingNeeds[index] === value)
+            return
+        const next = headingNeeds.slice()
+        next[index] = value
+        headingNeeds = next
+    }
+    function noteCell(index, value) {
+        if (cellNeeds[index] >= value)
+            return
+        const next = cellNeeds.slice()
+        next[index] = value
+        cellNeeds = next
+    }
 
     implicitHeight: table.height
     radius: 14
@@ -20,10 +41,12 @@ Rectangle {
         width: root.width
         Row {
             Repeater {
-                model: ["GÓI", "SỐ TIỀN", "NGÀY THANH TOÁN", "NƠI MUA", "TRẠNG THÁI"]
+                model: root.headings
                 KxText {
+                    required property int index
                     required property string modelData
-                    width: root.cell
+                    objectName: "account-payments-heading-" + index
+                    width: root.widths[index]
                     leftPadding: 16
                     rightPadding: 16
                     topPadding: 12
@@ -34,6 +57,8 @@ Rectangle {
                     font.weight: Font.DemiBold
                     color: Theme.textMuted
                     elide: Text.ElideRight
+                    onImplicitWidthChanged: root.noteNeeded(index, implicitWidth)
+                    Component.onCompleted: root.noteNeeded(index, implicitWidth)
                 }
             }
         }
@@ -56,7 +81,7 @@ Rectangle {
                             required property int index
                             required property string modelData
                             objectName: "account-payment-" + modelData
-                            width: root.cell
+                            width: root.widths[index]
                             leftPadding: 16
                             rightPadding: 16
                             topPadding: 12
@@ -67,6 +92,8 @@ Rectangle {
                             font.weight: index === 0 || index === 4 ? Font.DemiBold : Font.Normal
                             color: index === 4 ? Theme.green : Theme.cream
                             elide: Text.ElideRight
+                            onImplicitWidthChanged: root.noteCell(index, implicitWidth)
+                            Component.onCompleted: root.noteCell(index, implicitWidth)
                         }
                     }
                 }

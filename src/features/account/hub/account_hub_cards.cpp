@@ -8,8 +8,20 @@ namespace kx {
 
 QVariantMap accountHubCards(ProviderContainer& container) {
     const std::optional<SignedIn> signedIn = container.read(signedInProvider);
-    if (!signedIn)
-        return {};
+    if (!signedIn) {
+        // Signed out, the hub is about to leave: blank cards rather than none, so that
+        // the views still bound to them get values of their own type.
+        return {
+            {QStringLiteral("user"), QVariant::fromValue(AccountUserView{})},
+            {QStringLiteral("vip"), QVariant::fromValue(AccountVipView{})},
+            {QStringLiteral("realm"), QVariant::fromValue(AccountRealmView{})},
+            {QStringLiteral("realmLoading"), false},
+            {QStringLiteral("shopEnabled"), false},
+            {QStringLiteral("payments"), false},
+            {QStringLiteral("offline"), false},
+            {QStringLiteral("tvLogin"), false},
+        };
+    }
     const ConfigFeatures features = container.read(accountFeaturesProvider);
     const AsyncValue<ShopMe> shop = container.read(accountShopMeProvider);
     // A failed or loading shop state leaves the user's own balances, without a realm.

@@ -11,6 +11,8 @@ QString entryText(const QStringList& opening, const QString& licenseFile) {
 
 }  // namespace
 
+// Only what this build carries: libass comes with libmpv, the font is bundled. The
+// Android player's library is not part of it and is not listed.
 QList<LicenseEntry> accountLicenseEntries() {
     return {
         LicenseEntry{
@@ -22,11 +24,6 @@ QList<LicenseEntry> accountLicenseEntries() {
                                       "không bật thành phần GPL hay nonfree (--disable-gpl --disable-nonfree "
                                       "--disable-version3).")},
                       QStringLiteral("LGPL-2.1.txt"))},
-        LicenseEntry{
-            {QStringLiteral("Media3 (AndroidX Media)")},
-            entryText({QStringLiteral("Media3 1.11.1 (androidx.media3), trình phát video trên Android và Android TV."),
-                       QString(), QStringLiteral("Copyright (C) The Android Open Source Project")},
-                      QStringLiteral("Apache-2.0.txt"))},
         LicenseEntry{{QStringLiteral("libass")},
                      entryText({QStringLiteral("libass, thư viện vẽ phụ đề ASS/SSA."), QString(),
                                 QStringLiteral("Copyright (C) 2006-2016 libass contributors")},

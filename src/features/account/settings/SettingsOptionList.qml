@@ -14,6 +14,9 @@ Column {
 
     signal picked(int index)
 
+    // The room the rows leave on each side: the focus ring's width and gap.
+    readonly property real ringRoom: 8
+
     KxText {
         objectName: "settings-option-title"
         x: 20
@@ -36,23 +39,25 @@ Column {
             required property var modelData
             required property int index
             objectName: "settings-option-" + index
-            width: root.width
+            // Inset so that the focus ring (drawn outside the row) stays inside the picker.
+            x: root.ringRoom
+            width: root.width - 2 * root.ringRoom
             ringRadius: 10
             semanticsLabel: modelData.label
             focus: modelData.selected
             onActivate: root.picked(index)
 
             Rectangle {
-                implicitWidth: root.width
+                implicitWidth: option.width
                 implicitHeight: Math.max(50, texts.implicitHeight + 16)
                 radius: 10
                 color: option.hovered ? Theme.surfaceHigh : "transparent"
 
                 Column {
                     id: texts
-                    x: 20
+                    x: 20 - root.ringRoom
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 40 - (check.visible ? check.width + 12 : 0)
+                    width: parent.width - 2 * (20 - root.ringRoom) - (check.visible ? check.width + 12 : 0)
                     spacing: 2
                     KxText {
                         objectName: "settings-option-label"
@@ -79,7 +84,7 @@ Column {
                     objectName: "settings-option-check"
                     visible: option.modelData.selected
                     anchors.right: parent.right
-                    anchors.rightMargin: 20
+                    anchors.rightMargin: 20 - root.ringRoom
                     anchors.verticalCenter: parent.verticalCenter
                     svg: KxIcons.check
                     size: 20

@@ -1,0 +1,107 @@
+// The menu bar as a person opens it: each of the five menus drops down with all of its
+// items and their labels, and choosing one runs it.
+#include "../shell/shell_fixture.h"
+#include "core/first_page_shown.h"
+#include "device_scope.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
+#include "test_support.h"
+#include "theme/app_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+namespace {
+
+// The labels of the menu items shown in the window, top to bottom.
+QStringList shownMenuItems(QQuickWindow& window) {
+    QList<QQuickItem*> items;
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() == 0)
+            continue;
+        pending += item->childItems();
+        if (item->inherits("QQuickMenuItem") && item->width() > 0 && item->height() > 0)
+            items << item;
+    }
+    std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF(0, 0)).y() < b->mapToScene(QPointF(0, 0)).y();
+    });
+    QStringList labels;
+    for (QQuickItem* item : items)
+        labels << item->property("text").toString();
+    return labels;
+}
+
+QList<QQuickItem*> barItems(QQuickWindow& window) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : window.contentItem()->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickMenuBarItem") && item->isVisible())
+            found << item;
+    }
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+    return found;
+}
+
+void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sample) {
+    container.read(kx::firstPageShownProvider)->complete();
+    kx::applyAppFont();
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, sample))) << fixture.errors().toStdString();
+    fixture.view().show();
+    fixture.settle();
+    ASSERT_TRUE(kxtest::runUntil([&] { return barItems(fixture.view()).size() == 5; }));
+
+    const std::pair<QString, QStringList> menus[] = {
+        {"KORVANTA", {"Cài đặt…", "Thoát KORVANTA"}},
+        {"Đi tới",
+         {"Trang chủ", "Thể loại", "Lịch chiếu", "Bảng xếp hạng", "Velmira HD", "Yêu thích", "Lịch sử xem", "Đã tải",
+          "Thông báo", "Tìm kiếm", "Tài khoản", "Quay lại"}},
+        {"Xem", {"Toàn màn hình", "Đo tốc độ mạng"}},
+        {"Cửa sổ", {"Thu nhỏ", "Phóng to"}},
+        {"Trợ giúp", {"Kiểm tra cập nhật…"}},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto& [title, labels] = menus[i];
+        SCOPED_TRACE(title.toStdString());
+        QQuickItem* barItem = barItems(fixture.view())[i];
+        EXPECT_EQ(barItem->property("text").toString(), title);
+        kxtest::clickItem(&fixture.view(), barItem);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shownMenuItems(fixture.view()).isEmpty(); }, 2000)) << "opens empty";
+        fixture.settle();
+        EXPECT_EQ(shownMenuItems(fixture.view()), labels);
+        fixture.grab(QStringLiteral("mac_menu_%1_%2.png").arg(QString::fromLatin1(sample).chopped(4)).arg(i));
+        QTest::keyClick(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); }, 2000));
+        fixture.settle();
+    }
+
+    // Choosing an item runs it: "Đi tới" then "Lịch chiếu".
+    kxtest::clickItem(&fixture.view(), barItems(fixture.view())[1]);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }, 2000));
+    fixture.settle();
+    QQuickItem* schedule = nullptr;
+    for (QQuickItem* item : fixture.view().contentItem()->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickMenuItem") && item->isVisible() && item->property("text").toString() == "Lịch chiếu")
+            schedule = item;
+    }
+    ASSERT_NE(schedule, nullptr);
+    kxtest::clickItem(&fixture.view(), schedule);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !fixture.root()->property("navigated").toList().isEmpty(); }, 2000));
+    EXPECT_EQ(fixture.root()->property("navigated").toStringList(), QStringList{"/lich-chieu"});
+}
+
+TEST(MacMenuBarView, EveryMenuOpensWithItsItems) {
+    kxtest::DeviceScope desktop(kx::DeviceKind::desktop);
+    everyMenuOpensWithItsItems(desktop.container(), "MenuBarSample.qml");
+}
+
+// Around the app's pages in the desktop shell, with their own shortcuts and focus.
+TEST(MacMenuBarView, EveryMenuOpensWithItsItemsOverTheShell) {
+    shelltest::ShellDevice desktop(kx::DeviceKind::desktop);
+    everyMenuOpensWithItsItems(desktop.container(), "MenuBarAppSample.qml");
+}
+
+}  // namespace
