@@ -3,7 +3,7 @@
 namespace devservice {
 
 void addAccountRoutes(DevService& service) {
-    const auto store = std::make_shared<AccountStore>(service);
+    const std::shared_ptr<AccountStore> store = service.accountStore();
     addProfileRoutes(service, store);
     addPaymentRoutes(service, store);
     addDonateRoutes(service, store);

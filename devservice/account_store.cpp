@@ -100,6 +100,23 @@ QJsonObject& AccountStore::user() {
     return m_user;
 }
 
+QJsonObject& AccountStore::userOf(const QString& accountId, const std::function<QJsonObject()>& seed) {
+    if (!accountId.isEmpty() && user().value(QLatin1String("id")).toString() == accountId)
+        return user();
+    auto found = m_otherUsers.find(accountId);
+    if (found == m_otherUsers.end())
+        found = m_otherUsers.insert(accountId, seed ? seed() : QJsonObject{{QStringLiteral("id"), accountId}});
+    return *found;
+}
+
+QJsonObject& AccountStore::callerUser(const DevRequest& request) {
+    if (callerRecord) {
+        if (QJsonObject* record = callerRecord(request))
+            return *record;
+    }
+    return user();
+}
+
 QList<PaymentOrderRecord>& AccountStore::orders() {
     load();
     return m_orders;

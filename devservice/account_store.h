@@ -13,12 +13,14 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace devservice {
 
-// The stand-in knows one user: any bearer token stands for them. Sign-in and token
-// checks belong to the authentication routes.
+// The account area serves the sample user to any bearer token that the sign-in routes do
+// not know; a token of another signed-in account changes that account's own record. Sign-in
+// and token checks belong to the authentication routes.
 bool hasBearer(const DevRequest& request);
 DevReply unauthorized();
 
@@ -70,8 +72,17 @@ public:
     QJsonObject shopData() const { return m_service.data(QStringLiteral("shop")).object(); }
     QString origin() const { return m_service.origin(); }
 
-    // The state, loaded on first use.
+    // The state, loaded on first use. `user` is the sample user's record.
     QJsonObject& user();
+    // The record of an account's user: the sample user's for its id, else the one kept for
+    // that account, made from `seed` on first use.
+    QJsonObject& userOf(const QString& accountId, const std::function<QJsonObject()>& seed);
+    // The record of the account a request's bearer token belongs to, as the sign-in routes
+    // tell it; the sample user's for a token they do not know.
+    QJsonObject& callerUser(const DevRequest& request);
+    // Set by the sign-in routes while they run: the record of the request's account, or
+    // none for a token they do not know.
+    std::function<QJsonObject*(const DevRequest&)> callerRecord;
     QList<PaymentOrderRecord>& orders();
     QList<DonationRecord>& donations();
     QList<InventoryRecord>& inventory();
@@ -103,6 +114,7 @@ private:
     const DevService& m_service;
     bool m_loaded = false;
     QJsonObject m_user;
+    QMap<QString, QJsonObject> m_otherUsers;  // by account id
     std::optional<QDateTime> m_vipExpiresAt;
     std::optional<int> m_lastPlanMonths;
     bool m_superadmin = false;

@@ -94,7 +94,7 @@ std::optional<DevDeviceInfo> DevDeviceInfo::fromJson(const QJsonValue& value) {
     return device;
 }
 
-DevAccounts::DevAccounts(const DevService& service) : m_sampleProfile(service) {
+DevAccounts::DevAccounts(const DevService& service) : m_users(service.accountStore()) {
     load(service);
 }
 
@@ -139,7 +139,7 @@ void DevAccounts::load(const DevService& service) {
         }
         m_accounts.push_back(account);
     }
-    const QString sampleId = m_sampleProfile.user().value(QLatin1String("id")).toString();
+    const QString sampleId = m_users->user().value(QLatin1String("id")).toString();
     m_sampleAccountId = byId(sampleId) ? sampleId : (m_accounts.empty() ? QString() : m_accounts.front().id);
 }
 
@@ -173,20 +173,20 @@ DevAccount& DevAccounts::add(DevAccount account) {
     return m_accounts.back();
 }
 
-QJsonObject DevAccounts::userJson(const DevAccount& account) {
-    if (account.id == m_sampleAccountId && m_sampleProfile.user().value(QLatin1String("id")).toString() == account.id)
-        return m_sampleProfile.user();
-    return {{QStringLiteral("id"), account.id},
-            {QStringLiteral("name"), account.name},
-            {QStringLiteral("email"), account.email},
-            {QStringLiteral("avatar"), QString()},
-            {QStringLiteral("tuvi"), 0},
-            {QStringLiteral("linhthach"), 0}};
+QJsonObject& DevAccounts::userRecord(const DevAccount& account) {
+    return m_users->userOf(account.id, [&account] {
+        return QJsonObject{{QStringLiteral("id"), account.id},
+                           {QStringLiteral("name"), account.name},
+                           {QStringLiteral("email"), account.email},
+                           {QStringLiteral("avatar"), QString()},
+                           {QStringLiteral("tuvi"), 0},
+                           {QStringLiteral("linhthach"), 0}};
+    });
 }
 
 QJsonObject DevAccounts::vipJson(const DevAccount& account) {
-    if (account.id == m_sampleAccountId && m_sampleProfile.user().value(QLatin1String("id")).toString() == account.id)
-        return m_sampleProfile.vipJson(QDateTime::currentDateTimeUtc());
+    if (account.id == m_sampleAccountId && m_users->user().value(QLatin1String("id")).toString() == account.id)
+        return m_users->vipJson(QDateTime::currentDateTimeUtc());
     return {{QStringLiteral("isVip"), false},
             {QStringLiteral("isSuperadmin"), false},
             {QStringLiteral("expiresAt"), QJsonValue::Null},

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <list>
+#include <memory>
 #include <optional>
 
 namespace devservice {
@@ -106,8 +107,10 @@ public:
 
     QStringList suggestedQuestions() const { return m_suggestedQuestions; }
 
-    // The user and VIP objects of an account's answers.
-    QJsonObject userJson(const DevAccount& account);
+    // The user and VIP objects of an account's answers: the service's one record of that
+    // user, which the profile and VIP routes change too.
+    QJsonObject userJson(const DevAccount& account) { return userRecord(account); }
+    QJsonObject& userRecord(const DevAccount& account);
     QJsonObject vipJson(const DevAccount& account);
 
     QList<DevDeviceRow*> rowsOf(const QString& accountId);
@@ -131,7 +134,7 @@ public:
 private:
     void load(const DevService& service);
 
-    AccountStore m_sampleProfile;
+    std::shared_ptr<AccountStore> m_users;
     // Lists: what a route holds on to stays where it is while others are added or removed.
     std::list<DevAccount> m_accounts;
     std::list<DevDeviceRow> m_rows;

@@ -91,7 +91,14 @@ bool authLooksLikeEmail(const QString& email) {
 
 }  // namespace
 
-DevAuth::DevAuth(DevService& service) : m_accounts(service) {
+DevAuth::DevAuth(DevService& service) : m_users(service.accountStore()), m_accounts(service) {
+    // The account routes change the record of the account a token belongs to.
+    m_users->callerRecord = [this](const DevRequest& request) -> QJsonObject* {
+        const QByteArray token = authBearerOf(request);
+        DevDeviceRow* row = token.isEmpty() ? nullptr : m_accounts.rowByAccessToken(QString::fromUtf8(token));
+        DevAccount* account = row ? m_accounts.byId(row->accountId) : nullptr;
+        return account ? &m_accounts.userRecord(*account) : nullptr;
+    };
     const auto on = [this, &service](const QByteArray& method, const char* path, DevReply (DevAuth::*handler)(const DevRequest&)) {
         service.route(method, QString::fromLatin1(path),
                       [this, handler](const DevRequest& request) { return (this->*handler)(request); });
@@ -114,6 +121,10 @@ DevAuth::DevAuth(DevService& service) : m_accounts(service) {
     on("POST", "/api/v1/me/delete-request", &DevAuth::requestDeletion);
     on("PATCH", "/api/v1/auth/devices/<id>", &DevAuth::renameDevice);
     on("DELETE", "/api/v1/me/delete-request", &DevAuth::cancelDeletion);
+}
+
+DevAuth::~DevAuth() {
+    m_users->callerRecord = nullptr;
 }
 
 DevAuth::Pair DevAuth::issue() {
@@ -378,7 +389,7 @@ DevReply DevAuth::profileProbe(const DevRequest& request) {
     if (std::optional<DevReply> refusal = signedIn(request, caller))
         return *refusal;
     return DevReply::json(QJsonObject{{QStringLiteral("id"), 1},
-                                      {QStringLiteral("name"), caller.account->name},
+                                      {QStringLiteral("name"), m_accounts.userJson(*caller.account).value(QLatin1String("name"))},
                                       {QStringLiteral("email"), caller.account->email}});
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Registers the routes on `service`, which must outlive this object.
     explicit DevAuth(DevService& service);
+    ~DevAuth();
+    DevAuth(const DevAuth&) = delete;
+    DevAuth& operator=(const DevAuth&) = delete;
 
     // Signs the sample user in on the tests' device ("device-1"), as a sign-in would,
     // and gives the new pair; that device's earlier tokens stop working.
@@ -88,6 +91,7 @@ private:
     DevReply renameDevice(const DevRequest& request);
     DevReply cancelDeletion(const DevRequest& request);
 
+    std::shared_ptr<AccountStore> m_users;
     DevAccounts m_accounts;
     int m_refreshCalls = 0;
     int m_refreshesIssued = 0;

@@ -218,6 +218,12 @@ QList<DevRequest> DevService::requestsTo(const QString& path) const {
     return found;
 }
 
+std::shared_ptr<AccountStore> DevService::accountStore() const {
+    if (!m_accountStore)
+        m_accountStore = std::make_shared<AccountStore>(*this);
+    return m_accountStore;
+}
+
 QJsonDocument DevService::data(const QString& name) const {
     if (m_options.dataDir.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         return {};

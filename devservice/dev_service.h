@@ -27,6 +27,8 @@ class QHttpServerResponder;
 
 namespace devservice {
 
+class AccountStore;
+
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 struct DevReply {
@@ -121,7 +123,12 @@ public:
     // Sample data: the document in "<dataDir>/<name>.json"; null when missing or unreadable.
     QJsonDocument data(const QString& name) const;
 
+    // The users' records (account_store.h): one for the whole service, which the sign-in,
+    // profile, VIP and balance routes all read and change.
+    std::shared_ptr<AccountStore> accountStore() const;
+
 private:
+    mutable std::shared_ptr<AccountStore> m_accountStore;
     struct Route {
         QByteArray method;
         QStringList segments;

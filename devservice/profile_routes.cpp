@@ -73,8 +73,9 @@ void addProfileRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
             return DevReply::error(400, QStringLiteral("NAME_TOO_LONG"), QStringLiteral("Tên tối đa 50 ký tự."));
         if (!nameAllowed(name))
             return DevReply::error(400, QStringLiteral("NAME_NOT_ALLOWED"), QStringLiteral("Tên không phù hợp."));
-        store->user()[QStringLiteral("name")] = name;
-        return DevReply::json(QJsonObject{{QStringLiteral("user"), store->user()}});
+        QJsonObject& user = store->callerUser(request);
+        user[QStringLiteral("name")] = name;
+        return DevReply::json(QJsonObject{{QStringLiteral("user"), user}});
     });
 
     auto avatars = std::make_shared<QHash<QString, std::pair<QByteArray, QByteArray>>>();
@@ -96,11 +97,12 @@ void addProfileRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         const qsizetype typeAt = file->headers.indexOf("Content-Type: ");
         const QByteArray type = typeAt < 0 ? QByteArray("application/octet-stream")
                                            : file->headers.mid(typeAt + 14).split('\r').first();
-        const QString name = QStringLiteral("%1-%2.png").arg(store->user().value(QLatin1String("id")).toString()).arg(avatars->size() + 1);
+        QJsonObject& user = store->callerUser(request);
+        const QString name = QStringLiteral("%1-%2.png").arg(user.value(QLatin1String("id")).toString()).arg(avatars->size() + 1);
         avatars->insert(name, {type, file->data});
         const QString address = store->origin() + QStringLiteral("/media/avatars/") + name;
-        store->user()[QStringLiteral("avatar")] = address;
-        return DevReply::json(QJsonObject{{QStringLiteral("avatar"), address}, {QStringLiteral("user"), store->user()}});
+        user[QStringLiteral("avatar")] = address;
+        return DevReply::json(QJsonObject{{QStringLiteral("avatar"), address}, {QStringLiteral("user"), user}});
     });
 
     service.route("GET", QStringLiteral("/media/avatars/<name>"), [avatars](const DevRequest& request) {

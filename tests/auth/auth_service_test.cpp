@@ -7,6 +7,7 @@
 #include "features/auth/auth_exceptions.h"
 #include "features/auth/auth_providers.h"
 #include "data/models/json_date.h"
+#include "data/repositories/me_repository.h"
 
 namespace {
 
@@ -199,6 +200,31 @@ TEST_F(AuthServiceTest, AForcedPasswordChangeClearsTheFlag) {
     EXPECT_EQ(tokens->cached()->accessToken, auth->current()->accessToken);
     EXPECT_FALSE(await(repository->me()).mustChangePassword);
     EXPECT_TRUE(signOuts.empty());
+}
+
+TEST_F(AuthServiceTest, EachUserHasOneRecordThatTheSignInAndAccountRoutesShare) {
+    kx::MeRepository profile(api);
+    const kx::AuthSession signedIn = await(repository->login("lamphong@korvanta.test", samplePassword));
+    const kx::MeResult before = await(repository->me());
+    ASSERT_TRUE(before.vip.expiresAt);
+
+    // A rename, and a month of VIP bought with stones, as the account routes answer them.
+    EXPECT_EQ(await(profile.patch("Phong Lâm")).name, "Phong Lâm");
+    await(api->post(QStringLiteral("/vip/buy"), kx::ApiPostOptions{.body = QJsonObject{{"months", 1}}}));
+    const kx::MeResult after = await(repository->me());
+    EXPECT_EQ(after.user.name, "Phong Lâm");
+    EXPECT_EQ(after.user.linhthach, before.user.linhthach - 600);
+    ASSERT_TRUE(after.vip.expiresAt);
+    EXPECT_EQ(*after.vip.expiresAt, before.vip.expiresAt->addMonths(1));
+    EXPECT_EQ(after.vip.lastPlanMonths, 1);
+
+    // Another account renames only itself.
+    await(repository->login("chuacauhoi@korvanta.test", samplePassword));
+    EXPECT_EQ(await(profile.patch("Người Thử")).name, "Người Thử");
+    EXPECT_EQ(await(repository->me()).user.name, "Người Thử");
+    const kx::AuthSession again = await(repository->login("lamphong@korvanta.test", samplePassword));
+    EXPECT_EQ(again.user.name, "Phong Lâm");
+    EXPECT_EQ(again.user.id, signedIn.user.id);
 }
 
 TEST_F(AuthServiceTest, TheProvidersUseTheContainersClientAndIdentity) {

@@ -107,6 +107,29 @@ TEST_F(PlainServiceTest, AMatroskaLinkLandsInTheDownloadsFolderAndATakenNameGets
     EXPECT_TRUE(QFile::exists(*first.path));
 }
 
+TEST_F(PlainServiceTest, ARefusedLinkFailsAndKeepsTheServicesReason) {
+    // m05 leads the home page; m30 has no file to save; m37 is for VIP members only.
+    struct Case {
+        const char* episode;
+        PlainDownloadStatus status;
+        std::optional<QString> refusal;
+    };
+    const QList<Case> cases{
+        {"m05-e1", PlainDownloadStatus::done, std::nullopt},
+        {"m30-e1", PlainDownloadStatus::failed, QStringLiteral("NO_SOURCE")},
+        {"m37-e1", PlainDownloadStatus::failed, QStringLiteral("VIP_REQUIRED")},
+    };
+    const auto controller = makeController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.episode);
+        const PlainDownloadState state = save(controller, QString::fromLatin1(c.episode));
+        EXPECT_EQ(state.status, c.status) << state.message.value_or(QString()).toStdString();
+        EXPECT_EQ(state.refusal, c.refusal);
+        if (c.status == PlainDownloadStatus::failed)
+            EXPECT_EQ(state.message, QStringLiteral("Không tải được. Thử lại sau."));
+    }
+}
+
 TEST_F(PlainServiceTest, TheServiceRemuxIsWaitedForThenDownloaded) {
     const auto controller = makeController();
     watched = QStringLiteral("m01-e1");

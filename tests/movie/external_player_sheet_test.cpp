@@ -40,7 +40,7 @@ TEST_F(ExternalSheetTest, LoadFailuresShowTheirTextAndRetryLoadsAgain) {
     };
     const QList<Case> cases{
         {"m37-e1", [] {}, QStringLiteral("Cần gói VIP để xem bằng player ngoài.")},
-        {"m05-e1", [] {}, QStringLiteral("Tập này chưa có file MKV để mở bằng player ngoài.")},
+        {"m30-e1", [] {}, QStringLiteral("Tập này chưa có file MKV để mở bằng player ngoài.")},
         {"m03-e1",
          [this] {
              stand.play->otherDevice = QJsonObject{{QStringLiteral("id"), QStringLiteral("row-9")},
@@ -58,6 +58,17 @@ TEST_F(ExternalSheetTest, LoadFailuresShowTheirTextAndRetryLoadsAgain) {
         EXPECT_FALSE(sheet->hasLink());
         stand.play->otherDevice.reset();
     }
+
+    // Opened to download it, an episode without a file has nothing to download; the
+    // home page's leading title has one.
+    auto toSave = openSheet(QStringLiteral("m30-e1"), ExternalSheetPurpose::download);
+    ASSERT_TRUE(runUntil([&] { return settled(*toSave); }));
+    EXPECT_EQ(toSave->loadError(), QStringLiteral("Tập này chưa có bản tải về được"));
+    auto hero = openSheet(QStringLiteral("m05-e1"), ExternalSheetPurpose::download);
+    ASSERT_TRUE(runUntil([&] { return settled(*hero); }));
+    EXPECT_TRUE(hero->loadError().isEmpty());
+    ASSERT_TRUE(hero->hasLink());
+    EXPECT_EQ(hero->link()->kind, QStringLiteral("mkv"));
 
     // With VIP the retry loads the link.
     auto sheet = openSheet(QStringLiteral("m37-e1"));

@@ -48,11 +48,12 @@ protected:
     }
 
     // A sheet for `episodeId` over the providers, loading.
-    std::unique_ptr<kx::ExternalPlayerSheetState> openSheet(const QString& episodeId) {
+    std::unique_ptr<kx::ExternalPlayerSheetState> openSheet(
+        const QString& episodeId, kx::ExternalSheetPurpose purpose = kx::ExternalSheetPurpose::watch) {
         if (!container)
             container = makeContainer();
         auto sheet = std::make_unique<kx::ExternalPlayerSheetState>(
-            kx::ExternalSheetRequest{episodeId, QStringLiteral("Phim - Tập 1"), QStringLiteral("Phim · Tập 1")},
+            kx::ExternalSheetRequest{episodeId, QStringLiteral("Phim - Tập 1"), QStringLiteral("Phim · Tập 1"), purpose},
             kx::externalSheetServices(*container));
         sheet->load();
         return sheet;

@@ -29,8 +29,9 @@ namespace {
 struct FlowRecorder {
     QStringList calls;
     TvDownloadOutcome tvOutcome = TvDownloadOutcome::cancelled;
-    // Plain downloads end when the test says so.
+    // Plain downloads end when the test says so, in the state given here (done without one).
     std::map<QString, std::shared_ptr<Completion>> running;
+    std::map<QString, PlainDownloadState> outcomes;
 
     MovieDownloadFlows flows() {
         MovieDownloadFlows flows;
@@ -38,12 +39,16 @@ struct FlowRecorder {
             calls << QStringLiteral("sheet %1 | %2 | %3").arg(id, fileTitle, heading);
             co_return;
         };
-        flows.plainStart = [this](QString name, QString id) -> QCoro::Task<> {
+        flows.plainStart = [this](QString name, QString id) -> QCoro::Task<std::optional<PlainDownloadState>> {
             calls << QStringLiteral("start %1 | %2").arg(id, name);
             auto done = Completion::make();
             running[id] = done;
             co_await *done;
             calls << QStringLiteral("end %1").arg(id);
+            const auto outcome = outcomes.find(id);
+            PlainDownloadState ended;
+            ended.status = PlainDownloadStatus::done;
+            co_return outcome != outcomes.end() ? outcome->second : ended;
         };
         flows.confirmDownload = [this](ScreenContext, MovieDetail, QList<Episode> episodes) -> QCoro::Task<bool> {
             QStringList ids;
@@ -122,6 +127,16 @@ public:
         auto* snacks = qobject_cast<SnackBarMessenger*>(fixture->find(QStringLiteral("kx-snack-host")));
         return snacks && snacks->showing() ? snacks->text() : QString();
     }
+    // Every text the window's snack bar shows from now on, in order.
+    void recordSnacks() {
+        auto* snacks = qobject_cast<SnackBarMessenger*>(fixture->find(QStringLiteral("kx-snack-host")));
+        ASSERT_NE(snacks, nullptr);
+        QObject::connect(snacks, &SnackBarMessenger::changed, snacks, [this, snacks] {
+            if (snacks->showing() && (shown.isEmpty() || shown.last() != snacks->text()))
+                shown << snacks->text();
+        });
+    }
+    QStringList shown;
 
     FlowRecorder recorder;
     std::unique_ptr<Router> router;
@@ -229,4 +244,80 @@ TEST_F(MovieDownloadHandlerTest, TvGoesOnWithTheDefaultsWhenTheDisplayCannotBeRe
     open(DeviceKind::tv, 1920, std::make_shared<FailingCaps>());
     download({episode});
     EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("tv e1 %1 | %2").arg(expected->source.id, expected->label)});
+}
+
+namespace {
+
+PlainDownloadState plainEnded(PlainDownloadStatus status, std::optional<QString> message = std::nullopt,
+                              std::optional<QString> refusal = std::nullopt) {
+    PlainDownloadState state;
+    state.status = status;
+    state.message = std::move(message);
+    state.refusal = std::move(refusal);
+    return state;
+}
+
+}  // namespace
+
+TEST_F(MovieDownloadHandlerTest, ASeriesNamesEachEpisodeThatFailedAndSaysWhenNothingCouldBeSaved) {
+    const QString noSource = QStringLiteral("NO_SOURCE");
+    const QString generic = QStringLiteral("Không tải được. Thử lại sau.");
+    const QString lostLine = QStringLiteral("Mất kết nối khi tải. Bấm tải lại để tiếp tục từ chỗ đã tải.");
+    const QString announced = QStringLiteral("Đang tải 3 tập về dạng .mkv, lần lượt từng tập");
+    struct Case {
+        const char* name;
+        QList<PlainDownloadState> ends;  // of e1, e2, e3
+        QStringList snacks;
+    };
+    const QList<Case> cases{
+        {"no episode has a file",
+         {plainEnded(PlainDownloadStatus::failed, generic, noSource),
+          plainEnded(PlainDownloadStatus::failed, generic, noSource),
+          plainEnded(PlainDownloadStatus::failed, generic, noSource)},
+         {announced, QStringLiteral("Tập e1 chưa có bản tải về được"), QStringLiteral("Tập e2 chưa có bản tải về được"),
+          QStringLiteral("Thư Viện Bí Ẩn chưa có tập nào tải về được")}},
+        {"each failure with its reason; saved and stopped ones say nothing",
+         {plainEnded(PlainDownloadStatus::failed, lostLine), plainEnded(PlainDownloadStatus::done),
+          plainEnded(PlainDownloadStatus::failed, generic, noSource)},
+         {announced, QStringLiteral("Tập e1: ") + lostLine, QStringLiteral("Tập e3 chưa có bản tải về được")}},
+        {"a refusal of another kind is a failure like the others",
+         {plainEnded(PlainDownloadStatus::failed, generic, QStringLiteral("VIP_REQUIRED")),
+          plainEnded(PlainDownloadStatus::cancelled), plainEnded(PlainDownloadStatus::failed)},
+         {announced, QStringLiteral("Tập e1: ") + generic, QStringLiteral("Tập e3: ") + generic}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(DeviceKind::desktop, 1280);
+        recorder.calls.clear();
+        shown.clear();
+        recordSnacks();
+        for (int i = 0; i < 3; ++i)
+            recorder.outcomes[QStringLiteral("e%1").arg(i + 1)] = c.ends.at(i);
+        bool finished = false;
+        spawn(handler()->onDownloadEpisodes(page(), sampleTitle(),
+                                            {mkvEpisode("e1"), mkvEpisode("e2"), mkvEpisode("e3")}),
+              [&] { finished = true; }, [](std::exception_ptr) {});
+        for (const char* id : {"e1", "e2", "e3"}) {
+            ASSERT_TRUE(runUntil([&] { return recorder.running.count(QString::fromLatin1(id)) == 1; }));
+            recorder.finish(QString::fromLatin1(id));
+        }
+        ASSERT_TRUE(runUntil([&] { return finished; }));
+        EXPECT_EQ(shown, c.snacks);
+    }
+}
+
+TEST_F(MovieDownloadHandlerTest, FailuresAreStillToldAfterThePageHasClosed) {
+    open(DeviceKind::desktop, 1280);
+    recordSnacks();
+    recorder.outcomes[QStringLiteral("e2")] =
+        plainEnded(PlainDownloadStatus::failed, QStringLiteral("Không tải được. Thử lại sau."), QStringLiteral("NO_SOURCE"));
+    spawnDetached(handler()->onDownloadEpisodes(page(), sampleTitle(), {mkvEpisode("e1"), mkvEpisode("e2")}));
+    ASSERT_TRUE(runUntil([&] { return recorder.running.count(QStringLiteral("e1")) == 1; }));
+    // The page goes, the window and its snack bar stay.
+    delete page();
+    recorder.finish(QStringLiteral("e1"));
+    ASSERT_TRUE(runUntil([&] { return recorder.running.count(QStringLiteral("e2")) == 1; }));
+    recorder.finish(QStringLiteral("e2"));
+    ASSERT_TRUE(runUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last(), QStringLiteral("Tập e2 chưa có bản tải về được"));
 }

@@ -235,6 +235,27 @@ TEST_F(ProfilePageTest, NewNameIsPatchedAppliedAndToldRefusedNameKeepsTheText) {
     EXPECT_TRUE(shown("profile-save")->isEnabled()) << "the refused name can be changed and sent again";
 }
 
+TEST_F(ProfilePageTest, ASavedNameAndPictureStayWhenTheSessionIsReadAgain) {
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    typeName("Phong Lâm");
+    click("profile-save");
+    ASSERT_TRUE(snackReads("Đã lưu tên hiển thị."));
+    picker->next = profilePhoto(64, 64);
+    click("profile-change-avatar");
+    ASSERT_TRUE(snackReads("Đã đổi ảnh đại diện."));
+    const QString picture = session()->user.avatar;
+    ASSERT_FALSE(picture.isEmpty());
+
+    // The app asks the sign-in routes who is signed in and takes their answer.
+    service->clearLog();
+    await(scope->container().notifier(kx::sessionControllerProvider).revalidate());
+    EXPECT_EQ(service->requestsTo(QStringLiteral("/api/v1/auth/me")).size(), 1);
+    EXPECT_EQ(session()->user.name, "Phong Lâm");
+    EXPECT_EQ(session()->user.avatar, picture);
+    fixture->settle();
+    EXPECT_EQ(fieldText(), "Phong Lâm");
+}
+
 TEST_F(ProfilePageTest, AvatarUploadShowsThePreviewUnderTheSpinnerThenTheAddress) {
     // A first picture through the real route gives an address the stand-in serves.
     kx::MeRepository me(api);

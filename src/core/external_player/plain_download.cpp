@@ -10,6 +10,7 @@
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/plain_downloader.h"
 #include "core/external_player/plain_sink.h"
+#include "core/network/api_exception.h"
 #include "core/offline/file_system_error.h"
 #include "core/offline/offline_download_client.h"
 #include "platform/http/http_client.h"
@@ -72,6 +73,18 @@ PlainDownloadState failedWith(QString message, qint64 offset = 0, std::optional<
     PlainDownloadState state = stateWith(PlainDownloadStatus::failed, offset, total);
     state.message = std::move(message);
     return state;
+}
+
+// The code of a service that answered with a refusal; none for anything else.
+std::optional<QString> plainRefusalOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& failure) {
+        if (!failure.isNetwork() && !failure.code().isEmpty())
+            return failure.code();
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 qint64 steadyMs() {
@@ -186,8 +199,11 @@ QCoro::Task<> PlainDownloadController::start(QString displayName, QString episod
         const PlainDownloadState now = current(episodeId);
         if (isCancel(error))
             set(episodeId, stateWith(PlainDownloadStatus::cancelled, now.offset, now.total));
-        else
-            set(episodeId, failedWith(plainDownloadErrorText(error), now.offset, now.total));
+        else {
+            PlainDownloadState failed = failedWith(plainDownloadErrorText(error), now.offset, now.total);
+            failed.refusal = plainRefusalOf(error);
+            set(episodeId, std::move(failed));
+        }
     }
     m_tokens.erase(episodeId);
     m_fileNames.erase(episodeId);

@@ -18,6 +18,9 @@ struct PlainDownloadState {
     std::optional<double> knownFraction; // progress given directly (server remux, local remux)
     std::optional<QString> path;         // the finished file (done only)
     std::optional<QString> message;      // a server note while preparing; the error text when failed
+    // failed: the service's code when it refused the episode's link ("NO_SOURCE", ...),
+    // so a caller can tell an episode with nothing to save from a broken transfer.
+    std::optional<QString> refusal;
 
     // knownFraction when set; else offset / total clamped to 0..1 when the total is
     // known and not 0; else none (progress unknown).

@@ -596,6 +596,14 @@ QCoro::Task<> PlaybackSession::reportProgress(bool forced) {
         auto call = m_options.api->put(QStringLiteral("/progress"), body);
         co_await std::move(call);
     } catch (const ApiException&) {
+        co_return;
+    }
+    if (m_options.onProgressSaved) {
+        try {
+            m_options.onProgressSaved();
+        } catch (...) {
+            // Whoever listens is told no more; the session goes on.
+        }
     }
 }
 

@@ -71,6 +71,8 @@ struct PlaybackSessionOptions {
     std::function<void(const PlayMirror& mirror, MirrorSwitchReason reason)> onMirrorSwitched;
     std::function<void(bool automatic)> onNextEpisodeRequested;
     std::function<void(const QString& sourceId)> onVariantRequested;
+    // After the service has taken a progress report (the last one at the end included).
+    std::function<void()> onProgressSaved;
     // The start-mirror probe; given at most five seconds.
     std::function<QCoro::Task<std::optional<PlayMirror>>(PlayGrant)> pickStartMirror;
     // The remembered mirror of this network.

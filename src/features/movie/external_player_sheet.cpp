@@ -34,18 +34,20 @@ ExternalSheetServices externalSheetServices(ProviderContainer& container) {
     return services;
 }
 
-QCoro::Task<> showExternalPlayerSheet(QQuickItem* context, QString episodeId, QString fileTitle, QString heading) {
+QCoro::Task<> showExternalPlayerSheet(QQuickItem* context, QString episodeId, QString fileTitle, QString heading,
+                                      ExternalSheetPurpose purpose) {
     QCoro::Task<> showing = showExternalPlayerSheet(ScreenContext::of(context), std::move(episodeId),
-                                                    std::move(fileTitle), std::move(heading));
+                                                    std::move(fileTitle), std::move(heading), purpose);
     co_await std::move(showing);
 }
 
-QCoro::Task<> showExternalPlayerSheet(ScreenContext screen, QString episodeId, QString fileTitle, QString heading) {
+QCoro::Task<> showExternalPlayerSheet(ScreenContext screen, QString episodeId, QString fileTitle, QString heading,
+                                      ExternalSheetPurpose purpose) {
     static const QUrl popupUrl(QStringLiteral("qrc:/Korvanta/features/movie/ExternalPlayerSheet.qml"));
     ProviderContainer* container = screen.container();
     if (!container || !screen.mounted())
         co_return;
-    ExternalPlayerSheetState sheet(ExternalSheetRequest{std::move(episodeId), std::move(fileTitle), std::move(heading)},
+    ExternalPlayerSheetState sheet(ExternalSheetRequest{std::move(episodeId), std::move(fileTitle), std::move(heading), purpose},
                                    externalSheetServices(*container));
     sheet.load();
     QCoro::Task<std::optional<QVariant>> showing =

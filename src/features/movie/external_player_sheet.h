@@ -23,8 +23,10 @@ extern const Provider<std::function<qint64()>> externalSheetClockProvider;
 ExternalSheetServices externalSheetServices(ProviderContainer& container);
 
 // Shows the sheet as a modal bottom sheet and completes when it has closed.
-QCoro::Task<> showExternalPlayerSheet(QQuickItem* context, QString episodeId, QString fileTitle, QString heading);
+QCoro::Task<> showExternalPlayerSheet(QQuickItem* context, QString episodeId, QString fileTitle, QString heading,
+                                      ExternalSheetPurpose purpose = ExternalSheetPurpose::watch);
 // The same over a screen with its own container.
-QCoro::Task<> showExternalPlayerSheet(ScreenContext screen, QString episodeId, QString fileTitle, QString heading);
+QCoro::Task<> showExternalPlayerSheet(ScreenContext screen, QString episodeId, QString fileTitle, QString heading,
+                                      ExternalSheetPurpose purpose = ExternalSheetPurpose::watch);
 
 }  // namespace kx

@@ -52,14 +52,16 @@ QString externalOpenMessage(ExternalOpenResult result, ExternalPlayer player) {
     return QStringLiteral("Không mở được ") + label + QStringLiteral(". Hãy sao chép link rồi dán vào player.");
 }
 
-QString externalLinkErrorText(const std::exception_ptr& error) {
+QString externalLinkErrorText(const std::exception_ptr& error, ExternalSheetPurpose purpose) {
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& failure) {
         if (failure.code() == QLatin1String("VIP_REQUIRED"))
             return QStringLiteral("Cần gói VIP để xem bằng player ngoài.");
         if (failure.code() == QLatin1String("NO_SOURCE"))
-            return QStringLiteral("Tập này chưa có file MKV để mở bằng player ngoài.");
+            return purpose == ExternalSheetPurpose::download
+                       ? QStringLiteral("Tập này chưa có bản tải về được")
+                       : QStringLiteral("Tập này chưa có file MKV để mở bằng player ngoài.");
         // A service that answered with an error says what it was; no answer at all is
         // the generic failure below.
         if (!failure.isNetwork())
@@ -111,7 +113,7 @@ QCoro::Task<> ExternalPlayerSheetState::runLoad(QPointer<ExternalPlayerSheetStat
         co_return;
     self->m_loading = false;
     if (failure) {
-        self->m_loadError = externalLinkErrorText(failure);
+        self->m_loadError = externalLinkErrorText(failure, self->m_request.purpose);
         emit self->changed();
         co_return;
     }

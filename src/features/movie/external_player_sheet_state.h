@@ -24,11 +24,15 @@
 
 namespace kx {
 
+// Why the sheet opens: an episode's outside-player action, or a request to download it.
+enum class ExternalSheetPurpose { watch, download };
+
 // What the opener gives.
 struct ExternalSheetRequest {
     QString episodeId;
     QString fileTitle;  // names the saved file
     QString heading;    // shown under the title
+    ExternalSheetPurpose purpose = ExternalSheetPurpose::watch;
 };
 
 // What the sheet works with.
@@ -159,7 +163,9 @@ private:
 
 // "Đã mở bằng VLC", "Máy chưa cài VLC. …": the note for an outside player's result.
 QString externalOpenMessage(ExternalOpenResult result, ExternalPlayer player);
-// The load error's text for a failure of the link fetch.
-QString externalLinkErrorText(const std::exception_ptr& error);
+// The load error's text for a failure of the link fetch; opened to download, an episode
+// without a file reads as one that has nothing to download.
+QString externalLinkErrorText(const std::exception_ptr& error,
+                              ExternalSheetPurpose purpose = ExternalSheetPurpose::watch);
 
 }  // namespace kx

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -57,17 +59,35 @@ QString fileTitleOf(const MovieDetail& movie, const Episode& episode) {
     return movie.card.title + QStringLiteral(" - ") + episode.title;
 }
 
+// The episode as messages name it: its title, or its place in the title's list.
+QString seriesEpisodeName(const MovieDetail& movie, const QList<Episode>& asked, qsizetype index) {
+    const Episode& episode = asked.at(index);
+    const auto inTitle = std::find_if(movie.episodes.cbegin(), movie.episodes.cend(),
+                                      [&](const Episode& candidate) { return candidate.id == episode.id; });
+    return tvEpisodeTitle(episode, inTitle != movie.episodes.cend() ? inTitle - movie.episodes.cbegin() : index);
+}
+
+QCoro::Task<std::optional<PlainDownloadState>> startPlainAndRead(std::shared_ptr<PlainDownloadController> downloads,
+                                                                 QString displayName, QString episodeId) {
+    QCoro::Task<> starting = downloads->start(std::move(displayName), episodeId);
+    co_await std::move(starting);
+    co_return downloads->stateOf(episodeId);
+}
+
+const QString nothingToSave = QStringLiteral("NO_SOURCE");
+
 }  // namespace
 
 const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlowsProvider", [](Ref& ref) {
     ProviderContainer* container = &ref.container();
     MovieDownloadFlows flows;
     flows.externalSheet = [](QQuickItem* context, QString episodeId, QString fileTitle, QString heading) {
-        return showExternalPlayerSheet(context, std::move(episodeId), std::move(fileTitle), std::move(heading));
+        return showExternalPlayerSheet(context, std::move(episodeId), std::move(fileTitle), std::move(heading),
+                                       ExternalSheetPurpose::download);
     };
     // The controller is read when a file starts, not when the title page opens.
     flows.plainStart = [container](QString displayName, QString episodeId) {
-        return container->read(plainDownloadProvider)->start(std::move(displayName), std::move(episodeId));
+        return startPlainAndRead(container->read(plainDownloadProvider), std::move(displayName), std::move(episodeId));
     };
     flows.confirmDownload = [](ScreenContext screen, MovieDetail detail, QList<Episode> episodes) {
         return showConfirmDownload(std::move(screen), std::move(detail), std::move(episodes));
@@ -82,26 +102,47 @@ const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlow
 
 // ---------------------------------------------------------------- plain series
 
-std::shared_ptr<Completion> PlainDownloadSeries::run(QList<std::pair<QString, QString>> files) {
+std::shared_ptr<Completion> PlainDownloadSeries::run(QList<PlainSeriesFile> files, Ended ended) {
     auto done = Completion::make();
-    spawnDetached(loop(shared_from_this(), std::move(files), done));
+    spawnDetached(loop(shared_from_this(), std::move(files), std::move(ended), done));
     return done;
 }
 
-QCoro::Task<> PlainDownloadSeries::loop(std::shared_ptr<PlainDownloadSeries> self,
-                                        QList<std::pair<QString, QString>> files, std::shared_ptr<Completion> done) {
-    for (auto& [displayName, episodeId] : files) {
+QCoro::Task<> PlainDownloadSeries::loop(std::shared_ptr<PlainDownloadSeries> self, QList<PlainSeriesFile> files,
+                                        Ended ended, std::shared_ptr<Completion> done) {
+    for (const PlainSeriesFile& file : files) {
+        std::optional<PlainDownloadState> outcome;
         try {
-            QCoro::Task<> one = self->m_start(displayName, episodeId);
-            co_await std::move(one);
+            QCoro::Task<std::optional<PlainDownloadState>> one = self->m_start(file.displayName, file.episodeId);
+            outcome = co_await std::move(one);
         } catch (const std::exception& e) {
-            // The download reports its own failure; the next file still comes.
             qCWarning(lcDownloadHandler) << "plain download failed:" << e.what();
         } catch (...) {
             qCWarning(lcDownloadHandler) << "plain download failed";
         }
+        // Whatever the file's end, the next one still comes.
+        try {
+            if (ended)
+                ended(file, outcome);
+        } catch (...) {
+            qCWarning(lcDownloadHandler) << "plain download report failed";
+        }
     }
     done->complete();
+}
+
+std::optional<QString> plainSeriesFailureText(const QString& episodeName,
+                                              const std::optional<PlainDownloadState>& state) {
+    if (!state || state->status != PlainDownloadStatus::failed)
+        return std::nullopt;
+    if (state->refusal == nothingToSave)
+        return episodeName + QStringLiteral(" chưa có bản tải về được");
+    const QString why = state->message.value_or(QString()).trimmed();
+    return episodeName + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("Không tải được. Thử lại sau.") : why);
+}
+
+QString plainSeriesNothingText(const QString& title) {
+    return title + QStringLiteral(" chưa có tập nào tải về được");
 }
 
 const Provider<std::shared_ptr<PlainDownloadSeries>> plainDownloadSeriesProvider(
@@ -165,11 +206,30 @@ QCoro::Task<> MovieDownloadHandler::plainPath(QQuickItem* context, MovieDetail m
     if (!providerRefOf(context) || !m_series)
         co_return;
     snack(context, QStringLiteral("Đang tải %1 tập về dạng .mkv, lần lượt từng tập").arg(episodes.size()));
-    QList<std::pair<QString, QString>> files;
-    for (const Episode& episode : episodes)
-        files.append({fileTitleOf(movie, episode), episode.id});
+    QList<PlainSeriesFile> files;
+    for (qsizetype i = 0; i < episodes.size(); ++i)
+        files.append({fileTitleOf(movie, episodes.at(i)), episodes.at(i).id, seriesEpisodeName(movie, episodes, i)});
+    // The window's messenger outlives the page, and so do the series' reports.
+    const QPointer<SnackBarMessenger> snacks = SnackBarMessenger::of(context);
+    struct Tally {
+        qsizetype left = 0;
+        qsizetype nothing = 0;
+    };
+    auto tally = std::make_shared<Tally>(Tally{files.size(), 0});
+    const QString title = movie.card.title;
+    auto ended = [snacks, tally, title, count = files.size()](const PlainSeriesFile& file,
+                                                              const std::optional<PlainDownloadState>& state) {
+        --tally->left;
+        if (state && state->status == PlainDownloadStatus::failed && state->refusal == nothingToSave)
+            ++tally->nothing;
+        std::optional<QString> text = plainSeriesFailureText(file.episodeName, state);
+        if (tally->left == 0 && tally->nothing == count)
+            text = plainSeriesNothingText(title);
+        if (text && snacks)
+            snacks->show(*text, handlerSnackMs);
+    };
     // The series belongs to the app; this flow only waits for it and touches nothing after.
-    const std::shared_ptr<Completion> done = m_series->run(std::move(files));
+    const std::shared_ptr<Completion> done = m_series->run(std::move(files), std::move(ended));
     co_await *done;
 }
 

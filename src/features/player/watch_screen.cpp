@@ -33,6 +33,7 @@
 #include "features/player/shared_player_providers.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/watch_engine_provider.h"
+#include "features/player/watch_history_refresh.h"
 #include "features/player/watch_services.h"
 #include "features/player/win_player_screen.h"
 #include "platform/async/completion.h"
@@ -468,6 +469,12 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     options.onVariantRequested = [guard](const QString& sourceId) {
         if (guard)
             guard->onVariantRequested(sourceId);
+    };
+    // The history and the continue row follow each saved position, also the last one a
+    // closing session sends after this screen has gone.
+    options.onProgressSaved = [refresh = std::weak_ptr<WatchHistoryRefresh>(c->read(watchHistoryRefreshProvider))] {
+        if (const std::shared_ptr<WatchHistoryRefresh> live = refresh.lock())
+            live->request();
     };
     options.pickStartMirror = c->read(watchMirrorStartProvider);
     options.preferMirror = c->read(watchPreferMirrorProvider);
