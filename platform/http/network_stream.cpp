@@ -95,8 +95,7 @@ public:
             return;
         m_failure.emplace(kind, m_request, message);
         m_timer.stop();
-        if (m_reply && !m_reply->isFinished())
-            m_reply->abort();
+        abortRunningReply(m_reply);
         wake();
     }
 
@@ -142,9 +141,9 @@ private:
 struct StreamReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (reply) {
+            // Deleting a running reply ends its request; an abort could meet the error of
+            // its status still queued for it, a second error of one reply.
             reply->disconnect();
-            if (!reply->isFinished())
-                reply->abort();
             reply->deleteLater();
         }
     }
@@ -185,8 +184,12 @@ public:
 
     void discard() override {
         m_discarded = true;
-        if (m_reply && !m_reply->isFinished())
-            m_reply->abort();
+        // Without an abort, for the reason the deleter gives; the watch stops following it.
+        if (m_reply) {
+            m_watch.reset();
+            StreamReplyDeleter()(m_reply.data());
+            m_reply = nullptr;
+        }
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/async/completion.h"
 #include "platform/http/http_failure.h"
+#include "platform/http/stream_reply_errors.h"
 #include "platform/http/stream_thread.h"
 
 #include <QCoro/QCoroFuture>
@@ -249,8 +250,7 @@ private:
         m_abortedAs = kind;
         m_abortMessage = message;
         m_timer.stop();
-        if (!m_reply->isFinished())
-            m_reply->abort();
+        abortRunningReply(m_reply);
     }
 
     QNetworkReply* m_reply;

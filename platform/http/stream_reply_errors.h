@@ -1,5 +1,6 @@
-// How a streamed reply's Qt error reads as an HTTP failure; shared by the streams read on
-// the caller's thread and those read on the stream thread.
+// How a streamed reply's Qt error reads as an HTTP failure, and how a running reply is
+// ended; shared by the streams read on the caller's thread and those read on the stream
+// thread.
 #pragma once
 
 #include "platform/http/http_failure.h"
@@ -22,6 +23,14 @@ inline HttpFailureKind streamFailureKind(QNetworkReply::NetworkError error) {
     case QNetworkReply::NoError: return HttpFailureKind::unknown;
     default: return HttpFailureKind::connectionError;
     }
+}
+
+// Aborts `reply` while it runs. A reply that already met an error of its own is finishing
+// with it: an abort then would report a second error for the same reply (Qt warns that
+// its error may be set only once), so such a reply is only left to finish.
+inline void abortRunningReply(QNetworkReply* reply) {
+    if (reply && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
 }
 
 }  // namespace kx::http

@@ -36,12 +36,14 @@ struct ThreadStreamShared {
     int statusCode = 0;
     QString statusMessage;
     QList<QNetworkReply::RawHeaderPair> rawHeaders;
-    // Body bytes gathered and not yet taken; never more than `bufferLimit`.
-    QByteArray body;
+    // Pieces of the body gathered and not yet taken, and their bytes. The mutex is held
+    // only to hand pieces over, never while the reply is read.
+    QList<QByteArray> pieces;
+    qint64 piecesBytes = 0;
     qint64 bufferLimit = 0;
     // The reply holds bytes the reader left for lack of room: a take should resume it.
     bool readingHeld = false;
-    // The reply finished and all its bytes are in `body` or were taken.
+    // The reply finished and all its bytes are in `pieces` or were taken.
     bool ended = false;
     QNetworkReply::NetworkError replyError = QNetworkReply::NoError;
     QString replyErrorString;
@@ -117,10 +119,7 @@ public:
         });
         m_gather.setSingleShot(true);
         m_gather.setTimerType(Qt::PreciseTimer);
-        connect(&m_gather, &QTimer::timeout, this, [this] {
-            std::lock_guard lock(m_shared->mutex);
-            wakeLocked();
-        });
+        connect(&m_gather, &QTimer::timeout, this, [this] { publish(); });
         connect(m_reply, &QNetworkReply::socketStartedConnecting, this, [this] { rearm(); });
         connect(m_reply, &QNetworkReply::encrypted, this, [this] { progressed(); });
         connect(m_reply, &QNetworkReply::requestSent, this, [this] { progressed(); });
@@ -140,84 +139,138 @@ public:
         rearm();
     }
 
+    // A reply still here goes with its parent, this reader; deleting a running reply
+    // ends its request.
     ~ThreadReplyReader() override {
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished())
-            m_reply->abort();
+        if (m_reply)
+            m_reply->disconnect(this);
     }
 
-    // Moves what the reply holds into the shared buffer, as far as there is room, and
-    // wakes the caller when enough gathered or the reply ended.
+    // Reads what the reply holds into the piece being gathered, as far as the buffer has
+    // room, and hands the piece over once it is large enough or the reply ended. The
+    // reply is read without the lock, so the caller never waits for a read.
     void drain() {
-        std::lock_guard lock(m_shared->mutex);
-        if (m_shared->failure || m_shared->ended)
+        if (m_over)
             return;
+        qint64 held = 0;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            held = m_shared->piecesBytes;
+        }
         qint64 moved = 0;
-        QByteArray& body = m_shared->body;
-        while (m_reply->bytesAvailable() > 0 && body.size() < m_shared->bufferLimit) {
-            if (body.capacity() < gatherWakeBytes)
-                body.reserve(std::min(m_shared->bufferLimit, gatherWakeBytes + gatherSlackBytes));
-            const qint64 want = std::min(m_reply->bytesAvailable(), m_shared->bufferLimit - body.size());
-            const qsizetype at = body.size();
-            body.resize(at + want);
-            const qint64 got = m_reply->read(body.data() + at, want);
-            body.resize(at + std::max<qint64>(got, 0));
+        while (m_reply->bytesAvailable() > 0 && held + m_gathering.size() < m_shared->bufferLimit) {
+            if (m_gathering.capacity() < gatherWakeBytes)
+                m_gathering.reserve(std::min(m_shared->bufferLimit, gatherWakeBytes + gatherSlackBytes));
+            const qint64 want = std::min(m_reply->bytesAvailable(), m_shared->bufferLimit - held - m_gathering.size());
+            const qsizetype at = m_gathering.size();
+            m_gathering.resize(at + want);
+            const qint64 got = m_reply->read(m_gathering.data() + at, want);
+            m_gathering.resize(at + std::max<qint64>(got, 0));
             if (got <= 0)
                 break;
             moved += got;
         }
         if (moved > 0)
             rearm();
-        m_shared->readingHeld = m_reply->bytesAvailable() > 0;
-        if (m_reply->isFinished() && !m_shared->readingHeld) {
-            m_shared->ended = true;
-            m_shared->replyError = m_reply->error();
-            m_shared->replyErrorString = m_reply->errorString();
-        }
-        if (m_shared->ended || body.size() >= gatherWakeBytes) {
-            wakeLocked();
-        } else if (!body.isEmpty() && !m_gather.isActive() && !m_shared->wakePosted) {
-            m_gather.start(gatherLongestWait);
+        const bool ended = m_reply->isFinished() && m_reply->bytesAvailable() <= 0;
+        if (ended || m_gathering.size() >= gatherWakeBytes) {
+            publish();
+        } else {
+            noteHeld();
+            if (!m_gathering.isEmpty() && !m_gather.isActive())
+                m_gather.start(gatherLongestWait);
         }
     }
 
     // Ends the exchange with a failure of this side (a time-out).
     void fail(HttpFailureKind kind, const QString& message) {
+        if (!stop(kind, message))
+            return;
         std::lock_guard lock(m_shared->mutex);
-        abortLocked(kind, message);
         wakeLocked();
     }
 
     // Ends the exchange for the caller (cancel, discard, a redirect not taken).
-    void abort() {
-        std::lock_guard lock(m_shared->mutex);
-        abortLocked(HttpFailureKind::cancel, QStringLiteral("cancelled"));
-    }
+    void abort() { stop(HttpFailureKind::cancel, QStringLiteral("cancelled")); }
 
 private:
-    void abortLocked(HttpFailureKind kind, const QString& message) {
-        if (m_shared->failure || m_shared->ended)
-            return;
-        m_shared->failure.emplace(kind, message);
-        m_timer.stop();
+    // Hands the gathered piece over, notes the end, and wakes the caller.
+    void publish() {
         m_gather.stop();
-        if (!m_reply->isFinished()) {
-            m_reply->disconnect(this);
-            m_reply->abort();
+        if (m_over)
+            return;
+        const bool ended = m_reply->isFinished() && m_reply->bytesAvailable() <= 0;
+        QByteArray piece = std::exchange(m_gathering, QByteArray());
+        std::lock_guard lock(m_shared->mutex);
+        if (!piece.isEmpty()) {
+            m_shared->piecesBytes += piece.size();
+            m_shared->pieces.append(std::move(piece));
+        }
+        if (ended) {
+            m_over = true;
+            m_shared->ended = true;
+            m_shared->replyError = m_reply->error();
+            m_shared->replyErrorString = m_reply->errorString();
+        }
+        noteHeldLocked();
+        wakeLocked();
+    }
+
+    void noteHeld() {
+        std::lock_guard lock(m_shared->mutex);
+        noteHeldLocked();
+    }
+
+    // Bytes left in the reply for lack of room: a take resumes the reading, or, when the
+    // caller took meanwhile, a later turn here does.
+    void noteHeldLocked() {
+        m_shared->readingHeld = !m_over && m_reply->bytesAvailable() > 0;
+        if (m_shared->readingHeld && m_shared->piecesBytes + m_gathering.size() < m_shared->bufferLimit) {
+            m_shared->readingHeld = false;
+            QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
         }
     }
 
+    // The first end counts; false when the exchange had already ended.
+    bool stop(HttpFailureKind kind, const QString& message) {
+        if (m_over)
+            return false;
+        m_over = true;
+        m_timer.stop();
+        m_gather.stop();
+        m_gathering.clear();
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->failure.emplace(kind, message);
+        }
+        releaseReply();
+        return true;
+    }
+
+    // Lets the reply go instead of aborting it: the events it has queued already (the
+    // error of its status, its end) still reach it before it goes, where after an abort
+    // each would be a second error of one reply (Qt warns that a reply's error may be set
+    // only once). Deleting a running reply ends its request.
+    void releaseReply() {
+        QNetworkReply* reply = std::exchange(m_reply, nullptr);
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+
     void noteHead() {
-        std::lock_guard lock(m_shared->mutex);
-        if (m_shared->headSeen)
+        if (m_headNoted)
             return;
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
             return;
+        m_headNoted = true;
+        const QString message = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        QList<QNetworkReply::RawHeaderPair> headers = m_reply->rawHeaderPairs();
+        std::lock_guard lock(m_shared->mutex);
         m_shared->headSeen = true;
         m_shared->statusCode = status.toInt();
-        m_shared->statusMessage = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        m_shared->rawHeaders = m_reply->rawHeaderPairs();
+        m_shared->statusMessage = message;
+        m_shared->rawHeaders = std::move(headers);
         wakeLocked();
     }
 
@@ -236,7 +289,7 @@ private:
     }
 
     void rearm() {
-        if (m_reply->isFinished())
+        if (!m_reply || m_reply->isFinished())
             return;
         const std::chrono::milliseconds limit = m_connected ? m_timeouts.receive : m_timeouts.connect;
         if (limit.count() > 0)
@@ -250,7 +303,12 @@ private:
     QNetworkReply* m_reply = nullptr;
     QTimer m_timer;
     QTimer m_gather;
+    // The piece being gathered: the reader's own until it is handed over.
+    QByteArray m_gathering;
     bool m_connected = false;
+    bool m_headNoted = false;
+    // The reply ended or the exchange was stopped: nothing more is handed over.
+    bool m_over = false;
 };
 
 // The caller's side of one answer read on the stream thread.
@@ -320,19 +378,21 @@ public:
             if (m_discarded)
                 co_return std::nullopt;
             throwIfFailed();
-            QByteArray chunk;
+            if (!m_taken.isEmpty())
+                co_return m_taken.takeFirst();
             bool resume = false;
             bool ended = false;
             {
                 std::lock_guard lock(m_shared->mutex);
-                chunk = std::exchange(m_shared->body, QByteArray());
-                resume = !chunk.isEmpty() && std::exchange(m_shared->readingHeld, false);
+                m_taken = std::exchange(m_shared->pieces, QList<QByteArray>());
+                m_shared->piecesBytes = 0;
+                resume = !m_taken.isEmpty() && std::exchange(m_shared->readingHeld, false);
                 ended = m_shared->ended;
             }
             if (resume)
                 postToReader([](ThreadReplyReader& reader) { reader.drain(); });
-            if (!chunk.isEmpty())
-                co_return chunk;
+            if (!m_taken.isEmpty())
+                co_return m_taken.takeFirst();
             if (ended) {
                 throwIfBroken();
                 co_return std::nullopt;
@@ -386,6 +446,8 @@ private:
     ThreadStreamWaker m_waker;
     RequestOptions m_request;
     std::optional<HttpFailure> m_failure;
+    // Pieces taken in one hand-over and not yet given out.
+    QList<QByteArray> m_taken;
     bool m_discarded = false;
     CancelToken::Registration m_cancelled;
     CancelToken::Registration m_closed;

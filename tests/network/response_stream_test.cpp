@@ -265,3 +265,44 @@ TEST_P(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
 #endif
     EXPECT_LT(peak - before, 64LL * 1024 * 1024) << "resident memory grew by " << (peak - before) << " bytes";
 }
+
+namespace {
+
+// Qt's warnings while a case runs, for the warning of a reply whose error is set twice.
+QStringList g_streamTestWarnings;
+QtMessageHandler g_streamTestPreviousHandler = nullptr;
+
+void captureStreamTestMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg)
+        g_streamTestWarnings.append(text);
+    if (g_streamTestPreviousHandler)
+        g_streamTestPreviousHandler(type, context, text);
+}
+
+}  // namespace
+
+TEST_P(ResponseStream, AnErrorStatusDiscardedAtItsHeadEndsItsReplyWithOneError) {
+    // The body and the error of the status are on their way when the caller, seeing the
+    // head, drops the rest: the reply must not end with a second error of its own.
+    HttpFaultServer server;
+    http::HttpClient client = streamTestClient();
+    g_streamTestWarnings.clear();
+    g_streamTestPreviousHandler = qInstallMessageHandler(captureStreamTestMessage);
+    for (const int status : {403, 410, 500, 404}) {
+        for (int round = 0; round < 5; ++round) {
+            server.script({FaultAnswer::plain(status, "nope")});
+            std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, server.url(), readHere());
+            EXPECT_EQ(stream->head().statusCode, status);
+            stream->discard();
+            EXPECT_EQ(await(stream->next()), std::nullopt) << status;
+            stream.reset();
+            // The reply's own events, queued already, arrive meanwhile.
+            QElapsedTimer settle;
+            settle.start();
+            kxtest::runUntil([&] { return settle.elapsed() > 20; });
+        }
+    }
+    qInstallMessageHandler(g_streamTestPreviousHandler);
+    const QStringList twice = g_streamTestWarnings.filter(QStringLiteral("must only be called once"));
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char('\n')).toStdString();
+}

@@ -179,7 +179,8 @@ QCoro::Task<> PlainDownloadController::start(QString displayName, QString episod
                     set(episodeId, stateWith(PlainDownloadStatus::downloading, offset, total ? total : expected));
                 });
             co_await std::move(downloading);
-            const QString path = sink->finish();
+            QCoro::Task<QString> finishing = sink->finish();
+            const QString path = co_await std::move(finishing);
             sink.reset();
             const PlainDownloadState now = current(episodeId);
             PlainDownloadState done = stateWith(PlainDownloadStatus::done, now.total.value_or(now.offset), now.total);
@@ -191,10 +192,9 @@ QCoro::Task<> PlainDownloadController::start(QString displayName, QString episod
     }
     if (error) {
         if (sink) {
-            try {
-                sink->abort();
-            } catch (...) {
-            }
+            // The blocks handed over land first, so the partial file holds the offset shown.
+            QCoro::Task<> aborting = sink->abort();
+            co_await std::move(aborting);
         }
         const PlainDownloadState now = current(episodeId);
         if (isCancel(error))

@@ -9,6 +9,8 @@
 #include <QByteArrayList>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace kx {
 
 namespace {
@@ -28,6 +30,8 @@ http::StreamOptions plainStreamOptions() {
     http::StreamOptions options;
     options.allowRedirect = [](const QUrl& url) { return url.scheme() == QLatin1String("https"); };
     options.readBufferBytes = PlainDownloader::defaultChunkBytes;
+    // A long, fast body: gathered off the UI loop, which then sees a few pieces per megabyte.
+    options.readOnStreamThread = true;
     return options;
 }
 
@@ -65,7 +69,8 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
             // same answer for ever.
             if (!ranged)
                 http::throwBadStatus(request, head);
-            sink.restart();
+            QCoro::Task<> restarting = sink.restart();
+            co_await std::move(restarting);
             continue;
         }
         if (head.statusCode != 200 && head.statusCode != 206) {
@@ -74,7 +79,8 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
         }
         if (head.statusCode == 200 && offset > 0) {
             // The server ignored the range: the body is the whole file.
-            sink.restart();
+            QCoro::Task<> restarting = sink.restart();
+            co_await std::move(restarting);
             offset = 0;
         }
 
@@ -97,8 +103,9 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
                 blockBytes += piece->size();
                 block.append(std::move(*piece));
                 if (blockBytes >= m_chunkBytes) {
-                    sink.write(block);
-                    block.clear();
+                    // Written on the sink's worker while the next block arrives.
+                    QCoro::Task<> writing = sink.write(std::exchange(block, QByteArrayList()));
+                    co_await std::move(writing);
                     blockBytes = 0;
                     report(offset, total);
                 }
@@ -107,8 +114,10 @@ QCoro::Task<qint64> PlainDownloader::download(QString url, PlainSink& sink, http
             stream->discard();
             throw;
         }
-        if (!block.isEmpty())
-            sink.write(block);
+        if (!block.isEmpty()) {
+            QCoro::Task<> writing = sink.write(std::move(block));
+            co_await std::move(writing);
+        }
         report(offset, total);
         if (!total || *total == offset)
             co_return offset;

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-class QFile;
 
 namespace kx {
 
@@ -16,18 +15,22 @@ class PlainSink {
 public:
     virtual ~PlainSink() = default;
 
-    // Bytes already in the partial file: its size when opened, plus every write; 0 after restart.
+    // Bytes already in the partial file: its size when opened, plus every block handed
+    // over; 0 after restart.
     virtual qint64 offset() const = 0;
     // Where the finished file lands when no other file holds its name.
     virtual QString displayPath() const = 0;
-    // Appends one block, given as the pieces it arrived in (never joined into a copy).
-    virtual void write(const QByteArrayList& block) = 0;
-    // Completes the file; answers its final path.
-    virtual QString finish() = 0;
+    // Hands over one block, given as the pieces it arrived in (never joined into a copy).
+    // A sink may write it while the next block arrives; a failure of an earlier block
+    // fails here at the latest.
+    virtual QCoro::Task<> write(QByteArrayList block) = 0;
+    // Completes the file once every block is written; answers its final path.
+    virtual QCoro::Task<QString> finish() = 0;
     // Throws away everything written and starts again from 0.
-    virtual void restart() = 0;
-    // Closes the destination; the partial file stays for a later resume.
-    virtual void abort() = 0;
+    virtual QCoro::Task<> restart() = 0;
+    // Waits for the blocks handed over and closes the destination; the partial file
+    // stays for a later resume. Fails with nothing.
+    virtual QCoro::Task<> abort() = 0;
 };
 
 class PlainSinkFactory {
@@ -36,7 +39,8 @@ public:
     virtual std::unique_ptr<PlainSink> open(const QString& fileName) = 0;
 };
 
-// Files in the folder a function answers; file errors throw FileSystemError.
+// Files in the folder a function answers, written on a worker thread one job after the
+// other; file errors throw FileSystemError.
 class FilePlainSinkFactory final : public PlainSinkFactory {
 public:
     explicit FilePlainSinkFactory(std::function<QString()> folder);

@@ -10,10 +10,12 @@
 #include "core/offline/offline_download_client.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
+#include "platform/async/run_on_worker.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
 #include "platform/http/response_stream.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -634,14 +636,19 @@ QCoro::Task<> DownloadTask::State::complete() {
     QCoro::Task<std::optional<QString>> finishing = writer->finish();
     const std::optional<QString> hash = co_await std::move(finishing);
     opened = false;
+    // Removing or renaming a file of gigabytes can hold the caller for a long while on
+    // some file systems: both run on a worker.
     if (link.sha256 && hash != link.sha256) {
-        downloadTaskDeleteQuiet(partPath());
+        QFuture<void> removing = runOnWorker([part = partPath()] { downloadTaskDeleteQuiet(part); });
+        co_await std::move(removing);
         throw DownloadTaskFailure{DownloadOutcome::failed, downloadTaskChecksumCode,
                                   QStringLiteral("File tải về bị hỏng (sai mã kiểm). Hãy tải lại.")};
     }
-    const QString finalPath = *item.filePath();
-    downloadTaskDeleteQuiet(finalPath);
-    downloadTaskRename(partPath(), finalPath);
+    QFuture<void> naming = runOnWorker([part = partPath(), finalPath = *item.filePath()] {
+        downloadTaskDeleteQuiet(finalPath);
+        downloadTaskRename(part, finalPath);
+    });
+    co_await std::move(naming);
 
     std::optional<DownloadTaskSubtitle> main;
     std::optional<DownloadTaskSubtitle> dialog;

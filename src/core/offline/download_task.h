@@ -40,9 +40,10 @@ public:
 
     static constexpr qint64 freeSpaceReserve = 1'073'741'824;
     static constexpr qint64 batchBytes = 524'288;
-    // While the writer is still busy with the previous batch (a sync takes tens of
-    // milliseconds), the body goes on arriving into memory up to this much.
-    static constexpr qint64 aheadOfWriterBytes = 8'388'608;
+    // While the writer is still busy with the previous batch, the body goes on arriving
+    // into memory up to this much. A sync on a busy disk takes a few hundred milliseconds:
+    // the room covers that at the speed of a fast link, so the transfer does not wait.
+    static constexpr qint64 aheadOfWriterBytes = 50'331'648;
     static constexpr qint64 persistStepBytes = 8'388'608;
     static constexpr qint64 persistIntervalMs = 3000;
     static constexpr int maxRetries = 5;
