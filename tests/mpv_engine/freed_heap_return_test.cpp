@@ -43,7 +43,14 @@ TEST(FreedHeapReturn, HandsBackFreedBlocksHeldBetweenLiveOnes) {
     kx::returnFreedHeapHere();
     const double after = residentMiB();
     EXPECT_EQ(kx::freedHeapReturns(), trims + 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator holds freed blocks in its own quarantine and never
+    // gives them back on a trim: the figure says nothing there.
+    (void)before;
+    (void)after;
+#else
     EXPECT_GT(before - after, 32) << before << " -> " << after << " MiB";
+#endif
     for (char* block : held)
         std::free(block);
 }

@@ -695,3 +695,26 @@ TEST_F(DownloadTaskProcessTest, AFileSizeLimitPausesTheRunAndTheNextRunFinishes)
     EXPECT_TRUE(end.contains("outcome completed -")) << end.toStdString();
     EXPECT_EQ(sha256Of(*storedRecord().filePath()), downloads->fileSha256());
 }
+
+TEST(DownloadTaskRunner, ADatabaseThatCannotOpenEndsTheRunWithItsReason) {
+    const QString runner = qEnvironmentVariable("KORVANTA_DOWNLOAD_TASK_RUNNER");
+    if (runner.isEmpty())
+        GTEST_SKIP() << "KORVANTA_DOWNLOAD_TASK_RUNNER is not set";
+    QTemporaryDir dir;
+    // A plain file where the support folder belongs: no database opens under it.
+    kxtest::writeFile(dir.filePath(QStringLiteral("support")), "not a folder");
+    QProcess process;
+    process.start(runner, QStringList{dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("dl")),
+                                      QStringLiteral("https://127.0.0.1:1/downloads/s1.mkv"), QStringLiteral("1000"),
+                                      QString(64, QLatin1Char('0'))});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const bool ended = kxtest::runUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "the runner still waits: " << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 0);
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_TRUE(errors.contains("download task failed: ")) << errors.toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+}

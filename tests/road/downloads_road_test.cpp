@@ -55,7 +55,8 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
     });
     ASSERT_NE(download, nullptr) << "route " << route().toStdString();
     const QString episodeId = download->objectName().mid(QStringLiteral("episode-download-").size());
-    ASSERT_TRUE(scrollIntoView(download));
+    download = scrollIntoView(download->objectName());
+    ASSERT_NE(download, nullptr) << "episode " << episodeId.toStdString() << " never came into view";
     click(download);
 
     // The confirmation sheet: on this unmetered network its button downloads now.

@@ -162,25 +162,36 @@ protected:
         return found;
     }
 
-    // Turns the mouse wheel over the middle of the window until `item` sits well inside it
-    // (clear of bars at the top and bottom); false when it never does.
-    bool scrollIntoView(QQuickItem* item) {
+    // Turns the mouse wheel over the middle of the window until the item of that object
+    // name sits well inside it (clear of bars at the top and bottom) and gives it; null
+    // when it never does. A list builds its rows as it scrolls and deletes the ones it
+    // leaves behind, so the item is looked up afresh after each turn, once the lists have
+    // come to rest (a turn flicks on for a moment, further under load).
+    QQuickItem* scrollIntoView(const QString& objectName) {
         const QPoint middle(window->width() / 2, window->height() / 2);
+        int delta = -120;  // towards the end, until the item was seen above the middle band
         for (int turn = 0; turn < 60; ++turn) {
-            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            if (centre.y() > 100 && centre.y() < window->height() - 140) {
-                // A turn of the wheel flicks on for a moment: let it come to rest.
-                kxtest::runFor(300);
-                const QPointF rested = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-                if (rested == centre)
-                    return true;
-                continue;
+            if (QQuickItem* item = visibleInWindow(*window, objectName)) {
+                const qreal y = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).y();
+                if (y > 100 && y < window->height() - 140)
+                    return item;
+                delta = y >= window->height() - 140 ? -120 : 120;
             }
-            const int delta = centre.y() >= window->height() - 140 ? -120 : 120;
             QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window.get(), &wheel);
-            kxtest::runFor(60);
+            runUntil([&] { return !anyListMoving(); }, 3000);
+        }
+        return nullptr;
+    }
+
+    bool anyListMoving() const {
+        QList<QQuickItem*> pending{window->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->isVisible() && item->inherits("QQuickFlickable") && item->property("moving").toBool())
+                return true;
+            pending += item->childItems();
         }
         return false;
     }

@@ -64,10 +64,20 @@ protected:
         };
     }
 
+    // The rows are built anew whenever one of their values loads, and a wait lets the old
+    // ones be deleted: an item is looked up after the last wait before it is used.
     static QQuickItem* waitFor(kxtest::QmlViewFixture& page, const QString& name) {
         QQuickItem* found = nullptr;
         kxtest::runUntil([&] { return (found = kxtest::visibleInWindow(page.view(), name)) != nullptr; }, 5000);
         return found;
+    }
+    static bool clickNamed(kxtest::QmlViewFixture& page, const QString& name) {
+        kxtest::waitForLayout(&page.view());
+        QQuickItem* item = waitFor(page, name);
+        if (!item)
+            return false;
+        QTest::mouseClick(&page.view(), Qt::LeftButton, Qt::NoModifier, kxtest::centreOf(item));
+        return true;
     }
     static QString valueText(QQuickItem* row) {
         for (QQuickItem* item : row->findChildren<QQuickItem*>(QStringLiteral("settings-row-value")))
@@ -103,13 +113,9 @@ TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
     scroll->setProperty("contentY", 0);
     page.settle();
 
-    // Dismissed: nothing written. The rows may be built again as their values load, so
-    // each step finds the row afresh instead of keeping an item that may be gone.
-    quality = waitFor(page, QStringLiteral("settings-row-quality"));
-    ASSERT_TRUE(quality);
-    kxtest::clickItem(&page.view(), quality);
-    QQuickItem* hdr = waitFor(page, QStringLiteral("settings-option-3"));
-    ASSERT_TRUE(hdr);
+    // Dismissed: nothing written.
+    ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-row-quality")));
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-option-3")));
     page.settle();
     keep(page.grab(QStringLiteral("settings_picker_phone.png")));
     QTest::keyClick(&page.view(), Qt::Key_Escape);
@@ -121,11 +127,10 @@ TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
     EXPECT_EQ(valueText(quality), QStringLiteral("Tự động ›"));
 
     // Picked: stored and shown.
-    kxtest::clickItem(&page.view(), quality);
-    hdr = waitFor(page, QStringLiteral("settings-option-3"));
-    ASSERT_TRUE(hdr);
+    ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-row-quality")));
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-option-3")));
     page.settle();
-    kxtest::clickItem(&page.view(), hdr);
+    ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-option-3")));
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))) == QStringLiteral("hdr"); }, 3000));
     page.settle();
@@ -137,18 +142,20 @@ TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
     kxtest::DeviceScope desktop{DeviceKind::desktop, false, overrides()};
     kxtest::QmlViewFixture page{QSize(1280, 800)};
     ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-row-seek-step")));
+    page.settle();
     QQuickItem* seek = waitFor(page, QStringLiteral("settings-row-seek-step"));
     ASSERT_TRUE(seek);
-    page.settle();
     EXPECT_EQ(valueText(seek), QStringLiteral("10 giây ›"));
     EXPECT_EQ(kxtest::attached(seek, "Accessible.name").toString(), QStringLiteral("Bước tua"));
     keep(page.grab(QStringLiteral("settings_desktop.png")));
 
-    kxtest::clickItem(&page.view(), seek);
-    QQuickItem* ten = waitFor(page, QStringLiteral("settings-option-1"));
-    ASSERT_TRUE(ten);
+    ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-row-seek-step")));
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-option-1")));
     page.settle();
     keep(page.grab(QStringLiteral("settings_picker_desktop.png")));
+    QQuickItem* ten = waitFor(page, QStringLiteral("settings-option-1"));
+    ASSERT_TRUE(ten);
     // 10 is marked: the only check shown is on its row.
     int checks = 0;
     QList<QQuickItem*> pending{page.view().contentItem()};

@@ -13,12 +13,14 @@
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
+#include "platform/async/user_facing_error.h"
 #include "platform/http/http_client.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -33,7 +35,7 @@ private:
     kx::DownloadUrlInfo m_link;
 };
 
-QCoro::Task<> runnerMain(QStringList args) {
+QCoro::Task<> runDownload(QStringList args) {
     kx::DatabaseFolders folders;
     folders.support = args.at(1);
     std::shared_ptr<kx::AppDatabase> db = kx::AppDatabase::open(folders);
@@ -72,6 +74,24 @@ QCoro::Task<> runnerMain(QStringList args) {
     std::fflush(stdout);
     store->dispose();
     db->close();
+}
+
+// Nobody awaits this coroutine: a failure (a database that cannot open, say) ends the
+// process with its reason instead of leaving it waiting for ever.
+QCoro::Task<> runnerMain(QStringList args) {
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> running = runDownload(std::move(args));
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        std::fprintf(stderr, "download task failed: %s\n", qPrintable(kx::describeException(failure)));
+        std::fflush(stderr);
+        QCoreApplication::exit(1);
+        co_return;
+    }
     QCoreApplication::quit();
 }
 
