@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "x11_title_bar.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,6 +70,8 @@ void setUpMainWindow(QQuickView& window, QSettings& settings) {
     window.setColor(QColor(0x0A, 0x0F, 0x0C));
     window.setMinimumSize(minimumWindowSize);
     window.setResizeMode(QQuickView::SizeRootObjectToView);
+    // Dark whatever the desktop's setting, like the pages under it.
+    requestDarkTitleBar(window);
 
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())

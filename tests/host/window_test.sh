@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The host program in a real X server: the first start opens a 1280x800 window centred
-# on the screen with a 480x600 minimum, drawn with OpenGL whatever graphics API the
-# environment asks for; a size changed by the user is restored, in the same place, on
+# on the screen with a 480x600 minimum and a dark title bar, drawn with OpenGL whatever
+# graphics API the environment asks for; a size changed by the user is restored, in the same place, on
 # the next start; a broken App library ends the program with a message.
 # Usage: window_test.sh HOST_PROGRAM [OUTPUT_DIR]. Exit 77 (skipped) without Xvfb or
 # xdotool.
@@ -82,6 +82,11 @@ grep -q "Using QRhi with backend OpenGL" "$WORK/host.log" ||
   fail "the scene graph does not draw with OpenGL"
 xprop -id "$WINDOW_ID" WM_NORMAL_HINTS | grep -q "minimum size: 480 by 600" ||
   fail "no 480x600 minimum size: $(xprop -id "$WINDOW_ID" WM_NORMAL_HINTS)"
+
+# The title bar is asked for in its dark variant, whatever the desktop's setting.
+xprop -id "$WINDOW_ID" _GTK_THEME_VARIANT | grep -q '_GTK_THEME_VARIANT(UTF8_STRING) = "dark"' ||
+  fail "no dark title bar asked for: $(xprop -id "$WINDOW_ID" _GTK_THEME_VARIANT)"
+
 if [ -n "$OUT" ] && command -v import >/dev/null 2>&1; then
   mkdir -p "$OUT"
   import -window root "$OUT/host_window_first_start.png" 2>/dev/null || true
@@ -116,4 +121,4 @@ status=$?
 grep -q "không tải được thư viện ứng dụng libkorvanta_app.so" "$WORK/broken.log" ||
   fail "broken App library: no message ($(cat "$WORK/broken.log"))"
 
-echo "PASS: first start centred at 1280x800 drawn with OpenGL, size restored on the second start, broken library reported"
+echo "PASS: first start centred at 1280x800 with a dark title bar, drawn with OpenGL, size restored on the second start, broken library reported"

@@ -58,7 +58,9 @@ TEST_F(MpvEngineTest, MatroskaSubtitleTrackWithoutDefaultFlagIsSelected) {
         ASSERT_TRUE(kxtest::runUntil([&] { return mpv("sid") != QStringLiteral("no") && !mpv("sid").isEmpty(); },
                                      3000))
             << "sid " << mpv("sid").toStdString();
-        EXPECT_EQ(mpv("current-tracks/sub/lang"), QStringLiteral("vie"));
+        // The selected track's details follow its selection a moment later.
+        EXPECT_TRUE(kxtest::runUntil([&] { return mpv("current-tracks/sub/lang") == QStringLiteral("vie"); }, 3000))
+            << "lang " << mpv("current-tracks/sub/lang").toStdString();
         EXPECT_EQ(mpv("sub-visibility"), onAtLoad ? QStringLiteral("yes") : QStringLiteral("no"));
         if (!onAtLoad) {
             kxtest::await(engine->setSubtitlesEnabled(true));

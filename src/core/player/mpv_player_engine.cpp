@@ -4,6 +4,7 @@
 #include "core/player/app_subtitle_pins.h"
 #include "core/player/desktop_video_output.h"
 #include "core/player/media_engine.h"
+#include "core/player/mpv_config_folder.h"
 #include "core/player/mpv_event_mapper.h"
 #include "core/player/mpv_message_rules.h"
 #include "core/player/network_byte_estimator.h"
@@ -154,6 +155,13 @@ QCoro::Task<bool> MpvPlayerEngine::startPlayer() {
     setup.observed = {"pause",      "time-pos",           "duration",    "volume",     "core-idle",
                       "paused-for-cache", "demuxer-cache-time", "eof-reached", "track-list", "idle-active"};
     setup.logLevel = "warn";
+    // The subtitles' fonts come from the app's own configuration folder.
+    QCoro::Task<std::optional<QString>> finding = appMpvConfigFolder();
+    const std::optional<QString> configFolder = co_await std::move(finding);
+    if (!self || m_disposed)
+        throw MediaEngineError("engine disposed");
+    if (configFolder)
+        setup.optionsBeforeInit.append(mpvConfigFolderOptions(*configFolder));
     QCoro::Task<std::unique_ptr<MpvPlayer>> making = MpvPlayer::create(*api, setup);
     std::unique_ptr<MpvPlayer> player = co_await std::move(making);
     if (!self || m_disposed) {
@@ -285,16 +293,6 @@ QCoro::Task<> MpvPlayerEngine::applyBaseOptions() {
         co_await setMpv(name, value);
         if (!self)
             co_return;
-    }
-    const std::optional<QString> fonts = mpvSubFontsDir(QCoreApplication::applicationFilePath());
-    if (fonts && QFileInfo(*fonts).isDir()) {
-        try {
-            QCoro::Task<> writing = m_player->setProperty(QStringLiteral("sub-fonts-dir"), *fonts);
-            co_await std::move(writing);
-        } catch (const std::exception& e) {
-            printMpvEngineFailure(QStringLiteral("fonts"), QStringLiteral("mpv: không đặt được thư mục phông phụ đề: ") +
-                                                               QString::fromUtf8(e.what()));
-        }
     }
 }
 
