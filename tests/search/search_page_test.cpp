@@ -9,6 +9,7 @@
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "features/search/recent_searches.h"
+#include "features/search/search_screen_state.h"
 #include "features/search/search_pager.h"
 #include "features/search/search_view_texts.h"
 #include "input_events.h"
@@ -16,6 +17,7 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -333,13 +335,19 @@ TEST_F(SearchPageTest, ClearingBringsBackTheRecentSectionAndARowSearchesAgain) {
     ASSERT_TRUE(waitFor("cards"));
     fixture->settle();
 
+    // The page commits on a real timer: what shows before the commit is checked at once,
+    // and the pause by when the section appears, never earlier than the delay after the
+    // press (a busy machine only makes it later).
+    QElapsedTimer sinceClear;
+    sinceClear.start();
     click("kx-clear-text");
     QQuickItem* input = find("kx-text-field-input");
     EXPECT_EQ(input->property("text").toString(), "");
     EXPECT_EQ(shown(), "cards") << "the earlier results stay during the pause";
-    kxtest::runFor(250);
     EXPECT_FALSE(visible("search-recent-section"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }, 400));
+    EXPECT_EQ(state()->property("committedQuery").toString(), "an");
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }, 5000));
+    EXPECT_GE(sinceClear.elapsed(), kx::SearchScreenState::commitDelay.count());
     fixture->settle();
     EXPECT_EQ(find("search-recent-row-0")->property("semanticsLabel").toString(), "naruto");
     EXPECT_EQ(find("search-recent-remove")->property("label").toString(), "Xóa \"naruto\"");
