@@ -269,7 +269,7 @@ TEST_F(SharedFrameTest, ADoubleTapAtTheMiddleSeeksForwardAndASingleTapWaits) {
     ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
 }
 
-TEST_F(SharedFrameTest, TheHideTimerWaitsForADragAndARouteOnTop) {
+TEST_F(SharedFrameTest, TheHideTimerWaitsForADragARouteOnTopAndThePointerOnTheBar) {
     publish(SharedPhase::playing);
     engine.script({.state = kx::PlayerState::playing});
     frame.seekDragStart(10, 300);
@@ -283,6 +283,15 @@ TEST_F(SharedFrameTest, TheHideTimerWaitsForADragAndARouteOnTop) {
     runFor(150);
     EXPECT_TRUE(frame.controlsVisible());
     onTop = true;
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    // Resting on the bar keeps the controls; leaving it hides them after the delay.
+    frame.poke();
+    frame.pointerOverBar(true);
+    runFor(150);
+    EXPECT_TRUE(frame.controlsVisible());
+    frame.pointerOverBar(false);
+    runFor(20);
+    EXPECT_TRUE(frame.controlsVisible());
     ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
 }
 

@@ -422,6 +422,9 @@ Rectangle {
                         visible: stateObject.controlsVisible
                         width: parent.width
                         height: stateObject.bottomBarHeight
+                        HoverHandler {
+                            onHoveredChanged: stateObject.pointerOverBar(hovered)
+                        }
                         Rectangle {
                             anchors.fill: parent
                             gradient: Gradient {

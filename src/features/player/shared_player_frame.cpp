@@ -73,7 +73,8 @@ SharedPlayerFrameState::SharedPlayerFrameState(QObject* parent) : ScreenViewStat
     m_noticeTimer.setInterval(6000);
     m_singleTapTimer.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (m_dragFraction)
+        // Leaving the bar starts the timer again.
+        if (m_dragFraction || m_pointerOverBar)
             return;
         // A menu or dialog over the frame's route: wait for it.
         if (!routeOnTop()) {
@@ -510,6 +511,14 @@ void SharedPlayerFrameState::poke() {
         emit changed();
     }
     scheduleHide();
+}
+
+void SharedPlayerFrameState::pointerOverBar(bool over) {
+    if (m_pointerOverBar == over)
+        return;
+    m_pointerOverBar = over;
+    if (!over && m_controlsShown)
+        scheduleHide();
 }
 
 void SharedPlayerFrameState::tap() {

@@ -177,6 +177,10 @@ public:
     Q_INVOKABLE void seekLeave();
     // Shows the controls and restarts the hide timer.
     Q_INVOKABLE void poke();
+    // The mouse resting on the bottom bar keeps the controls: hidden under it, the bar's
+    // place would go to the skip-intro button, and a click meant for a bar button would
+    // skip the intro instead.
+    Q_INVOKABLE void pointerOverBar(bool over);
 
 signals:
     void changed();
@@ -213,6 +217,7 @@ private:
     std::function<bool()> m_routeOnTop;
 
     bool m_controlsShown = true;
+    bool m_pointerOverBar = false;
     QTimer m_hideTimer;
     QTimer m_flashTimer;
     QTimer m_noticeTimer;
