@@ -1,5 +1,7 @@
 #include "platform/net/loopback_file_service.h"
 
+#include "platform/net/loopback_request_head.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -136,41 +138,21 @@ private:
     }
 
     void answer(const QByteArray& head) {
-        const QList<QByteArray> lines = head.split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
+        const std::optional<LoopbackRequestHead> request = parseLoopbackRequestHead(head);
+        if (!request) {
             finishWith(400, true);
             return;
         }
-        const QByteArray method = requestLine[0];
-        QByteArray target = requestLine[1];
-        const bool http10 = requestLine[2] == "HTTP/1.0";
-        QByteArray rangeHeader;
-        std::optional<bool> keepAliveAsked;
-        bool hasBody = false;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "range")
-                rangeHeader = value;
-            else if (name == "connection")
-                keepAliveAsked = value.toLower() != "close";
-            else if ((name == "content-length" && value != "0") || name == "transfer-encoding")
-                hasBody = true;
-        }
-        const bool keepAlive = keepAliveAsked.value_or(!http10);
+        const QByteArray& method = request->method;
+        const QByteArray& target = request->path;
+        const QByteArray& rangeHeader = request->range;
+        const bool hasBody = request->hasBody;
+        const bool keepAlive = request->keepAlive;
         if (method != "GET" && method != "HEAD") {
             // Bodies are never read, so the connection cannot go on after one.
             finishWith(405, hasBody || !keepAlive);
             return;
         }
-        const qsizetype query = target.indexOf('?');
-        if (query >= 0)
-            target.truncate(query);
         const auto found = m_files->constFind(QString::fromLatin1(target));
         if (found == m_files->constEnd()) {
             finishWith(404, hasBody || !keepAlive);

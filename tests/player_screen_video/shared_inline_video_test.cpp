@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QQmlProperty>
 
 using namespace kx;
@@ -102,7 +104,9 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
     ASSERT_NE(menu, nullptr);
     QMetaObject::invokeMethod(menu, "close");
 
-    // Playing again, the controls hide and the subtitle goes back down.
+    // Playing again with the pointer off the bar, the controls hide and the subtitle goes
+    // back down.
+    QTest::mouseMove(&fixture->view(), QPoint(4, 4));
     kxtest::await(engine->resume());
     EXPECT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible() && subPos() == 100; }, 5000)) << subPos();
 

@@ -38,7 +38,7 @@ kx::SharedPlayerFrameState* inlineFrameState(const kxtest::QmlViewFixture& fixtu
 // A shown text under the window's overlay, where tooltips and menus live.
 bool overlayShowsText(QQuickWindow& window, const QString& text) {
     return kxtest::visibleInWindow(window, [&](QQuickItem* item) {
-               if (qstrcmp(item->metaObject()->className(), "QQuickText") != 0 || item->property("text").toString() != text)
+               if (!item->inherits("QQuickText") || item->property("text").toString() != text)
                    return false;
                for (QQuickItem* up = item; up; up = up->parentItem()) {
                    if (!up->isVisible() || up->opacity() <= 0)

@@ -38,8 +38,8 @@ TEST(ViewModules, CoverEveryModuleTheViewsImport) {
     ASSERT_GT(imported.size(), 1) << "no views found under :/Korvanta";
     const QStringList loaded = kx::viewModules();
     for (auto it = imported.begin(); it != imported.end(); ++it) {
-        // The file dialog's module comes with the one page that opens it.
-        if (it.key() == QLatin1String("QtQuick.Dialogs"))
+        // The folder picker's modules come with the one page that opens it.
+        if (it.key() == QLatin1String("QtQuick.Dialogs") || it.key() == QLatin1String("Qt.labs.folderlistmodel"))
             continue;
         EXPECT_TRUE(loaded.contains(it.key()))
             << it.key().toStdString() << " (imported by " << it.value().toStdString() << ") is not loaded ahead";

@@ -6,6 +6,7 @@
 #include "core/player/playback_address_rules.h"
 #include "platform/http/http_client.h"
 #include "platform/http/response_stream.h"
+#include "platform/net/loopback_request_head.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -221,37 +222,19 @@ QCoro::Task<> HlsRelayState::serve(std::shared_ptr<HlsRelayConnection> connectio
 }
 
 QCoro::Task<> HlsRelayState::answer(std::shared_ptr<HlsRelayConnection> connection, QByteArray head) {
-    const QList<QByteArray> lines = head.split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
+    const std::optional<LoopbackRequestHead> request = parseLoopbackRequestHead(head);
+    if (!request) {
         hlsRelayReply(*connection, 400);
         co_return;
     }
-    bool keepAlive = requestLine[2] != "HTTP/1.0";
-    QByteArray range;
-    bool hasBody = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "range")
-            range = value;
-        else if (name == "connection")
-            keepAlive = value.toLower() != "close";
-        else if ((name == "content-length" && value != "0") || name == "transfer-encoding")
-            hasBody = true;
-    }
-    const QByteArray method = requestLine[0];
-    if ((method != "GET" && method != "HEAD") || hasBody) {
+    const bool keepAlive = request->keepAlive;
+    const QByteArray range = request->range;
+    if ((request->method != "GET" && request->method != "HEAD") || request->hasBody) {
         hlsRelayReply(*connection, 405);
         co_return;
     }
-    QByteArray target = requestLine[1];
-    if (const qsizetype query = target.indexOf('?'); query >= 0)
-        target.truncate(query);
+    const QByteArray method = request->method;
+    const QByteArray target = request->path;
     const qsizetype index = entryOfPath.value(QString::fromLatin1(target), -1);
     if (index < 0) {
         hlsRelayReply(*connection, 404);
