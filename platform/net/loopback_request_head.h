@@ -1,6 +1,6 @@
-// The head of a request to one of the app's loopback services: its method, its path
+// What the app's loopback services share of HTTP: a request's head (its method, its path
 // without the query, the range asked for, whether the connection stays open and whether
-// a body follows (the services never read bodies).
+// a body follows; the services never read bodies) and their answers' status line.
 #pragma once
 
 #include <QByteArray>
@@ -20,5 +20,9 @@ struct LoopbackRequestHead {
 // `head`: the lines before the blank line. None when the first line is not an HTTP/1.x
 // request line.
 std::optional<LoopbackRequestHead> parseLoopbackRequestHead(const QByteArray& head);
+
+// "HTTP/1.1 <status> <reason>\r\n" for the statuses the loopback services answer; any
+// other status reads as 500.
+QByteArray loopbackStatusLine(int status);
 
 }  // namespace kx

@@ -47,18 +47,6 @@ QString hlsRelayExtension(const QString& url, HlsLinkKind kind) {
     return plain.match(extension).hasMatch() ? extension.toLower() : QStringLiteral("bin");
 }
 
-QByteArray hlsRelayStatusLine(int status) {
-    switch (status) {
-    case 200: return "HTTP/1.1 200 OK\r\n";
-    case 206: return "HTTP/1.1 206 Partial Content\r\n";
-    case 400: return "HTTP/1.1 400 Bad Request\r\n";
-    case 404: return "HTTP/1.1 404 Not Found\r\n";
-    case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
-    case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
-    default: return "HTTP/1.1 502 Bad Gateway\r\n";
-    }
-}
-
 // A header value passed on from the media server, when it is one plain line.
 std::optional<QByteArray> hlsRelayHeaderValue(const std::optional<QString>& value) {
     if (!value)
@@ -111,7 +99,7 @@ private:
 void hlsRelayReply(HlsRelayConnection& connection, int status) {
     if (!connection.open())
         return;
-    QByteArray reply = hlsRelayStatusLine(status);
+    QByteArray reply = loopbackStatusLine(status);
     if (status == 405)
         reply += "Allow: GET, HEAD\r\n";
     reply += "Content-Length: 0\r\nConnection: close\r\n\r\n";
@@ -311,7 +299,7 @@ QCoro::Task<> HlsRelayState::passOn(std::shared_ptr<HlsRelayConnection> connecti
             }).toUtf8();
         if (!connection->open())
             co_return;
-        QByteArray reply = hlsRelayStatusLine(200);
+        QByteArray reply = loopbackStatusLine(200);
         reply += "Content-Type: application/vnd.apple.mpegurl\r\nContent-Length: " +
                  QByteArray::number(rewritten.size()) + "\r\n";
         reply += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
@@ -346,7 +334,7 @@ QCoro::Task<> HlsRelayState::passOn(std::shared_ptr<HlsRelayConnection> connecti
         stream->discard();
         co_return;
     }
-    QByteArray reply = hlsRelayStatusLine(partial ? 206 : 200);
+    QByteArray reply = loopbackStatusLine(partial ? 206 : 200);
     reply += "Content-Type: " +
              hlsRelayHeaderValue(head.headers.find(QStringLiteral("content-type"))).value_or("application/octet-stream") +
              "\r\n";
