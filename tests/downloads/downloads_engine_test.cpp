@@ -11,6 +11,8 @@
 #include "features/downloads/ios_background_downloads.h"
 
 #include "core/device/device_identity.h"
+#include "core/netquality/data_meter_providers.h"
+#include "core/netquality/network_info_providers.h"
 #include "core/offline/download_progress_hub.h"
 #include "core/offline/download_url_info.h"
 #include "core/offline/download_queue.h"
@@ -35,6 +37,7 @@
 #include "../network/network_fixture.h"
 #include "../storage/storage_fixture.h"
 #include "download_queue_fakes.h"
+#include "steady_network.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +136,7 @@ public:
     }
 
     // The real queue provider unless `fakeQueue`, which builds one over stand-in tasks.
-    void makeContainer(bool fakeQueue = true) {
+    void makeContainer(bool fakeQueue = true, std::vector<Override> more = {}) {
         std::vector<Override> overrides{
             databaseFoldersProvider.overrideWithValue(folders),
             networkKindProvider.overrideWithValue(network),
@@ -152,6 +155,7 @@ public:
                 return DownloadQueue::create(store, factory, kinds, std::make_shared<OfflineItemRemover>(store), true);
             }));
         }
+        overrides.insert(overrides.end(), more.begin(), more.end());
         container = std::make_unique<ProviderContainer>(overrides);
         store = container->read(offlineStoreProvider);
     }
@@ -395,6 +399,69 @@ TEST_F(DownloadsEngineTest, TwoPicksDownloadInOrderToTheServedBytes) {
         EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex()),
                   served.fileSha256())
             << episode.toStdString();
+    }
+}
+
+// The queue keeps the data meter alive: a download over a metered network adds its size
+// to the month's data use, one over Wi-Fi adds nothing.
+TEST_F(DownloadsEngineTest, ADownloadOnAMeteredNetworkCountsInTheMonthsDataUse) {
+    std::unique_ptr<devservice::DevService> service = kxtest::startService(false);
+    devservice::DevOfflineDownloads served(*service, nullptr);
+    QTemporaryDir media;
+    QByteArray bytes(2 * 1024 * 1024 + 123, Qt::Uninitialized);
+    QRandomGenerator seeded(75);
+    seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    kxtest::writeFile(media.filePath(QStringLiteral("served.mkv")), bytes);
+    ASSERT_TRUE(served.setFile(media.filePath(QStringLiteral("served.mkv"))));
+    DownloadUrlInfo link;
+    link.url = QUrl(served.fileUrl(QStringLiteral("s1"), 3600));
+    link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+    link.sizeBytes = served.fileSize();
+    link.sha256 = served.fileSha256();
+    api = std::make_shared<EngineLinkApi>(link);
+    const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("Linux"),
+                                QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("6.1"));
+    client = makeOfflineDownloadClient(device);
+
+    const struct {
+        QString episode;
+        NetworkKind kind;
+        NetworkInfo info;
+        qint64 added;
+    } cases[] = {
+        {QStringLiteral("cell"), NetworkKind::cellular, NetworkInfo{NetKind::cellular, true}, served.fileSize()},
+        {QStringLiteral("wifi"), NetworkKind::wifi, NetworkInfo{NetKind::wifi, false}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.episode.toStdString());
+        network->kind = c.kind;
+        makeContainer(false, {networkInfoSourceProvider.overrideWithValue(
+                                 std::shared_ptr<NetworkInfoSource>(std::make_shared<kxtest::SteadyNetwork>(c.info)))});
+        std::shared_ptr<MonthlyDataUsage> month = container->read(monthlyDataUsageProvider);
+        const qint64 before = await(month->read());
+
+        std::shared_ptr<DownloadsService> downloads = container->read(downloadsServiceProvider);
+        DownloadPick pick;
+        pick.episode.id = c.episode;
+        pick.episode.title = c.episode;
+        pick.source.id = QStringLiteral("s1");
+        pick.source.sizeBytes = served.fileSize();
+        const QTemporaryDir target;
+        EXPECT_EQ(await(downloads->enqueue(target.path(), MovieDetail{}, {pick}, QStringLiteral("u1"), true)), 1);
+        std::shared_ptr<DownloadQueue> queue = container->read(downloadQueueProvider);
+        EXPECT_TRUE(container->exists(offlineDataMeterProvider));
+        await(queue->start());
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] {
+                const std::optional<OfflineItem> item = record(c.episode);
+                return item && item->status == OfflineStatus::completed;
+            },
+            60000));
+
+        await(container->read(offlineDataMeterProvider)->flush());
+        EXPECT_EQ(await(month->read()) - before, c.added);
+        await(queue->dispose());
+        container.reset();
     }
 }
 

@@ -9,7 +9,11 @@
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/auth/session_controller.h"
+#include "core/netquality/data_meter_providers.h"
+#include "core/netquality/network_info_providers.h"
+#include "core/offline/download_progress_hub.h"
 #include "core/offline/free_space_provider.h"
+#include "steady_network.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
@@ -186,6 +190,32 @@ TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
     EXPECT_TRUE(areaRect.contains(ringRect)) << "ring " << ringRect.x() << "," << ringRect.y() << " " << ringRect.width()
                                              << "x" << ringRect.height() << " in " << areaRect.x() << "," << areaRect.y()
                                              << " " << areaRect.width() << "x" << areaRect.height();
+}
+
+// The month's figure after an episode downloaded over mobile data: the downloads' meter
+// wrote it, and the page shows it.
+TEST_F(SettingsViewTest, DesktopMonthFigureIncludesADownloadOnMobileData) {
+    std::vector<Override> more = overrides();
+    more.push_back(networkInfoSourceProvider.overrideWithValue(std::shared_ptr<NetworkInfoSource>(
+        std::make_shared<kxtest::SteadyNetwork>(NetworkInfo{NetKind::cellular, true}))));
+    kxtest::DeviceScope desktop{DeviceKind::desktop, false, more};
+    std::shared_ptr<DownloadDataMeter> meter = desktop.container().read(offlineDataMeterProvider);
+    std::shared_ptr<DownloadProgressHub> hub = desktop.container().read(downloadProgressHubProvider);
+    hub->add({QStringLiteral("e1"), 0});
+    hub->add({QStringLiteral("e1"), 120'000'000});
+    hub->add({QStringLiteral("e1"), 240'000'000});
+    await(meter->flush());
+
+    kxtest::QmlViewFixture page{QSize(1280, 800)};
+    ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] {
+            QQuickItem* row = kxtest::visibleInWindow(page.view(), QStringLiteral("settings-row-metered-used"));
+            return row && valueText(row) == QStringLiteral("240 MB ›");
+        },
+        5000));
+    page.settle();
+    page.grab(QStringLiteral("settings_desktop_month_with_download.png"));
 }
 
 }  // namespace settings_view_test

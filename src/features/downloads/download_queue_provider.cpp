@@ -1,5 +1,6 @@
 #include "features/downloads/download_queue_provider.h"
 
+#include "core/netquality/data_meter_providers.h"
 #include "core/offline/download_progress_hub.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/free_space_provider.h"
@@ -39,6 +40,10 @@ const Provider<std::shared_ptr<DownloadQueue>> downloadQueueProvider(
         std::shared_ptr<NetworkKindProvider> networkKind = ref.watch(networkKindProvider);
         const AsyncValue<AppSettings> settings = ref.read(appSettingsProvider);
         const bool wifiOnly = settings.hasValue() ? settings.value().wifiOnlyDownloads() : true;
+        // The meter counts the downloads' bytes on a metered network into the month's
+        // data use; it lives as long as the queue.
+        ref.listen(offlineDataMeterProvider, [](const std::shared_ptr<DownloadDataMeter>&) {});
+        ref.read(offlineDataMeterProvider);
 
         auto remover = std::make_shared<OfflineItemRemover>(store);
         DownloadTaskFactory factory = [store, api, client, freeSpace, hub](const QString& id) {
