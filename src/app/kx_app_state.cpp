@@ -1,7 +1,10 @@
 #include "app/kx_app_state.h"
 
 #include "app/app_router.h"
+#include "app/desktop_settings_provider.h"
+#include "platform/desktop/desktop_portal_settings.h"
 #include "theme/text_styles.h"
+#include "ui/motion.h"
 
 namespace kx {
 
@@ -15,6 +18,21 @@ KxAppState::KxAppState(ProviderContainer& container, QObject* parent) : QObject(
 
 void KxAppState::attach(ProviderContainer* container) {
     m_router = appRouterIn(container);
+    if (container)
+        followDesktop(*container);
+}
+
+void KxAppState::followDesktop(ProviderContainer& container) {
+    m_desktop = container.read(desktopPortalSettingsProvider);
+    if (!m_desktop)
+        return;
+    DesktopPortalSettings* desktop = m_desktop.get();
+    connect(desktop, &DesktopPortalSettings::textScaleChanged, this,
+            [this, desktop] { setSystemTextScale(desktop->textScale()); });
+    connect(desktop, &DesktopPortalSettings::animationsOffChanged, this,
+            [desktop] { Motion::instance()->setAnimationsOff(desktop->animationsOff()); });
+    setSystemTextScale(desktop->textScale());
+    Motion::instance()->setAnimationsOff(desktop->animationsOff());
 }
 
 void KxAppState::setSystemTextScale(qreal scale) {

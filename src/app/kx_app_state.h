@@ -1,6 +1,7 @@
 // What the root view binds to: the window title, the text scale the system asks for
 // and the one the app applies (at most 1.3, no lower limit), and the menu bar's two
-// actions on the app's router.
+// actions on the app's router. It follows the desktop's text size, and hands the
+// desktop's animation setting to the kit.
 #pragma once
 
 #include "platform/provider/provider.h"
@@ -11,7 +12,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace kx {
+
+class DesktopPortalSettings;
 
 class KxAppState : public QObject {
     Q_OBJECT
@@ -40,8 +45,10 @@ signals:
 
 private:
     void attach(ProviderContainer* container);
+    void followDesktop(ProviderContainer& container);
 
     QPointer<Router> m_router;
+    std::shared_ptr<DesktopPortalSettings> m_desktop;
     qreal m_systemTextScale = 1.0;
 };
 

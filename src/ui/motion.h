@@ -1,5 +1,5 @@
 // Whether the platform asked apps to turn animations off. Qt 6.4 reads no such setting
-// on Linux, so it stays off unless the app or a test turns it on.
+// on Linux: the root view's state sets it from the desktop portal's setting.
 #pragma once
 
 #include <QObject>
