@@ -3,6 +3,7 @@
 #include "x11_title_bar.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -13,7 +14,8 @@ namespace {
 
 const QString frameKey = QStringLiteral("%1/frame").arg(QLatin1String(frameAutosaveName));
 
-// Saves the window's frame a moment after it stops changing, and at quit.
+// Saves the window's frame a moment after it stops changing, and when it closes or the
+// program quits.
 class FrameAutosave : public QObject {
 public:
     FrameAutosave(QQuickView& window, QSettings& settings) : QObject(&window), m_window(window), m_settings(settings) {
@@ -26,6 +28,16 @@ public:
             if (m_pending.isActive())
                 save();
         });
+        // Closing hides the window before the program quits: a change still pending is
+        // saved while the window is shown.
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Close && m_pending.isActive())
+            save();
+        return QObject::eventFilter(watched, event);
     }
 
 private:
