@@ -1,12 +1,13 @@
 #include "platform/desktop/desktop_portal_settings.h"
 
+#include "platform/dbus/session_bus_link.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QUuid>
 
 #include <cmath>
 #include <functional>
@@ -61,24 +62,14 @@ private:
     Handler m_handler;
 };
 
-struct DesktopPortalSettings::Bus {
-    QDBusConnection connection;
-    QString privateName;  // set when this object opened its own connection
+struct DesktopPortalSettings::Bus : SessionBusLink {
     std::unique_ptr<PortalSettingListener> listener;
 
-    explicit Bus(const QString& address)
-        : connection(address.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(QString())) {
-        if (!address.isEmpty()) {
-            privateName = QStringLiteral("kx-desktop-portal-") + QUuid::createUuid().toString(QUuid::Id128);
-            connection = QDBusConnection::connectToBus(address, privateName);
-        }
-    }
+    explicit Bus(const QString& address) : SessionBusLink(address, QStringLiteral("kx-desktop-portal-")) {}
     ~Bus() {
         if (listener)
             connection.disconnect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"),
                                   listener.get(), SLOT(changed(QString, QString, QDBusVariant)));
-        if (!privateName.isEmpty())
-            QDBusConnection::disconnectFromBus(privateName);
     }
 };
 

@@ -1,12 +1,13 @@
 #include "platform/power/screen_saver_inhibitor.h"
 
+#include "platform/dbus/session_bus_link.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
-#include <QUuid>
 
 namespace kx {
 
@@ -18,21 +19,8 @@ const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver
 
 }  // namespace
 
-struct ScreenSaverInhibitor::Bus {
-    QDBusConnection connection;
-    QString privateName;  // set when this object opened its own connection
-
-    explicit Bus(const QString& address)
-        : connection(address.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(QString())) {
-        if (!address.isEmpty()) {
-            privateName = QStringLiteral("kx-screen-saver-") + QUuid::createUuid().toString(QUuid::Id128);
-            connection = QDBusConnection::connectToBus(address, privateName);
-        }
-    }
-    ~Bus() {
-        if (!privateName.isEmpty())
-            QDBusConnection::disconnectFromBus(privateName);
-    }
+struct ScreenSaverInhibitor::Bus : SessionBusLink {
+    explicit Bus(const QString& address) : SessionBusLink(address, QStringLiteral("kx-screen-saver-")) {}
 };
 
 ScreenSaverInhibitor::ScreenSaverInhibitor(QString reason, QString busAddress, QObject* parent)

@@ -162,6 +162,24 @@ public:
     void signIn(const QString& userId, bool offline = false) {
         container->notifier(engineTestUserProvider).set(DownloadsUser{userId, false, std::nullopt, offline});
     }
+    // Serves `size` random bytes from `media` and links every download to them through
+    // the real download client.
+    void serveFile(devservice::DevOfflineDownloads& served, const QTemporaryDir& media, qsizetype size, quint32 seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator seeded(seed);
+        seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        kxtest::writeFile(media.filePath(QStringLiteral("served.mkv")), bytes);
+        ASSERT_TRUE(served.setFile(media.filePath(QStringLiteral("served.mkv"))));
+        DownloadUrlInfo link;
+        link.url = QUrl(served.fileUrl(QStringLiteral("s1"), 3600));
+        link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+        link.sizeBytes = served.fileSize();
+        link.sha256 = served.fileSha256();
+        api = std::make_shared<EngineLinkApi>(link);
+        const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("Linux"),
+                                    QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("6.1"));
+        client = makeOfflineDownloadClient(device);
+    }
     int queueStreams() const { return int(network->streams.size()); }
     std::optional<OfflineItem> record(const QString& episode) {
         return await(store->get(OfflineItem::makeId(episode, QStringLiteral("s1"))));
@@ -354,21 +372,7 @@ TEST_F(DownloadsEngineTest, TwoPicksDownloadInOrderToTheServedBytes) {
     std::unique_ptr<devservice::DevService> service = kxtest::startService(false);
     devservice::DevOfflineDownloads served(*service, nullptr);
     QTemporaryDir media;
-    QByteArray bytes(3 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator seeded(74);
-    seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-    kxtest::writeFile(media.filePath(QStringLiteral("served.mkv")), bytes);
-    ASSERT_TRUE(served.setFile(media.filePath(QStringLiteral("served.mkv"))));
-
-    DownloadUrlInfo link;
-    link.url = QUrl(served.fileUrl(QStringLiteral("s1"), 3600));
-    link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
-    link.sizeBytes = served.fileSize();
-    link.sha256 = served.fileSha256();
-    api = std::make_shared<EngineLinkApi>(link);
-    const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("Linux"),
-                                QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("6.1"));
-    client = makeOfflineDownloadClient(device);
+    ASSERT_NO_FATAL_FAILURE(serveFile(served, media, 3 * 1024 * 1024, 74));
     makeContainer(false);
 
     QStringList finished;
@@ -408,20 +412,7 @@ TEST_F(DownloadsEngineTest, ADownloadOnAMeteredNetworkCountsInTheMonthsDataUse) 
     std::unique_ptr<devservice::DevService> service = kxtest::startService(false);
     devservice::DevOfflineDownloads served(*service, nullptr);
     QTemporaryDir media;
-    QByteArray bytes(2 * 1024 * 1024 + 123, Qt::Uninitialized);
-    QRandomGenerator seeded(75);
-    seeded.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-    kxtest::writeFile(media.filePath(QStringLiteral("served.mkv")), bytes);
-    ASSERT_TRUE(served.setFile(media.filePath(QStringLiteral("served.mkv"))));
-    DownloadUrlInfo link;
-    link.url = QUrl(served.fileUrl(QStringLiteral("s1"), 3600));
-    link.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
-    link.sizeBytes = served.fileSize();
-    link.sha256 = served.fileSha256();
-    api = std::make_shared<EngineLinkApi>(link);
-    const DeviceIdentity device(QStringLiteral("device-1"), DeviceKind::desktop, QStringLiteral("Linux"),
-                                QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("6.1"));
-    client = makeOfflineDownloadClient(device);
+    ASSERT_NO_FATAL_FAILURE(serveFile(served, media, 2 * 1024 * 1024 + 123, 75));
 
     const struct {
         QString episode;
