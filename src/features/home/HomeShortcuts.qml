@@ -42,6 +42,10 @@ Item {
                         }
                         KxText {
                             anchors.horizontalCenter: parent.horizontalCenter
+                            // Large desktop text sizes must not run a label past its tile.
+                            width: Math.min(implicitWidth, root.tileWidth - 8)
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
                             text: modelData.label
                             style: KxTextStyles.itemMeta
                             color: Theme.cream
