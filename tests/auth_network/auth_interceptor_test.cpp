@@ -250,3 +250,54 @@ TEST(AuthInterceptor, OnlyACallThatSaysSoGoesWithoutAToken) {
 }
 
 }  // namespace
+
+// A request in flight keeps its client, and so the client's address resolver, after
+// whoever made them has gone: the address is read again for the refresh and the resend.
+// A resolver that captured its owner would then read freed memory; a guarded one reads
+// only while its owner lives.
+TEST_F(AuthNetworkTest, AClientOutlivingItsOwnerReadsTheAddressOnlyWhileTheOwnerLives) {
+    signIn(900s, false);
+    const QString origin = service->origin();
+    for (const bool guarded : {false, true}) {
+        SCOPED_TRACE(guarded ? "guarded" : "unguarded");
+        auth->expireAccessToken();
+        struct Reads {
+            bool ownerGone = false;
+            int afterOwner = 0;
+        };
+        auto reads = std::make_shared<Reads>();
+        const std::function<QString()> read = [reads, origin] {
+            if (reads->ownerGone)
+                ++reads->afterOwner;
+            return origin;
+        };
+        auto owner = std::make_unique<kxtest::FixtureLife>();
+        const kx::ApiBaseResolver resolver = guarded ? kx::ApiBaseResolver(owner->guard(read)) : read;
+        auto outliving = std::make_shared<kx::ApiClient>(resolver, QStringLiteral("device-1"), tokens,
+                                                         QStringLiteral("KORVANTA/test"), kxtest::testTransport());
+        const auto outcome = start(outliving->get("/me"));
+        owner.reset();
+        reads->ownerGone = true;
+        ASSERT_TRUE(kxtest::allDone({outcome}));
+        if (guarded)
+            EXPECT_EQ(reads->afterOwner, 0);
+        else
+            EXPECT_GT(reads->afterOwner, 0);  // the hazard the guard is for
+    }
+}
+
+// Signing out while a request is on its way: its expired-token answer finds no pair to
+// refresh with, and the refresh fails at once. The caller hears it; nothing is sent again.
+TEST_F(AuthNetworkTest, AnExpiredAnswerAfterSignOutFailsTheCallerWithoutARefresh) {
+    signIn(900s, false);
+    DevReply expired = DevReply::error(401, "TOKEN_EXPIRED", "Hết hạn.");
+    expired.delayMs = 300;
+    service->script("GET", "/api/v1/x", expired, 1);
+    const auto outcome = start(client->get("/x"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return service->requestsTo("/api/v1/x").size() == 1; }));
+    kxtest::await(tokens->clear());
+    ASSERT_TRUE(kxtest::allDone({outcome}));
+    EXPECT_FALSE(outcome->value);
+    EXPECT_EQ(auth->refreshCalls(), 0);
+    EXPECT_EQ(service->requestsTo("/api/v1/x").size(), 1);
+}

@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         base = service->origin();
         tokens = kxtest::memoryTokenStore();
-        client = std::make_shared<kx::ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens,
+        client = std::make_shared<kx::ApiClient>(life.guard([this] { return base; }), QStringLiteral("device-1"), tokens,
                                                  QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), testTransport());
         ASSERT_TRUE(tmp.isValid());
         db = kx::AppDatabase::open(kx::DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
@@ -78,6 +78,7 @@ protected:
     std::shared_ptr<kx::ApiClient> client;
     QTemporaryDir tmp;
     std::shared_ptr<kx::AppDatabase> db;
+    kxtest::FixtureLife life;  // last, so it goes first
 };
 
 }  // namespace kxtest

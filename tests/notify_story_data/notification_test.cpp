@@ -152,7 +152,7 @@ TEST_F(NotificationRepositoryTest, PollSendsSinceOnlyWhenThereIsOne) {
 
 TEST_F(NotificationRepositoryTest, RepositoryProvidersAreKeptAndFollowTheServiceClient) {
     ProviderContainer container({apiClientProvider.overrideWith([this](Ref&) {
-        return std::make_shared<ApiClient>([this] { return base; }, QStringLiteral("device-1"), tokens,
+        return std::make_shared<ApiClient>(life.guard([this] { return base; }), QStringLiteral("device-1"), tokens,
                                            QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), kxtest::testTransport());
     })});
     const auto keptThenRebuilt = [&container](const auto& provider) {

@@ -38,7 +38,7 @@ struct QueryCase {
 class RequestQueryTest : public kxtest::ServiceTest {};
 
 TEST_F(RequestQueryTest, EveryQueryGoesOutInTheServicesOrder) {
-    const auto stories = std::make_shared<ApiStoryRepository>(client, [this] { return base; });
+    const auto stories = std::make_shared<ApiStoryRepository>(client, life.guard([this] { return base; }));
     const auto comments = std::make_shared<CommentRepository>(client);
     const auto notifications = std::make_shared<NotificationRepository>(client);
     const auto releases = std::make_shared<ReleaseRepository>(client);

@@ -38,7 +38,7 @@ class StoryRepositoryTest : public kxtest::ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        stories = std::make_shared<ApiStoryRepository>(client, [this] { return base; });
+        stories = std::make_shared<ApiStoryRepository>(client, life.guard([this] { return base; }));
     }
     std::shared_ptr<ApiStoryRepository> stories;
 };
@@ -145,7 +145,7 @@ protected:
         ServiceTest::SetUp();
         container = std::make_unique<ProviderContainer>(std::vector<Override>{
             apiClientProvider.overrideWithValue(client),
-            apiBaseResolverProvider.overrideWithValue(ApiBaseResolver([this] { return base; })),
+            apiBaseResolverProvider.overrideWithValue(ApiBaseResolver(life.guard([this] { return base; }))),
             appDatabaseProvider.overrideWithValue(db)});
     }
 

@@ -54,7 +54,7 @@ protected:
             kind, false,
             std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
                                       kx::appDatabaseProvider.overrideWithValue(db),
-                                      kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([this] { return base; })),
+                                      kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver(life.guard([this] { return base; }))),
                                       kx::imageLoaderProvider.overrideWithValue(imageLoader())});
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml"))))

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -52,5 +53,25 @@ T await(QCoro::Task<T> task, int timeoutMs = 30000) {
 
 // A folder under the build tree for files tests leave for people to look at.
 QString outputPath(const QString& fileName);
+
+// Reads of a fixture's members for callbacks that may outlive the test: a request still in
+// flight keeps its client, and so the client's address resolver, alive after the fixture
+// is destroyed. A guarded read runs only while this (a fixture member) lives, and answers
+// a default value after, instead of reading freed memory.
+class FixtureLife {
+public:
+    template <typename Read>
+    auto guard(Read read) const {
+        using Value = std::invoke_result_t<Read&>;
+        return [alive = std::weak_ptr<const int>(m_token), read = std::move(read)]() mutable -> Value {
+            if (alive.expired())
+                return Value();
+            return read();
+        };
+    }
+
+private:
+    std::shared_ptr<const int> m_token = std::make_shared<const int>(0);
+};
 
 }  // namespace kxtest

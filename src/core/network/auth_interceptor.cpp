@@ -120,11 +120,14 @@ QCoro::Task<TokenPair> TokenRefresher::refresh(bool owner) {
         if (stored->refreshToken != noted)
             co_return TokenPair(*stored);
     }
-    if (!self->m_flight) {
-        self->m_flight = std::make_shared<Flight>();
-        spawnDetached(self->runFlight(self->m_flight));
+    // Held before it starts: a refresh that fails at once (no pair stored any more) ends
+    // and clears the flight before the spawn returns.
+    std::shared_ptr<Flight> flight = self->m_flight;
+    if (!flight) {
+        flight = std::make_shared<Flight>();
+        self->m_flight = flight;
+        spawnDetached(self->runFlight(flight));
     }
-    const std::shared_ptr<Flight> flight = self->m_flight;
     co_await *flight->done;
     if (flight->error)
         std::rethrow_exception(flight->error);
