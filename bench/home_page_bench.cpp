@@ -1,7 +1,8 @@
 // The loaded desktop home page (1280 × 800, software renderer): its CPU share and resident
 // memory while it sits idle for 30 s, then frame times while the page scrolls. The lists
-// (24 cards each) and the donation progress are given; posters come from a stand-in on
-// loopback as in the card grid harness. Uses a temporary folder only.
+// (24 cards each), the free HD row's 12 titles and the donation progress are given;
+// posters come from a stand-in on loopback as in the card grid harness. Uses a temporary
+// folder only.
 #include "bench_app.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
@@ -11,6 +12,7 @@
 #include "devservice/dev_service.h"
 #include "features/auth/session_controller.h"
 #include "features/donate/donate_providers.h"
+#include "features/free_hd/free_hd_home_row.h"
 #include "features/home/home_providers.h"
 #include "main.h"
 #include "platform/http/network_transport.h"
@@ -57,6 +59,19 @@ QList<kx::MovieCard> homeBenchCards(const QString& list, const QString& imageBas
         card.poster = imageBase + card.alias + QStringLiteral(".jpg");
         card.episodeText = QStringLiteral("Tập %1").arg(i + 1);
         card.country = i % 2 ? QStringLiteral("Trung Quốc") : QStringLiteral("Nhật Bản");
+        cards.append(card);
+    }
+    return cards;
+}
+
+QList<kx::FreeHdCard> homeBenchFreeHdCards(const QString& imageBase) {
+    QList<kx::FreeHdCard> cards;
+    for (int i = 0; i < 12; ++i) {
+        kx::FreeHdCard card;
+        card.slug = QStringLiteral("hoat-hinh-") + QString::number(i);
+        card.name = QStringLiteral("Hoạt hình số %1").arg(i + 1);
+        card.poster = imageBase + card.slug + QStringLiteral(".jpg");
+        card.episodeCurrent = QStringLiteral("Tập %1").arg(i + 1);
         cards.append(card);
     }
     return cards;
@@ -121,7 +136,8 @@ int main(int argc, char** argv) {
         kx::signedInProvider.overrideWithValue(std::nullopt),
         kx::homePaymentsEnabledProvider.overrideWithValue(true),
         kx::homeShopEnabledProvider.overrideWithValue(true),
-        kx::homeFreeHdEnabledProvider.overrideWithValue(false),
+        kx::homeFreeHdEnabledProvider.overrideWithValue(true),
+        kx::freeHdHomeRowProvider.overrideWithValue(homeBenchFreeHdCards(imageBase)),
         kx::donateProgressProvider.overrideWithValue(progress),
     });
     kx::ProviderContainer::setGlobal(&container);

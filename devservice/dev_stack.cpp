@@ -3,6 +3,7 @@
 #include "devservice/account_routes.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/config_routes.h"
+#include "devservice/free_hd_routes.h"
 
 namespace devservice {
 
@@ -33,6 +34,7 @@ DevStack::DevStack(const DevStackOptions& options)
         m_downloads.setFile(options.mediaDir + QStringLiteral("/two-audio.mkv"));
     }
     playWithSubtitles(*m_play, m_subtitles);
+    addFreeHdRoutes(m_service, media());
     m_downloads.setBytesPerSec(options.downloadBytesPerSec);
 }
 

@@ -3,6 +3,7 @@
 #include "../catalog/catalog_service_fixture.h"
 #include "app/home_refresh.h"
 #include "data/repositories/catalog_providers.h"
+#include "devservice/free_hd_routes.h"
 #include "features/auth/session_controller.h"
 #include "features/home/app_lifecycle_source.h"
 #include "features/home/home_auto_refresh.h"
@@ -264,6 +265,7 @@ TEST_F(HomeDataTest, WrapperGoneMidReloadRecordsNothing) {
 }
 
 TEST_F(HomeDataTest, HomeChosenAgainReloadsEverything) {
+    devservice::addFreeHdRoutes(*service);
     signInAs("u1");
     auto continueRow = container->listen(kx::homeContinueProvider, homeDataIgnore<QList<kx::HistoryItem>>);
     auto marks = container->listen(kx::homeFavoritesProvider, homeDataIgnore<QSet<QString>>);
@@ -279,15 +281,15 @@ TEST_F(HomeDataTest, HomeChosenAgainReloadsEverything) {
     ASSERT_TRUE(kxtest::runUntil([&] { return !heroInfo.loading(); }));
     ASSERT_TRUE(heroInfo.info().detail.has_value());
     EXPECT_TRUE(heroInfo.hasLatestEpisode());
-    EXPECT_TRUE(settled(kx::homeFreeHdProvider).value().isEmpty());
+    EXPECT_EQ(settled(kx::homeFreeHdProvider).value().size(), 12);
     ASSERT_TRUE(kxtest::runUntil([&] { return !container->read(kx::homeFavoritesProvider).isLoading(); }));
 
     const QString heroPath = "/api/v1/movies/" + hero->alias;
-    const QStringList paths{"/api/v1/history", "/api/v1/favorites", heroPath, homeDataHomePath};
+    const QStringList paths{"/api/v1/history", "/api/v1/favorites", heroPath, homeDataHomePath, "/api/v1/hoat-hinh"};
     QList<qsizetype> before;
     for (const QString& path : paths)
         before.append(requestsTo(path));
-    EXPECT_EQ(before, (QList<qsizetype>{1, 1, 1, 1}));
+    EXPECT_EQ(before, (QList<qsizetype>{1, 1, 1, 1, 1}));
 
     container->read(kx::homeRefresherProvider)(*container);
     ASSERT_TRUE(kxtest::runUntil([&] {
@@ -296,7 +298,8 @@ TEST_F(HomeDataTest, HomeChosenAgainReloadsEverything) {
                 return false;
         }
         return true;
-    })) << requestsTo(paths[0]) << requestsTo(paths[1]) << requestsTo(paths[2]) << requestsTo(paths[3]);
+    })) << requestsTo(paths[0]) << requestsTo(paths[1]) << requestsTo(paths[2]) << requestsTo(paths[3])
+        << requestsTo(paths[4]);
     // The hero keeps what it showed while its detail reloads.
     EXPECT_FALSE(heroInfo.loading());
     ASSERT_TRUE(kxtest::runUntil([&] { return fetchedAt().has_value(); }));

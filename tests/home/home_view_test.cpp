@@ -5,7 +5,9 @@
 #include "app/app_router.h"
 #include "data/db/kv_keys.h"
 #include "data/repositories/catalog_providers.h"
+#include "core/config/config_features_provider.h"
 #include "devservice/account_routes.h"
+#include "devservice/free_hd_routes.h"
 #include "devservice/story_routes.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
@@ -34,6 +36,7 @@ const kx::NotifierProvider<HomeViewSession> homeViewSessionProvider("homeViewSes
 struct HomeViewSwitches {
     bool payments = true;
     bool shop = false;
+    bool freeHd = false;  // on: the free row comes from the service's free catalogue
 };
 
 const QString homeViewHomePath = QStringLiteral("/api/v1/home");
@@ -61,7 +64,8 @@ protected:
                 kx::signedInProvider.overrideWith([](kx::Ref& ref) { return ref.watch(homeViewSessionProvider); }),
                 kx::homePaymentsEnabledProvider.overrideWith([s](kx::Ref&) { return s->payments; }),
                 kx::homeShopEnabledProvider.overrideWith([s](kx::Ref&) { return s->shop; }),
-                kx::homeFreeHdEnabledProvider.overrideWithValue(false),
+                kx::homeFreeHdEnabledProvider.overrideWith([s](kx::Ref&) { return s->freeHd; }),
+                kx::configFeaturesProvider.overrideWithValue(std::nullopt),
             });
     }
 
@@ -208,6 +212,26 @@ TEST_F(HomeViewTest, SignedOutPhoneInvitesToSignIn) {
     click(QStringLiteral("home-hero-favorite"));
     ASSERT_TRUE(kxtest::runUntil([&] { return router()->location() == QStringLiteral("/dang-nhap"); }));
     EXPECT_EQ(service->requestsTo(QStringLiteral("/api/v1/favorites")).size(), 0);
+}
+
+TEST_F(HomeViewTest, PhoneFreeRowShowsTheFreeCatalogue) {
+    devservice::addFreeHdRoutes(*service);
+    switches->freeHd = true;
+    open(kx::DeviceKind::phone, QSize(600, 900));
+    ASSERT_TRUE(contentShown());
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("row-free-hd")); }));
+    QQuickItem* row = find(QStringLiteral("row-free-hd"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return countShownWithPrefix(row, QStringLiteral("free-hd-")) > 0; }));
+    EXPECT_EQ(service->requestsTo(QStringLiteral("/api/v1/hoat-hinh")).size(), 1);
+    EXPECT_EQ(viewState()->freeHdCards().size(), 12);
+    // The row in view, its posters loaded.
+    QQuickItem* list = find(QStringLiteral("home-list"));
+    ASSERT_NE(list, nullptr);
+    list->setProperty("contentY", std::max<qreal>(0, row->mapToItem(list->property("contentItem").value<QQuickItem*>(),
+                                                                      QPointF(0, 0)).y() - 200));
+    kxtest::runFor(1500);
+    page->settle();
+    page->grab(QStringLiteral("home-phone-free-hd-row.png"));
 }
 
 TEST_F(HomeViewTest, SignedInPhoneWithoutHistoryHasNoContinueSection) {

@@ -131,7 +131,7 @@ TEST(AppShellState, ListsChangeWhenASwitchDoes) {
     ASSERT_TRUE(idsOf(state.desktopDestinations()).contains("freeHd"));
 
     // The service turned the free section off for this run.
-    device.container().notifier(kx::freeHdOffProvider).latch();
+    device.container().notifier(kx::freeHdOffProvider).turnOn();
     ASSERT_TRUE(kxtest::runUntil([&] { return lists.count() == 1; }));
     EXPECT_FALSE(idsOf(state.desktopDestinations()).contains("freeHd"));
     EXPECT_EQ(idsOf(state.desktopDestinations()),

@@ -8,8 +8,6 @@
 
 namespace kx {
 
-namespace {
-
 // Without the Unicode option \s would match ASCII white space only; a byte-order mark
 // (U+FEFF) counts as white space too.
 bool hasForbiddenUrlCharacter(const QString& text) {
@@ -17,6 +15,8 @@ bool hasForbiddenUrlCharacter(const QString& text) {
                                               QRegularExpression::UseUnicodePropertiesOption);
     return forbidden.match(text).hasMatch();
 }
+
+namespace {
 
 bool hasControlCharacter(const QString& text) {
     for (const QChar c : text) {

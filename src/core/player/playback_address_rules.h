@@ -14,6 +14,11 @@ struct PlaybackRequest;
 inline const QString badPlaybackUrlMessage = QStringLiteral("Link phát không hợp lệ.");
 inline const QString badSubtitleUrlMessage = QStringLiteral("Link phụ đề không hợp lệ.");
 
+// Whether the text holds white space (Unicode spaces and the byte-order mark included), a
+// backslash, a control character or DEL: none belongs in an address a player or a page
+// may open.
+bool hasForbiddenUrlCharacter(const QString& text);
+
 // https with a host and no user information; or http to the app's own local servers:
 // host written exactly "127.0.0.1", an explicit port 1..65535 and a path from "/". Any
 // white space (Unicode spaces included), backslash, control character or DEL refuses

@@ -5,15 +5,28 @@
 
 namespace kx {
 
-const NotifierProvider<FreeHdOffLatch> freeHdOffProvider("freeHdOffProvider");
+namespace {
+
+bool freeHdOnTv(Ref& ref) {
+    try {
+        return ref.watch(deviceKindProvider) == DeviceKind::tv;
+    } catch (const ProviderNotOverridden&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+const NotifierProvider<FreeHdLatch> freeHdOffProvider("freeHdOffProvider");
 
 const Provider<bool> freeHdEnabledProvider("freeHdEnabledProvider", [](Ref& ref) {
     if (ref.watch(freeHdOffProvider))
         return false;
-    if (ref.watch(deviceKindProvider) == DeviceKind::tv)
+    if (freeHdOnTv(ref))
         return false;
     const std::optional<ConfigFeatures> features = ref.watch(configFeaturesProvider);
-    return features ? features->hoatHinh : ConfigFeatures{}.hoatHinh;
+    // The "hoatHinh" flag, read as the configuration reads every flag (absent: on).
+    return features ? features->hoatHinh : true;
 });
 
 }  // namespace kx

@@ -1,21 +1,27 @@
-// Whether the free animation section is offered: the shell's entry, the home row.
+// Whether the free animation section is offered: the shell's entry, the home row, the
+// section's own screens.
 #pragma once
 
 #include "platform/provider/provider.h"
 
 namespace kx {
 
-// Latched on when the service says the section is off; stays on for the app's run.
-class FreeHdOffLatch : public Notifier<bool> {
+// Closed by the first answer that says the section is off; nothing opens it again, so the
+// section stays hidden for the rest of the app's run.
+class FreeHdLatch : public Notifier<bool> {
 public:
     bool build(Ref&) override { return false; }
-    void latch() { setState(true); }
+    void turnOn() {
+        if (!state())
+            setState(true);
+    }
 };
 
-extern const NotifierProvider<FreeHdOffLatch> freeHdOffProvider;
+extern const NotifierProvider<FreeHdLatch> freeHdOffProvider;
 
-// False while the latch is on and on TV devices; otherwise the configuration's switch
-// "hoatHinh", which is on when absent or while no configuration is loaded.
+// False while the latch is on and on TV devices (a device kind never supplied counts as
+// not TV); otherwise the configuration's flag "hoatHinh", which is on when absent or while
+// no configuration is loaded.
 extern const Provider<bool> freeHdEnabledProvider;
 
 }  // namespace kx

@@ -1,28 +1,16 @@
-// The free section's titles for the home row. The free catalogue is not wired yet: the
-// row answers an empty list until it is.
+// The free section's titles for the home row: the first twelve of the catalogue, those
+// without a slug or a name left out; empty while the section is not offered.
 #pragma once
 
+#include "features/free_hd/data/free_hd_models.h"
 #include "platform/provider/provider.h"
 
 #include <QList>
-#include <QString>
-
-#include <optional>
 
 namespace kx {
 
-// One title of the free catalogue as the home row uses it.
-struct FreeHdCard {
-    QString slug;
-    QString name;
-    std::optional<QString> thumb;   // secure addresses only
-    std::optional<QString> poster;  // secure addresses only
-    QString episodeCurrent;         // the source's progress note
-    bool done = false;              // the title is complete
-
-    bool operator==(const FreeHdCard&) const = default;
-};
-
+// Kept. The answer that says the section is off gives the empty list (the latch is closed
+// by then); any other failure is the provider's error.
 extern const FutureProvider<QList<FreeHdCard>> freeHdHomeRowProvider;
 
 }  // namespace kx

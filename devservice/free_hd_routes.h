@@ -1,0 +1,17 @@
+// The free cartoon catalogue of the stand-in service, read from data/free_hd.json at every
+// request: the paged list ("q", "page", "limit"), a title's page and one episode's
+// sources. Streams play the service's own media; embed pages point at outside hosts. With
+// "tat": true in the file every route answers 503 HOAT_HINH_TAT.
+#pragma once
+
+#include "devservice/dev_service.h"
+
+namespace devservice {
+
+class DevMedia;
+
+// Streams are signed links of `media` when given (it must outlive the routes), else plain
+// links under "/media/hls/".
+void addFreeHdRoutes(DevService& service, const DevMedia* media = nullptr);
+
+}  // namespace devservice
