@@ -23,12 +23,17 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace kx {
 
 namespace {
 
 constexpr int updateMaxRedirects = 5;
+// The most body bytes held for a busy writer before the body waits for it.
+constexpr qint64 updateAheadOfWriterBytes = 4 * 1024 * 1024;
+// Smaller pieces wait for more: each write is a job of a worker thread.
+constexpr qint64 updateLeastWriteBytes = 1024 * 1024;
 const QString updatePartSuffix = QStringLiteral(".part");
 
 std::shared_ptr<http::HttpClient> makeUpdateClient(std::shared_ptr<http::HttpTransport> transport) {
@@ -216,8 +221,25 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
         const qint64 total = sizeKnown ? size : updateTotalFrom(stream->head(), offset);
         report(received, total);
 
-        // One piece is written while the next arrives.
+        // The pieces that arrive while the writer is busy go to it together, as they came:
+        // the body never waits for a write, and the writer is handed few large jobs.
         std::optional<QCoro::Task<>> pendingWrite;
+        QList<QByteArray> batch;
+        qint64 batchBytes = 0;
+        const auto settle = [&pendingWrite]() -> QCoro::Task<> {
+            if (!pendingWrite)
+                co_return;
+            QCoro::Task<> writing = std::move(*pendingWrite);
+            pendingWrite.reset();
+            co_await std::move(writing);
+        };
+        const auto handOver = [&]() -> QCoro::Task<> {
+            QCoro::Task<> settling = settle();
+            co_await std::move(settling);
+            if (!batch.isEmpty())
+                pendingWrite.emplace(writer.writePieces(std::exchange(batch, {})));
+            batchBytes = 0;
+        };
         bool broken = false;
         bool cancelled = false;
         QString failureMessage;
@@ -230,15 +252,16 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
                     break;
                 if (chunk->isEmpty())
                     continue;
-                if (pendingWrite) {
-                    QCoro::Task<> writing = std::move(*pendingWrite);
-                    pendingWrite.reset();
-                    co_await std::move(writing);
-                }
                 const qint64 length = chunk->size();
-                pendingWrite.emplace(writer.write(std::move(*chunk)));
+                batch.append(std::move(*chunk));
+                batchBytes += length;
                 received += length;
                 report(received, total);
+                const bool writerBusy = pendingWrite && !pendingWrite->isReady();
+                if ((batchBytes >= updateLeastWriteBytes && !writerBusy) || batchBytes >= updateAheadOfWriterBytes) {
+                    QCoro::Task<> handing = handOver();
+                    co_await std::move(handing);
+                }
             }
         } catch (const http::HttpFailure& failure) {
             broken = true;
@@ -248,18 +271,17 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
             otherError = std::current_exception();
         }
         stream->discard();
+        try {
+            // What arrived is written, also before a failure: it stays for the next attempt.
+            QCoro::Task<> handing = handOver();
+            co_await std::move(handing);
+            QCoro::Task<> settling = settle();
+            co_await std::move(settling);
+        } catch (...) {
+            if (!otherError)
+                otherError = std::current_exception();
+        }
         if (broken || otherError) {
-            // What was written stays in the partial file for the next attempt.
-            if (pendingWrite) {
-                try {
-                    QCoro::Task<> writing = std::move(*pendingWrite);
-                    pendingWrite.reset();
-                    co_await std::move(writing);
-                } catch (...) {
-                    if (!otherError)
-                        otherError = std::current_exception();
-                }
-            }
             writer.close();
             if (otherError)
                 std::rethrow_exception(otherError);
@@ -267,11 +289,6 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
                 throw UpdateDownloadCancelled();
             throw UpdateDownloadException(failureMessage.isEmpty() ? QStringLiteral("Mất kết nối khi tải")
                                                                    : failureMessage);
-        }
-        if (pendingWrite) {
-            QCoro::Task<> writing = std::move(*pendingWrite);
-            pendingWrite.reset();
-            co_await std::move(writing);
         }
         QCoro::Task<std::optional<QString>> finishing = writer.finish();
         const QString actual = (co_await std::move(finishing)).value_or(QString());
