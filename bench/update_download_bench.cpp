@@ -9,6 +9,7 @@
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_loop_stall.h"
 #include "bench_resident.h"
 #include "bench_served_file.h"
 
@@ -18,25 +19,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-// The longest gap between two ticks of a 5 ms timer while `work` runs on this loop.
+// Runs `work` on this loop; the loop's longest stall and the time it took.
 template <typename T>
 T runProbed(QCoro::Task<T> work, qint64& longestStallMs, double& seconds) {
-    QElapsedTimer tick;
-    longestStallMs = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, tick.restart()); });
-    tick.start();
-    probe.start(5);
+    kxbench::LoopStallProbe probe;
     QElapsedTimer clock;
     clock.start();
     T result = QCoro::waitFor(std::move(work));
     seconds = clock.nsecsElapsed() / 1e9;
+    longestStallMs = probe.longestMs();
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "../catalog/catalog_service_fixture.h"
 #include "../storage/storage_fixture.h"
 #include "http_fault_server.h"
+#include "resident_size.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,6 @@ QString sha256sumOf(const QString& path) {
 
 QString shaOfBytes(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-qint64 residentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
 }
 
 qint64 lengthOf(const QString& path) {
@@ -163,10 +153,10 @@ TEST_F(UpdateDownloaderTest, AFiftyMebibyteFileStreamsThroughWithoutGatheringInM
     info.sizeBytes = 50 * 1024 * 1024;
     info.sha256 = sha256sumOf(big);
 
-    const qint64 before = residentBytes();
+    const qint64 before = kxtest::residentBytes();
     qint64 peak = before;
     const QString path = await(
-        downloader->download(info, target, {}, [&](UpdateProgress) { peak = std::max(peak, residentBytes()); }),
+        downloader->download(info, target, {}, [&](UpdateProgress) { peak = std::max(peak, kxtest::residentBytes()); }),
         120000);
     EXPECT_EQ(sha256sumOf(path), info.sha256);
     // Buffers of the connection and the writer; the file gathered whole would be 50 MiB.
