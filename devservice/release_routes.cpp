@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <memory>
 
 namespace devservice {
 
@@ -61,28 +60,29 @@ struct ReleaseFile {
 };
 
 // The bytes every release link of this service serves: seeded random bytes, written once
-// a process into a temporary file, and their SHA-256.
+// a process into a temporary file (under the static's lock, whichever thread comes
+// first), and their SHA-256.
 const ReleaseFile& releaseFile() {
-    static std::unique_ptr<QTemporaryDir> folder;
-    static ReleaseFile file;
-    if (folder)
-        return file;
-    folder = std::make_unique<QTemporaryDir>();
-    file.path = folder->filePath(QStringLiteral("release.deb"));
-    QFile out(file.path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!out.open(QIODevice::WriteOnly))
-        return file;
-    QRandomGenerator seeded(140);
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    for (qint64 at = 0; at < releaseFileBytes; at += block.size()) {
-        seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        const QByteArray piece = block.left(std::min<qint64>(block.size(), releaseFileBytes - at));
-        out.write(piece);
-        hash.addData(piece);
-    }
-    file.size = releaseFileBytes;
-    file.sha256 = QString::fromLatin1(hash.result().toHex());
+    static QTemporaryDir folder;
+    static const ReleaseFile file = [] {
+        ReleaseFile made;
+        made.path = folder.filePath(QStringLiteral("release.deb"));
+        QFile out(made.path);
+        if (!out.open(QIODevice::WriteOnly))
+            return made;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QRandomGenerator seeded(140);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (qint64 at = 0; at < releaseFileBytes; at += block.size()) {
+            seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            const QByteArray piece = block.left(std::min<qint64>(block.size(), releaseFileBytes - at));
+            out.write(piece);
+            hash.addData(piece);
+        }
+        made.size = releaseFileBytes;
+        made.sha256 = QString::fromLatin1(hash.result().toHex());
+        return made;
+    }();
     return file;
 }
 
