@@ -64,8 +64,8 @@ public:
     const QString& url() const { return m_url; }
     devservice::DevOfflineDownloads& downloads() const { return *m_downloads; }
 
-    // Seconds curl takes to save the file at `output` (removed afterwards).
-    double curlSeconds(const QString& output) const {
+    // Seconds curl takes to save the file at `output` (removed afterwards unless `keep`).
+    double curlSeconds(const QString& output, bool keep = false) const {
         QElapsedTimer clock;
         clock.start();
         QProcess curl;
@@ -73,7 +73,8 @@ public:
                                             QStringLiteral("-o"), output, m_url});
         curl.waitForFinished(-1);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        QFile::remove(output);
+        if (!keep)
+            QFile::remove(output);
         return seconds;
     }
 

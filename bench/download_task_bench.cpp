@@ -15,6 +15,7 @@
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
 #include <QCoreApplication>
@@ -74,20 +75,13 @@ int main(int argc, char** argv) {
     kx::DownloadTask task(item.id(), store, std::make_shared<BenchLinkApi>(link),
                           kx::makeOfflineDownloadClient(device, transport), std::make_shared<kx::UnknownFreeSpace>(), {});
 
-    // The longest gap between two ticks of a 5 ms timer on the task's loop.
-    QElapsedTimer tick;
-    qint64 longestStallMs = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestStallMs = std::max(longestStallMs, tick.restart());
-    });
-    tick.start();
-    probe.start(5);
+    kxbench::LoopStallProbe probe;
     QElapsedTimer clock;
     clock.start();
     const kx::DownloadOutcome outcome = QCoro::waitFor(task.run());
     const double taskSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
+    const qint64 longestStallMs = probe.longestMs();
 
     const double mb = double(total) / 1e6;
     std::printf("curl, 1 GiB over loopback TLS:          %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);

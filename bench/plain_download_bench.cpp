@@ -10,6 +10,7 @@
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
 #include <QCoreApplication>
@@ -47,18 +48,13 @@ int main(int argc, char** argv) {
     parts.sinks = std::make_shared<kx::FilePlainSinkFactory>(parts.directory);
     auto controller = std::make_shared<kx::PlainDownloadController>(parts);
 
-    // The longest gap between two ticks of a 5 ms timer on the download's loop.
-    QElapsedTimer tick;
-    qint64 longestStallMs = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, tick.restart()); });
-    tick.start();
-    probe.start(5);
+    kxbench::LoopStallProbe probe;
     QElapsedTimer clock;
     clock.start();
     QCoro::waitFor(controller->start(QStringLiteral("bench"), QStringLiteral("e1")));
     const double plainSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
+    const qint64 longestStallMs = probe.longestMs();
     const kx::PlainDownloadState state = *controller->stateOf(QStringLiteral("e1"));
     const bool done = state.status == kx::PlainDownloadStatus::done && state.offset == total;
 

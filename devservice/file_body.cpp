@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -30,6 +31,10 @@ public:
             pump(std::max<qint64>(1, m_bytesPerSec * fileBodyPaceTickMs / 1000));
         } else {
             connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { pump(fileBodyQueuedMost); });
+            // Over TLS the bytes written are first encrypted into a buffer of their own,
+            // which counts as written: the pump waits for that buffer to go out too.
+            if (auto* tls = qobject_cast<QSslSocket*>(m_socket.data()))
+                connect(tls, &QSslSocket::encryptedBytesWritten, this, [this] { pump(fileBodyQueuedMost); });
             pump(fileBodyQueuedMost);
         }
     }
@@ -39,7 +44,7 @@ private:
         if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return finish();
         if (m_bytesPerSec <= 0)
-            most = std::max<qint64>(0, fileBodyQueuedMost - m_socket->bytesToWrite());
+            most = std::max<qint64>(0, fileBodyQueuedMost - queued());
         const qint64 n = std::min(most, m_left);
         if (n > 0) {
             const QByteArray piece = m_file.read(n);
@@ -50,6 +55,11 @@ private:
         }
         if (m_left <= 0)
             finish();
+    }
+
+    qint64 queued() const {
+        const auto* tls = qobject_cast<const QSslSocket*>(m_socket.data());
+        return m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
     }
 
     void fail() {

@@ -115,6 +115,22 @@ DevByteRange devByteRange(const QByteArray& range, qint64 size) {
     return asked;
 }
 
+DevReply devFileRangeReply(const QString& path, qint64 size, const QByteArray& range, const QByteArray& contentType) {
+    const DevByteRange asked = devByteRange(range, size);
+    if (asked.kind == DevByteRange::Kind::unsatisfiable)
+        return devRangeNotSatisfiable(size);
+    DevReply reply = DevReply::raw(200, contentType, QByteArray());
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
+    if (asked.kind == DevByteRange::Kind::whole) {
+        reply.file = DevFileBody{path, 0, size};
+        return reply;
+    }
+    reply.status = 206;
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
+    reply.file = DevFileBody{path, asked.first, asked.last - asked.first + 1};
+    return reply;
+}
+
 DevReply devRangeNotSatisfiable(qint64 size) {
     DevReply refused = DevReply::raw(416, "text/plain", QByteArray());
     refused.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", "bytes */" + QByteArray::number(size)));

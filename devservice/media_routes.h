@@ -37,6 +37,9 @@ DevByteRange devByteRange(const QByteArray& range, qint64 size);
 DevReply devRangeNotSatisfiable(qint64 size);
 // "bytes first-last/size".
 QByteArray devContentRange(const DevByteRange& range, qint64 size);
+// The answer to a range request of the file at `path` (`size` bytes), its body read from
+// disk as it goes out: the whole file (200), one part (206) or 416 with "bytes */size".
+DevReply devFileRangeReply(const QString& path, qint64 size, const QByteArray& range, const QByteArray& contentType);
 
 // The mirrors a grant names: "<origin>/cdn", and "<twin origin>/cdn" when a twin runs.
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin = {});

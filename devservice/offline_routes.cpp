@@ -29,24 +29,6 @@ QString offlineSha256OfBytes(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The answer to a range request of a file of `size` bytes: the whole file (200), one
-// part (206) or 416 with "bytes */size".
-DevReply offlineRangeReply(const QString& path, qint64 size, const QByteArray& range) {
-    const DevByteRange asked = devByteRange(range, size);
-    if (asked.kind == DevByteRange::Kind::unsatisfiable)
-        return devRangeNotSatisfiable(size);
-    DevReply reply = DevReply::raw(200, "video/x-matroska", QByteArray());
-    reply.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
-    if (asked.kind == DevByteRange::Kind::whole) {
-        reply.file = DevFileBody{path, 0, size};
-        return reply;
-    }
-    reply.status = 206;
-    reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
-    reply.file = DevFileBody{path, asked.first, asked.last - asked.first + 1};
-    return reply;
-}
-
 // The file name at the end of a "/subs/<file>" link.
 QString offlineSubtitleFileOf(const QString& url) {
     return url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
@@ -102,7 +84,7 @@ DevOfflineDownloads::DevOfflineDownloads(DevService& service, const DevSubtitles
             return DevReply::raw(403, "text/plain", "forbidden");
         if (m_path.isEmpty())
             return DevReply::raw(404, "text/plain", "not found");
-        DevReply reply = offlineRangeReply(m_path, m_size, request.header("Range"));
+        DevReply reply = devFileRangeReply(m_path, m_size, request.header("Range"), "video/x-matroska");
         reply.bytesPerSec = m_bytesPerSec;
         return reply;
     });

@@ -1,10 +1,17 @@
 #include "devservice/release_routes.h"
 
+#include "devservice/media_routes.h"
 #include "devservice/route_support.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace devservice {
 
@@ -42,6 +49,56 @@ DevReply speedtestFile(const DevRequest& request) {
     return reply;
 }
 
+const QString releaseFilePrefix = QStringLiteral("/releases/");
+// Not a round number, so a count that is off by a block shows.
+constexpr qint64 releaseFileBytes = 3 * 1024 * 1024 + 4321;
+
+struct ReleaseFile {
+    QString path;
+    qint64 size = 0;
+    QString sha256;
+};
+
+// The bytes every release link of this service serves: seeded random bytes, written once
+// a process into a temporary file (under the static's lock, whichever thread comes
+// first), and their SHA-256.
+const ReleaseFile& releaseFile() {
+    static QTemporaryDir folder;
+    static const ReleaseFile file = [] {
+        ReleaseFile made;
+        made.path = folder.filePath(QStringLiteral("release.deb"));
+        QFile out(made.path);
+        if (!out.open(QIODevice::WriteOnly))
+            return made;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QRandomGenerator seeded(140);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (qint64 at = 0; at < releaseFileBytes; at += block.size()) {
+            seeded.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            const QByteArray piece = block.left(std::min<qint64>(block.size(), releaseFileBytes - at));
+            out.write(piece);
+            hash.addData(piece);
+        }
+        made.size = releaseFileBytes;
+        made.sha256 = QString::fromLatin1(hash.result().toHex());
+        return made;
+    }();
+    return file;
+}
+
+// A release whose "url" is a path under "/releases/" is served here: the link gets this
+// service's origin and the record the served file's size and digest.
+QJsonObject releaseServedHere(QJsonObject release, const QString& origin) {
+    const QString url = release.value(QLatin1String("url")).toString();
+    if (!url.startsWith(releaseFilePrefix))
+        return release;
+    const ReleaseFile& file = releaseFile();
+    release.insert(QStringLiteral("url"), origin + url);
+    release.insert(QStringLiteral("sha256"), file.sha256);
+    release.insert(QStringLiteral("sizeBytes"), file.size);
+    return release;
+}
+
 }  // namespace
 
 void addReleaseRoutes(DevService& service) {
@@ -52,9 +109,9 @@ void addReleaseRoutes(DevService& service) {
         const qint64 build = queryInt(request, QStringLiteral("build"), 0);
         const QJsonArray releases = s->data(QStringLiteral("releases")).object().value(QLatin1String("releases")).toArray();
         for (const QJsonValue value : releases) {
-            QJsonObject release = value.toObject();
-            if (release.value(QLatin1String("platform")).toString() != platform)
+            if (value.toObject().value(QLatin1String("platform")).toString() != platform)
                 continue;
+            QJsonObject release = releaseServedHere(value.toObject(), s->origin());
             const bool newer = release.value(QLatin1String("buildNumber")).toInteger() > build;
             release.insert(QStringLiteral("updateAvailable"), newer);
             release.insert(QStringLiteral("mandatory"), newer && release.value(QLatin1String("mandatory")).toBool());
@@ -76,6 +133,19 @@ void addReleaseRoutes(DevService& service) {
     });
 
     service.route("GET", QStringLiteral("/api/v1/speedtest/file"), speedtestFile);
+
+    // The package of a release served here, with byte ranges; only names releases.json gives.
+    releaseFile();
+    service.route("GET", releaseFilePrefix + QStringLiteral("<file>"), [s](const DevRequest& request) {
+        const QJsonArray releases = s->data(QStringLiteral("releases")).object().value(QLatin1String("releases")).toArray();
+        const bool named = std::any_of(releases.begin(), releases.end(), [&](const QJsonValue& release) {
+            return release.toObject().value(QLatin1String("url")).toString() == request.path;
+        });
+        if (!named)
+            return DevReply::raw(404, "text/plain", "not found");
+        const ReleaseFile& file = releaseFile();
+        return devFileRangeReply(file.path, file.size, request.header("Range"), "application/vnd.debian.binary-package");
+    });
 }
 
 }  // namespace devservice

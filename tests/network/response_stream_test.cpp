@@ -9,6 +9,7 @@
 #include "platform/http/response_stream.h"
 
 #include "http_fault_server.h"
+#include "resident_size.h"
 #include "network_fixture.h"
 #include "test_support.h"
 
@@ -50,17 +51,6 @@ QByteArray readStreamBody(http::ResponseStream& stream) {
     while (std::optional<QByteArray> chunk = await(stream.next()))
         body += *chunk;
     return body;
-}
-
-qint64 streamTestResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -246,16 +236,16 @@ TEST_P(ResponseStream, ALargeBodyIsReadInBoundedMemory) {
     });
     http::HttpClient client = streamTestClient();
     std::unique_ptr<http::ResponseStream> stream = openStreamTo(client, service->origin() + QStringLiteral("/large"), readHere());
-    const qint64 before = streamTestResidentBytes();
+    const qint64 before = kxtest::residentBytes();
     // A reader that pauses: the server must be held back, not the body piled up here.
     kxtest::runFor(1500);
-    qint64 peak = streamTestResidentBytes();
+    qint64 peak = kxtest::residentBytes();
     qint64 total = 0;
     qint64 chunks = 0;
     while (std::optional<QByteArray> chunk = await(stream->next(), 60000)) {
         total += chunk->size();
         if (++chunks % 32 == 0)
-            peak = std::max(peak, streamTestResidentBytes());
+            peak = std::max(peak, kxtest::residentBytes());
     }
     EXPECT_EQ(total, size);
 #if defined(__SANITIZE_ADDRESS__)

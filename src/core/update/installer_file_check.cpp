@@ -2,9 +2,9 @@
 
 #include "core/update/app_installer.h"
 #include "platform/async/run_on_worker.h"
+#include "platform/crypto/sha256_hasher.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCryptographicHash>
 #include <QFile>
 
 namespace kx {
@@ -19,12 +19,12 @@ QCoro::Task<QString> sha256OfFile(QString file) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
             throw std::runtime_error(("cannot read " + file + ": " + in.errorString()).toStdString());
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256Hasher hash;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
             if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
                 throw std::runtime_error(("cannot read " + file + ": " + in.errorString()).toStdString());
-            hash.addData(chunk);
+            hash.addData(QByteArrayView(chunk));
         }
         return QString::fromLatin1(hash.result().toHex());
     };
