@@ -1,6 +1,7 @@
 #include "features/vip/purchase/payment_controller.h"
 
 #include "data/repositories/account_providers.h"
+#include "data/repositories/payment_repository.h"
 #include "platform/async/spawn.h"
 
 #include <exception>
@@ -24,6 +25,24 @@ PaymentViewState paymentLoadingState(const QString& orderCode) {
     PaymentViewState state;
     state.orderCode = orderCode;
     return state;
+}
+
+// The status answer, or what the call failed with. A free coroutine: it holds its own
+// copies, so it never touches a controller that went away meanwhile.
+struct PaymentStatusAttempt {
+    std::optional<PaymentStatusResult> answer;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<PaymentStatusAttempt> askPaymentStatus(std::shared_ptr<PaymentRepository> repository, QString orderCode) {
+    PaymentStatusAttempt attempt;
+    try {
+        QCoro::Task<PaymentStatusResult> asking = repository->status(orderCode);
+        attempt.answer = co_await std::move(asking);
+    } catch (...) {
+        attempt.failure = std::current_exception();
+    }
+    co_return attempt;
 }
 
 }  // namespace
@@ -100,15 +119,8 @@ QCoro::Task<> PaymentController::firstLoad() {
     const std::shared_ptr<bool> disposed = m_disposed;
     if (*disposed)
         co_return;
-    std::shared_ptr<PaymentRepository> repository = m_repository;
-    std::optional<PaymentStatusResult> answer;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PaymentStatusResult> asking = repository->status(m_orderCode);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<PaymentStatusAttempt> asking = askPaymentStatus(m_repository, m_orderCode);
+    const auto [answer, failure] = co_await std::move(asking);
     if (*disposed)
         co_return;
     if (answer) {
@@ -137,15 +149,8 @@ QCoro::Task<> PaymentController::poll() {
         co_return;
     }
     m_busy = true;
-    std::shared_ptr<PaymentRepository> repository = m_repository;
-    std::optional<PaymentStatusResult> answer;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PaymentStatusResult> asking = repository->status(m_orderCode);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<PaymentStatusAttempt> asking = askPaymentStatus(m_repository, m_orderCode);
+    const auto [answer, failure] = co_await std::move(asking);
     // A disposed controller may be gone: nothing of it is touched, not even the busy mark.
     if (*disposed)
         co_return;
