@@ -8,10 +8,6 @@
 #include "qt_printers.h"
 #include "test_support.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslConfiguration>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,19 +42,8 @@ protected:
         throw std::runtime_error("the call did not fail with an ApiException");
     }
 
-    // A request with a JSON body to one of the stand-in's own routes ("/__payments/<code>",
-    // "/__bank"); the answer's status and body.
     std::pair<int, QByteArray> callService(const QByteArray& method, const QString& path, const QByteArray& body = {}) {
-        QNetworkRequest request(QUrl(service->origin() + path));
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(testTls().ca);
-        request.setSslConfiguration(tls);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
-        if (!runUntil([&] { return reply->isFinished(); }))
-            throw std::runtime_error("no answer from " + path.toStdString());
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        return callDevService(*service, method, path, body);
     }
 
     // The requests that reached the service at a path under the service prefix.
