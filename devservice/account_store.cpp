@@ -202,18 +202,15 @@ void AccountStore::extendVip(int months, const QDateTime& now) {
     m_lastPlanMonths = months;
 }
 
-void AccountStore::advance(PaymentOrderRecord& order, const QDateTime& now, bool poll) {
-    if (order.status != QLatin1String("pending"))
-        return;
-    if (now > order.expiresAt) {
+void AccountStore::advance(PaymentOrderRecord& order, const QDateTime& now) {
+    if (order.status == QLatin1String("pending") && now > order.expiresAt)
         order.status = QStringLiteral("expired");
+}
+
+void AccountStore::settle(PaymentOrderRecord& order, const QString& status, const QDateTime& now) {
+    order.status = status;
+    if (status != QLatin1String("paid"))
         return;
-    }
-    const int pollsUntilPaid =
-        account().value(QLatin1String("payment")).toObject().value(QLatin1String("pollsUntilPaid")).toInt(3);
-    if (!poll || ++order.polls < pollsUntilPaid)
-        return;
-    order.status = QStringLiteral("paid");
     extendVip(order.months, now);
     order.vipUntilAfter = m_vipExpiresAt;
     addBalance("linhthach", order.linhthach);

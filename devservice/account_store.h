@@ -41,7 +41,6 @@ struct PaymentOrderRecord {
     QDateTime createdAt;
     QDateTime expiresAt;           // when an unpaid order lapses
     QString status;                // "pending", "processing", "paid", "expired", "cancelled"
-    int polls = 0;                 // status requests seen while pending
     qint64 linhthach = 0;          // stones given once paid
     std::optional<QDateTime> vipUntilAfter;
 };
@@ -103,9 +102,11 @@ public:
     // Adds the months to the membership (from now when it has lapsed).
     void extendVip(int months, const QDateTime& now);
 
-    // Moves a pending order on: expired once its time is up; when `poll` (a status
-    // request), paid once it was asked for often enough.
-    void advance(PaymentOrderRecord& order, const QDateTime& now, bool poll);
+    // Expires a pending order once its time is up. No order pays by itself.
+    void advance(PaymentOrderRecord& order, const QDateTime& now);
+    // Moves a pending order to "paid", "cancelled" or "expired" at once; a paid one adds
+    // its months to the membership and its stones to the balance.
+    void settle(PaymentOrderRecord& order, const QString& status, const QDateTime& now);
     PaymentOrderRecord* findOrder(const QString& code);
 
 private:

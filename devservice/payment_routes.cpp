@@ -1,6 +1,9 @@
 // GET /vip/status, POST /vip/buy (with stones) and the VIP payment orders: create, status
-// (a pending order turns paid after a few status requests) and history.
+// and history. No order pays by itself: POST "/__payments/<code>" settles a pending one, and
+// "/__bank" is a page that does it with a button, as a banking app would.
 #include "devservice/account_routes.h"
+
+#include <QUrl>
 
 namespace devservice {
 
@@ -33,6 +36,56 @@ QJsonObject requestedPlan(const AccountStore& store, const DevRequest& request) 
 
 DevReply invalidMonths() {
     return DevReply::error(400, QStringLiteral("INVALID_MONTHS"), QStringLiteral("Gói VIP không hợp lệ."));
+}
+
+DevReply orderNotFound() {
+    return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy đơn hàng."));
+}
+
+// The gateway's checkout page of an app order: "checkoutBase" followed by the order code;
+// null without a base.
+QJsonValue checkoutUrl(const QJsonObject& settings, const PaymentOrderRecord& order) {
+    const QString base = settings.value(QLatin1String("checkoutBase")).toString();
+    if (base.isEmpty())
+        return QJsonValue::Null;
+    return base + QString::fromLatin1(QUrl::toPercentEncoding(order.code));
+}
+
+QString bankAmount(qint64 amount) {
+    QString digits = QString::number(amount);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char('.'));
+    return digits + QStringLiteral(" đ");
+}
+
+// The sample user's pending orders with a pay and a cancel button each; the buttons post
+// to the settle hook and reload the page.
+QByteArray bankPage(AccountStore& store) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString rows;
+    for (PaymentOrderRecord& order : store.orders()) {
+        store.advance(order, now);
+        if (order.status != QLatin1String("pending"))
+            continue;
+        const QString code = order.code.toHtmlEscaped();
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3 tháng</td><td>"
+                               "<button onclick=\"settle('%1','paid')\">Thanh toán</button> "
+                               "<button onclick=\"settle('%1','cancelled')\">Hủy</button></td></tr>\n")
+                    .arg(code, bankAmount(order.amount).toHtmlEscaped())
+                    .arg(order.months);
+    }
+    if (rows.isEmpty())
+        rows = QStringLiteral("<tr><td colspan=\"4\">Không có đơn nào đang chờ thanh toán.</td></tr>\n");
+    const QString page = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"vi\"><head><meta charset=\"utf-8\"><title>Ngân hàng thử</title></head>\n"
+        "<body><h1>Ngân hàng thử</h1>\n"
+        "<table border=\"1\" cellpadding=\"6\"><tr><th>Mã đơn</th><th>Số tiền</th><th>Gói</th><th></th></tr>\n%1"
+        "</table>\n<p><button onclick=\"location.reload()\">Tải lại</button></p>\n"
+        "<script>\nfunction settle(code, status) {\n"
+        "  fetch('/__payments/' + encodeURIComponent(code), {method: 'POST', headers: {'Content-Type': 'application/json'},\n"
+        "         body: JSON.stringify({status: status})}).then(() => location.reload());\n}\n</script>\n"
+        "</body></html>\n").arg(rows);
+    return page.toUtf8();
 }
 
 }  // namespace
@@ -79,7 +132,7 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         // A pending order for the same plan is handed out again instead of a second one.
         PaymentOrderRecord* order = nullptr;
         for (PaymentOrderRecord& existing : store->orders()) {
-            store->advance(existing, now, false);
+            store->advance(existing, now);
             if (existing.status == QLatin1String("pending") && existing.months == months && existing.source == QLatin1String("app"))
                 order = &existing;
         }
@@ -101,7 +154,7 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
             {QStringLiteral("paid"), false},
             {QStringLiteral("reused"), reused},
             {QStringLiteral("orderCode"), order->code},
-            {QStringLiteral("checkoutUrl"), QJsonValue::Null},
+            {QStringLiteral("checkoutUrl"), checkoutUrl(settings, *order)},
             {QStringLiteral("qrCode"), transferPayload(settings.value(QLatin1String("bankBin")).toString(),
                                                        settings.value(QLatin1String("bankAccount")).toString(),
                                                        order->amount, order->code)},
@@ -116,9 +169,9 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
             return unauthorized();
         PaymentOrderRecord* order = store->findOrder(request.query.queryItemValue(QStringLiteral("orderCode"), QUrl::FullyDecoded));
         if (!order)
-            return DevReply::error(404, QStringLiteral("ORDER_NOT_FOUND"), QStringLiteral("Không tìm thấy đơn hàng."));
+            return orderNotFound();
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        store->advance(*order, now, true);
+        store->advance(*order, now);
         QJsonObject answer{{QStringLiteral("orderCode"), order->code},
                            {QStringLiteral("status"), upperStatus(*order)},
                            {QStringLiteral("paid"), order->status == QLatin1String("paid")},
@@ -127,6 +180,26 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         if (order->status == QLatin1String("paid"))
             answer.insert(QStringLiteral("vip"), store->vipJson(now));
         return DevReply::json(answer);
+    });
+
+    service.route("POST", QStringLiteral("/__payments/<code>"), [store](const DevRequest& request) {
+        PaymentOrderRecord* order = store->findOrder(request.params.value(QStringLiteral("code")));
+        if (!order)
+            return orderNotFound();
+        const QString status = request.jsonBody().value(QLatin1String("status")).toString();
+        if (status != QLatin1String("paid") && status != QLatin1String("cancelled") && status != QLatin1String("expired"))
+            return DevReply::error(400, QStringLiteral("INVALID_STATUS"), QStringLiteral("Trạng thái không hợp lệ."));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        store->advance(*order, now);
+        if (order->status != QLatin1String("pending"))
+            return DevReply::error(409, QStringLiteral("NOT_PENDING"), QStringLiteral("Đơn không còn chờ thanh toán."));
+        store->settle(*order, status, now);
+        return DevReply::json(QJsonObject{{QStringLiteral("orderCode"), order->code},
+                                          {QStringLiteral("status"), upperStatus(*order)}});
+    });
+
+    service.route("GET", QStringLiteral("/__bank"), [store](const DevRequest&) {
+        return DevReply::raw(200, "text/html; charset=utf-8", bankPage(*store));
     });
 
     service.route("GET", QStringLiteral("/api/v1/payments/history"), [store](const DevRequest& request) {
@@ -139,7 +212,7 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         const bool all = request.query.queryItemValue(QStringLiteral("include")) == QLatin1String("all");
         // Newest first.
         for (auto it = store->orders().rbegin(); it != store->orders().rend(); ++it) {
-            store->advance(*it, now, false);
+            store->advance(*it, now);
             const bool paid = it->status == QLatin1String("paid");
             if (all || paid)
                 orders.append(historyJson(*it));

@@ -42,6 +42,10 @@ protected:
         throw std::runtime_error("the call did not fail with an ApiException");
     }
 
+    std::pair<int, QByteArray> callService(const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+        return callDevService(*service, method, path, body);
+    }
+
     // The requests that reached the service at a path under the service prefix.
     QList<devservice::DevRequest> sentTo(const QString& path) const {
         return service->requestsTo(QStringLiteral("/api/v1") + path);

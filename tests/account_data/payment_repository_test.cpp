@@ -1,9 +1,10 @@
 // VIP status and VIP payments against the stand-in service: the plans, the month check,
-// an order that turns paid while it is polled, and the history.
+// an order paid through the stand-in's bank hook, its bank page, and the history.
 #include "account_service_fixture.h"
 #include "data/repositories/invalid_argument_error.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/vip_repository.h"
+#include "devservice/account_store.h"
 
 namespace {
 
@@ -72,17 +73,34 @@ TEST_F(PaymentRepositoryTest, OnlyOfferedMonthCountsAreSent) {
     EXPECT_LE(minutesLeft, 15);
 }
 
-TEST_F(PaymentRepositoryTest, AnOrderTurnsPaidWhilePolled) {
+TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     const VipStatus before = await(vip->status()).status;
+    const qint64 stonesBefore = service->accountStore()->balance("linhthach");
     const PaymentCreateResult order = await(payments->create(1));
+    EXPECT_EQ(order.checkoutUrl, "https://pay.gateway.example/web/" + order.orderCode);
 
-    const PaymentStatusResult first = await(payments->status(order.orderCode));
+    // However often it is asked for, a waiting order stays pending.
+    for (int i = 0; i < 5; ++i) {
+        const PaymentStatusResult waiting = await(payments->status(order.orderCode));
+        EXPECT_EQ(waiting.status, PaymentStatus::pending);
+        EXPECT_FALSE(waiting.paid);
+        EXPECT_FALSE(waiting.vip);
+    }
     EXPECT_EQ(lastTo("/payments/status").query.queryItemValue("orderCode"), order.orderCode);
-    EXPECT_EQ(first.status, PaymentStatus::pending);
-    EXPECT_FALSE(first.paid);
-    EXPECT_FALSE(first.vip);
-    EXPECT_EQ(await(payments->status(order.orderCode)).status, PaymentStatus::pending);
 
+    // The bank page lists it with its two buttons.
+    const auto [pageStatus, pageBody] = callService("GET", "/__bank");
+    EXPECT_EQ(pageStatus, 200);
+    const QString page = QString::fromUtf8(pageBody);
+    EXPECT_TRUE(page.contains(order.orderCode));
+    EXPECT_TRUE(page.contains("59.000 đ"));
+    EXPECT_TRUE(page.contains("1 tháng"));
+    EXPECT_TRUE(page.contains("Thanh toán"));
+    EXPECT_TRUE(page.contains("Hủy"));
+
+    const auto [paidStatus, paidBody] = callService("POST", "/__payments/" + order.orderCode, R"({"status": "paid"})");
+    EXPECT_EQ(paidStatus, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(paidBody).object()["status"].toString(), "PAID");
     const PaymentStatusResult paid = await(payments->status(order.orderCode));
     EXPECT_EQ(paid.status, PaymentStatus::paid);
     EXPECT_TRUE(paid.paid);
@@ -92,6 +110,18 @@ TEST_F(PaymentRepositoryTest, AnOrderTurnsPaidWhilePolled) {
     const VipStatus after = VipStatus::fromJson(*paid.vip);
     EXPECT_EQ(after.lastPlanMonths, 1);
     EXPECT_EQ(after.expiresAt, before.expiresAt->addMonths(1));
+    EXPECT_EQ(await(vip->status()).status.expiresAt, after.expiresAt);
+    EXPECT_EQ(service->accountStore()->balance("linhthach"), stonesBefore + 20);
+
+    // Settled once: a second settle is refused; an unknown order or status too.
+    EXPECT_EQ(callService("POST", "/__payments/" + order.orderCode, R"({"status": "cancelled"})").first, 409);
+    EXPECT_EQ(callService("POST", "/__payments/KV-none", R"({"status": "paid"})").first, 404);
+    const PaymentCreateResult other = await(payments->create(6));
+    EXPECT_EQ(callService("POST", "/__payments/" + other.orderCode, R"({"status": "done"})").first, 400);
+    EXPECT_EQ(await(payments->status(other.orderCode)).status, PaymentStatus::pending);
+    EXPECT_EQ(callService("POST", "/__payments/" + other.orderCode, R"({"status": "cancelled"})").first, 200);
+    EXPECT_EQ(await(payments->status(other.orderCode)).status, PaymentStatus::cancelled);
+    EXPECT_FALSE(QString::fromUtf8(callService("GET", "/__bank").second).contains(order.orderCode));
 
     // The history lists it first, paid, with the stones it gave; the short history holds
     // the paid orders only, the full one every order.
@@ -105,15 +135,17 @@ TEST_F(PaymentRepositoryTest, AnOrderTurnsPaidWhilePolled) {
     for (const PaymentOrder& paidOrder : orders)
         EXPECT_EQ(paidOrder.status, PaymentOrderStatus::paid) << paidOrder.orderId.toStdString();
     const QList<PaymentOrder> all = await(history->history()).orders;
-    ASSERT_EQ(all.size(), 5);
-    EXPECT_EQ(all[0].orderId, order.orderCode);
-    EXPECT_EQ(all[2].status, PaymentOrderStatus::cancelled);
-    EXPECT_EQ(all[3].status, PaymentOrderStatus::expired);
-    EXPECT_FALSE(all[3].linhthach);
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all[0].orderId, other.orderCode);
+    EXPECT_EQ(all[0].status, PaymentOrderStatus::cancelled);
+    EXPECT_EQ(all[1].orderId, order.orderCode);
+    EXPECT_EQ(all[3].status, PaymentOrderStatus::cancelled);
+    EXPECT_EQ(all[4].status, PaymentOrderStatus::expired);
+    EXPECT_FALSE(all[4].linhthach);
 
     // An order the service does not know is its error, unchanged.
     const ApiException unknown = apiErrorOf(payments->status(QStringLiteral("KV-none")));
-    EXPECT_EQ(unknown.code(), "ORDER_NOT_FOUND");
+    EXPECT_EQ(unknown.code(), "NOT_FOUND");
     EXPECT_EQ(unknown.statusCode(), 404);
 }
 

@@ -218,6 +218,17 @@ TEST_F(AuthServiceTest, EachUserHasOneRecordThatTheSignInAndAccountRoutesShare) 
     EXPECT_EQ(*after.vip.expiresAt, before.vip.expiresAt->addMonths(1));
     EXPECT_EQ(after.vip.lastPlanMonths, 1);
 
+    // A VIP order paid at the stand-in's bank shows in the session's record too.
+    const QJsonObject order =
+        await(api->post(QStringLiteral("/payments/create"), kx::ApiPostOptions{.body = QJsonObject{{"months", 6}}}));
+    ASSERT_EQ(kxtest::callDevService(*service, "POST", "/__payments/" + order["orderCode"].toString(),
+                                     R"({"status": "paid"})").first, 200);
+    const kx::MeResult paid = await(repository->me());
+    EXPECT_EQ(paid.user.linhthach, after.user.linhthach + 150);
+    ASSERT_TRUE(paid.vip.expiresAt);
+    EXPECT_EQ(*paid.vip.expiresAt, after.vip.expiresAt->addMonths(6));
+    EXPECT_EQ(paid.vip.lastPlanMonths, 6);
+
     // Another account renames only itself.
     await(repository->login("chuacauhoi@korvanta.test", samplePassword));
     EXPECT_EQ(await(profile.patch("Người Thử")).name, "Người Thử");

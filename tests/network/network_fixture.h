@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 #include <memory>
@@ -41,6 +44,22 @@ inline std::unique_ptr<devservice::DevService> startService(bool tls = true) {
     if (service->listen(0) == 0)
         throw std::runtime_error(service->errorString().toStdString());
     return service;
+}
+
+// A request with a JSON body to one of the stand-in's own routes ("/__payments/<code>",
+// "/__bank"); the answer's status and body.
+inline std::pair<int, QByteArray> callDevService(const devservice::DevService& service, const QByteArray& method,
+                                                 const QString& path, const QByteArray& body = {}) {
+    QNetworkRequest request(QUrl(service.origin() + path));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(testTls().ca);
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
+    if (!runUntil([&] { return reply->isFinished(); }))
+        throw std::runtime_error("no answer from " + path.toStdString());
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
 }
 
 // Completes TCP connections in the kernel's backlog but never accepts them: a client

@@ -5,13 +5,13 @@
 #include "features/movie/movie_detail_logic.h"
 #include "platform/async/run_on_worker.h"
 #include "platform/files/save_file_dialog.h"
+#include "platform/files/write_whole.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
 #include "platform/http/response_stream.h"
 
 #include <QByteArrayList>
 #include <QCoro/QCoroFuture>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,13 +66,6 @@ QString safeAlias(const QString& alias) {
         ++dots;
     out = out.mid(dots).trimmed();
     return out.isEmpty() ? QStringLiteral("korvanta") : out;
-}
-
-// Replaces the file's contents at once, or leaves it as it was.
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
 }
 
 }  // namespace
