@@ -37,6 +37,9 @@ DevByteRange devByteRange(const QByteArray& range, qint64 size);
 DevReply devRangeNotSatisfiable(qint64 size);
 // "bytes first-last/size".
 QByteArray devContentRange(const DevByteRange& range, qint64 size);
+// `body` as the "Range" header asks: 200 with all of it, 206 with one part, or 416; each
+// with "Accept-Ranges".
+DevReply devRangeReply(const QByteArray& body, const QByteArray& range, const QByteArray& type);
 
 // The mirrors a grant names: "<origin>/cdn", and "<twin origin>/cdn" when a twin runs.
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin = {});
