@@ -193,3 +193,17 @@ TEST_F(MpvStoryAudioEngineTest, TheControllerPlaysThePartsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoryAudioProviders, TheKeepAliveHookIsOneConstant) {
+    ProviderContainer first;
+    ProviderContainer second;
+    const std::shared_ptr<const StoryAudioKeepAlive> hook = first.read(storyAudioKeepAliveProvider);
+    ASSERT_NE(hook, nullptr);
+    EXPECT_NE(dynamic_cast<const NoopStoryAudioKeepAlive*>(hook.get()), nullptr);
+    EXPECT_EQ(first.read(storyAudioKeepAliveProvider), hook);
+    EXPECT_EQ(second.read(storyAudioKeepAliveProvider), hook);
+}
+
+}  // namespace
