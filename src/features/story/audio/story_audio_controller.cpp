@@ -28,6 +28,15 @@ double storyListedBefore(const ChapterAudio& audio, int index) {
     return sum;
 }
 
+// A pause before a change of chapter or voice: the change goes on if it is refused.
+QCoro::Task<> storyPauseBeforeChange(std::shared_ptr<StoryAudioEngine> engine) {
+    try {
+        QCoro::Task<> pausing = engine->pause();
+        co_await std::move(pausing);
+    } catch (const std::exception&) {
+    }
+}
+
 void printStoryControllerFailure(const QString& kind, const QString& message) {
     logThrottled(QStringLiteral("story-audio-controller:") + kind, message);
 }
@@ -230,13 +239,8 @@ QCoro::Task<> StoryAudioController::loadChapter(QList<ChapterAudio> audios, bool
     QPointer<StoryAudioController> self(this);
     const quint64 g = ++m_generation;
     if (m_engine && (m_playing || m_opened)) {
-        const std::shared_ptr<StoryAudioEngine> engine = m_engine;
-        try {
-            QCoro::Task<> pausing = engine->pause();
-            co_await std::move(pausing);
-        } catch (const std::exception&) {
-            // The new chapter is set up all the same.
-        }
+        QCoro::Task<> pausing = storyPauseBeforeChange(m_engine);
+        co_await std::move(pausing);
         if (!self || m_disposed || m_generation != g)
             co_return;
     }
@@ -314,13 +318,8 @@ QCoro::Task<> StoryAudioController::selectVoice(QString voice) {
     const bool wasPlaying = m_playing || m_loading;
     const quint64 g = ++m_generation;
     if (m_opened && m_engine) {
-        const std::shared_ptr<StoryAudioEngine> engine = m_engine;
-        try {
-            QCoro::Task<> pausing = engine->pause();
-            co_await std::move(pausing);
-        } catch (const std::exception&) {
-            // The voice changes all the same.
-        }
+        QCoro::Task<> pausing = storyPauseBeforeChange(m_engine);
+        co_await std::move(pausing);
         if (!self || m_disposed || m_generation != g)
             co_return;
     }
