@@ -58,23 +58,6 @@ QByteArray playlistWithQuery(const QByteArray& playlist, const QByteArray& query
     return lines.join('\n');
 }
 
-// One byte range of a file of `size` bytes, or a 416 answer.
-DevReply mediaRangeReply(const QByteArray& body, const QByteArray& range, const QByteArray& type) {
-    const qint64 size = body.size();
-    const DevByteRange asked = devByteRange(range, size);
-    if (asked.kind == DevByteRange::Kind::unsatisfiable)
-        return devRangeNotSatisfiable(size);
-    if (asked.kind == DevByteRange::Kind::whole) {
-        DevReply whole = DevReply::raw(200, type, body);
-        whole.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
-        return whole;
-    }
-    DevReply part = DevReply::raw(206, type, body.mid(asked.first, asked.last - asked.first + 1));
-    part.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
-    part.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
-    return part;
-}
-
 // The answer a fault gives instead of the media; none without one (a pace only slows).
 std::optional<DevReply> mediaFaultReply(const DevMediaFault& fault) {
     if (fault.stall) {
@@ -142,6 +125,22 @@ QByteArray devContentRange(const DevByteRange& range, qint64 size) {
            QByteArray::number(size);
 }
 
+DevReply devRangeReply(const QByteArray& body, const QByteArray& range, const QByteArray& type) {
+    const qint64 size = body.size();
+    const DevByteRange asked = devByteRange(range, size);
+    if (asked.kind == DevByteRange::Kind::unsatisfiable)
+        return devRangeNotSatisfiable(size);
+    if (asked.kind == DevByteRange::Kind::whole) {
+        DevReply whole = DevReply::raw(200, type, body);
+        whole.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
+        return whole;
+    }
+    DevReply part = DevReply::raw(206, type, body.mid(asked.first, asked.last - asked.first + 1));
+    part.headers.append(std::pair<QByteArray, QByteArray>("Accept-Ranges", "bytes"));
+    part.headers.append(std::pair<QByteArray, QByteArray>("Content-Range", devContentRange(asked, size)));
+    return part;
+}
+
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin) {
     QJsonArray mirrors{QJsonObject{{QStringLiteral("id"), QStringLiteral("main")},
                                    {QStringLiteral("label"), QStringLiteral("Máy chủ 1")},
@@ -198,7 +197,7 @@ DevMedia::DevMedia(DevService& service, QString mediaDir, QByteArray signingKey)
         const bool polling = !request.queryValue(QStringLiteral("trangthai")).isEmpty();
         if (polling || !request.queryValue(QStringLiteral("kiemtra")).isEmpty())
             return remuxStatusReply(request.path, request.queryValue(QStringLiteral("ghep")), polling, file.size());
-        DevReply served = mediaRangeReply(file.readAll(), request.header("Range"), mediaContentType(name));
+        DevReply served = devRangeReply(file.readAll(), request.header("Range"), mediaContentType(name));
         served.bytesPerSec = m_fault.bytesPerSec;
         return served;
     };

@@ -40,6 +40,9 @@ QByteArray devContentRange(const DevByteRange& range, qint64 size);
 // The answer to a range request of the file at `path` (`size` bytes), its body read from
 // disk as it goes out: the whole file (200), one part (206) or 416 with "bytes */size".
 DevReply devFileRangeReply(const QString& path, qint64 size, const QByteArray& range, const QByteArray& contentType);
+// `body` as the "Range" header asks: 200 with all of it, 206 with one part, or 416; each
+// with "Accept-Ranges".
+DevReply devRangeReply(const QByteArray& body, const QByteArray& range, const QByteArray& type);
 
 // The mirrors a grant names: "<origin>/cdn", and "<twin origin>/cdn" when a twin runs.
 QJsonArray devServiceMirrorBases(const QString& origin, const QString& twinOrigin = {});

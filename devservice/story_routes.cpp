@@ -1,5 +1,6 @@
 #include "devservice/story_routes.h"
 
+#include "devservice/media_routes.h"
 #include "devservice/route_support.h"
 #include "devservice/sample_audio.h"
 
@@ -10,7 +11,24 @@ namespace devservice {
 
 namespace {
 
-constexpr double partSeconds = 1.5;
+// How many audio files each recording of a story has, and how long each one is: the
+// story's "audioParts" and "audioPartSeconds", two of 1.5 s by default.
+struct StoryAudioShape {
+    int parts = 2;
+    double seconds = 1.5;
+};
+
+StoryAudioShape audioShapeOf(const QJsonObject& story) {
+    StoryAudioShape shape;
+    // At most eight parts keeps every part's tone under the 4 kHz the samples can carry.
+    const int parts = story.value(QLatin1String("audioParts")).toInt(0);
+    if (parts >= 1 && parts <= 8)
+        shape.parts = parts;
+    const double seconds = story.value(QLatin1String("audioPartSeconds")).toDouble(0);
+    if (seconds > 0 && seconds <= 600)
+        shape.seconds = seconds;
+    return shape;
+}
 
 QJsonArray storiesOf(const DevService& service) {
     return service.data(QStringLiteral("stories")).object().value(QLatin1String("stories")).toArray();
@@ -51,6 +69,8 @@ DevReply storyNotFound() {
 // The list entry: the stored story without its chapters, with its counts.
 QJsonObject summaryOf(const DevService& service, QJsonObject story) {
     const QJsonArray chapters = story.take(QLatin1String("chapters")).toArray();
+    story.remove(QStringLiteral("audioParts"));
+    story.remove(QStringLiteral("audioPartSeconds"));
     qint64 withAudio = 0;
     for (const QJsonValue chapter : chapters)
         withAudio += chapter[QLatin1String("voices")].toArray().isEmpty() ? 0 : 1;
@@ -66,7 +86,9 @@ QJsonObject summaryOf(const DevService& service, QJsonObject story) {
 // Each voice's recording of a chapter, its links written in the three forms the service
 // uses (under "/api/", relative to the API root, absolute), parts not in order, and one
 // part without a file.
-QJsonArray audioOf(const DevService& service, const QString& slug, qint64 n, const QJsonArray& voiceKeys) {
+QJsonArray audioOf(const DevService& service, const QJsonObject& story, qint64 n, const QJsonArray& voiceKeys) {
+    const QString slug = story.value(QLatin1String("slug")).toString();
+    const StoryAudioShape shape = audioShapeOf(story);
     const QString encodedSlug = QString::fromLatin1(QUrl::toPercentEncoding(slug));
     QJsonArray audio;
     int form = 0;
@@ -81,15 +103,15 @@ QJsonArray audioOf(const DevService& service, const QString& slug, qint64 n, con
         default: prefix = service.origin() + QStringLiteral("/api/v1/"); break;
         }
         QJsonArray parts;
-        for (int index : {2, 1})
+        for (int index = shape.parts; index >= 1; --index)
             parts.append(QJsonObject{{QStringLiteral("index"), index},
-                                     {QStringLiteral("duration"), partSeconds},
+                                     {QStringLiteral("duration"), shape.seconds},
                                      {QStringLiteral("url"), prefix + file + QString::number(index) + ".wav"}});
-        parts.append(QJsonObject{{QStringLiteral("index"), 3}, {QStringLiteral("url"), QString()}});
+        parts.append(QJsonObject{{QStringLiteral("index"), shape.parts + 1}, {QStringLiteral("url"), QString()}});
         const QJsonObject voice = voiceObject(service, key);
         audio.append(QJsonObject{{QStringLiteral("voice"), key},
                                  {QStringLiteral("name"), voice.value(QLatin1String("name"))},
-                                 {QStringLiteral("duration"), style == 0 ? 2 * partSeconds : 0},
+                                 {QStringLiteral("duration"), style == 0 ? shape.parts * shape.seconds : 0},
                                  {QStringLiteral("parts"), parts}});
     }
     return audio;
@@ -184,7 +206,7 @@ void addStoryRoutes(DevService& service) {
         answer.insert(QStringLiteral("next"), findChapter(*story, n + 1) ? QJsonValue(n + 1) : QJsonValue());
         if (!answer.value(QLatin1String("text")).toString().trimmed().isEmpty())
             answer.insert(QStringLiteral("textAvailable"), true);
-        answer.insert(QStringLiteral("audio"), audioOf(*s, slug, n, voices));
+        answer.insert(QStringLiteral("audio"), audioOf(*s, *story, n, voices));
         return DevReply::json(answer);
     });
 
@@ -197,12 +219,14 @@ void addStoryRoutes(DevService& service) {
                       const QString voice = request.params.value(QStringLiteral("voice"));
                       const QString file = request.params.value(QStringLiteral("file"));
                       const int index = file.endsWith(QLatin1String(".wav")) ? file.chopped(4).toInt() : 0;
+                      const StoryAudioShape shape = story ? audioShapeOf(*story) : StoryAudioShape{};
                       if (!chapter || !chapter->value(QLatin1String("voices")).toArray().contains(voice) ||
-                          index < 1 || index > 2)
+                          index < 1 || index > shape.parts)
                           return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không tìm thấy."));
                       // A different tone per voice and part, so a player test can tell them apart.
                       const double frequency = (voice == QLatin1String("lan") ? 440.0 : 330.0) * index;
-                      return DevReply::raw(200, "audio/wav", sineWav(frequency, partSeconds));
+                      // Players read files in ranges and seek in them.
+                      return devRangeReply(sineWav(frequency, shape.seconds), request.header("Range"), "audio/wav");
                   });
 }
 

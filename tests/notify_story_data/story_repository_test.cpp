@@ -97,7 +97,7 @@ TEST_F(StoryRepositoryTest, ChapterPagesAndChapters) {
         ASSERT_EQ(audio.parts.size(), 2) << audio.voice.toStdString();  // the part without a file is gone
         EXPECT_EQ(audio.parts[0].url, root + audio.voice + "/1.wav");
         EXPECT_EQ(audio.parts[1].url, root + audio.voice + "/2.wav");
-        EXPECT_DOUBLE_EQ(audio.totalSeconds(), 3.0);
+        EXPECT_DOUBLE_EQ(audio.totalSeconds(), 50.0);
     }
     EXPECT_FALSE(await(stories->chapter("kiem-khach-suong-mu", 4)).textAvailable);
 

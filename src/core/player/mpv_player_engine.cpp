@@ -7,6 +7,7 @@
 #include "core/player/mpv_config_folder.h"
 #include "core/player/mpv_event_mapper.h"
 #include "core/player/mpv_message_rules.h"
+#include "core/player/mpv_remote_options.h"
 #include "core/player/network_byte_estimator.h"
 #include "core/player/playback_address_rules.h"
 #include "core/player/playback_stats_tracker.h"
@@ -53,17 +54,6 @@ double mpvTruncatedToMs(const QVariant& value) {
 
 void printMpvEngineFailure(const QString& kind, const QString& message) {
     logThrottled(QStringLiteral("mpv-engine:") + kind, redactAddresses(message));
-}
-
-QString mpvLavfOptions() {
-    // No file:, udp: or rtp: for what a remote playlist names.
-    const QStringList protocols = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("tls"),
-                                   QStringLiteral("tcp"),  QStringLiteral("crypto"), QStringLiteral("data")};
-    return QStringList{QStringLiteral("seg_max_retry=5"), QStringLiteral("strict=experimental"),
-                       QStringLiteral("allowed_extensions=ALL"),
-                       QStringLiteral("protocol_whitelist=[") + protocols.join(QLatin1Char(',')) +
-                           QLatin1Char(']')}
-        .join(QLatin1Char(','));
 }
 
 }  // namespace
@@ -212,11 +202,7 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
     }
     // The on-disk cache needs a folder: libmpv has none of its own here and would play
     // on without a cache, stalling as soon as its first read runs dry.
-    QFuture<QString> preparing = runOnWorker([] {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/mpv-cache");
-        return QDir().mkpath(folder) ? folder : QString();
-    });
+    QFuture<QString> preparing = runOnWorker([] { return mpvCacheFolder(); });
     const QString cacheFolder = co_await preparing;
     if (!self)
         co_return;
