@@ -217,6 +217,8 @@ void AccountStore::advance(PaymentOrderRecord& order, const QDateTime& now, bool
     extendVip(order.months, now);
     order.vipUntilAfter = m_vipExpiresAt;
     addBalance("linhthach", order.linhthach);
+    if (onOrderPaid)
+        onOrderPaid(order);
 }
 
 PaymentOrderRecord* AccountStore::findOrder(const QString& code) {
