@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtWebSockets/QWebSocket>
 
@@ -90,6 +91,36 @@ TEST_F(RealtimeHubTest, SpeaksTheProtocolAndChecksSubscriptionsAgainstItsSignatu
               1);
     ASSERT_TRUE(socket.waitForFrames(5));
     EXPECT_EQ(socket.data(4).value(QLatin1String("movieId")).toString(), QStringLiteral("m101"));
+}
+
+// A VIP order that turns paid brings its notification and tells the user's channel.
+TEST_F(RealtimeHubTest, APaidOrderAddsItsNotificationAndPushesAnAccountNotice) {
+    HubSocket socket(*service, QStringLiteral("korvanta-dev-key"));
+    ASSERT_TRUE(socket.waitForFrames(1));
+    const QString socketId = socket.data(0).value(QLatin1String("socket_id")).toString();
+    const QString channel = QStringLiteral("private-user-u-1001");
+    socket.send(QStringLiteral("pusher:subscribe"),
+                {{QStringLiteral("channel"), channel}, {QStringLiteral("auth"), service->realtime().sign(socketId, channel)}});
+    ASSERT_TRUE(socket.waitForFrames(2));
+
+    const QJsonObject order = kxtest::await(
+        client->post(QStringLiteral("/payments/create"), {.body = QJsonObject{{QStringLiteral("months"), 1}}}));
+    const QString code = order.value(QLatin1String("orderCode")).toString();
+    bool paid = false;
+    for (int i = 0; i < 3 && !paid; ++i) {
+        paid = kxtest::await(client->get(QStringLiteral("/payments/status"), {.query = {{QStringLiteral("orderCode"), code}}}))
+                   .value(QLatin1String("paid"))
+                   .toBool();
+    }
+    ASSERT_TRUE(paid);
+    ASSERT_TRUE(socket.waitForFrames(3));
+    EXPECT_EQ(socket.frame(2).value(QLatin1String("event")).toString(), QStringLiteral("account-notice"));
+    EXPECT_EQ(socket.data(2).value(QLatin1String("kind")).toString(), QStringLiteral("order_approved"));
+
+    const QJsonObject page = kxtest::await(client->get(QStringLiteral("/notifications")));
+    const QJsonObject newest = page.value(QLatin1String("items")).toArray().first().toObject();
+    EXPECT_EQ(newest.value(QLatin1String("type")).toString(), QStringLiteral("order_approved"));
+    EXPECT_FALSE(newest.value(QLatin1String("read")).toBool());
 }
 
 TEST_F(RealtimeHubTest, AWrongKeyIsRefusedAndAPlainRequestIsNotFound) {
