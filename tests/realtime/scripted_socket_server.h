@@ -67,10 +67,11 @@ public:
     }
 
 private:
-    QWebSocketServer m_server;
     std::vector<QWebSocket*> m_sockets;
     std::vector<QList<QJsonObject>> m_frames;
     QList<int> m_closed;
+    // Last, so it goes first: its sockets report their end to the lists above as they go.
+    QWebSocketServer m_server;
 };
 
 // An address where nothing listens: every opening is refused.
