@@ -3,12 +3,12 @@
 // trust of its own.
 #pragma once
 
+#include "../network/network_fixture.h"
 #include "test_support.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QTcpServer>
 #include <QUrl>
 #include <QtWebSockets/QWebSocket>
 #include <QtWebSockets/QWebSocketServer>
@@ -76,11 +76,7 @@ private:
 
 // An address where nothing listens: every opening is refused.
 inline QUrl refusedSocketUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1/app/key-1").arg(port));
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/app/key-1").arg(closedPort()));
 }
 
 }  // namespace kxtest
