@@ -214,6 +214,8 @@ void AccountStore::settle(PaymentOrderRecord& order, const QString& status, cons
     extendVip(order.months, now);
     order.vipUntilAfter = m_vipExpiresAt;
     addBalance("linhthach", order.linhthach);
+    if (onOrderPaid)
+        onOrderPaid(order);
 }
 
 PaymentOrderRecord* AccountStore::findOrder(const QString& code) {

@@ -82,6 +82,8 @@ public:
     // Set by the sign-in routes while they run: the record of the request's account, or
     // none for a token they do not know.
     std::function<QJsonObject*(const DevRequest&)> callerRecord;
+    // Told of each order as it turns paid.
+    std::function<void(const PaymentOrderRecord&)> onOrderPaid;
     QList<PaymentOrderRecord>& orders();
     QList<DonationRecord>& donations();
     QList<InventoryRecord>& inventory();

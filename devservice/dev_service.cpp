@@ -4,6 +4,7 @@
 #include "devservice/comment_routes.h"
 #include "devservice/notification_routes.h"
 #include "devservice/preview_routes.h"
+#include "devservice/realtime_hub.h"
 #include "devservice/release_routes.h"
 #include "devservice/story_routes.h"
 #include "devservice/tv_routes.h"
@@ -158,6 +159,8 @@ DevService::DevService(DevServiceOptions options)
         setNetworkCut(request.jsonBody().value(QStringLiteral("cut")).toBool());
         return DevReply::json(QJsonObject{{QStringLiteral("cut"), m_networkCut}});
     });
+    m_realtime = std::make_unique<RealtimeHub>(*this, *m_server);
+    addRealtimeRoutes(*this, *m_server, *m_realtime);
     addAccountRoutes(*this);
     addStoryRoutes(*this);
     addNotificationRoutes(*this);
@@ -171,6 +174,7 @@ DevService::~DevService() {
     // Held and paced answers go before the server that owns their connections.
     m_paced.clear();
     m_held.clear();
+    m_realtime.reset();
     m_server.reset();
 }
 

@@ -28,6 +28,7 @@ class QHttpServerResponder;
 namespace devservice {
 
 class AccountStore;
+class RealtimeHub;
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -127,6 +128,9 @@ public:
     // profile, VIP and balance routes all read and change.
     std::shared_ptr<AccountStore> accountStore() const;
 
+    // The realtime socket on this service's port (realtime_hub.h).
+    RealtimeHub& realtime() { return *m_realtime; }
+
 private:
     mutable std::shared_ptr<AccountStore> m_accountStore;
     struct Route {
@@ -148,6 +152,7 @@ private:
 
     DevServiceOptions m_options;
     std::unique_ptr<QHttpServer> m_server;
+    std::unique_ptr<RealtimeHub> m_realtime;
     quint16 m_port = 0;
     bool m_tls = false;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "devservice/notification_routes.h"
 
+#include "devservice/realtime_hub.h"
 #include "devservice/route_support.h"
 
 #include <QDateTime>
@@ -49,6 +50,22 @@ struct NotificationState {
 void addNotificationRoutes(DevService& service) {
     DevService* s = &service;
     auto state = std::make_shared<NotificationState>();
+
+    // A paid order brings its notification, and the account notice that makes the client poll.
+    service.accountStore()->onOrderPaid = [s, state](const PaymentOrderRecord& order) {
+        state->load(*s);
+        const QString message = QStringLiteral("Đơn %1 đã được duyệt.").arg(order.code);
+        state->items.prepend(QJsonObject{{QStringLiteral("id"), QStringLiteral("n-order-") + order.code},
+                                         {QStringLiteral("type"), QStringLiteral("order_approved")},
+                                         {QStringLiteral("message"), message},
+                                         {QStringLiteral("read"), false},
+                                         {QStringLiteral("createdAt"), nowText()}});
+        const QString userId = s->accountStore()->user().value(QLatin1String("id")).toString();
+        s->realtime().pushToUser(userId, QStringLiteral("account-notice"),
+                                 {{QStringLiteral("kind"), QStringLiteral("order_approved")},
+                                  {QStringLiteral("message"), message},
+                                  {QStringLiteral("id"), QStringLiteral("n-order-") + order.code}});
+    };
 
     service.route("GET", QStringLiteral("/api/v1/notifications"), [s, state](const DevRequest& request) {
         if (!hasBearer(request))

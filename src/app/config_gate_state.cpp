@@ -83,8 +83,14 @@ void ConfigGateState::update() {
         const AsyncValue<LoadedConfig> config = m_container->read(appConfigProvider);
         const bool loaded = config.hasValue();
         const bool servicesMayStart = loaded && m_firstPageShown;
-        keepWatching(*m_container, m_realtime, realtimeControllerProvider,
-                     servicesMayStart && signedIn(m_container->read(sessionControllerProvider)));
+        const bool realtimeWanted = servicesMayStart && signedIn(m_container->read(sessionControllerProvider));
+        const bool realtimeWatched = m_realtime.active();
+        keepWatching(*m_container, m_realtime, realtimeControllerProvider, realtimeWanted);
+        // Nothing rebuilds a provider that nobody reads: after a sign-out the controller
+        // is read once, so it is made again without the old user's client and poller,
+        // which are disposed on the way.
+        if (realtimeWatched && !realtimeWanted)
+            m_container->read(realtimeControllerProvider);
         keepWatching(*m_container, m_downloads, downloadsBootstrapProvider, servicesMayStart);
 
         // An error wins over a value; a reload keeps showing the error or the pages.

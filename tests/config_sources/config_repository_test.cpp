@@ -94,7 +94,10 @@ TEST_F(ConfigRepositoryTest, FirstValidCandidateWinsAndItsExactTextIsCached) {
     const LoadedConfig loaded = await(repo->fetch(std::nullopt), 30000);
     EXPECT_EQ(loaded.config.apiBase, kx::normalizeHttpsBase(second.origin()));
     EXPECT_FALSE(loaded.config.features.flag("tlsPinning"));
-    EXPECT_FALSE(loaded.config.features.realtime);
+    // The sample service has its realtime socket on.
+    EXPECT_TRUE(loaded.config.features.realtime);
+    ASSERT_TRUE(loaded.config.pusher.has_value());
+    EXPECT_EQ(loaded.config.pusher->key, QStringLiteral("korvanta-dev-key"));
     EXPECT_TRUE(loaded.config.features.offline);
     EXPECT_EQ(first.requestsTo("/api/v1/config").size(), 1);
     // The request asked for JSON and named the app.

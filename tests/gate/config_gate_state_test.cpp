@@ -7,7 +7,13 @@
 #include "core/notify/background_poll_bootstrap.h"
 #include "core/notify/system_notify_bootstrap.h"
 #include "features/downloads/downloads_bootstrap.h"
+#include "app/startup_overrides.h"
+#include "core/realtime/pusher_endpoint.h"
 #include "core/realtime/realtime_controller.h"
+#include "core/realtime/unread_notifications.h"
+#include "devservice/realtime_hub.h"
+#include "fake_tv_scheduler.h"
+#include "features/auth/session_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +97,60 @@ TEST_F(ConfigGateStateTest, SigningInAfterACachedConfigurationLoadedStartsRealti
     // The background refresh fails to connect; the pages stay.
     kxtest::runFor(300);
     EXPECT_EQ(gate.phase(), ConfigGateState::Data);
+}
+
+// After a sign-out nobody listens to the user's client and poller any more; the gate reads
+// the controller once so that both are disposed, and the unread count is loading again.
+TEST_F(ConfigGateStateTest, SigningOutDisposesTheUsersClientAndPoller) {
+    devservice::DevService& service = startService();
+    cacheValidConfiguration(kDeadOrigin);
+    auto tokens = kxtest::memoryTokenStore();
+    kxtest::storeAccessToken(*tokens, QStringLiteral("sample-access-token"));
+    const QString origin = service.origin();
+    auto api = std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"), tokens,
+                                               QStringLiteral("KORVANTA/test"), kxtest::testTransport());
+    auto scheduler = std::make_shared<kxtest::FakeTvScheduler>();
+    startProviders(
+        {kDeadOrigin, {}, {}}, kx::DeviceKind::desktop, kx::SignedIn{.user = {.id = QStringLiteral("u-1001")}},
+        {kx::realtimeUserIdProvider.overrideWith(
+             [](kx::Ref& ref) { return kx::realtimeUserIdOf(ref.watch(kx::sessionControllerProvider)); }),
+         kx::pusherSettingsProvider.overrideWithValue(kx::PusherSettings{
+             QStringLiteral("korvanta-dev-key"), QStringLiteral("dev"), QStringLiteral("private-user-"),
+             QStringLiteral("/api/v1/pusher/auth")}),
+         kx::realtimeEndpointProvider.overrideWithValue(
+             kx::RealtimeEndpoint{QString(), QStringLiteral("wss://127.0.0.1:%1").arg(service.port())}),
+         kx::pusherConnectorProvider.overrideWithValue(
+             kx::websocketConnector(kx::http::TlsTrust::platform().withExtraRoots(kxtest::testTls().ca))),
+         kx::apiClientProvider.overrideWithValue(api), kx::appDatabaseProvider.overrideWithValue(database),
+         kx::realtimeSchedulerProvider.overrideWithValue(std::shared_ptr<kx::TvScheduler>(scheduler)),
+         kx::appLifecycleProvider.overrideWithValue(std::make_shared<kx::AppLifecycle>())});
+    kx::ProviderSubscription bell = container->listen(kx::unreadNotificationsProvider, [](const auto&) {});
+
+    ConfigGateState gate(*container);
+    ASSERT_TRUE(waitFor(gate, ConfigGateState::Data));
+    const QString pollPath = QStringLiteral("/api/v1/notifications/poll");
+    ASSERT_TRUE(runUntil([&] { return service.requestsTo(pollPath).size() == 1; }));
+    const std::shared_ptr<kx::RealtimeController> before = container->read(kx::realtimeControllerProvider);
+    ASSERT_NE(before->client(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return before->client()->state() == kx::PusherConnectionState::subscribed; }));
+    EXPECT_EQ(service.realtime().openSockets(), 1);
+    ASSERT_NE(before->poller(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return container->read(kx::unreadNotificationsProvider).hasValue(); }));
+    EXPECT_FALSE(container->read(kx::unreadNotificationsProvider).isLoading());
+
+    bell.reset();  // the home screen is gone too: nothing else pulls the poller
+    signOut();
+    kxtest::runFor(50);
+    EXPECT_TRUE(before->client()->disposed());
+    EXPECT_TRUE(before->poller()->disposed());
+    EXPECT_TRUE(runUntil([&] { return service.realtime().openSockets() == 0; }));
+    const std::shared_ptr<kx::RealtimeController> after = container->read(kx::realtimeControllerProvider);
+    EXPECT_EQ(after->client(), nullptr);
+    EXPECT_EQ(after->poller(), nullptr);
+    EXPECT_TRUE(container->read(kx::unreadNotificationsProvider).isLoading());
+    scheduler->advance(std::chrono::minutes(5));
+    kxtest::runFor(100);
+    EXPECT_EQ(service.requestsTo(pollPath).size(), 1);
 }
 
 // Without a configuration only the notification bootstraps run, signed in or not; the

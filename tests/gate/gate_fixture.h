@@ -11,6 +11,8 @@
 #include "core/layout/form_factor.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
+#include "core/realtime/pusher_endpoint.h"
+#include "core/realtime/realtime_providers.h"
 #include "core/storage/memory_secure_store.h"
 #include "data/db/app_database.h"
 #include "qml_view_fixture.h"
@@ -69,6 +71,11 @@ protected:
             kx::appDatabaseProvider.overrideWithValue(database),
             kx::networkInfoSourceProvider.overrideWithValue(
                 std::make_shared<kxtest::SteadyNetwork>(kx::NetworkInfo{kx::NetKind::ethernet, false})),
+            // The realtime socket, when a test signs a user in for it, goes to the same service.
+            kx::realtimeEndpointProvider.overrideWithValue(
+                kx::RealtimeEndpoint{QString(), QString(origin).replace(QStringLiteral("https://"), QStringLiteral("wss://"))}),
+            kx::pusherConnectorProvider.overrideWithValue(
+                kx::websocketConnector(kx::http::TlsTrust::platform().withExtraRoots(kxtest::testTls().ca))),
             kx::apiClientProvider.overrideWith([origin](kx::Ref& ref) {
                 return std::make_shared<kx::ApiClient>([origin] { return origin; }, QStringLiteral("device-1"),
                                                        ref.watch(kx::tokenStoreProvider), QStringLiteral("KORVANTA/test"),

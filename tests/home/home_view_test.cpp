@@ -3,6 +3,7 @@
 // rows' widths and the desktop reload keys. Screens go to the test output folder.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/app_router.h"
+#include "core/realtime/unread_notifications.h"
 #include "data/db/kv_keys.h"
 #include "data/repositories/catalog_providers.h"
 #include "core/config/config_features_provider.h"
@@ -56,18 +57,19 @@ protected:
 
     void makeScope(kx::DeviceKind kind) {
         std::shared_ptr<HomeViewSwitches> s = switches;
-        scope = std::make_unique<kxtest::DeviceScope>(
-            kind, false,
-            std::vector<kx::Override>{
-                kx::apiClientProvider.overrideWithValue(client),
-                kx::appDatabaseProvider.overrideWithValue(db),
-                kx::signedInProvider.overrideWith([](kx::Ref& ref) { return ref.watch(homeViewSessionProvider); }),
-                kx::homePaymentsEnabledProvider.overrideWith([s](kx::Ref&) { return s->payments; }),
-                kx::homeShopEnabledProvider.overrideWith([s](kx::Ref&) { return s->shop; }),
-                kx::homeFreeHdEnabledProvider.overrideWith([s](kx::Ref&) { return s->freeHd; }),
-                kx::configFeaturesProvider.overrideWithValue(std::nullopt),
-            });
+        std::vector<kx::Override> overrides{
+            kx::apiClientProvider.overrideWithValue(client),
+            kx::appDatabaseProvider.overrideWithValue(db),
+            kx::signedInProvider.overrideWith([](kx::Ref& ref) { return ref.watch(homeViewSessionProvider); }),
+            kx::homePaymentsEnabledProvider.overrideWith([s](kx::Ref&) { return s->payments; }),
+            kx::homeShopEnabledProvider.overrideWith([s](kx::Ref&) { return s->shop; }),
+            kx::homeFreeHdEnabledProvider.overrideWith([s](kx::Ref&) { return s->freeHd; }),
+            kx::configFeaturesProvider.overrideWithValue(std::nullopt),
+        };
+        overrides.insert(overrides.end(), extraOverrides.begin(), extraOverrides.end());
+        scope = std::make_unique<kxtest::DeviceScope>(kind, false, std::move(overrides));
     }
+    std::vector<kx::Override> extraOverrides;  // the test's own, set before makeScope
 
     // Signs the sample user in; `renewal` makes the reminder show its banner.
     void signIn(bool renewal = false) {
@@ -232,6 +234,25 @@ TEST_F(HomeViewTest, PhoneFreeRowShowsTheFreeCatalogue) {
     kxtest::runFor(1500);
     page->settle();
     page->grab(QStringLiteral("home-phone-free-hd-row.png"));
+}
+
+// The bell follows the unread stream; a rebuilt stream (another user, a sign-out) still
+// holds the previous user's count, marked loading, and the bell shows 0 for it.
+TEST_F(HomeViewTest, TheBellDropsACountThatARebuiltStreamStillHolds) {
+    auto sink = std::make_shared<std::optional<kx::StreamSink<int>>>();
+    extraOverrides = {kx::unreadNotificationsProvider.overrideWith(
+        [sink](kx::Ref&, kx::StreamSink<int> next) { *sink = next; })};
+    open(kx::DeviceKind::phone, QSize(600, 900));
+    ASSERT_TRUE(contentShown());
+    kx::HomeViewState* state = viewState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->unreadCount(), 0);
+    ASSERT_TRUE(sink->has_value());
+    (*sink)->add(5);
+    EXPECT_EQ(state->unreadCount(), 5);
+    container().invalidate(kx::unreadNotificationsProvider);
+    kxtest::runFor(20);
+    EXPECT_EQ(state->unreadCount(), 0);
 }
 
 TEST_F(HomeViewTest, SignedInPhoneWithoutHistoryHasNoContinueSection) {

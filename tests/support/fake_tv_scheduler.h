@@ -3,7 +3,7 @@
 // moves `now` with them.
 #pragma once
 
-#include "features/tv_login/tv_scheduler.h"
+#include "platform/async/tv_scheduler.h"
 
 #include <QDateTime>
 

@@ -496,6 +496,22 @@ TEST_F(WatchRequestsTest, ATakeOverNamingThisDeviceStopsAndLeavingShowsTheStoppe
     EXPECT_EQ(screen.stoppedView()->primaryLabel(), "Xem tiếp ở đây");
 }
 
+// A rebuilt take-over stream (a new realtime client) still holds its last event, marked
+// loading: a screen that opened since must not take it for a new one.
+TEST_F(WatchRequestsTest, ARebuiltTakeOverStreamDoesNotStopALaterPlayback) {
+    kx::WatchScreenState& first = playing();
+    ASSERT_TRUE(takeOvers->sink.has_value());
+    takeOvers->sink->add(kx::PlayTakenOverEvent{QStringLiteral("row-self"), QStringLiteral("row-other")});
+    ASSERT_TRUE(runUntil([&] { return !first.session()->isActive(); }));
+
+    kx::WatchScreenState& second = playing();
+    ASSERT_NE(&second, &first);
+    ASSERT_TRUE(second.session()->isActive());
+    container->invalidate(kx::playTakenOverProvider);
+    kxtest::runFor(100);
+    EXPECT_TRUE(second.session()->isActive());
+}
+
 TEST(PlayTakenOverEventTest, OnlyAnEventAboutThisDeviceStopsIt) {
     const std::optional<QString> own = QStringLiteral("a");
     auto event = [](std::optional<QString> stopped, std::optional<QString> by) {

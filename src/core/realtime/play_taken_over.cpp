@@ -1,5 +1,7 @@
 #include "core/realtime/play_taken_over.h"
 
+#include "core/realtime/realtime_providers.h"
+
 namespace kx {
 
 bool PlayTakenOverEvent::shouldStop(const std::optional<QString>& ownDeviceRowId) const {
@@ -11,6 +13,16 @@ bool PlayTakenOverEvent::shouldStop(const std::optional<QString>& ownDeviceRowId
 }
 
 const StreamProvider<PlayTakenOverEvent> playTakenOverProvider(
-    "playTakenOverProvider", [](Ref&, StreamSink<PlayTakenOverEvent>) {}, ProviderLifetime::autoDispose);
+    "playTakenOverProvider", [](Ref& ref, StreamSink<PlayTakenOverEvent> sink) {
+        const std::shared_ptr<PusherClient> client = ref.watch(pusherClientProvider);
+        if (!client)
+            return;
+        auto subscription = std::make_shared<Broadcast<RealtimeEvent>::Subscription>(
+            client->events().listen([sink](const RealtimeEvent& event) {
+                if (const auto* takeOver = std::get_if<PlayTakenOverEvent>(&event))
+                    sink.add(*takeOver);
+            }));
+        ref.onDispose([subscription] { subscription->reset(); });
+    });
 
 }  // namespace kx

@@ -21,8 +21,8 @@ struct PlayTakenOverEvent {
     bool operator==(const PlayTakenOverEvent&) const = default;
 };
 
-// The realtime client's take-over events. No client emits them yet: the stream stays
-// silent until one does.
+// The realtime client's take-over events; nothing without a client. A rebuild (another
+// client) keeps the last event marked loading: readers act only on values not loading.
 extern const StreamProvider<PlayTakenOverEvent> playTakenOverProvider;
 
 }  // namespace kx

@@ -1,5 +1,6 @@
-// The unread notification count that headers show. No poller feeds it yet: the stream
-// gives nothing, and readers take 0 while it has no value.
+// The unread notification count that headers show: the signed-in user's poller's count.
+// Without a poller the stream gives nothing. A rebuild (another user, a sign-out) keeps
+// the last count marked loading: readers take 0 while the value is loading.
 #pragma once
 
 #include "platform/provider/provider.h"

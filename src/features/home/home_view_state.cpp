@@ -211,7 +211,8 @@ void HomeViewState::attach(ProviderContainer& container) {
         return container.listen(
             unreadNotificationsProvider,
             [this](const AsyncValue<int>& value) {
-                m_sources->unread = value.valueOr(0);
+                // A rebuilt stream (another user, a sign-out) still holds the last count.
+                m_sources->unread = value.isLoading() ? 0 : value.valueOr(0);
                 emit unreadChanged();
             },
             true);

@@ -1071,7 +1071,8 @@ void WatchScreenState::listenWhilePlaying(ProviderContainer* c) {
         self->onSubtitleStyleChanged(previous, value.value());
     });
     m_takeOverSub = c->listen(playTakenOverProvider, [self](const AsyncValue<PlayTakenOverEvent>& value) {
-        if (self && value.hasValue())
+        // A rebuilt stream repeats its last event marked loading: that one was handled.
+        if (self && value.hasValue() && !value.isLoading())
             self->onTakenOver(value.value());
     });
     if (DesktopPlayerEngine* desktop = desktopEngine())

@@ -1,4 +1,4 @@
-#include "features/tv_login/tv_scheduler.h"
+#include "platform/async/tv_scheduler.h"
 
 #include <QObject>
 #include <QTimer>
