@@ -106,12 +106,11 @@ TEST_F(RealtimeHubTest, APaidOrderAddsItsNotificationAndPushesAnAccountNotice) {
     const QJsonObject order = kxtest::await(
         client->post(QStringLiteral("/payments/create"), {.body = QJsonObject{{QStringLiteral("months"), 1}}}));
     const QString code = order.value(QLatin1String("orderCode")).toString();
-    bool paid = false;
-    for (int i = 0; i < 3 && !paid; ++i) {
-        paid = kxtest::await(client->get(QStringLiteral("/payments/status"), {.query = {{QStringLiteral("orderCode"), code}}}))
-                   .value(QLatin1String("paid"))
-                   .toBool();
-    }
+    // Paid as the person trying the app pays: through the stand-in's bank hook.
+    ASSERT_EQ(kxtest::callDevService(*service, "POST", "/__payments/" + code, R"({"status": "paid"})").first, 200);
+    const bool paid = kxtest::await(client->get(QStringLiteral("/payments/status"), {.query = {{QStringLiteral("orderCode"), code}}}))
+                          .value(QLatin1String("paid"))
+                          .toBool();
     ASSERT_TRUE(paid);
     ASSERT_TRUE(socket.waitForFrames(3));
     EXPECT_EQ(socket.frame(2).value(QLatin1String("event")).toString(), QStringLiteral("account-notice"));
