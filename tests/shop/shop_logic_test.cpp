@@ -178,4 +178,14 @@ TEST(ShopSwipe, OnlyAFastFlingMovesAndNeverWraps) {
     EXPECT_EQ(kx::adjacentShopTab(keys, "gone", true), std::nullopt);
 }
 
+TEST(ShopCatalogColumns, FitTheWidthWithinTheLayoutsLimits) {
+    struct Case {
+        double width;
+        bool desktop;
+        int columns;
+    } cases[] = {{300, false, 2}, {100, false, 2}, {1240, true, 5}, {200, true, 1}, {5000, true, 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kx::shopCatalogColumns(c.width, c.desktop), c.columns) << c.width;
+}
+
 }  // namespace

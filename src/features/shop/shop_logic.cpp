@@ -131,4 +131,23 @@ std::optional<QString> adjacentShopTab(const QStringList& keys, const QString& c
     return keys.at(next);
 }
 
+int shopCatalogColumns(double width, bool desktop) {
+    const double gap = desktop ? 16 : 10;
+    const double minimum = desktop ? 220 : 140;
+    const double fits = std::isfinite(width) ? std::trunc((width + gap) / (minimum + gap)) : 0;
+    return int(std::clamp(fits, desktop ? 1.0 : 2.0, 12.0));
+}
+
+QString shopActionName(ShopAction action) {
+    switch (action) {
+    case ShopAction::login: return QStringLiteral("login");
+    case ShopAction::buy: return QStringLiteral("buy");
+    case ShopAction::owned: return QStringLiteral("owned");
+    case ShopAction::blocked: return QStringLiteral("blocked");
+    case ShopAction::needStone: return QStringLiteral("needStone");
+    case ShopAction::needTuvi: return QStringLiteral("needTuvi");
+    }
+    return QStringLiteral("login");
+}
+
 }  // namespace kx

@@ -77,4 +77,11 @@ std::optional<bool> swipeForward(std::optional<double> velocity);
 // The neighbouring key; none off either end or when current is not listed.
 std::optional<QString> adjacentShopTab(const QStringList& keys, const QString& current, bool forward);
 
+// Catalogue grid columns for an available width: cards at least 220 (desktop) or 140
+// (phone) wide, 16 or 10 apart; 1..12 columns on the desktop, 2..12 on the phone.
+int shopCatalogColumns(double width, bool desktop);
+
+// The action's name for the views: "login", "buy", "owned", "blocked", "needStone", "needTuvi".
+QString shopActionName(ShopAction action);
+
 }  // namespace kx
