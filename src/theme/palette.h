@@ -20,6 +20,7 @@ inline constexpr QRgb gold = 0xFFE9C04F;            // the accent (primary)
 inline constexpr QRgb goldLight = 0xFFF6DA86;       // hovered gold controls
 inline constexpr QRgb inkOnGold = 0xFF1A1405;
 inline constexpr QRgb goldContainer = 0xFF1D1B0D;
+inline constexpr QRgb ownRowTint = 0xFF2A2611;      // the signed-in user's own leaderboard row
 inline constexpr QRgb green = 0xFF6BD34E;           // secondary
 inline constexpr QRgb greenContainer = 0xFF11261A;
 inline constexpr QRgb onGreenContainer = 0xFFA9E59A;

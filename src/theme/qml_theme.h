@@ -34,6 +34,7 @@ private:
     KX_PALETTE_PROPERTY(goldLight)
     KX_PALETTE_PROPERTY(inkOnGold)
     KX_PALETTE_PROPERTY(goldContainer)
+    KX_PALETTE_PROPERTY(ownRowTint)
     KX_PALETTE_PROPERTY(green)
     KX_PALETTE_PROPERTY(greenContainer)
     KX_PALETTE_PROPERTY(onGreenContainer)

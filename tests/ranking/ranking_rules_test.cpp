@@ -136,6 +136,8 @@ TEST(ShopImageUrl, RelativeValuesJoinTheSiteWithOneSlash) {
         {"", "https://h/", std::nullopt},
         {"  ", "https://h/", std::nullopt},
         {"/img/a.png", "", std::nullopt},
+        // Only a lower-case scheme counts as absolute.
+        {"HTTPS://x", "https://h", QStringLiteral("https://h/HTTPS://x")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kx::shopImageUrl(c.value, c.base), c.url) << c.value.toStdString() << " on " << c.base.toStdString();

@@ -98,6 +98,8 @@ KX_ICON(fullscreen, c(path("M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5")))
 KX_ICON(gem, cj(path("M12 3l8 5v8l-8 5-8-5V8zM12 3v18M4 8l8 5 8-5")))
 KX_ICON(grid, cj(path("M4 4h7v7H4zM13 4h7v7h-7zM4 13h7v7H4zM13 13h7v7h-7z")))
 KX_ICON(heart, j(path("M12 20s-7-4.5-7-10a4 4 0 017-2.6A4 4 0 0119 10c0 5.5-7 10-7 10z")))
+// A hand held open under a heart: giving.
+KX_ICON(handHeart, cj(paths({"M12 11s-4-2.6-4-5.4A2.2 2.2 0 0112 4.4a2.2 2.2 0 014 1.2C16 8.4 12 11 12 11z", "M3 14h3l3 0h4a2 2 0 010 4H9", "M6 20l2 0 6.5-1.5 5.5-4a1.6 1.6 0 00-2.2-2.3L15 14"})))
 KX_ICON(history, cj(path("M12 7v5l3 2M3 12a9 9 0 103-6.7L3 8M3 3v5h5")))
 KX_ICON(home, j(path("M3 11l9-7 9 7M5 9.4V19a2 2 0 002 2h10a2 2 0 002-2V9.4M9 21v-6h6v6")))
 KX_ICON(inbox, cj(paths({"M4 13l2.5-8h11L20 13v6H4z", "M4 13h5l1 2h4l1-2h5"})))
@@ -127,8 +129,8 @@ KX_ICON(kxScreen, cj(path("M5 4h14a1 1 0 011 1v14a1 1 0 01-1 1H5a1 1 0 01-1-1V5a
 
 namespace {
 using IconFn = const QString& (*)();
-const std::array<std::pair<const char*, IconFn>, 38>& table() {
-    static const std::array<std::pair<const char*, IconFn>, 38> icons{{
+const std::array<std::pair<const char*, IconFn>, 39>& table() {
+    static const std::array<std::pair<const char*, IconFn>, 39> icons{{
         {"alert", alert},       {"back", back},           {"bell", bell},
         {"book", book},         {"calendar", calendar},   {"card", card},
         {"chart", chart},       {"check", check},         {"chevronRight", chevronRight},
@@ -142,6 +144,7 @@ const std::array<std::pair<const char*, IconFn>, 38>& table() {
         {"settings", settings}, {"shield", shield},       {"signal", signal},
         {"spinner", spinner},   {"thumbUp", thumbUp},     {"user", user},
         {"wifiOff", wifiOff},   {"kxScreen", kxScreen},
+        {"handHeart", handHeart},
     }};
     return icons;
 }

@@ -36,6 +36,7 @@ const QString& fullscreen();
 const QString& gem();
 const QString& grid();
 const QString& heart();
+const QString& handHeart();
 const QString& history();
 const QString& home();
 const QString& inbox();

@@ -40,6 +40,7 @@ private:
     KX_ICON_PROPERTY(gem)
     KX_ICON_PROPERTY(grid)
     KX_ICON_PROPERTY(heart)
+    KX_ICON_PROPERTY(handHeart)
     KX_ICON_PROPERTY(history)
     KX_ICON_PROPERTY(home)
     KX_ICON_PROPERTY(inbox)
