@@ -1,13 +1,73 @@
 #include "core/notify/system_notification_permission.h"
 
 #include "data/db/app_database.h"
+#include "platform/async/shared_task.h"
 #include "platform/notify/freedesktop_notifications.h"
 #include "platform/provider/provider_container.h"
 
 namespace kx {
 
+QString unreadSystemNotificationBody(int count) {
+    return QStringLiteral("Bạn có ") + QString::number(count) + QStringLiteral(" thông báo mới");
+}
+
+quint32 systemNotificationIntId(const QString& id) {
+    quint32 hash = 2166136261u;
+    for (const char byte : id.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    return hash % 1000000000u + 10000u;
+}
+
+LocalSystemNotifier::LocalSystemNotifier(QString busAddress)
+    : m_service(std::make_unique<FreedesktopNotifier>(std::move(busAddress))) {
+    m_service->onActivated = [this](quint32) {
+        if (m_onTap)
+            m_onTap(systemNotificationPayload);
+    };
+}
+
+LocalSystemNotifier::~LocalSystemNotifier() = default;
+
+QCoro::Task<> LocalSystemNotifier::init(TapHandler onTap) {
+    if (!m_init) {
+        if (!m_onTap)
+            m_onTap = std::move(onTap);
+        m_init = std::make_shared<SharedTask<QStringList>>(m_service->start());
+    }
+    const std::shared_ptr<SharedTask<QStringList>> flight = m_init;
+    try {
+        co_await flight->result();
+    } catch (...) {
+        if (m_init == flight)
+            m_init.reset();  // the next use tries again
+        throw;
+    }
+}
+
 QCoro::Task<bool> LocalSystemNotifier::requestPermission() {
-    co_return co_await freedesktopNotificationsAnswer();
+    try {
+        co_await init();
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<> LocalSystemNotifier::showItem(QString message, QString id) {
+    co_await init();
+    co_await m_service->show(systemNotificationIntId(id), std::move(message));
+}
+
+QCoro::Task<> LocalSystemNotifier::showUnread(int count) {
+    co_await init();
+    co_await m_service->show(unreadSummaryNotificationId, unreadSystemNotificationBody(count));
+}
+
+QCoro::Task<std::optional<QString>> LocalSystemNotifier::launchPayload() {
+    co_await init();
+    co_return std::nullopt;
 }
 
 bool systemNotificationsSupportedOn(DeviceKind kind) {
@@ -22,6 +82,30 @@ const Provider<std::shared_ptr<SystemNotifierPlatform>> systemNotifierPlatformPr
     "systemNotifierPlatformProvider", [](Ref&) -> std::shared_ptr<SystemNotifierPlatform> {
         return std::make_shared<LocalSystemNotifier>();
     });
+
+QCoro::Task<bool> systemNotificationsEnabled(std::shared_ptr<AppDatabase> db) {
+    try {
+        const std::optional<QString> value = co_await db->getValue(systemNotificationsSwitchKey);
+        co_return value != QStringLiteral("false");
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> askSystemNotificationPermissionOnce(std::shared_ptr<AppDatabase> db,
+                                                      std::shared_ptr<SystemNotifierPlatform> notifier, bool supported) {
+    try {
+        if (!supported || !co_await systemNotificationsEnabled(db))
+            co_return false;
+        if (co_await db->getValue(systemNotificationPermissionAskedKey))
+            co_return false;
+        co_await db->setValue(systemNotificationPermissionAskedKey, QStringLiteral("1"));
+        co_await notifier->requestPermission();
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
 
 QCoro::Task<bool> requestSystemNotificationPermission(ProviderContainer& container) {
     try {
