@@ -38,7 +38,8 @@ QCoro::Task<> LocalSystemNotifier::init(TapHandler onTap) {
     }
     const std::shared_ptr<SharedTask<QStringList>> flight = m_init;
     try {
-        co_await flight->result();
+        QCoro::Task<QStringList> waiting = flight->result();
+        co_await std::move(waiting);
     } catch (...) {
         if (m_init == flight)
             m_init.reset();  // the next use tries again
@@ -48,7 +49,8 @@ QCoro::Task<> LocalSystemNotifier::init(TapHandler onTap) {
 
 QCoro::Task<bool> LocalSystemNotifier::requestPermission() {
     try {
-        co_await init();
+        QCoro::Task<> starting = init();
+        co_await std::move(starting);
         co_return true;
     } catch (...) {
         co_return false;
@@ -56,17 +58,22 @@ QCoro::Task<bool> LocalSystemNotifier::requestPermission() {
 }
 
 QCoro::Task<> LocalSystemNotifier::showItem(QString message, QString id) {
-    co_await init();
-    co_await m_service->show(systemNotificationIntId(id), std::move(message));
+    QCoro::Task<> starting = init();
+    co_await std::move(starting);
+    QCoro::Task<> showing = m_service->show(systemNotificationIntId(id), std::move(message));
+    co_await std::move(showing);
 }
 
 QCoro::Task<> LocalSystemNotifier::showUnread(int count) {
-    co_await init();
-    co_await m_service->show(unreadSummaryNotificationId, unreadSystemNotificationBody(count));
+    QCoro::Task<> starting = init();
+    co_await std::move(starting);
+    QCoro::Task<> showing = m_service->show(unreadSummaryNotificationId, unreadSystemNotificationBody(count));
+    co_await std::move(showing);
 }
 
 QCoro::Task<std::optional<QString>> LocalSystemNotifier::launchPayload() {
-    co_await init();
+    QCoro::Task<> starting = init();
+    co_await std::move(starting);
     co_return std::nullopt;
 }
 
@@ -85,7 +92,8 @@ const Provider<std::shared_ptr<SystemNotifierPlatform>> systemNotifierPlatformPr
 
 QCoro::Task<bool> systemNotificationsEnabled(std::shared_ptr<AppDatabase> db) {
     try {
-        const std::optional<QString> value = co_await db->getValue(systemNotificationsSwitchKey);
+        QCoro::Task<std::optional<QString>> reading = db->getValue(systemNotificationsSwitchKey);
+        const std::optional<QString> value = co_await std::move(reading);
         co_return value != QStringLiteral("false");
     } catch (...) {
         co_return false;
@@ -95,12 +103,19 @@ QCoro::Task<bool> systemNotificationsEnabled(std::shared_ptr<AppDatabase> db) {
 QCoro::Task<bool> askSystemNotificationPermissionOnce(std::shared_ptr<AppDatabase> db,
                                                       std::shared_ptr<SystemNotifierPlatform> notifier, bool supported) {
     try {
-        if (!supported || !co_await systemNotificationsEnabled(db))
+        if (!supported)
             co_return false;
-        if (co_await db->getValue(systemNotificationPermissionAskedKey))
+        QCoro::Task<bool> enabling = systemNotificationsEnabled(db);
+        if (!co_await std::move(enabling))
             co_return false;
-        co_await db->setValue(systemNotificationPermissionAskedKey, QStringLiteral("1"));
-        co_await notifier->requestPermission();
+        QCoro::Task<std::optional<QString>> reading = db->getValue(systemNotificationPermissionAskedKey);
+        const std::optional<QString> asked = co_await std::move(reading);
+        if (asked)
+            co_return false;
+        QCoro::Task<> noting = db->setValue(systemNotificationPermissionAskedKey, QStringLiteral("1"));
+        co_await std::move(noting);
+        QCoro::Task<bool> requesting = notifier->requestPermission();
+        co_await std::move(requesting);
         co_return true;
     } catch (...) {
         co_return false;

@@ -1,4 +1,4 @@
-#include "core/notify/background_poll_bootstrap.h"
+#include "features/notifications/background_poll_bootstrap.h"
 
 namespace kx {
 
