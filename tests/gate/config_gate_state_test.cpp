@@ -4,8 +4,8 @@
 
 #include "app/config_gate_state.h"
 #include "core/first_page_shown.h"
-#include "core/notify/background_poll_bootstrap.h"
-#include "core/notify/system_notify_bootstrap.h"
+#include "features/notifications/background_poll_bootstrap.h"
+#include "features/notifications/system_notify_bootstrap.h"
 #include "features/downloads/downloads_bootstrap.h"
 #include "app/startup_overrides.h"
 #include "core/realtime/pusher_endpoint.h"

@@ -40,6 +40,10 @@ public:
 
 class RefusingNotifier final : public SystemNotifierPlatform {
 public:
+    QCoro::Task<> init(TapHandler) override { co_return; }
+    QCoro::Task<> showItem(QString, QString) override { co_return; }
+    QCoro::Task<> showUnread(int) override { co_return; }
+    QCoro::Task<std::optional<QString>> launchPayload() override { co_return std::nullopt; }
     QCoro::Task<bool> requestPermission() override {
         ++asked;
         co_return false;
