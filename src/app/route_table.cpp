@@ -153,7 +153,7 @@ std::vector<Route> shellRoutes() {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/network/SpeedTestScreen.qml")),
                          {{QStringLiteral("variantRates"), QVariantList{uhd}}}};
     }));
-    routes.push_back(page(QStringLiteral("/cap-nhat"), QStringLiteral("AppUpdateScreen")));
+    routes.push_back(pageOfFile(QStringLiteral("/cap-nhat"), QStringLiteral("qrc:/Korvanta/features/update/AppUpdateScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/xac-nhan-tv"), [](const RouteState& s) {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/tv_approve/ApproveTvScreen.qml")),
                          {{QStringLiteral("code"), text(s, QStringLiteral("code"))}}};

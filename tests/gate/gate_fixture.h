@@ -8,6 +8,7 @@
 
 #include "core/config/app_config_provider.h"
 #include "core/device/device_identity.h"
+#include "features/update/update_providers.h"
 #include "core/layout/form_factor.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
@@ -64,6 +65,8 @@ protected:
             kx::configRepositoryProvider.overrideWithValue(repository({origin, {}, {}})),
             kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
             kx::isTabletProvider.overrideWithValue(false),
+            // The sample release would prompt over every page; the update gate's tests bind their own.
+            kx::startupUpdateCheckProvider.overrideWithValue(kx::UpdateStatus{kx::updateNone}),
             kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
                 QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macos"), QStringLiteral("Máy thử"),
                 QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))),

@@ -149,7 +149,7 @@ TEST_F(KxAppView, PagesSitInTheHostsOfTheirLayout) {
             }
             return false;
         };
-        EXPECT_TRUE(isInside("mandatory-update-gate"));
+        EXPECT_TRUE(isInside("update-gate"));
         EXPECT_EQ(isInside("tv-no-space-listener"), c.tv);
         EXPECT_EQ(isInside("tv-vip-reminder-host"), c.tv);
         EXPECT_EQ(isInside("vip-reminder-host"), !c.tv);

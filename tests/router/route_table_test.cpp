@@ -153,7 +153,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/donate", "Quyên góp", "/tai-khoan"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
-        {"/cap-nhat", "Cập nhật ứng dụng", "/tai-khoan"},
         {"/truyen", "Đọc truyện", "/"},
         {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
         {"/truyen/abc", "Truyện", "/truyen"},

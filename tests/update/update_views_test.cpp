@@ -1,0 +1,331 @@
+// The update card's rules, and the start-up gate and the update page as a person meets
+// them: what covers the app, what can still be reached (pointer, keys, the accessibility
+// tree), Back, and the page's check, skip and failure views, with screenshots.
+#include "core/update/update_checker.h"
+#include "data/repositories/release_repository.h"
+#include "features/update/app_update_screen_state.h"
+#include "features/update/update_card_state.h"
+#include "features/update/update_download_controller.h"
+#include "features/update/update_gate_state.h"
+#include "features/update/update_providers.h"
+
+#include "../catalog/catalog_service_fixture.h"
+#include "qml_view_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+
+using namespace kx;
+using kxtest::await;
+
+namespace {
+
+ReleaseInfo sampleRelease(bool mandatory, qint64 size = 3 * 1024 * 1024) {
+    ReleaseInfo r;
+    r.platform = r.releasePlatform = QStringLiteral("macos");
+    r.version = QStringLiteral("1.4.0");
+    r.buildNumber = 140;
+    r.url = QStringLiteral("https://d.vn/korvanta-1.4.0.deb");
+    r.sha256 = QString(64, u'a');
+    r.sizeBytes = size;
+    r.notes = QStringLiteral("  Sửa lỗi phát video.  ");
+    r.updateAvailable = true;
+    r.mandatory = mandatory;
+    return r;
+}
+
+TEST(UpdateCardRules, SubtitleProgressAndThePrimaryButton) {
+    EXPECT_EQ(updateSubtitle(sampleRelease(true)), "Bản đang dùng đã cũ, phải cập nhật để tiếp tục xem");
+    EXPECT_EQ(updateSubtitle(sampleRelease(false, 0)), "cập nhật trong vài giây");
+    EXPECT_EQ(updateSubtitle(sampleRelease(false, 3 * 1024 * 1024)), "3 MB · cập nhật trong vài giây");
+    EXPECT_EQ(updateProgressText(0, false), "Đang tải bản mới · 0%");
+    EXPECT_EQ(updateProgressText(42, true), "Đang tải bản mới · 42% · Android sẽ hỏi cài khi xong");
+
+    struct Case {
+        UpdatePhase phase;
+        bool file;
+        const char* label;
+        bool enabled;
+    };
+    for (const Case& c : {Case{UpdatePhase::idle, false, "Cập nhật ngay", true},
+                          Case{UpdatePhase::downloading, false, "Cập nhật ngay", false},
+                          Case{UpdatePhase::installing, true, "Cập nhật ngay", false},
+                          Case{UpdatePhase::ready, false, "Mở trang tải", true},
+                          Case{UpdatePhase::ready, true, "Cài đặt", true},
+                          Case{UpdatePhase::error, false, "Tải lại", true}}) {
+        UpdateDownloadState state{c.phase};
+        if (c.file)
+            state.file = QStringLiteral("/x/k.deb");
+        EXPECT_EQ(updatePrimaryButton(state), (UpdatePrimaryButton{c.label, c.enabled})) << c.label;
+    }
+}
+
+TEST(UpdateGateRules, WhatCoversTheApp) {
+    const ReleaseInfo optional = sampleRelease(false);
+    const ReleaseInfo mandatory = sampleRelease(true);
+    struct Case {
+        std::optional<UpdateStatus> status;
+        bool dismissed;
+        UpdateGateMode mode;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, UpdateGateMode::none},
+        {UpdateStatus{updateNone}, false, UpdateGateMode::none},
+        {UpdateStatus{UpdateCheckFailed{}}, false, UpdateGateMode::none},
+        {UpdateStatus{UpdateOptional{optional}}, false, UpdateGateMode::optional},
+        {UpdateStatus{UpdateOptional{optional}}, true, UpdateGateMode::none},
+        {UpdateStatus{UpdateMandatory{mandatory}}, true, UpdateGateMode::mandatory},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(updateGateModeFor(c.status, c.dismissed), c.mode);
+}
+
+// The accessible names of the window's tree that a screen reader reads (not invisible).
+QStringList readableNames(QAccessibleInterface* node, int depth = 0) {
+    QStringList names;
+    if (!node || depth > 64 || node->state().invisible)
+        return names;
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty())
+        names << name;
+    for (int i = 0; i < node->childCount(); ++i)
+        names << readableNames(node->child(i), depth + 1);
+    return names;
+}
+
+class UpdateGateViewTest : public kxtest::CatalogServiceTest {
+protected:
+    void TearDown() override {
+        fixture.reset();
+        ProviderContainer::setGlobal(nullptr);
+        container.reset();
+        db->close();
+    }
+
+    void show(UpdateStatus status, DeviceKind kind, QSize size) {
+        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+            deviceKindProvider.overrideWithValue(kind),
+            isTabletProvider.overrideWithValue(false),
+            startupUpdateCheckProvider.overrideWithValue(status),
+            updateCheckerProvider.overrideWithValue(
+                std::make_shared<UpdateChecker>(std::make_shared<ReleaseRepository>(client), db)),
+        });
+        ProviderContainer::setGlobal(container.get());
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, QStringLiteral("UpdateGateSample.qml"))))
+            << fixture->errors().toStdString();
+        fixture->settle();
+    }
+    QStringList names() { return readableNames(QAccessible::queryAccessibleInterface(&fixture->view())); }
+    bool shown(const char* name) {
+        QQuickItem* item = fixture->find(QString::fromLatin1(name));
+        return item && item->isVisible();
+    }
+    int pressedBelow() { return fixture->root()->property("pressedBelow").toInt(); }
+
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<kxtest::QmlViewFixture> fixture;
+};
+
+TEST_F(UpdateGateViewTest, TheMandatoryCoverLeavesNothingBelowWithinReach) {
+    show(UpdateStatus{UpdateMandatory{sampleRelease(true)}}, DeviceKind::desktop, {1280, 800});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("mandatory-update-gate") && !names().contains("Nút phía dưới"); }))
+        << names().join(" | ").toStdString();
+    EXPECT_TRUE(names().contains("Có bản cập nhật"));
+    EXPECT_TRUE(names().contains("Cập nhật ngay"));
+    EXPECT_FALSE(shown("update-later"));
+    EXPECT_FALSE(shown("update-skip"));
+
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, QPoint(640, 400));
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, QPoint(20, 20));
+    for (int key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space})
+        QTest::keyClick(&fixture->view(), Qt::Key(key));
+    QTest::keyClick(&fixture->view(), Qt::Key_Escape);
+    kxtest::runFor(100);
+    EXPECT_EQ(pressedBelow(), 0);
+    EXPECT_TRUE(shown("mandatory-update-gate"));
+    fixture->grab(QStringLiteral("update_gate_mandatory_desktop.png"));
+}
+
+TEST_F(UpdateGateViewTest, TheOptionalPromptGoesWithBackForTheRun) {
+    show(UpdateStatus{UpdateOptional{sampleRelease(false)}}, DeviceKind::desktop, {1280, 800});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("optional-update-prompt"); }));
+    EXPECT_TRUE(shown("update-later"));
+    EXPECT_TRUE(shown("update-skip"));
+    fixture->grab(QStringLiteral("update_gate_optional_desktop.png"));
+    QTest::keyClick(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("optional-update-prompt"); }));
+    EXPECT_TRUE(container->read(updatePromptDismissedProvider));
+    ASSERT_TRUE(kxtest::runUntil([&] { return names().contains("Nút phía dưới"); }));
+}
+
+TEST_F(UpdateGateViewTest, SkippingRecordsTheBuildAndTheNextStartOffersOnlyANewerOne) {
+    show(UpdateStatus{UpdateOptional{sampleRelease(false)}}, DeviceKind::desktop, {1280, 800});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-skip"); }));
+    auto* gate = qobject_cast<UpdateGateState*>(fixture->find("update-gate")->property("gateState").value<QObject*>());
+    ASSERT_NE(gate, nullptr);
+    gate->skip();
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("optional-update-prompt"); }));
+    UpdateChecker checker(std::make_shared<ReleaseRepository>(client), db);
+    kxtest::runFor(300);
+    EXPECT_EQ(await(checker.skippedBuild()), 140);
+    EXPECT_TRUE(std::holds_alternative<UpdateNone>(await(checker.check(1, ReleasePlatform::macos))));
+    QJsonObject newer{{"platform", "macos"}, {"releasePlatform", "macos"}, {"version", "1.5.0"},
+                      {"buildNumber", 150}, {"url", base + "/releases/korvanta-1.4.0.deb"},
+                      {"sha256", QString(64, u'b')}, {"sizeBytes", 10}, {"updateAvailable", true},
+                      {"mandatory", false}};
+    service->script("GET", "/api/v1/releases/latest", devservice::DevReply::json(newer));
+    EXPECT_TRUE(std::holds_alternative<UpdateOptional>(await(checker.check(1, ReleasePlatform::macos))));
+}
+
+TEST_F(UpdateGateViewTest, NoOverlayWhileTheCheckLoadsOrFailed) {
+    for (const UpdateStatus& status : {UpdateStatus{UpdateCheckFailed{}}, UpdateStatus{updateNone}}) {
+        show(status, DeviceKind::desktop, {1280, 800});
+        EXPECT_FALSE(shown("optional-update-prompt"));
+        EXPECT_FALSE(shown("mandatory-update-gate"));
+        EXPECT_TRUE(names().contains("Nút phía dưới"));
+        fixture.reset();
+        ProviderContainer::setGlobal(nullptr);
+    }
+}
+
+TEST_F(UpdateGateViewTest, ScreensOfBothOverlaysOnEveryLayout) {
+    struct Case {
+        DeviceKind kind;
+        QSize size;
+        const char* name;
+    };
+    for (const Case& c : {Case{DeviceKind::phone, {390, 844}, "phone"}, Case{DeviceKind::tv, {1280, 720}, "tv"}}) {
+        for (bool mandatory : {false, true}) {
+            const ReleaseInfo release = sampleRelease(mandatory);
+            show(mandatory ? UpdateStatus{UpdateMandatory{release}} : UpdateStatus{UpdateOptional{release}}, c.kind,
+                 c.size);
+            ASSERT_TRUE(kxtest::runUntil(
+                [&] { return shown(mandatory ? "mandatory-update-gate" : "optional-update-prompt"); }));
+            fixture->grab(QStringLiteral("update_gate_%1_%2.png").arg(mandatory ? "mandatory" : "optional", c.name));
+            fixture.reset();
+            ProviderContainer::setGlobal(nullptr);
+        }
+    }
+}
+
+class AppUpdateScreenViewTest : public UpdateGateViewTest {
+protected:
+    void showPage(DeviceKind kind = DeviceKind::desktop, QSize size = {1280, 800}) {
+        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+            deviceKindProvider.overrideWithValue(kind),
+            isTabletProvider.overrideWithValue(false),
+            updateCheckerProvider.overrideWithValue(
+                std::make_shared<UpdateChecker>(std::make_shared<ReleaseRepository>(client), db)),
+        });
+        ProviderContainer::setGlobal(container.get());
+        fixture = std::make_unique<kxtest::QmlViewFixture>(size);
+        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/update/AppUpdateScreen.qml"))))
+            << fixture->errors().toStdString();
+    }
+    AppUpdateScreenState* page() {
+        return qobject_cast<AppUpdateScreenState*>(fixture->root()->property("screen").value<QObject*>());
+    }
+    QString textOf(const char* name) {
+        QQuickItem* item = fixture->find(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    }
+    void closePage() {
+        fixture.reset();
+        ProviderContainer::setGlobal(nullptr);
+    }
+};
+
+TEST_F(AppUpdateScreenViewTest, AnOptionalReleaseShowsItsCardAndSkippingTurnsItIntoANoticeForThisVisit) {
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
+    EXPECT_EQ(textOf("update-installed-version"), "0.1.0 (bản dựng 1)");
+    EXPECT_EQ(textOf("update-title"), "Có bản mới 1.4.0");
+    EXPECT_TRUE(textOf("update-subtitle").endsWith(" · cập nhật trong vài giây"));
+    EXPECT_TRUE(textOf("update-subtitle").contains("MB"));
+    EXPECT_TRUE(shown("update-skip"));
+    EXPECT_FALSE(shown("update-later"));
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_page_desktop.png"));
+
+    page()->skip();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-notice") && !shown("update-card"); }));
+    EXPECT_EQ(page()->noticeText(), "Đã bỏ qua bản 1.4.0. Có bản mới hơn thì sẽ báo lại.");
+    closePage();
+
+    // The page's check offers the skipped build again on the next visit.
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
+}
+
+TEST_F(AppUpdateScreenViewTest, WithoutTheServiceTheFailureViewAsksAgain) {
+    goOffline();
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return page()->status() == AppUpdateScreenState::Failed; }, 30000));
+    EXPECT_EQ(page()->failureTitle(), "Không có kết nối mạng");
+    EXPECT_EQ(page()->failureMessage(), "Kiểm tra mạng rồi thử lại.");
+    EXPECT_TRUE(shown("update-failure"));
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_card_error.png"));
+    base = service->origin();
+    page()->check();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }, 30000));
+}
+
+TEST_F(AppUpdateScreenViewTest, WhileDownloadingTheCheckIsDisabledAndOnlyCancelShows) {
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
+    container->notifier(updateDownloadProvider)
+        .setState(UpdateDownloadState{UpdatePhase::downloading, UpdateProgress{1024 * 1024, 3 * 1024 * 1024}});
+    kxtest::runFor(50);
+    EXPECT_FALSE(page()->checkEnabled());
+    EXPECT_TRUE(shown("update-cancel"));
+    EXPECT_FALSE(shown("update-skip"));
+    EXPECT_EQ(textOf("update-progress-text"), "Đang tải bản mới · 33%");
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_card_downloading.png"));
+
+    const QString file = QStringLiteral("/home/u/Downloads/korvanta-1.4.0.deb");
+    container->notifier(updateDownloadProvider)
+        .setState(UpdateDownloadState{UpdatePhase::ready, std::nullopt, file,
+                                      QStringLiteral("Đã mở file cài. Trong cửa sổ vừa hiện, kéo KORVANTA vào thư mục "
+                                                     "Applications, chọn \"Thay thế\", rồi thoát và mở lại app."),
+                                      false});
+    kxtest::runFor(50);
+    EXPECT_TRUE(page()->checkEnabled());
+    EXPECT_TRUE(shown("update-open-folder"));
+    EXPECT_TRUE(shown("update-message"));
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_card_ready_opened.png"));
+
+    container->notifier(updateDownloadProvider)
+        .setState(UpdateDownloadState{UpdatePhase::ready, std::nullopt, file,
+                                      QStringLiteral("Không mở được file cài. Bấm \"Mở thư mục\" rồi mở file .deb."),
+                                      true});
+    kxtest::runFor(50);
+    const QColor colour = fixture->find("update-message")->property("color").value<QColor>();
+    EXPECT_GT(colour.red(), colour.green()) << colour.name().toStdString();
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_card_ready_failed.png"));
+}
+
+TEST_F(AppUpdateScreenViewTest, ScreensOnPhoneAndTv) {
+    struct Case {
+        DeviceKind kind;
+        QSize size;
+        const char* name;
+    };
+    for (const Case& c : {Case{DeviceKind::phone, {390, 844}, "phone"}, Case{DeviceKind::tv, {1280, 720}, "tv"}}) {
+        showPage(c.kind, c.size);
+        // The sample data has a TV release but none for phones.
+        ASSERT_TRUE(kxtest::runUntil([&] { return page()->status() != AppUpdateScreenState::Checking; }));
+        EXPECT_TRUE(shown("update-top-bar"));
+        fixture->settle();
+        fixture->grab(QStringLiteral("update_page_%1.png").arg(c.name));
+        closePage();
+    }
+}
+
+}  // namespace
