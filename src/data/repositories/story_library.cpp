@@ -193,6 +193,11 @@ QCoro::Task<bool> toggleFavorite(std::shared_ptr<StoryPrefs> prefs, StoryMark ma
     co_return *nowFavorite;
 }
 
+QCoro::Task<> removeFavorite(std::shared_ptr<StoryPrefs> prefs, QString slug) {
+    return changeMarks(std::move(prefs), kvkeys::storyFavorites,
+                       [slug](const QList<StoryMark>& marks) { return removeMark(marks, slug); });
+}
+
 }  // namespace story_library
 
 const FutureProvider<QList<StoryMark>> storyHistoryProvider(

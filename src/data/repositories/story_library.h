@@ -69,6 +69,8 @@ QCoro::Task<QList<StoryMark>> favorites(std::shared_ptr<StoryPrefs> prefs);
 // Removes the story from the favourites when it is there, else puts the mark first
 // (keeping the 500 newest); answers whether the story is now a favourite.
 QCoro::Task<bool> toggleFavorite(std::shared_ptr<StoryPrefs> prefs, StoryMark mark);
+// Removes the story from the favourites; never adds it, however often it runs.
+QCoro::Task<> removeFavorite(std::shared_ptr<StoryPrefs> prefs, QString slug);
 
 }  // namespace story_library
 

@@ -2,9 +2,10 @@ import QtQuick
 import Korvanta
 
 // A tappable, focusable area around story content: activation (tap, Enter, Select,
-// Space, game button A) runs `onTap`; without a handler it is inert. On focus the gold
-// ring (width 2, gap 1, corner `radius`) shows; the content never scales. Spoken as a
-// button named `semanticLabel` when one is given.
+// Space, game button A) runs `onTap`. Without a handler it takes neither focus nor
+// clicks and keeps the default cursor, yet still reads as a button. On focus the gold
+// ring (width 2, gap 1, corner `radius`) shows; the content never scales. Spoken as
+// `semanticLabel` when one is given.
 KxTvFocusable {
     id: root
 
@@ -13,14 +14,15 @@ KxTvFocusable {
     property real radius: 12
     property string semanticLabel: ""
 
+    actionSignal: "tap"
     onActivate: root.tap()
+    enabled: hasAction
+    autofocus: false
     ringRadius: radius
     ringWidth: 2
     ringGap: 1
     focusScale: 1
     semanticsLabel: semanticLabel
 
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
-    }
+    Accessible.role: Accessible.Button
 }

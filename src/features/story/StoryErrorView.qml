@@ -1,0 +1,49 @@
+import QtQuick
+import Korvanta
+
+// A story screen's failed load: the not-found state (film icon) or the error state, both
+// with "Thử lại" running `retry`.
+Item {
+    id: root
+    objectName: "story-error"
+
+    // A storyErrorTexts.
+    property var texts
+    property int layout: FormFactor.layout
+
+    signal retry()
+
+    implicitWidth: loader.implicitWidth
+    implicitHeight: loader.implicitHeight
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: root.texts && root.texts.notFound ? notFoundState : errorState
+    }
+
+    Component {
+        id: notFoundState
+        KxEmptyState {
+            objectName: "story-not-found"
+            layout: root.layout
+            icon: KxIcons.film
+            title: root.texts.title
+            message: root.texts.message
+            actionLabel: "Thử lại"
+            onAction: root.retry()
+        }
+    }
+    Component {
+        id: errorState
+        KxErrorState {
+            objectName: "story-load-error"
+            layout: root.layout
+            busy: false
+            title: root.texts ? root.texts.title : ""
+            message: root.texts ? root.texts.message : ""
+            icon: root.texts && root.texts.offline ? KxIcons.wifiOff : ""
+            onRetry: root.retry()
+        }
+    }
+}

@@ -1,0 +1,156 @@
+// The story page on phone and desktop: the story's facts, reading on from the chapter
+// last read, the favourite, the voice of this story, and the chapter list in pages of
+// 50 with a pager, a page dialog, a part pick and a jump box.
+#pragma once
+
+#include "data/models/story.h"
+#include "features/story/story_error_view.h"
+#include "platform/provider/async_value.h"
+#include "platform/provider/provider_container.h"
+#include "ui/screen_view_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace kx {
+
+class ProviderContainer;
+class Router;
+
+// The paging of a chapter list in pages of 50.
+struct StoryChapterPaging {
+    static constexpr qint64 pageSize = 50;
+    // Chapters `count`: pages rounded up, 1 when there are none.
+    static qint64 pageCount(qint64 count);
+    // The page holding chapter `n` (below 1 counts as 1) starts here.
+    static qint64 pageStartOf(qint64 n);
+    static qint64 pageOf(qint64 pageStart) { return (pageStart - 1) / pageSize + 1; }
+    static qint64 startOfPage(qint64 page) { return page * pageSize - (pageSize - 1); }
+};
+
+class StoryDetailState : public ScreenViewState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY changed)
+    // "loading", "error" or "story".
+    Q_PROPERTY(QString bodyView READ bodyView NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(kx::StoryErrorTexts errorTexts READ errorTexts NOTIFY changed)
+    // A map of the story's facts: "title", "author", "authorLinked", "authorSpoken",
+    // "series", "count", "hasAudio", "hasMovie", "partsShown".
+    Q_PROPERTY(QVariantMap facts READ facts NOTIFY changed)
+    Q_PROPERTY(QString resumeLabel READ resumeLabel NOTIFY changed)
+    Q_PROPERTY(bool resumeEnabled READ resumeEnabled NOTIFY changed)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
+    // Maps of "key", "label", "selected", "spoken".
+    Q_PROPERTY(QVariantList voiceChips READ voiceChips NOTIFY changed)
+    Q_PROPERTY(QString jumpError READ jumpError NOTIFY changed)
+    Q_PROPERTY(QString partButtonLabel READ partButtonLabel NOTIFY changed)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
+    Q_PROPERTY(QString pagerLabel READ pagerLabel NOTIFY changed)
+    Q_PROPERTY(QString pagerSpoken READ pagerSpoken NOTIFY changed)
+    // "spinner", "error", "list" or "empty".
+    Q_PROPERTY(QString chaptersView READ chaptersView NOTIFY changed)
+    Q_PROPERTY(kx::StoryErrorTexts chaptersErrorTexts READ chaptersErrorTexts NOTIFY changed)
+    // Maps of "kind" ("part" with "title", or "chapter" with "n", "label", "reading",
+    // "hasAudio", "spoken").
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+
+public:
+    explicit StoryDetailState(QObject* parent = nullptr);
+    ~StoryDetailState() override;
+
+    QString slug() const { return m_slug; }
+    void setSlug(const QString& slug);
+
+    Q_INVOKABLE void open();
+    void open(ProviderContainer& container, Router* router);
+
+    QString bodyView() const;
+    QString title() const;
+    StoryErrorTexts errorTexts() const;
+    QVariantMap facts() const;
+    std::optional<qint64> resumeChapter() const;
+    QString resumeLabel() const;
+    bool resumeEnabled() const;
+    bool favorite() const;
+    QVariantList voiceChips() const;
+    QString jumpError() const { return m_jumpError; }
+    QString partButtonLabel() const;
+    // None while the chapter page is not to be asked yet.
+    std::optional<qint64> pageStartInUse() const;
+    int currentPage() const;
+    int pageCount() const;
+    QString pagerLabel() const;
+    QString pagerSpoken() const;
+    QString chaptersView() const;
+    StoryErrorTexts chaptersErrorTexts() const;
+    QVariantList entries() const;
+    // The current part's first chapter, for the part sheet; none without one.
+    Q_INVOKABLE QVariant currentPartFrom() const;
+    Q_INVOKABLE QVariantList parts() const;
+
+    // Shows the page starting at `from` (below 1: 1).
+    Q_INVOKABLE void goFrom(qint64 from);
+    Q_INVOKABLE void goToPage(qint64 page);
+    // The page dialog's answer: the number clamped to the pages.
+    Q_INVOKABLE void pageAnswered(qint64 page);
+    // The part sheet's answer.
+    Q_INVOKABLE void partPicked(qint64 fromN);
+    // Open the part sheet or the page dialog and apply the answer.
+    Q_INVOKABLE void choosePart();
+    Q_INVOKABLE void askPage();
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void toggleFavorite();
+    Q_INVOKABLE void pickVoice(const QString& key);
+    Q_INVOKABLE void submitJump(const QString& text);
+    Q_INVOKABLE void openChapter(qint64 n);
+    Q_INVOKABLE void openAuthor();
+    Q_INVOKABLE void openMovie();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void retryChapters();
+    Q_INVOKABLE void back();
+
+    // The writes and the reader's round trip, for tests to await.
+    QCoro::Task<> toggleFavoriteNow();
+    QCoro::Task<> pickVoiceNow(QString key);
+    QCoro::Task<> openChapterNow(qint64 n);
+
+signals:
+    void changed();
+    // The page start changed by the person: bring the chapter heading into view.
+    void headingRequested();
+
+private:
+    void followChapterPage();
+    QCoro::Task<> askPartNow();
+    QCoro::Task<> askPageNow();
+    std::optional<Story> story() const;
+
+    ProviderContainer* m_container = nullptr;
+    QPointer<Router> m_router;
+    QString m_slug;
+    std::optional<qint64> m_pageStart;
+    QString m_jumpError;
+    std::optional<AsyncValue<Story>> m_story;
+    std::optional<AsyncValue<std::optional<qint64>>> m_last;
+    std::optional<AsyncValue<StoryChaptersPage>> m_page;
+    std::optional<qint64> m_followedStart;
+    QList<QString> m_favoriteSlugs;
+    std::optional<QString> m_voicePref;
+    std::optional<QString> m_preferredVoice;
+    ProviderSubscription m_storySub;
+    ProviderSubscription m_lastSub;
+    ProviderSubscription m_pageSub;
+    ProviderSubscription m_favoritesSub;
+    ProviderSubscription m_voiceSub;
+    ProviderSubscription m_preferredSub;
+};
+
+}  // namespace kx

@@ -1,0 +1,100 @@
+// The chapter picker over the stand-in service: the group of the current chapter, its
+// title and first offset, the ends of the list with and without a total, a part's
+// group, and two quick moves whose first answer comes late.
+#include "data/repositories/story_providers.h"
+#include "features/story/story_chapter_picker_state.h"
+#include "story_pages_service.h"
+
+namespace {
+
+class StoryChapterPickerTest : public kxtest::StoryPagesTest {
+protected:
+    std::shared_ptr<kx::StoryRepository> repository() { return container->read(kx::storyRepositoryProvider); }
+    bool shown(kx::StoryChapterPickerState& picker) {
+        return kxtest::runUntil([&] { return picker.bodyView() != "loading"; });
+    }
+    QStringList queries() const {
+        QStringList all;
+        for (const auto& request : service->requestsTo("/api/v1/stories/dai-1203/chapters"))
+            all << request.query.toString();
+        return all;
+    }
+};
+
+TEST_F(StoryChapterPickerTest, OpensOnTheGroupOfTheCurrentChapterScrolledToIt) {
+    kx::StoryChapterPickerState picker(repository(), "dai-1203", 250, 1203);
+    ASSERT_TRUE(shown(picker));
+    EXPECT_EQ(picker.title(), "Chương 201–300 / 1203");
+    EXPECT_EQ(queries(), QStringList{"from=201&limit=100"});
+    const QList<kx::ChapterListEntry> entries = picker.entries();
+    qsizetype i = -1;
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        if (const auto* row = std::get_if<kx::ChapterRow>(&entries[k]); row && row->chapter.n == 250)
+            i = k;
+    }
+    ASSERT_GE(i, 3);
+    EXPECT_EQ(picker.firstOffset(), double(i - 2) * 52);
+    EXPECT_TRUE(picker.previousEnabled());
+    EXPECT_TRUE(picker.nextEnabled());
+}
+
+TEST_F(StoryChapterPickerTest, TheEndsOfTheListWithAndWithoutATotal) {
+    kx::StoryChapterPickerState first(repository(), "dai-1203", 1, 1203);
+    ASSERT_TRUE(shown(first));
+    EXPECT_FALSE(first.previousEnabled());
+    EXPECT_EQ(first.firstOffset(), 0);
+    first.goGroup(1201);
+    ASSERT_TRUE(shown(first));
+    EXPECT_EQ(first.title(), "Chương 1201–1203 / 1203");
+    EXPECT_FALSE(first.nextEnabled());
+
+    // Without a total, the service's hasNext decides.
+    kx::StoryChapterPickerState untotalled(repository(), "dai-1203", 1, std::nullopt);
+    ASSERT_TRUE(shown(untotalled));
+    EXPECT_EQ(untotalled.title(), "Chương 1–100");
+    EXPECT_TRUE(untotalled.nextEnabled());
+    untotalled.goNext();
+    ASSERT_TRUE(shown(untotalled));
+    EXPECT_EQ(untotalled.from(), 101);
+    untotalled.goGroup(1201);
+    ASSERT_TRUE(shown(untotalled));
+    EXPECT_FALSE(untotalled.nextEnabled());
+}
+
+TEST_F(StoryChapterPickerTest, APartMovesToTheGroupOfItsFirstChapter) {
+    kx::StoryChapterPickerState picker(repository(), "dai-1203", 1, 1203);
+    ASSERT_TRUE(shown(picker));
+    picker.partPicked(450);
+    EXPECT_EQ(picker.from(), 401);
+    ASSERT_TRUE(shown(picker));
+    EXPECT_EQ(picker.title(), "Chương 401–500 / 1203");
+}
+
+TEST_F(StoryChapterPickerTest, OnlyTheLatestMovesAnswerIsShown) {
+    kx::StoryChapterPickerState picker(repository(), "dai-1203", 1, 1203);
+    ASSERT_TRUE(shown(picker));
+    // The first move's answer comes late and names a chapter of its own.
+    devservice::DevReply late = devservice::DevReply::json(
+        QJsonObject{{"items", QJsonArray{QJsonObject{{"n", 777}, {"title", "Muộn"}}}}, {"hasNext", true}});
+    late.delayMs = 400;
+    service->script("GET", "/api/v1/stories/dai-1203/chapters", late, 1);
+    picker.goNext();
+    kxtest::runFor(50);
+    picker.goNext();
+    ASSERT_TRUE(shown(picker));
+    EXPECT_EQ(picker.from(), 101);
+    kxtest::runFor(600);
+    EXPECT_EQ(picker.title(), "Chương 101–200 / 1203");
+}
+
+TEST_F(StoryChapterPickerTest, AFailedGroupShowsItsRetry) {
+    service->script("GET", "/api/v1/stories/dai-1203/chapters", devservice::DevReply::error(500, "ERR", "x"), 1);
+    kx::StoryChapterPickerState picker(repository(), "dai-1203", 1, 1203);
+    ASSERT_TRUE(shown(picker));
+    EXPECT_EQ(picker.bodyView(), "error");
+    picker.retry();
+    ASSERT_TRUE(shown(picker));
+    EXPECT_EQ(picker.bodyView(), "list");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The story page's state over the stand-in service: reading on from the chapter last
+// read, the page of chapters it opens on, the page dialog and the part pick, the jump
+// box, the favourite and voice writes, and coming back from the reader.
+#include "../router/session_fixture.h"
+#include "app/app_router.h"
+#include "data/db/kv_keys.h"
+#include "data/repositories/story_library.h"
+#include "features/story/story_detail_state.h"
+#include "platform/async/spawn.h"
+#include "story_pages_service.h"
+
+namespace {
+
+using kxtest::await;
+
+class StoryDetailTest : public kxtest::StoryPagesTest {
+protected:
+    void SetUp() override {
+        StoryPagesTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+            kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
+            routertest::sessionStartingAs(kx::SignedOut{})});
+        prefs = container->read(kx::storyPrefsProvider);
+    }
+    // Opens `slug` and waits for its chapter page.
+    void open(const QString& slug, kx::Router* router = nullptr) {
+        state.setSlug(slug);
+        state.open(*container, router);
+        ASSERT_TRUE(kxtest::runUntil([&] { return state.bodyView() == "story" && state.chaptersView() == "list"; }));
+    }
+    QStringList chapterQueries(const QString& slug) const {
+        QStringList queries;
+        for (const auto& request : service->requestsTo("/api/v1/stories/" + slug + "/chapters"))
+            queries << request.query.toString();
+        return queries;
+    }
+    QVariantMap entryOf(int n) const {
+        for (const QVariant& entry : state.entries()) {
+            if (entry.toMap()["n"].toInt() == n)
+                return entry.toMap();
+        }
+        return {};
+    }
+    std::shared_ptr<kx::StoryPrefs> prefs;
+    kx::StoryDetailState state;
+};
+
+TEST_F(StoryDetailTest, OpensOnThePageOfTheChapterLastRead) {
+    await(prefs->setLastChapter("demo120", 73));
+    open("demo120");
+    EXPECT_EQ(state.resumeLabel(), "Đọc tiếp · Chương 73");
+    EXPECT_EQ(state.pagerLabel(), "Trang 2 / 3");
+    EXPECT_TRUE(entryOf(73)["reading"].toBool());
+    EXPECT_FALSE(entryOf(72)["reading"].toBool());
+    EXPECT_EQ(chapterQueries("demo120"), QStringList{"from=51&limit=50"});
+    EXPECT_EQ(state.partButtonLabel(), "Chọn phần ▾");  // the part from 51 has no title
+}
+
+TEST_F(StoryDetailTest, ALastChapterBeyondTheStoryOrBelowOneIsClampedOrIgnored) {
+    struct Case {
+        QString stored;
+        QString label;
+        QString pager;
+    };
+    const Case cases[] = {
+        {"140", "Đọc tiếp · Chương 120", "Trang 3 / 3"},
+        {"0", "Đọc từ chương 1", "Trang 1 / 3"},
+        {"abc", "Đọc từ chương 1", "Trang 1 / 3"},
+    };
+    for (const Case& c : cases) {
+        await(prefs->write(kx::kvkeys::storyLast("demo120"), c.stored));
+        kx::StoryDetailState shown;
+        shown.setSlug("demo120");
+        shown.open(*container, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown.chaptersView() == "list"; })) << c.stored.toStdString();
+        EXPECT_EQ(shown.resumeLabel(), c.label) << c.stored.toStdString();
+        EXPECT_EQ(shown.pagerLabel(), c.pager) << c.stored.toStdString();
+        EXPECT_TRUE(shown.resumeEnabled());
+    }
+}
+
+TEST_F(StoryDetailTest, ThePageDialogAndTheJumpBoxStayWithinTheStory) {
+    open("demo120");
+    state.pageAnswered(99);
+    EXPECT_EQ(state.pagerLabel(), "Trang 3 / 3");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !entryOf(101).isEmpty(); }));
+    state.pageAnswered(0);
+    EXPECT_EQ(state.pagerLabel(), "Trang 1 / 3");
+
+    for (const QString& text : {QString("0"), QString("121"), QString("")}) {
+        state.submitJump(text);
+        EXPECT_EQ(state.jumpError(), "Nhập số từ 1 đến 120") << text.toStdString();
+    }
+    state.submitJump("12");
+    EXPECT_EQ(state.jumpError(), "");
+}
+
+TEST_F(StoryDetailTest, FavouriteAndVoiceChipWriteTheirKeys) {
+    open("demo120");
+    EXPECT_FALSE(state.favorite());
+    await(state.toggleFavoriteNow());
+    ASSERT_TRUE(kxtest::runUntil([&] { return state.favorite(); }));
+    const QList<kx::StoryMark> favourites = await(kx::story_library::favorites(prefs));
+    ASSERT_EQ(favourites.size(), 1);
+    EXPECT_EQ(favourites[0].slug, "demo120");
+    EXPECT_EQ(favourites[0].chapterCount, 120);
+    EXPECT_EQ(favourites[0].n, 0);
+
+    EXPECT_TRUE(state.voiceChips()[0].toMap()["selected"].toBool());  // the default voice
+    await(state.pickVoiceNow("minh"));
+    EXPECT_EQ(await(prefs->read("story.voice.demo120.v1")), std::optional<QString>("minh"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state.voiceChips()[1].toMap()["selected"].toBool(); }));
+    EXPECT_EQ(state.voiceChips()[1].toMap()["spoken"], "Giọng Minh, đang chọn");
+    EXPECT_EQ(state.voiceChips()[2].toMap()["label"], "thu");
+}
+
+TEST_F(StoryDetailTest, APartPickAndComingBackFromTheReaderMoveThePage) {
+    kx::Router& router = *container->read(kx::routerProvider);
+    router.go("/truyen/dai-1203");
+    open("dai-1203", &router);
+    EXPECT_EQ(state.pagerLabel(), "Trang 1 / 25");
+    EXPECT_EQ(state.partButtonLabel(), "Quyển 1 ▾");
+
+    // Coming back from chapter 200 of a story not paged by the person: page 4.
+    bool back = false;
+    kx::spawn(state.openChapterNow(200), [&] { back = true; }, [](std::exception_ptr) {});
+    ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/truyen/dai-1203/200"; }));
+    await(prefs->setLastChapter("dai-1203", 200));
+    ASSERT_TRUE(router.pop());
+    ASSERT_TRUE(kxtest::runUntil([&] { return back && state.pagerLabel() == "Trang 4 / 25"; }));
+    EXPECT_EQ(state.resumeLabel(), "Đọc tiếp · Chương 200");
+
+    state.partPicked(450);
+    EXPECT_EQ(state.pageStartInUse(), 401);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state.chaptersView() == "list" && !entryOf(401).isEmpty(); }));
+    EXPECT_EQ(state.partButtonLabel(), "Quyển 1 ▾");
+    EXPECT_TRUE(chapterQueries("dai-1203").contains("from=401&limit=50"));
+}
+
+}  // namespace
+
+#include "device_scope.h"
+#include "qml_view_fixture.h"
+#include "theme/app_fonts.h"
+
+namespace {
+
+// The page in a window on chapter 73 of "demo120", and its part sheet.
+TEST_F(StoryDetailTest, Screens) {
+    await(prefs->setLastChapter("demo120", 73));
+    kx::applyAppFont();
+    for (const auto& [size, name] : {std::pair{QSize(390, 844), "story_detail_phone.png"},
+                                     std::pair{QSize(1280, 800), "story_detail_desktop.png"}}) {
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db)});
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", "demo120"}}))
+            << fixture.errors().toStdString();
+        auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+        ASSERT_NE(fixture.find("story-resume"), nullptr);
+        ASSERT_NE(fixture.find("voice-chip-minh"), nullptr);
+        fixture.settle();
+        fixture.grab(name);
+        if (size.width() == 390) {
+            shown->choosePart();
+            fixture.settle();
+            fixture.grab("story_part_sheet.png");
+        }
+    }
+}
+
+}  // namespace
