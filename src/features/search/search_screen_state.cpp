@@ -4,34 +4,20 @@
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
 #include "features/search/search_query.h"
+#include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider.h"
 
-#include <QTimer>
 
 namespace kx {
-
-namespace {
-
-std::shared_ptr<void> startSearchCommitTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
-    auto timer = std::make_shared<QTimer>();
-    timer->setSingleShot(true);
-    // A coarse timer may end the wait up to 5 % early.
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, std::move(callback));
-    timer->start(delay);
-    return timer;
-}
-
-}  // namespace
 
 SearchScreenState::SearchScreenState(ProviderContainer& container, bool phone, DelayStarter delay, QObject* parent)
     : QObject(parent),
       m_container(container),
       m_phone(phone),
-      m_delay(delay ? std::move(delay) : DelayStarter(startSearchCommitTimer)) {}
+      m_delay(delay ? std::move(delay) : DelayStarter(startPreciseDelay)) {}
 
 SearchScreenState::~SearchScreenState() = default;
 

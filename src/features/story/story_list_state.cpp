@@ -4,26 +4,17 @@
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 #include "features/free_hd/free_hd_back.h"
+#include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/modal_route.h"
 
 #include <QSet>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace kx {
 
 namespace {
-
-std::shared_ptr<void> startStorySearchTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
-    auto timer = std::make_shared<QTimer>();
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, std::move(callback));
-    timer->start(delay);
-    return timer;
-}
 
 bool hasFurtherPage(const PagedState<Story>& s) {
     return s.limit > 0 && s.page * s.limit < s.total;
@@ -53,7 +44,7 @@ void StoryListState::open(ProviderContainer& container, Router* router, DelaySta
         return;
     m_container = &container;
     m_router = router;
-    m_delay = delay ? std::move(delay) : DelayStarter(startStorySearchTimer);
+    m_delay = delay ? std::move(delay) : DelayStarter(startPreciseDelay);
     m_authorsSub = container.listen(
         storyAuthorsProvider,
         [this](const AsyncValue<QList<StoryAuthor>>& value) {
