@@ -16,6 +16,12 @@ Rectangle {
 
     TvAccountControls { id: controls }
 
+    // A body that turns into an error or empty state takes the focused row with it.
+    onBackAutofocusChanged: {
+        if (backAutofocus)
+            back.forceActiveFocus()
+    }
+
     TvScaledCanvas {
         anchors.fill: parent
 
