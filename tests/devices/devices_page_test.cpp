@@ -501,4 +501,28 @@ TEST_F(DevicesPageTest, TvWithoutRenameOffersOnlyTheSignOutAndAnEmptyListFocuses
     ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-account-back"; })) << focusedName().toStdString();
 }
 
+// The TV account hub's sign-out asks first, ends the session and goes to the sign-in.
+TEST_F(DevicesPageTest, TvHubSignOutAsksThenGoesToSignIn) {
+    open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
+    router().go(QStringLiteral("/tai-khoan"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-account-logout") != nullptr; }, 10000));
+    fixture->settle();
+    QQuickItem* logout = shown("tv-account-logout");
+    ASSERT_TRUE(logout);
+    logout->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] { return (confirm = shown("kx-confirm-button")) != nullptr; }));
+    EXPECT_EQ(shown("kx-confirm-title")->property("text").toString(), "Đăng xuất khỏi TV này?");
+    EXPECT_NE(focusedName(), "kx-confirm-button") << "a destructive TV question starts on cancel";
+    fixture->settle();
+    confirm = shown("kx-confirm-button");
+    ASSERT_TRUE(confirm);
+    confirm->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith("/dang-nhap"); }, 10000))
+        << router().location().toStdString();
+    EXPECT_FALSE(scope->container().read(kx::signedInProvider));
+}
+
 }  // namespace

@@ -16,9 +16,11 @@ Rectangle {
 
     TvAccountControls { id: controls }
 
-    // A body that turns into an error or empty state takes the focused row with it.
-    onBackAutofocusChanged: {
-        if (backAutofocus)
+    // A body that turns into an error or empty state takes the focused row with it. Asked
+    // once the change has settled: a page's first answer may still be on its way.
+    onBackAutofocusChanged: Qt.callLater(root.focusBackIfDue)
+    function focusBackIfDue() {
+        if (root.backAutofocus)
             back.forceActiveFocus()
     }
 

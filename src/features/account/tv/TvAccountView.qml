@@ -228,19 +228,18 @@ Rectangle {
                                             spacing: 10
                                             TvAccountRowTile {
                                                 width: line.cell
-                                                row: line.modelData.left
-                                                autofocus: line.modelData.left.id === "history"
-                                                onPressed: hub.activate(line.modelData.left.id)
+                                                row: hub.rows[line.modelData.left] || ({})
+                                                autofocus: line.modelData.left === "history"
+                                                onPressed: hub.activate(line.modelData.left)
                                             }
                                             // Not in a loader, which is a focus scope the
                                             // arrows could not leave; an odd section leaves
                                             // this cell empty.
                                             TvAccountRowTile {
-                                                readonly property bool filled: !!line.modelData.right
                                                 width: line.cell
-                                                visible: filled
-                                                row: filled ? line.modelData.right : ({})
-                                                onPressed: hub.activate(row.id)
+                                                visible: line.modelData.right !== ""
+                                                row: hub.rows[line.modelData.right] || ({})
+                                                onPressed: hub.activate(line.modelData.right)
                                             }
                                         }
                                     }

@@ -128,6 +128,7 @@ struct TvAccountViewState::Held {
     std::optional<ShopMe> shopMe;
     ConfigSupport support;
     QVariantList sections;
+    QVariantMap rows;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
@@ -196,20 +197,23 @@ void TvAccountViewState::open(ProviderContainer* container) {
 
 void TvAccountViewState::refresh() {
     QVariantList shown;
+    QVariantMap rows;
     const std::vector<TvAccountSection> all = tvAccountSections(inputs());
     for (size_t s = 0; s < all.size(); ++s) {
         const TvAccountSection& section = all[s];
+        for (const TvAccountRow& row : section.rows)
+            rows.insert(row.id, tvAccountRowMap(row));
         QVariantList lines;
         for (const TvTwoColumnLine& line : twoColumns(int(section.rows.size()), false)) {
             lines.append(QVariantMap{
-                {QStringLiteral("left"), tvAccountRowMap(section.rows[size_t(line.left)])},
-                {QStringLiteral("right"),
-                 line.right ? QVariant(tvAccountRowMap(section.rows[size_t(*line.right)])) : QVariant()}});
+                {QStringLiteral("left"), section.rows[size_t(line.left)].id},
+                {QStringLiteral("right"), line.right ? section.rows[size_t(*line.right)].id : QString()}});
         }
         shown.append(QVariantMap{{QStringLiteral("heading"), section.heading},
                                  {QStringLiteral("first"), s == 0},
                                  {QStringLiteral("lines"), lines}});
     }
+    m_held->rows = rows;
     if (shown != m_held->sections) {
         m_held->sections = shown;
         emit sectionsChanged();
@@ -291,6 +295,10 @@ QString TvAccountViewState::cultivationLine() const {
 
 QVariantList TvAccountViewState::sections() const {
     return m_held->sections;
+}
+
+QVariantMap TvAccountViewState::rows() const {
+    return m_held->rows;
 }
 
 void TvAccountViewState::signIn() {

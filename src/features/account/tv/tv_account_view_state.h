@@ -72,10 +72,11 @@ class TvAccountViewState : public ScreenViewState {
     Q_PROPERTY(QString cultivationHeading READ cultivationHeading NOTIFY changed)
     Q_PROPERTY(QString cultivationLine READ cultivationLine NOTIFY changed)
     // One map per section: "heading", "first" (true for the first section) and "lines",
-    // each line a map with "left" and "right" (a row map, or null for an empty cell).
-    // Row maps: "id", "label", "value", "danger", "spoken".
-    // Told only when the rows differ, so a settled check elsewhere keeps the grid's focus.
+    // each line a map with the row ids "left" and "right" (empty for an empty cell). Told
+    // only when the rows themselves come or go, so a new value keeps the grid and its focus.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // Each row by id: "id", "label", "value", "danger", "spoken".
+    Q_PROPERTY(QVariantMap rows READ rows NOTIFY changed)
 
 public:
     explicit TvAccountViewState(QObject* parent = nullptr);
@@ -98,6 +99,7 @@ public:
     QString cultivationHeading() const;
     QString cultivationLine() const;
     QVariantList sections() const;
+    QVariantMap rows() const;
     TvAccountInputs inputs() const;
 
 signals:
