@@ -1,12 +1,13 @@
 #include "platform/notify/freedesktop_notifications.h"
 
+#include "platform/dbus/session_bus_link.h"
+
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QPointer>
-#include <QUuid>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -22,21 +23,8 @@ const QString notifierAppName = QStringLiteral("KORVANTA");
 
 }  // namespace
 
-struct FreedesktopNotifier::Bus {
-    QDBusConnection connection;
-    QString privateName;  // set when this object opened its own connection
-
-    explicit Bus(const QString& address)
-        : connection(address.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(QString())) {
-        if (!address.isEmpty()) {
-            privateName = QStringLiteral("kx-notifications-") + QUuid::createUuid().toString(QUuid::Id128);
-            connection = QDBusConnection::connectToBus(address, privateName);
-        }
-    }
-    ~Bus() {
-        if (!privateName.isEmpty())
-            QDBusConnection::disconnectFromBus(privateName);
-    }
+struct FreedesktopNotifier::Bus : SessionBusLink {
+    explicit Bus(const QString& address) : SessionBusLink(address, QStringLiteral("kx-notifications-")) {}
 };
 
 FreedesktopNotifier::FreedesktopNotifier(QString busAddress, QObject* parent)

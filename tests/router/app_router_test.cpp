@@ -46,7 +46,7 @@ TEST(AppRouter, NothingIsRedirectedWhileTheSessionLoads) {
     setSession(container, std::nullopt);
     kxtest::runFor(5);
     router.go("/thong-bao");
-    EXPECT_EQ(screenOf(router), "NotificationsScreen");
+    EXPECT_EQ(router.currentEntry()->page.component.fileName(), "NotificationsScreen.qml");
     // Once it is known, the page is checked again.
     setSession(container, kx::SignedOut{});
     ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/dang-nhap?from=%2Fthong-bao"; }));

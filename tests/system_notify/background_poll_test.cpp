@@ -1,7 +1,12 @@
 // One background poll against the stand-in service: its own marks, a rejected mark
 // dropped once, and what counts as success for the scheduler.
 #include "../account_data/account_service_fixture.h"
+#include "core/config/app_config_provider.h"
+#include "core/config/config_http_client.h"
+#include "core/network/token_store.h"
 #include "core/notify/background_poll.h"
+#include "core/notify/background_poll_task.h"
+#include "core/storage/memory_secure_store.h"
 #include "data/db/app_database.h"
 #include "data/repositories/notification_repository.h"
 
@@ -83,6 +88,55 @@ TEST_F(BackgroundPollTest, AStoredCountThatIsNotAWholeNumberReadsAsNone) {
     await(database->setValue(kx::backgroundPollUnreadKey, QStringLiteral("abc")));
     EXPECT_EQ(await(kx::readBackgroundUnread(database)), std::nullopt);
     EXPECT_FALSE(kx::showUnreadIfIncreased(4, false));
+}
+
+// The task body as a scheduler would run it: its own key store, database and client;
+// the configuration's address answers nothing, so the poll goes to the base given here.
+class BackgroundPollTaskTest : public BackgroundPollTest {
+protected:
+    bool runTask() {
+        const QString origin = service->origin();
+        auto config = std::make_shared<kx::ConfigRepository>(
+            kx::makeConfigHttpClient(QStringLiteral("KORVANTA/test"), kxtest::testTransport()),
+            kx::DbConfigCache(database), kx::ConfigVerifier({}),
+            kx::ConfigSourceLists{QStringLiteral("https://127.0.0.1:1"), {}, {}});
+        return await(kx::runBackgroundPollTask(kx::BackgroundPollTaskSetup{
+            .secureStore = keys,
+            .transport = kxtest::testTransport(),
+            .overrides = {kx::appDatabaseProvider.overrideWithValue(database),
+                          kx::configRepositoryProvider.overrideWithValue(config),
+                          kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([origin] { return origin; }))},
+        }));
+    }
+
+    std::shared_ptr<kx::MemorySecureStore> keys = std::make_shared<kx::MemorySecureStore>();
+};
+
+TEST_F(BackgroundPollTaskTest, WithoutStoredTokensItSucceedsWithoutARequest) {
+    EXPECT_TRUE(runTask());
+    EXPECT_TRUE(service->requestLog().isEmpty());
+    EXPECT_EQ(stored(kx::backgroundPollUnreadKey), std::nullopt);
+}
+
+TEST_F(BackgroundPollTaskTest, ASignedInUserIsPolledWithTheStoredTokenAndNothingIsRefreshed) {
+    kx::TokenStore saved(keys);
+    kxtest::storeAccessToken(saved, QStringLiteral("sample-access-token"));
+    service->script("GET", kBgPollPath,
+                    DevReply::json(QJsonObject{{QStringLiteral("serverTime"), kBgMark},
+                                               {QStringLiteral("unread"), 2},
+                                               {QStringLiteral("items"), QJsonArray{}}}));
+    EXPECT_TRUE(runTask());
+    ASSERT_EQ(sentTo(QStringLiteral("/notifications/poll")).size(), 1);
+    EXPECT_EQ(stored(kx::backgroundPollSinceKey), kBgMark);
+    EXPECT_EQ(stored(kx::backgroundPollUnreadKey), QStringLiteral("2"));
+
+    // An expired token is neither refreshed nor forgotten in the background: the run
+    // counts as done and the stored pair stays for the app.
+    service->clearLog();
+    service->script("GET", kBgPollPath, DevReply::error(401, QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("x")));
+    EXPECT_TRUE(runTask());
+    EXPECT_TRUE(sentTo(QStringLiteral("/auth/refresh")).isEmpty());
+    EXPECT_NE(await(keys->read(QString::fromLatin1(kx::TokenStore::storageKey))), std::nullopt);
 }
 
 }  // namespace

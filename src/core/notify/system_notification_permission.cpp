@@ -137,4 +137,16 @@ QCoro::Task<bool> requestSystemNotificationPermission(ProviderContainer& contain
     }
 }
 
+QCoro::Task<> requestSystemNotificationPermissionOnce(ProviderContainer& container) {
+    try {
+        const bool supported = container.read(systemNotificationsSupportedProvider);
+        const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
+        const std::shared_ptr<SystemNotifierPlatform> notifier = container.read(systemNotifierPlatformProvider);
+        QCoro::Task<bool> asking = askSystemNotificationPermissionOnce(db, notifier, supported);
+        co_await std::move(asking);
+    } catch (...) {
+        // asked another time, or never: nothing to tell
+    }
+}
+
 }  // namespace kx

@@ -93,4 +93,8 @@ QCoro::Task<bool> askSystemNotificationPermissionOnce(std::shared_ptr<AppDatabas
 // switch is not consulted.
 QCoro::Task<bool> requestSystemNotificationPermission(ProviderContainer& container);
 
+// The notification centre's ask when it first shows: askSystemNotificationPermissionOnce
+// with the app's database, notifier and supported flag; failures are ignored.
+QCoro::Task<> requestSystemNotificationPermissionOnce(ProviderContainer& container);
+
 }  // namespace kx

@@ -28,4 +28,9 @@ void tvAfterNextFrame(const QQuickItem* view, QObject* context, std::function<vo
     window->update();
 }
 
+void tvFocusAfterNextFrame(const QQuickItem* view, QQuickItem* target) {
+    if (target)
+        tvAfterNextFrame(view, target, [target] { target->forceActiveFocus(Qt::OtherFocusReason); });
+}
+
 }  // namespace kx

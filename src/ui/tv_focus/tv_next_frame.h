@@ -12,4 +12,8 @@ namespace kx {
 // Nothing runs when `view` is in no window, or when `context` is gone by then.
 void tvAfterNextFrame(const QQuickItem* view, QObject* context, std::function<void()> action);
 
+// Gives `target` the focus once the next frame of `view`'s window is drawn, unless the
+// target is gone by then.
+void tvFocusAfterNextFrame(const QQuickItem* view, QQuickItem* target);
+
 }  // namespace kx
