@@ -12,6 +12,9 @@ Column {
     readonly property int columns: tvState.gridColumns(width)
     readonly property real tileWidth: (width - (columns - 1) * 18) / columns
     signal revealed(Item item)
+    // The item whose tile opened a dialog: its tile, made anew when the answer reloads
+    // the shop, takes the focus back.
+    property string reopened: ""
 
     spacing: 18
 
@@ -56,7 +59,11 @@ Column {
                         title: modelData.title
                         semanticsLabel: modelData.title + ", " + modelData.price + " linh thạch, " + modelData.label
                         Accessible.name: semanticsLabel
-                        onActivate: root.tvState.openItem(modelData.id, tile)
+                        onActivate: {
+                            root.reopened = modelData.id
+                            root.tvState.openItem(modelData.id, tile)
+                        }
+                        Component.onCompleted: if (modelData.id === root.reopened) Qt.callLater(() => tile.forceActiveFocus())
                         onRevealed: item => root.revealed(item)
                         Text {
                             width: parent.width

@@ -21,23 +21,30 @@ KxTvFocusable {
     Accessible.name: label
     onActivate: root.chosen()
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 24
-        color: root.focused ? Theme.cream : root.selected ? Theme.line : Theme.surface
-        border.width: root.selected && !root.focused ? 2 : 0
-        border.color: Theme.gold
-        Behavior on color { ColorAnimation { duration: 120 } }
-    }
-    Text {
-        id: caption
-        anchors.centerIn: parent
-        text: root.label
-        textFormat: Text.PlainText
-        maximumLineCount: 1
-        color: root.focused ? Theme.background : root.selected ? Theme.gold : Theme.textLight
-        font.family: Theme.fontFamily
-        font.pixelSize: 18
-        font.weight: root.focused || root.selected ? Font.Bold : Font.DemiBold
+    // One frame of the chip's own size: the focusable's content area has none.
+    Item {
+        width: root.width
+        height: root.height
+        Rectangle {
+            width: root.width
+            height: root.height
+            radius: 24
+            color: root.focused ? Theme.cream : root.selected ? Theme.line : Theme.surface
+            border.width: root.selected && !root.focused ? 2 : 0
+            border.color: Theme.gold
+            Behavior on color { ColorAnimation { duration: 120 } }
+        }
+        Text {
+            id: caption
+            x: (root.width - implicitWidth) / 2
+            y: (root.height - implicitHeight) / 2
+            text: root.label
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            color: root.focused ? Theme.background : root.selected ? Theme.gold : Theme.textLight
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.weight: root.focused || root.selected ? Font.Bold : Font.DemiBold
+        }
     }
 }

@@ -14,6 +14,9 @@ Column {
     readonly property int columns: tvState.gridColumns(width)
     readonly property real tileWidth: (width - (columns - 1) * 18) / columns
     signal revealed(Item item)
+    // The item whose tile opened a dialog: its tile, made anew when the answer reloads
+    // the shop, takes the focus back.
+    property string reopened: ""
 
     KxLoadingState {
         visible: root.shown === "loading"
@@ -63,7 +66,11 @@ Column {
                 title: modelData.title
                 semanticsLabel: modelData.title + ", " + (modelData.equipped ? "đang mặc" : "đang ẩn")
                 Accessible.name: semanticsLabel
-                onActivate: root.tvState.openInventory(modelData.id, tile)
+                onActivate: {
+                    root.reopened = modelData.id
+                    root.tvState.openInventory(modelData.id, tile)
+                }
+                Component.onCompleted: if (modelData.id === root.reopened) Qt.callLater(() => tile.forceActiveFocus())
                 onRevealed: item => root.revealed(item)
                 TvShopPill {
                     width: parent.width

@@ -20,96 +20,101 @@ KxTvFocusable {
     onActivate: if (root.opens) root.opened()
     onFocusedChanged: if (focused) revealed(root)
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: root.focused ? Theme.line : root.row.me ? Theme.ownRowTint : Theme.surface
-    }
-    Text {
-        id: rank
-        x: 12
-        width: 44
-        anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: Text.AlignHCenter
-        text: root.row.rankText || ""
-        textFormat: Text.PlainText
-        color: root.row.gold ? Theme.gold : Theme.textFaint
-        font.family: Theme.fontFamily
-        font.pixelSize: 22
-        font.weight: Font.ExtraBold
-    }
-    Column {
-        id: right
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        anchors.verticalCenter: parent.verticalCenter
-        Text {
-            anchors.right: parent.right
-            text: (root.row.points || "") + " tu vi"
-            textFormat: Text.PlainText
-            color: Theme.gold
-            font.family: Theme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.Bold
+    // One frame of the row's own size: the focusable's content area has none.
+    Item {
+        width: root.width
+        height: root.height
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: root.focused ? Theme.line : root.row.me ? Theme.ownRowTint : Theme.surface
         }
         Text {
-            anchors.right: parent.right
-            text: (root.row.itemCount || 0) + " pháp bảo"
+            id: rank
+            x: 12
+            width: 44
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: root.row.rankText || ""
             textFormat: Text.PlainText
-            color: Theme.textMuted
+            color: root.row.gold ? Theme.gold : Theme.textFaint
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: 22
+            font.weight: Font.ExtraBold
         }
-    }
-    Column {
-        id: middle
-        x: rank.x + rank.width + 10
-        width: right.x - x - 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 3
-        Row {
-            width: middle.width
-            spacing: 8
+        Column {
+            id: right
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
             Text {
-                width: Math.min(implicitWidth, middle.width - (chip.visible ? Math.min(chip.implicitWidth, middle.width / 2) + 8 : 0))
-                text: root.row.name || ""
+                anchors.right: parent.right
+                text: (root.row.points || "") + " tu vi"
+                textFormat: Text.PlainText
+                color: Theme.gold
+                font.family: Theme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.Bold
+            }
+            Text {
+                anchors.right: parent.right
+                text: (root.row.itemCount || 0) + " pháp bảo"
+                textFormat: Text.PlainText
+                color: Theme.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+        Column {
+            id: middle
+            x: rank.x + rank.width + 10
+            width: right.x - x - 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+            Row {
+                width: middle.width
+                spacing: 8
+                Text {
+                    width: Math.min(implicitWidth, middle.width - (chip.visible ? Math.min(chip.implicitWidth, middle.width / 2) + 8 : 0))
+                    text: root.row.name || ""
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    color: Theme.cream
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                }
+                LeaderboardPetChip {
+                    id: chip
+                    visible: root.row.petChip === true
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, middle.width / 2)
+                    title: root.row.petTitle || ""
+                }
+            }
+            Text {
+                visible: (root.row.realm || "") !== ""
+                width: middle.width
+                text: root.row.realm || ""
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
-                color: Theme.cream
+                color: Theme.onGreenContainer
                 font.family: Theme.fontFamily
-                font.pixelSize: 18
-                font.weight: Font.Bold
+                font.pixelSize: 15
             }
-            LeaderboardPetChip {
-                id: chip
-                visible: root.row.petChip === true
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, middle.width / 2)
-                title: root.row.petTitle || ""
+            Text {
+                visible: (root.row.itemTitles || "") !== ""
+                width: middle.width
+                text: root.row.itemTitles || ""
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                color: Theme.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
             }
-        }
-        Text {
-            visible: (root.row.realm || "") !== ""
-            width: middle.width
-            text: root.row.realm || ""
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            color: Theme.onGreenContainer
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-        }
-        Text {
-            visible: (root.row.itemTitles || "") !== ""
-            width: middle.width
-            text: root.row.itemTitles || ""
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            color: Theme.textMuted
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
         }
     }
 }
