@@ -41,6 +41,13 @@ const ShopItem* findShopItem(const QList<ShopCategory>& categories, const QStrin
 
 }  // namespace
 
+QVariantList shopItemDetails(const ShopItem& item) {
+    return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Linh thạch")},
+                        {QStringLiteral("value"), formatThousands(item.price)}},
+            QVariantMap{{QStringLiteral("label"), QStringLiteral("Yêu cầu tu vi")},
+                        {QStringLiteral("value"), item.requiredRealm}}};
+}
+
 struct ShopScreenState::Held {
     ProviderContainer* container = nullptr;
     QPointer<Router> router;
@@ -250,11 +257,7 @@ QVariantList ShopScreenState::sectionsFor(const QString& key) const {
                 {QStringLiteral("enoughStone"), view.enoughStone},
                 {QStringLiteral("enoughTuvi"), view.enoughTuvi},
                 {QStringLiteral("busy"), m_busyItemId == item.id},
-                {QStringLiteral("details"),
-                 QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Linh thạch")},
-                                          {QStringLiteral("value"), formatThousands(item.price)}},
-                              QVariantMap{{QStringLiteral("label"), QStringLiteral("Yêu cầu tu vi")},
-                                          {QStringLiteral("value"), item.requiredRealm}}}},
+                {QStringLiteral("details"), shopItemDetails(item)},
             });
         }
         list.append(QVariantMap{{QStringLiteral("title"), section.title.value_or(QString())},

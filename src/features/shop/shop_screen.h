@@ -29,6 +29,10 @@ struct ShopPrompts {
     std::function<void(QString text)> toast;
 };
 
+// An item's price and requirement as an enlarged item's label–value rows: maps of
+// "label" and "value".
+QVariantList shopItemDetails(const ShopItem& item);
+
 class ShopScreenState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT

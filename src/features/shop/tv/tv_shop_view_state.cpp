@@ -1,6 +1,5 @@
 #include "features/shop/tv/tv_shop_view_state.h"
 
-#include "data/format.h"
 #include "features/shop/shop_image_url.h"
 #include "features/shop/tv/tv_shop_dialogs.h"
 #include "platform/async/spawn.h"
@@ -80,10 +79,7 @@ QCoro::Task<> TvShopViewState::itemFlow(QString itemId, QPointer<QQuickItem> til
     const bool primary = shown.action == ShopAction::buy || shown.action == ShopAction::login;
     TvShopItemDialogOptions options;
     options.description = item->description;
-    options.details = {QVariantMap{{QStringLiteral("label"), QStringLiteral("Linh thạch")},
-                                   {QStringLiteral("value"), formatThousands(item->price)}},
-                       QVariantMap{{QStringLiteral("label"), QStringLiteral("Yêu cầu tu vi")},
-                                   {QStringLiteral("value"), item->requiredRealm}}};
+    options.details = shopItemDetails(*item);
     options.primaryLabel = primary ? shown.label : QString();
     options.note = primary ? QString() : shown.hint.value_or(QString());
     options.returnTo = tile;
