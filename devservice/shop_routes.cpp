@@ -33,11 +33,14 @@ public:
     QJsonObject item(const QString& id) const { return m_items.value(id); }
     QString imageOf(const QString& id) const { return m_store.origin() + QStringLiteral("/media/shop/") + id + QStringLiteral(".svg"); }
 
-    // The public face of an item: no colour, an image address instead.
+    // The public face of an item: no colour or sale note, an image address instead
+    // (an item whose sample gives its own "image" keeps it, even empty).
     QJsonObject itemJson(const QJsonObject& item) const {
         QJsonObject json = item;
         json.remove(QStringLiteral("color"));
-        json.insert(QStringLiteral("image"), imageOf(item.value(QLatin1String("id")).toString()));
+        json.remove(QStringLiteral("unavailable"));
+        if (!item.contains(QLatin1String("image")))
+            json.insert(QStringLiteral("image"), imageOf(item.value(QLatin1String("id")).toString()));
         return json;
     }
 
@@ -132,6 +135,10 @@ public:
         if (m_store.balance("linhthach") < item.value(QLatin1String("price")).toInteger())
             return Refusal{400, QStringLiteral("NOT_ENOUGH_LINHTHACH"), QStringLiteral("Không đủ linh thạch."),
                            QStringLiteral("Không đủ linh thạch")};
+        // Not on sale to anyone, whatever the balances.
+        const QString unavailable = item.value(QLatin1String("unavailable")).toString();
+        if (!unavailable.isEmpty())
+            return Refusal{403, QStringLiteral("NOT_AVAILABLE"), unavailable + u'.', unavailable};
         return std::nullopt;
     }
 

@@ -118,7 +118,7 @@ std::vector<Route> shellRoutes() {
     }));
     routes.push_back(pageOfFile(QStringLiteral("/lich-chieu"), QStringLiteral("qrc:/Korvanta/features/schedule/ScheduleScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/bang-xep-hang"), QStringLiteral("qrc:/Korvanta/features/ranking/RankingScreen.qml")));
-    routes.push_back(page(QStringLiteral("/tu-bao-cac"), QStringLiteral("ShopScreen")));
+    routes.push_back(pageOfFile(QStringLiteral("/tu-bao-cac"), QStringLiteral("qrc:/Korvanta/features/shop/ShopScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/thong-bao"), QStringLiteral("qrc:/Korvanta/features/notifications/NotificationsScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/yeu-thich"), QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/lich-su-xem"), QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));

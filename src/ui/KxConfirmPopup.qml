@@ -15,6 +15,8 @@ Popup {
     property string confirmLabel: ""
     property string cancelLabel: ""
     property bool destructive: false
+    // The dialog's object name; "kx-confirm-dialog" when none is given.
+    property string key: ""
     property int layout: FormFactor.Desktop
     // Focus goes back here once the popup has closed.
     property Item returnFocusTo: null
@@ -58,7 +60,7 @@ Popup {
 
     contentItem: KxConfirmDialog {
         id: dialog
-        objectName: "kx-confirm-dialog"
+        objectName: popup.key !== "" ? popup.key : "kx-confirm-dialog"
         title: popup.title
         message: popup.message
         confirmLabel: popup.confirmLabel

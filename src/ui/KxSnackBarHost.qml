@@ -3,7 +3,8 @@ import Korvanta
 
 // The window's one snack bar: put it over the whole window, above the pages. Pages show
 // their snacks through SnackBarMessenger::of(view) (see snack_bar_messenger.h). The bar
-// floats 16 above the bottom, at most 560 wide; a click on its text dismisses it.
+// floats 16 above the bottom, at most 560 wide; a click on its text dismisses it. Its text
+// is larger on TV, read from across the room.
 KxSnackBarMessenger {
     id: root
     objectName: "kx-snack-host"
@@ -43,7 +44,7 @@ KxSnackBarMessenger {
                 wrapMode: Text.Wrap
                 color: Theme.cream
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: root.FormFactor.layout === FormFactor.Tv ? 18 : 14
                 font.weight: Font.DemiBold
             }
             KxTextButton {

@@ -118,6 +118,7 @@ QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QStrin
          {QStringLiteral("cancelLabel"), options.cancelLabel},
          {QStringLiteral("destructive"), options.destructive},
          {QStringLiteral("layout"), int(layout)},
+         {QStringLiteral("key"), options.key},
          {QStringLiteral("designScale"), designScaleAround(context)}});
     // Cancelled or dismissed: false.
     const std::optional<QVariant> answer = co_await std::move(asking);

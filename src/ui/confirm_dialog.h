@@ -98,6 +98,7 @@ struct ConfirmOptions {
     QString cancelLabel = QStringLiteral("Hủy");
     bool destructive = false;
     std::optional<AppLayout> layout;  // none: the layout of the context
+    QString key;  // the dialog's object name; empty: "kx-confirm-dialog"
 };
 
 // Opens the question over the window of `context` and waits for the answer. Without a

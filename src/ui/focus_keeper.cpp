@@ -59,6 +59,11 @@ void FocusKeeper::ensure() {
     // A tick or a frame may come after the keeper has left the screen.
     if (!window() || !isVisible())
         return;
+    // Focus inside another keeper, say a dialog opened over this one, stays there.
+    for (QQuickItem* item = window()->activeFocusItem(); item && item != this; item = item->parentItem()) {
+        if (qobject_cast<FocusKeeper*>(item))
+            return;
+    }
     if (hasActiveFocus()) {
         QQuickItem* remembered = scopedFocusItem();
         if (remembered && !kx::isFocusScope(remembered))

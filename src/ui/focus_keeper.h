@@ -2,7 +2,8 @@
 // whenever focus leaves the content, or rests on a scope instead of an element, it goes
 // back to the content's first element in reading order: after the next frame when
 // focus changed, and at the latest at the next check (every `recheckInterval` ms). A
-// keeper whose content has no element leaves focus where it is.
+// keeper whose content has no element leaves focus where it is, and so does one while
+// focus is inside another keeper (a dialog opened over this one).
 //
 //   KxFocusKeeper { anchors.fill: parent; Column { KxPrimaryButton {...} ... } }
 #pragma once

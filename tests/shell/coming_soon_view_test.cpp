@@ -66,7 +66,7 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
     const Case cases[] = {
         {{390, 844}, "kx-phone-body", "/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
-        {{1280, 800}, "kx-desktop-shell", "/tu-bao-cac", "Tụ Bảo Các", "/"},
+        {{1280, 800}, "kx-desktop-shell", "/thong-bao", "Thông báo", "/"},
         {{1280, 800}, "kx-desktop-shell", "/donate", "Quyên góp", "/tai-khoan"},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,10 @@ Item {
     property int turns: 0
     property bool flipH: false
     property bool flipV: false
+    // Zoomed in place of the picture when set (a dialog's title when it has no picture).
+    property Component content: null
+    // The width the picture is decoded for; unset: the image's own size.
+    property real drawnWidth: NaN
 
     readonly property real zoomScale: controller ? controller.scale : 1
     // Where the next scale change keeps its point (content coordinates); the middle when unset.
@@ -63,11 +67,18 @@ Item {
             width: flick.contentWidth
             height: flick.contentHeight
 
+            Loader {
+                anchors.fill: parent
+                active: root.content !== null
+                sourceComponent: root.content
+            }
             KxNetworkImage {
                 id: picture
                 objectName: "gallery-image"
+                visible: root.content === null
                 anchors.fill: parent
                 url: root.url
+                drawnWidth: root.drawnWidth
                 fit: KxBoxFit.Contain
                 semanticsLabel: root.label
                 transform: [

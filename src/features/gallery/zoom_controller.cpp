@@ -12,6 +12,15 @@ void ZoomController::setScale(qreal scale) {
     emit scaleChanged();
 }
 
+void ZoomController::setMaxScale(qreal maxScale) {
+    const qreal next = std::max(maxScale, minScale());
+    if (qFuzzyCompare(next, m_maxScale))
+        return;
+    m_maxScale = next;
+    emit maxScaleChanged();
+    setScale(m_scale);
+}
+
 void ZoomController::reset() {
     setScale(minScale());
     emit resetRequested();

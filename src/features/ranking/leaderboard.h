@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace kx {
 
@@ -21,5 +22,12 @@ QList<LeaderboardEntry> leaderboardDisplayRows(const Leaderboard& board);
 QString leaderboardRankText(qint64 rank);
 // First letters (code points) of the first and last word, upper-cased; "?" for a blank name.
 QString initialsOf(const QString& name);
+// An entry as the leaderboard views draw it: "rankText", "gold", "name" ("Bạn" for the
+// user's own), "me", "avatar", "initials", "petTitle", "petChip" (a pet and no gear),
+// "gear" (maps of "id", "title", "image" against the site `base`), "realm", "points",
+// "itemCount", the spoken "label"; for TV rows also "itemTitles" (joined by ", "),
+// "shownGear" (the gear, else the pet alone), "gearOwner" ("bạn" for the user's own) and
+// the spoken "tvLabel".
+QVariantMap leaderboardRow(const LeaderboardEntry& entry, const QString& base);
 
 }  // namespace kx

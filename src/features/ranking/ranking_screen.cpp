@@ -7,7 +7,6 @@
 #include "data/repositories/catalog_providers.h"
 #include "features/ranking/leaderboard.h"
 #include "features/ranking/tv_two_columns.h"
-#include "features/shop/shop_image_url.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
@@ -59,37 +58,6 @@ QVariantMap rankedMovieRow(const RankedMovie& ranked, RankingRange period) {
         {QStringLiteral("badge"), rankChangeBadgeText(ranked)},
         {QStringLiteral("label"), QStringLiteral("Hạng ") + QString::number(ranked.rank) + rankTrendSemantics(ranked)
                                       + QStringLiteral(", ") + rankedTitleView(ranked)},
-    };
-}
-
-QVariantMap leaderboardRow(const LeaderboardEntry& entry, const QString& base) {
-    const QString shownName = entry.isMe ? QStringLiteral("Bạn") : entry.name;
-    const QString rankText = leaderboardRankText(entry.rank);
-    QVariantList gear;
-    for (const LeaderboardPet& item : entry.items) {
-        gear.append(QVariantMap{{QStringLiteral("id"), item.id},
-                                {QStringLiteral("title"), item.title},
-                                {QStringLiteral("image"), shopImageUrl(item.image, base).value_or(QString())}});
-    }
-    QStringList spoken{QStringLiteral("Hạng ") + rankText + QStringLiteral(", ") + shownName};
-    if (entry.pet)
-        spoken << QStringLiteral("linh thú ") + entry.pet->title;
-    if (!entry.realm.isEmpty())
-        spoken << entry.realm;
-    spoken << formatThousands(entry.tuvi) + QStringLiteral(" tu vi");
-    return {
-        {QStringLiteral("rankText"), rankText},
-        {QStringLiteral("gold"), entry.rank >= 1 && entry.rank <= 3},
-        {QStringLiteral("name"), shownName},
-        {QStringLiteral("me"), entry.isMe},
-        {QStringLiteral("avatar"), entry.avatar.startsWith(QLatin1String("http")) ? entry.avatar : QString()},
-        {QStringLiteral("initials"), initialsOf(entry.name)},
-        {QStringLiteral("petTitle"), entry.pet ? entry.pet->title : QString()},
-        {QStringLiteral("petChip"), entry.pet.has_value() && entry.items.isEmpty()},
-        {QStringLiteral("gear"), gear},
-        {QStringLiteral("realm"), entry.realm},
-        {QStringLiteral("points"), formatThousands(entry.tuvi)},
-        {QStringLiteral("label"), spoken.join(QStringLiteral(", "))},
     };
 }
 

@@ -138,6 +138,11 @@ int shopCatalogColumns(double width, bool desktop) {
     return int(std::clamp(fits, desktop ? 1.0 : 2.0, 12.0));
 }
 
+int shopStatusColumns(double width) {
+    const double fits = std::isfinite(width) ? std::trunc((width + 14) / 254) : 0;
+    return int(std::clamp(fits, 1.0, 3.0));
+}
+
 QString shopActionName(ShopAction action) {
     switch (action) {
     case ShopAction::login: return QStringLiteral("login");

@@ -81,6 +81,9 @@ std::optional<QString> adjacentShopTab(const QStringList& keys, const QString& c
 // (phone) wide, 16 or 10 apart; 1..12 columns on the desktop, 2..12 on the phone.
 int shopCatalogColumns(double width, bool desktop);
 
+// Desktop status cards per row: at least 240 wide, 14 apart, 1..3.
+int shopStatusColumns(double width);
+
 // The action's name for the views: "login", "buy", "owned", "blocked", "needStone", "needTuvi".
 QString shopActionName(ShopAction action);
 

@@ -10,7 +10,10 @@ namespace kx {
 namespace {
 
 QCoro::Task<std::optional<ShopMe>> shopMeOf(std::shared_ptr<ShopRepository> repository) {
-    co_return co_await repository->me();
+    // Named, not a temporary inside the co_await: g++ 12 destroys such a temporary twice,
+    // and with it the answer's shared lists.
+    QCoro::Task<ShopMe> fetching = repository->me();
+    co_return co_await std::move(fetching);
 }
 
 }  // namespace

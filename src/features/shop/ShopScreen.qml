@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Korvanta
+
+// "/tu-bao-cac": the item shop. Phone: the top bar over the scrolling body; desktop: the
+// body in a centred column at most 1240 wide under a back button and the title; TV: the
+// remote-driven view with its own tab and dialogs. One state runs the purchase and wear
+// flows of every layout.
+Item {
+    id: root
+    objectName: "shop-screen"
+
+    readonly property ShopScreenState shopState: shop
+
+    ShopScreenState {
+        id: shop
+        view: root
+    }
+
+    LayoutSwitch {
+        anchors.fill: parent
+        phone: Component {
+            Rectangle {
+                objectName: "shop-phone"
+                color: Theme.background
+                Component.onCompleted: shop.open()
+
+                KxTopBar {
+                    id: bar
+                    width: parent.width
+                    title: "Tụ Bảo Các"
+                    onBack: shop.back()
+                }
+                ShopOffState {
+                    visible: !shop.shopEnabled
+                    anchors.top: bar.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                }
+                Flickable {
+                    objectName: "shop-scroll"
+                    visible: shop.shopEnabled
+                    anchors.top: bar.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    contentHeight: phoneBody.implicitHeight + 40
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    ShopBody {
+                        id: phoneBody
+                        x: 16
+                        y: 8
+                        width: parent.width - 32
+                        shopState: shop
+                        desktop: false
+                    }
+                }
+            }
+        }
+        desktop: Component {
+            AccountDesktopPage {
+                objectName: "shop-desktop"
+                title: "Tụ Bảo Các"
+                maxWidth: 1240
+                Component.onCompleted: shop.open()
+                Item {
+                    height: shop.shopEnabled ? desktopBody.implicitHeight : 420
+                    ShopOffState {
+                        visible: !shop.shopEnabled
+                        anchors.fill: parent
+                    }
+                    ShopBody {
+                        id: desktopBody
+                        visible: shop.shopEnabled
+                        width: parent.width
+                        shopState: shop
+                        desktop: true
+                    }
+                }
+            }
+        }
+        tv: Component {
+            TvShopView {
+                objectName: "shop-tv"
+                shopState: shop
+                Component.onCompleted: shop.open()
+            }
+        }
+    }
+}

@@ -1,0 +1,177 @@
+// The shop page on phone and desktop against the stand-in service: the catalogue, bag
+// and top list with screenshots, a busy card, the item zoom, the signed-out,
+// switched-off and failed pages, and the grid.
+#include "shop_page_fixture.h"
+
+namespace {
+
+using kxtest::ShopPageTest;
+
+TEST_F(ShopPageTest, EachLayoutShowsTheCatalogueTheBagAndTheTopList) {
+    struct Case {
+        kx::DeviceKind kind;
+        QSize size;
+        const char* name;
+        qreal cardWidth;  // of the first category's cards
+    } cases[] = {
+        {kx::DeviceKind::phone, {390, 844}, "phone", (358 - 10) / 2.0},
+        {kx::DeviceKind::desktop, {1280, 800}, "desktop", (1216 - 4 * 16) / 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.kind, c.size);
+        loaded();
+        EXPECT_TRUE(visible(QStringLiteral("shop-status-%1").arg(c.name)));
+        EXPECT_TRUE(visible("shop-donate"));
+        ASSERT_TRUE(find("shop-item-ho-than-ngoc"));
+        EXPECT_NEAR(find("shop-item-ho-than-ngoc")->width(), c.cardWidth, 0.5);
+        EXPECT_EQ(kxtest::attached(find("shop-item-action-ho-than-ngoc"), "Accessible.name").toString(),
+                  "Luyện hóa Hộ Thân Ngọc");
+        shoot(QStringLiteral("shop_%1_catalogue.png").arg(c.name));
+
+        selectTab("__inventory");
+        EXPECT_TRUE(visible("shop-inventory-thanh-phong-kiem"));
+        EXPECT_EQ(find("shop-wear-thanh-phong-kiem")->property("label").toString(), "Tháo");
+        shoot(QStringLiteral("shop_%1_inventory.png").arg(c.name));
+
+        selectTab("__top");
+        ASSERT_TRUE(kxtest::runUntil([&] { return visible("shop-top-rows"); }));
+        ASSERT_TRUE(find("shop-top-me"));
+        QQuickItem* myName = find("shop-top-me")->findChild<QQuickItem*>("shop-top-name");
+        ASSERT_TRUE(myName);
+        EXPECT_EQ(myName->property("text").toString(), "Bạn");
+        shoot(QStringLiteral("shop_%1_top.png").arg(c.name));
+
+        // A purchase under way: that card's button spins and its label is gone.
+        devservice::DevReply slow = devservice::DevReply::json(QJsonObject{{"message", "Xong."}});
+        slow.delayMs = 1500;
+        service->script("POST", "/api/v1/shop/buy", slow, 1);
+        QCoro::Task<> buying = state()->buy(catalogueItem("phap-bao", "ho-than-ngoc"));
+        fixture->settle();
+        EXPECT_EQ(state()->busyItemId(), "ho-than-ngoc");
+        shoot(QStringLiteral("shop_%1_busy.png").arg(c.name));
+        kxtest::await(std::move(buying));
+        EXPECT_EQ(state()->busyItemId(), "");
+    }
+}
+
+TEST_F(ShopPageTest, TheZoomShowsThePictureOrTheTitleAndStopsAtFourTimes) {
+    struct Case {
+        kx::DeviceKind kind;
+        QSize size;
+        const char* name;
+        qreal side;
+    } cases[] = {
+        {kx::DeviceKind::phone, {390, 844}, "phone", 326},
+        // 1000 × 700: the box at its largest, the dialog no wider than 520.
+        {kx::DeviceKind::desktop, {1000, 700}, "desktop", 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.kind, c.size);
+        loaded();
+        QQuickItem* box = zoomInto("ho-than-ngoc");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->width(), c.side);
+        EXPECT_EQ(box->height(), c.side);
+        // The popup's own item holds the scrolling content.
+        QQuickItem* dialog = onTop("shop-item-zoom-scroll")->parentItem();
+        ASSERT_TRUE(dialog);
+        EXPECT_LE(dialog->width(), c.side + 40);
+        EXPECT_GE(dialog->x(), 20);
+        EXPECT_EQ(onTop("shop-item-zoom-title")->property("text").toString(), "Hộ Thân Ngọc");
+        EXPECT_TRUE(onTop("shop-item-zoom-description"));
+        shoot(QStringLiteral("shop_%1_zoom.png").arg(c.name));
+
+        QQuickItem* zoomed = onTop("shop-item-zoom-image");
+        for (int i = 0; i < 12; ++i) {
+            const QPointF at = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+            QWheelEvent wheel(at, at, QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&fixture->view(), &wheel);
+        }
+        EXPECT_DOUBLE_EQ(zoomed->property("zoomScale").toReal(), 4.0);
+        closeZoom();
+
+        // Without a picture the box holds the title, gold.
+        state()->selectTab("dan-duoc");
+        fixture->settle();
+        box = zoomInto("hoi-khi-dan");
+        ASSERT_TRUE(box);
+        QQuickItem* title = onTop("shop-item-zoom-box-title");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("text").toString(), "Hồi Khí Đan");
+        shoot(QStringLiteral("shop_%1_zoom_no_picture.png").arg(c.name));
+        closeZoom();
+    }
+}
+
+TEST(ShopItemZoomSide, ShortestSideLessMarginWithinBounds) {
+    const std::pair<qreal, qreal> cases[] = {{390, 326}, {700, 480}, {250, 220}, {100, 220}, {544, 480}};
+    for (const auto& [shortest, side] : cases)
+        EXPECT_EQ(kx::shopItemZoomSide(shortest), side) << shortest;
+}
+
+TEST_F(ShopPageTest, ABagThatFailedToLoadShowsItsOwnError) {
+    service->script("GET", "/api/v1/shop/me", devservice::DevReply::error(500, "INTERNAL", "Túi hỏng"), 1);
+    open(kx::DeviceKind::phone, {390, 844});
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return state()->bodyView() == "catalogue" && state()->statusView() == "none";
+    }));
+    selectTab("__inventory");
+    EXPECT_TRUE(visible("shop-inventory-error"));
+    EXPECT_EQ(find("shop-inventory-error")->property("title").toString(), "Không tải được túi đồ");
+    EXPECT_EQ(find("shop-inventory-error")->property("message").toString(), "Túi hỏng");
+}
+
+TEST_F(ShopPageTest, SignedOutShowsTheLoginCardWithoutBagOrDonation) {
+    const std::pair<kx::DeviceKind, QSize> layouts[] = {{kx::DeviceKind::phone, {390, 844}},
+                                                       {kx::DeviceKind::desktop, {1280, 800}}};
+    for (const auto& [kind, size] : layouts) {
+        open(kind, size, true, false);
+        loaded();
+        EXPECT_TRUE(visible("shop-login-card"));
+        EXPECT_FALSE(visible("shop-donate"));
+        EXPECT_EQ(find("shop-tab-__inventory"), nullptr);
+        EXPECT_TRUE(visible("shop-tab-__top"));
+        EXPECT_EQ(kxtest::attached(find("shop-item-action-ho-than-ngoc"), "Accessible.name").toString(),
+                  "Đăng nhập Hộ Thân Ngọc");
+        shoot(kind == kx::DeviceKind::phone ? "shop_phone_signed_out.png" : "shop_desktop_signed_out.png");
+    }
+}
+
+TEST_F(ShopPageTest, SwitchedOffShowsOnlyTheNote) {
+    const std::pair<kx::DeviceKind, QSize> layouts[] = {{kx::DeviceKind::phone, {390, 844}},
+                                                       {kx::DeviceKind::desktop, {1280, 800}}};
+    for (const auto& [kind, size] : layouts) {
+        open(kind, size, false);
+        fixture->settle();
+        EXPECT_TRUE(visible("shop-off"));
+        EXPECT_FALSE(visible("shop-body"));
+        shoot(kind == kx::DeviceKind::phone ? "shop_phone_off.png" : "shop_desktop_off.png");
+    }
+}
+
+TEST_F(ShopPageTest, ACatalogueFailureShowsTheErrorWithItsRetry) {
+    const std::pair<kx::DeviceKind, QSize> layouts[] = {{kx::DeviceKind::phone, {390, 844}},
+                                                       {kx::DeviceKind::desktop, {1280, 800}}};
+    for (const auto& [kind, size] : layouts) {
+        service->script("GET", "/api/v1/shop/items", devservice::DevReply::error(500, "INTERNAL", "Máy chủ bận"), 1);
+        open(kind, size);
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "error"; }));
+        fixture->settle();
+        EXPECT_TRUE(visible("shop-error"));
+        EXPECT_FALSE(visible("shop-tabs"));
+        EXPECT_FALSE(visible("shop-status"));
+        shoot(kind == kx::DeviceKind::phone ? "shop_phone_error.png" : "shop_desktop_error.png");
+
+        // The retry fetches again and the catalogue comes back.
+        const qsizetype asked = sentTo("/shop/items").size();
+        kxtest::clickItem(&fixture->view(), kxtest::visibleInWindow(fixture->view(), [](QQuickItem* item) {
+            return kxtest::accessibleName(item) == "Thử lại";
+        }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "catalogue"; }));
+        EXPECT_EQ(sentTo("/shop/items").size(), asked + 1);
+    }
+}
+
+}  // namespace
