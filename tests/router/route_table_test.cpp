@@ -33,6 +33,42 @@ QVariantMap tvToCome(const char* screen, const char* location, const char* title
                                              {"backLocation", "/tai-khoan"}}}};
 }
 
+// The story library's tab, with the placeholder for its TV view still to come.
+QVariantMap storyLibrary(int tab, const char* location) {
+    const QVariantMap arguments{{"initialTab", tab}};
+    return {{"initialTab", tab},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryLibraryScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryLibraryScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation("/truyen/cua-toi")}}}};
+}
+
+// The story list's author, with the placeholder for its TV view still to come.
+QVariantMap storyList(const char* author, const char* location) {
+    const QVariantMap arguments{{"author", author}};
+    return {{"author", author},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryListScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryListScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation("/truyen")}}}};
+}
+
+// The story page's slug, with the placeholder for its TV view still to come.
+QVariantMap storyDetail(const char* slug, const char* location) {
+    const QVariantMap arguments{{"slug", slug}};
+    return {{"slug", slug},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryDetailScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryDetailScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation(location)}}}};
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -108,12 +144,12 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
         {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,
          {{"alias", "abc"}, {"thread", "t 1"}, {"highlight", ""}}},
-        {"/truyen", "StoryListScreen", true, {{"author", ""}}},
-        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, {{"author", "nam cao"}}},
-        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, {{"favoritesTab", true}}},
-        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
-        {"/truyen/cua-toi", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
-        {"/truyen/abc", "StoryDetailScreen", true, {{"slug", "abc"}}},
+        {"/truyen", "StoryListScreen", true, storyList("", "/truyen")},
+        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, storyList("nam cao", "/truyen?tacgia=nam+cao")},
+        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, storyLibrary(1, "/truyen/cua-toi?tab=yeu-thich")},
+        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi?tab=lich-su")},
+        {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi")},
+        {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
         {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", true}}},
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", false}}},
         {"/truyen/abc/mot", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 1}, {"autoplay", false}}},
@@ -153,9 +189,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/donate", "Quyên góp", "/tai-khoan"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
-        {"/truyen", "Đọc truyện", "/"},
-        {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
-        {"/truyen/abc", "Truyện", "/truyen"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
         {"/hoat-hinh", "Velmira HD", "/"},
         {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
@@ -221,8 +254,8 @@ TEST_F(RouteTable, NestedRoutesStackOnTheirParents) {
     EXPECT_EQ(shownBy(router).stack, QStringList({"FreeHdListScreen", "FreeHdDetailScreen", "FreeHdWatchScreen"}));
     // A query belongs to the page navigated to, not to the pages below it.
     router.go("/truyen/abc?tacgia=x");
-    EXPECT_EQ(router.rootNavigator()->entries().back().nested->entries().front().page.properties.value("arguments"),
-              QVariantMap({{"author", ""}}));
+    EXPECT_EQ(router.rootNavigator()->entries().back().nested->entries().front().page.properties.value("author"),
+              QString(""));
 }
 
 TEST_F(RouteTable, UnknownLocationsShowTheNotFoundPage) {
