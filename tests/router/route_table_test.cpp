@@ -69,6 +69,19 @@ QVariantMap storyDetail(const char* slug, const char* location) {
                                              {"backLocation", kx::comingSoonBackLocation(location)}}}};
 }
 
+// The reader's chapter, with the placeholder for its TV view still to come.
+QVariantMap storyReader(const char* slug, int chapter, bool autoplay, const char* location, const char* path) {
+    const QVariantMap arguments{{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
+    QVariantMap page = arguments;
+    page.insert("tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+    page.insert("tvPageProperties", QVariantMap{{"screen", "StoryReaderScreen"},
+                                                {"location", location},
+                                                {"arguments", arguments},
+                                                {"title", kx::comingSoonTitle("StoryReaderScreen", arguments)},
+                                                {"backLocation", kx::comingSoonBackLocation(path)}});
+    return page;
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -150,10 +163,10 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi?tab=lich-su")},
         {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi")},
         {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
-        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", true}}},
-        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", false}}},
-        {"/truyen/abc/mot", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 1}, {"autoplay", false}}},
-        {"/truyen/cua-toi/2", "StoryReaderScreen", true, {{"slug", "cua-toi"}, {"chapter", 2}, {"autoplay", false}}},
+        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true, "/truyen/abc/12?nghe=1", "/truyen/abc/12")},
+        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},
+        {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false, "/truyen/abc/mot", "/truyen/abc/mot")},
+        {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false, "/truyen/cua-toi/2", "/truyen/cua-toi/2")},
         {"/hoat-hinh", "FreeHdListScreen", true, {}},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
@@ -199,9 +212,13 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         SCOPED_TRACE(c.location);
         router.go(c.location);
         const kx::RoutePage& page = router.currentEntry()->page;
-        EXPECT_EQ(page.component, QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
-        EXPECT_EQ(page.properties.value("title").toString(), c.title);
-        EXPECT_EQ(page.properties.value("backLocation").toString(), c.back);
+        // A page built on phone and desktop carries the placeholder of its TV view.
+        const bool tvToCome = page.properties.contains("tvPage");
+        const QVariantMap shown = tvToCome ? page.properties.value("tvPageProperties").toMap() : page.properties;
+        EXPECT_EQ(tvToCome ? page.properties.value("tvPage").toUrl() : page.component,
+                  QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+        EXPECT_EQ(shown.value("title").toString(), c.title);
+        EXPECT_EQ(shown.value("backLocation").toString(), c.back);
     }
 }
 

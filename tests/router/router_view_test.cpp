@@ -91,7 +91,7 @@ TEST_F(RouterView, ShowsTheShellPagesInsideTheShell) {
     router->go("/truyen/abc/12?nghe=1");
     settle();
     EXPECT_EQ(depth(shellStack()), 3);
-    EXPECT_EQ(shownScreen(), "StoryReaderScreen");
+    EXPECT_EQ(shownScreen(), "story-reader-screen");
     fixture.grab("router_story_reader.png");
 }
 
@@ -104,7 +104,8 @@ TEST_F(RouterView, FollowsPushPopAndReplace) {
     router->go("/truyen/abc/4");  // the reader replaced, the pages below kept
     settle();
     EXPECT_EQ(depth(shellStack()), 3);
-    EXPECT_EQ(current(shellStack())->property("location").toString(), "/truyen/abc/4");
+    EXPECT_EQ(router->location(), "/truyen/abc/4");
+    EXPECT_EQ(current(shellStack())->property("chapter").toInt(), 4);
 
     router->go("/truyen/abc");  // popped back to the story
     settle();
