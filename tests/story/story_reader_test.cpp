@@ -258,6 +258,12 @@ TEST_F(StoryReaderTest, PreferencesAreReadAtOpeningAndStoredOnEachChange) {
     EXPECT_EQ(await(prefs->fontSize()), 15);
     EXPECT_EQ(reader.bodyStyle().color.rgba(), 0xFFE8C766);
     EXPECT_EQ(reader.background().rgba(), 0xFF000000);
+    // The sheet's "Theo nền" swatch draws the theme's own body colour; the chosen one is marked.
+    const QVariantMap followsTheme = reader.textColorSwatches().first().toMap();
+    EXPECT_EQ(followsTheme["glyph"], "A");
+    EXPECT_EQ(followsTheme["color"].value<QColor>().rgba(), 0xFFCFCFCF);
+    EXPECT_EQ(reader.themeSwatches()[1].toMap()["spoken"], "Nền Đen");
+    EXPECT_TRUE(reader.themeSwatches()[1].toMap()["selected"].toBool());
 
     // The voice picked is stored for the story.
     reader.pickVoice("minh");

@@ -380,34 +380,40 @@ QVariantList StoryReaderState::weightChips() const {
     return list;
 }
 
+namespace {
+
+// A round swatch of the font sheet: "Aa" (or "A" for the theme's own colour) in `color`
+// on `background`.
+QVariantMap readerSwatch(const QString& key, const QString& label, bool selected, QRgb color, QRgb background,
+                         const QString& glyph, int weight, const QString& spoken) {
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("selected"), selected},
+            {QStringLiteral("color"), QColor::fromRgba(color)},
+            {QStringLiteral("background"), QColor::fromRgba(background)},
+            {QStringLiteral("glyph"), glyph},
+            {QStringLiteral("weight"), weight},
+            {QStringLiteral("spoken"), spoken}};
+}
+
+}  // namespace
+
 QVariantList StoryReaderState::textColorSwatches() const {
     QVariantList list;
     const StoryReaderThemeInfo& theme = infoOf(m_style.theme);
-    for (const StoryTextColorInfo& color : storyTextColors()) {
-        const bool followsTheme = !color.color;
-        list.push_back(QVariantMap{{QStringLiteral("key"), color.name},
-                                   {QStringLiteral("label"), color.label},
-                                   {QStringLiteral("selected"), color.value == m_style.textColor},
-                                   {QStringLiteral("color"), QColor::fromRgba(color.color.value_or(theme.body))},
-                                   {QStringLiteral("background"), QColor::fromRgba(theme.background)},
-                                   {QStringLiteral("glyph"), followsTheme ? QStringLiteral("A") : QStringLiteral("Aa")},
-                                   {QStringLiteral("weight"), 800},
-                                   {QStringLiteral("spoken"), QStringLiteral("Màu chữ ") + color.label}});
-    }
+    for (const StoryTextColorInfo& color : storyTextColors())
+        list.push_back(readerSwatch(color.name, color.label, color.value == m_style.textColor,
+                                    color.color.value_or(theme.body), theme.background,
+                                    color.color ? QStringLiteral("Aa") : QStringLiteral("A"), 800,
+                                    QStringLiteral("Màu chữ ") + color.label));
     return list;
 }
 
 QVariantList StoryReaderState::themeSwatches() const {
     QVariantList list;
     for (const StoryReaderThemeInfo& theme : storyReaderThemes())
-        list.push_back(QVariantMap{{QStringLiteral("key"), theme.name},
-                                   {QStringLiteral("label"), theme.label},
-                                   {QStringLiteral("selected"), theme.value == m_style.theme},
-                                   {QStringLiteral("color"), QColor::fromRgba(theme.body)},
-                                   {QStringLiteral("background"), QColor::fromRgba(theme.background)},
-                                   {QStringLiteral("glyph"), QStringLiteral("Aa")},
-                                   {QStringLiteral("weight"), 700},
-                                   {QStringLiteral("spoken"), QStringLiteral("Nền ") + theme.label}});
+        list.push_back(readerSwatch(theme.name, theme.label, theme.value == m_style.theme, theme.body, theme.background,
+                                    QStringLiteral("Aa"), 700, QStringLiteral("Nền ") + theme.label));
     return list;
 }
 
