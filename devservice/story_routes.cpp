@@ -5,7 +5,10 @@
 #include "devservice/sample_audio.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace devservice {
 
@@ -46,8 +49,26 @@ std::optional<QJsonObject> findStory(const DevService& service, const QString& s
     return std::nullopt;
 }
 
+// The story's chapters: those it lists, or, for an entry that gives a "chapterCount"
+// instead, that many numbered ones (a title, a short text, the story's voices on every
+// fifth chapter).
+QJsonArray chaptersOf(const QJsonObject& story) {
+    if (story.contains(QLatin1String("chapters")))
+        return story.value(QLatin1String("chapters")).toArray();
+    const qint64 count = std::clamp<qint64>(story.value(QLatin1String("chapterCount")).toInteger(0), 0, 5000);
+    const QJsonArray voices = story.value(QLatin1String("voices")).toArray();
+    QJsonArray chapters;
+    for (qint64 n = 1; n <= count; ++n)
+        chapters.append(QJsonObject{
+            {QStringLiteral("n"), n},
+            {QStringLiteral("title"), QStringLiteral("Đoạn %1").arg(n)},
+            {QStringLiteral("text"), QStringLiteral("Đoạn %1 của truyện.\n\nCâu chuyện tiếp tục.").arg(n)},
+            {QStringLiteral("voices"), n % 5 == 0 ? voices : QJsonArray()}});
+    return chapters;
+}
+
 std::optional<QJsonObject> findChapter(const QJsonObject& story, qint64 n) {
-    for (const QJsonValue chapter : story.value(QLatin1String("chapters")).toArray()) {
+    for (const QJsonValue chapter : chaptersOf(story)) {
         if (chapter[QLatin1String("n")].toInteger() == n)
             return chapter.toObject();
     }
@@ -68,7 +89,8 @@ DevReply storyNotFound() {
 
 // The list entry: the stored story without its chapters, with its counts.
 QJsonObject summaryOf(const DevService& service, QJsonObject story) {
-    const QJsonArray chapters = story.take(QLatin1String("chapters")).toArray();
+    const QJsonArray chapters = chaptersOf(story);
+    story.remove(QStringLiteral("chapters"));
     story.remove(QStringLiteral("audioParts"));
     story.remove(QStringLiteral("audioPartSeconds"));
     qint64 withAudio = 0;
@@ -176,7 +198,7 @@ void addStoryRoutes(DevService& service) {
         const qint64 limit = std::clamp<qint64>(queryInt(request, QStringLiteral("limit"), 50), 1, 200);
         QJsonArray items;
         bool hasNext = false;
-        for (const QJsonValue chapter : story->value(QLatin1String("chapters")).toArray()) {
+        for (const QJsonValue chapter : chaptersOf(*story)) {
             if (chapter[QLatin1String("n")].toInteger() < from)
                 continue;
             if (items.size() == limit) {

@@ -194,21 +194,47 @@ std::vector<Route> shellRoutes() {
     // "cua-toi" comes before ":slug": /truyen/cua-toi is the library, never a story.
     routes.push_back(Route::page(
         QStringLiteral("/truyen"),
-        withQueryText(QStringLiteral("StoryListScreen"), QStringLiteral("author"), QStringLiteral("tacgia")),
+        [](const RouteState& s) {
+            const QString author = text(s, QStringLiteral("tacgia"));
+            const RoutePage tv = screen(QStringLiteral("StoryListScreen"), s, {{QStringLiteral("author"), author}});
+            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryListScreen.qml")),
+                             {{QStringLiteral("author"), author},
+                              {QStringLiteral("tvPage"), tv.component},
+                              {QStringLiteral("tvPageProperties"), tv.properties}}};
+        },
         {
             Route::page(QStringLiteral("cua-toi"),
                         [](const RouteState& s) {
-                            const bool favorites = s.queryParameter(QStringLiteral("tab")) == QStringLiteral("yeu-thich");
-                            return screen(QStringLiteral("StoryLibraryScreen"), s, {{QStringLiteral("favoritesTab"), favorites}});
+                            const int tab = s.queryParameter(QStringLiteral("tab")) == QStringLiteral("yeu-thich") ? 1 : 0;
+                            const RoutePage tv = screen(QStringLiteral("StoryLibraryScreen"), s, {{QStringLiteral("initialTab"), tab}});
+                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryLibraryScreen.qml")),
+                                             {{QStringLiteral("initialTab"), tab},
+                                              {QStringLiteral("tvPage"), tv.component},
+                                              {QStringLiteral("tvPageProperties"), tv.properties}}};
                         }),
-            Route::page(QStringLiteral(":slug"), withPathParameter(QStringLiteral("StoryDetailScreen"), QStringLiteral("slug")),
+            Route::page(QStringLiteral(":slug"),
+                        [](const RouteState& s) {
+                            const QString slug = s.pathParameter(QStringLiteral("slug"));
+                            const RoutePage tv = screen(QStringLiteral("StoryDetailScreen"), s, {{QStringLiteral("slug"), slug}});
+                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryDetailScreen.qml")),
+                                             {{QStringLiteral("slug"), slug},
+                                              {QStringLiteral("tvPage"), tv.component},
+                                              {QStringLiteral("tvPageProperties"), tv.properties}}};
+                        },
                         {
                             Route::page(QStringLiteral(":n"),
                                         [](const RouteState& s) {
-                                            return screen(QStringLiteral("StoryReaderScreen"), s,
-                                                          {{QStringLiteral("slug"), s.pathParameter(QStringLiteral("slug"))},
-                                                           {QStringLiteral("chapter"), decimalOr(s.pathParameter(QStringLiteral("n")), 1)},
-                                                           {QStringLiteral("autoplay"), s.queryParameter(QStringLiteral("nghe")) == QStringLiteral("1")}});
+                                            const Arguments arguments{
+                                                {QStringLiteral("slug"), s.pathParameter(QStringLiteral("slug"))},
+                                                {QStringLiteral("chapter"), decimalOr(s.pathParameter(QStringLiteral("n")), 1)},
+                                                {QStringLiteral("autoplay"), s.queryParameter(QStringLiteral("nghe")) == QStringLiteral("1")}};
+                                            const RoutePage tv = screen(QStringLiteral("StoryReaderScreen"), s, arguments);
+                                            QVariantMap page;
+                                            for (const auto& [name, value] : arguments)
+                                                page.insert(name, value);
+                                            page.insert(QStringLiteral("tvPage"), tv.component);
+                                            page.insert(QStringLiteral("tvPageProperties"), tv.properties);
+                                            return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryReaderScreen.qml")), page};
                                         }),
                         }),
         }));

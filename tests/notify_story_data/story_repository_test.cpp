@@ -51,7 +51,7 @@ TEST_F(StoryRepositoryTest, ListSendsOnlyUsefulFiltersAndNoToken) {
     EXPECT_EQ(first.queryValue("page"), "1");
     EXPECT_EQ(first.queryValue("limit"), "20");
     EXPECT_FALSE(first.hasHeader("authorization"));
-    EXPECT_EQ(all.total, 4);
+    EXPECT_EQ(all.total, 45);
     EXPECT_EQ(all.items[0].chapterCount, 4);
     EXPECT_EQ(all.items[0].audioChapterCount, 2);
     EXPECT_EQ(all.items[0].movie, StoryMovieRef{"kiem-khach-suong-mu"});
@@ -111,6 +111,44 @@ TEST_F(StoryRepositoryTest, ChapterPagesAndChapters) {
     EXPECT_EQ(file.headers.value("content-type"), "audio/wav");
 }
 
+// Entries that give a chapter count get numbered chapters: a title, a short text, the
+// story's voices on every fifth.
+TEST_F(StoryRepositoryTest, SampleStoriesWithNumberedChapters) {
+    const Story demo120 = await(stories->detail("demo120"));
+    EXPECT_EQ(demo120.chapterCount, 120);
+    EXPECT_EQ(demo120.audioChapterCount, 24);
+    EXPECT_EQ(demo120.voices.size(), 3);
+    ASSERT_EQ(demo120.parts.size(), 2);
+    EXPECT_EQ(demo120.parts[1].fromN, 51);
+    EXPECT_TRUE(demo120.parts[1].title.isEmpty());
+    EXPECT_TRUE(demo120.movie.has_value());
+    const StoryChaptersPage page = await(stories->chapters("demo120", 51, 50));
+    ASSERT_EQ(page.items.size(), 50);
+    EXPECT_EQ(page.items[0].n, 51);
+    EXPECT_TRUE(page.hasNext);
+    EXPECT_TRUE(page.items[4].hasAudio());   // 55
+    EXPECT_FALSE(page.items[5].hasAudio());  // 56
+    const ChapterContent numbered = await(stories->chapter("demo120", 120));
+    EXPECT_TRUE(numbered.textAvailable);
+    EXPECT_EQ(numbered.next, std::nullopt);
+    EXPECT_EQ(numbered.audio.size(), 3);
+
+    EXPECT_EQ(await(stories->detail("dai-1203")).chapterCount, 1203);
+    EXPECT_TRUE(await(stories->chapters("rong", 1, 50)).items.isEmpty());
+    EXPECT_EQ(await(stories->detail("rong")).chapterCount, 0);
+
+    // "demo": audio on 5 and 6 in two voices of three 3 s parts, 6 without text, no 99.
+    const ChapterContent five = await(stories->chapter("demo", 5));
+    ASSERT_EQ(five.audio.size(), 2);
+    EXPECT_EQ(five.audio[0].parts.size(), 3);
+    EXPECT_DOUBLE_EQ(five.audio[0].totalSeconds(), 9.0);
+    const ChapterContent six = await(stories->chapter("demo", 6));
+    EXPECT_FALSE(six.textAvailable);
+    EXPECT_TRUE(six.hasAudio());
+    EXPECT_TRUE(await(stories->chapter("demo", 4)).audio.isEmpty());
+    EXPECT_EQ(apiErrorOf(stories->chapter("demo", 99)).statusCode(), 404);
+}
+
 TEST_F(StoryRepositoryTest, AudioLinksUseTheBaseCurrentWhenTheAnswerArrives) {
     DevReply slow = DevReply::json(QJsonObject{
         {"n", 1}, {"audio", QJsonArray{QJsonObject{{"voice", "lan"}, {"parts", QJsonArray{QJsonObject{{"url", "a/1.wav"}}}}}}}});
@@ -128,7 +166,7 @@ TEST_F(StoryRepositoryTest, AudioLinksUseTheBaseCurrentWhenTheAnswerArrives) {
 
 TEST_F(StoryRepositoryTest, AuthorsAndVoices) {
     const QList<StoryAuthor> authors = await(stories->authors());
-    ASSERT_EQ(authors.size(), 3);
+    ASSERT_EQ(authors.size(), 6);
     EXPECT_EQ(authors[0], (StoryAuthor{"lam-thanh-vu", "Lâm Thanh Vũ", 2}));
     EXPECT_EQ(await(stories->voices()).size(), 3);
 

@@ -28,6 +28,55 @@ QVariantMap tvView(const char* file) {
     return {{"tvPage", QUrl(QString("qrc:/Korvanta/features/account/tv/") + file)}, {"tvPageProperties", QVariantMap{}}};
 }
 
+// The story library's tab, with the placeholder for its TV view still to come.
+QVariantMap storyLibrary(int tab, const char* location) {
+    const QVariantMap arguments{{"initialTab", tab}};
+    return {{"initialTab", tab},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryLibraryScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryLibraryScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation("/truyen/cua-toi")}}}};
+}
+
+// The story list's author, with the placeholder for its TV view still to come.
+QVariantMap storyList(const char* author, const char* location) {
+    const QVariantMap arguments{{"author", author}};
+    return {{"author", author},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryListScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryListScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation("/truyen")}}}};
+}
+
+// The story page's slug, with the placeholder for its TV view still to come.
+QVariantMap storyDetail(const char* slug, const char* location) {
+    const QVariantMap arguments{{"slug", slug}};
+    return {{"slug", slug},
+            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+            {"tvPageProperties", QVariantMap{{"screen", "StoryDetailScreen"},
+                                             {"location", location},
+                                             {"arguments", arguments},
+                                             {"title", kx::comingSoonTitle("StoryDetailScreen", arguments)},
+                                             {"backLocation", kx::comingSoonBackLocation(location)}}}};
+}
+
+// The reader's chapter, with the placeholder for its TV view still to come.
+QVariantMap storyReader(const char* slug, int chapter, bool autoplay, const char* location, const char* path) {
+    const QVariantMap arguments{{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
+    QVariantMap page = arguments;
+    page.insert("tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+    page.insert("tvPageProperties", QVariantMap{{"screen", "StoryReaderScreen"},
+                                                {"location", location},
+                                                {"arguments", arguments},
+                                                {"title", kx::comingSoonTitle("StoryReaderScreen", arguments)},
+                                                {"backLocation", kx::comingSoonBackLocation(path)}});
+    return page;
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -99,16 +148,16 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
         {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,
          {{"alias", "abc"}, {"thread", "t 1"}, {"highlight", ""}}},
-        {"/truyen", "StoryListScreen", true, {{"author", ""}}},
-        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, {{"author", "nam cao"}}},
-        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, {{"favoritesTab", true}}},
-        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
-        {"/truyen/cua-toi", "StoryLibraryScreen", true, {{"favoritesTab", false}}},
-        {"/truyen/abc", "StoryDetailScreen", true, {{"slug", "abc"}}},
-        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", true}}},
-        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", false}}},
-        {"/truyen/abc/mot", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 1}, {"autoplay", false}}},
-        {"/truyen/cua-toi/2", "StoryReaderScreen", true, {{"slug", "cua-toi"}, {"chapter", 2}, {"autoplay", false}}},
+        {"/truyen", "StoryListScreen", true, storyList("", "/truyen")},
+        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, storyList("nam cao", "/truyen?tacgia=nam+cao")},
+        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, storyLibrary(1, "/truyen/cua-toi?tab=yeu-thich")},
+        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi?tab=lich-su")},
+        {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi")},
+        {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
+        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true, "/truyen/abc/12?nghe=1", "/truyen/abc/12")},
+        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},
+        {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false, "/truyen/abc/mot", "/truyen/abc/mot")},
+        {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false, "/truyen/cua-toi/2", "/truyen/cua-toi/2")},
         {"/hoat-hinh", "FreeHdListScreen", true, {}},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
@@ -143,9 +192,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/donate", "Quyên góp", "/tai-khoan"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
-        {"/truyen", "Đọc truyện", "/"},
-        {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
-        {"/truyen/abc", "Truyện", "/truyen"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
         {"/hoat-hinh", "Velmira HD", "/"},
         {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
@@ -156,9 +202,13 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         SCOPED_TRACE(c.location);
         router.go(c.location);
         const kx::RoutePage& page = router.currentEntry()->page;
-        EXPECT_EQ(page.component, QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
-        EXPECT_EQ(page.properties.value("title").toString(), c.title);
-        EXPECT_EQ(page.properties.value("backLocation").toString(), c.back);
+        // A page built on phone and desktop carries the placeholder of its TV view.
+        const bool tvToCome = page.properties.contains("tvPage");
+        const QVariantMap shown = tvToCome ? page.properties.value("tvPageProperties").toMap() : page.properties;
+        EXPECT_EQ(tvToCome ? page.properties.value("tvPage").toUrl() : page.component,
+                  QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+        EXPECT_EQ(shown.value("title").toString(), c.title);
+        EXPECT_EQ(shown.value("backLocation").toString(), c.back);
     }
 }
 
@@ -211,8 +261,8 @@ TEST_F(RouteTable, NestedRoutesStackOnTheirParents) {
     EXPECT_EQ(shownBy(router).stack, QStringList({"FreeHdListScreen", "FreeHdDetailScreen", "FreeHdWatchScreen"}));
     // A query belongs to the page navigated to, not to the pages below it.
     router.go("/truyen/abc?tacgia=x");
-    EXPECT_EQ(router.rootNavigator()->entries().back().nested->entries().front().page.properties.value("arguments"),
-              QVariantMap({{"author", ""}}));
+    EXPECT_EQ(router.rootNavigator()->entries().back().nested->entries().front().page.properties.value("author"),
+              QString(""));
 }
 
 TEST_F(RouteTable, UnknownLocationsShowTheNotFoundPage) {

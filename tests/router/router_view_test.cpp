@@ -54,6 +54,9 @@ protected:
         QQuickItem* top = current(rootStack);
         if (top && top->objectName() == "app-shell")
             top = current(top->findChild<QQuickItem*>("shell-navigator"));
+        // A placeholder names its screen; a built page is known by its object name.
+        if (top && !top->property("screen").isValid())
+            return top->objectName();
         return top ? top->property("screen").toString() : QString();
     }
 
@@ -88,7 +91,7 @@ TEST_F(RouterView, ShowsTheShellPagesInsideTheShell) {
     router->go("/truyen/abc/12?nghe=1");
     settle();
     EXPECT_EQ(depth(shellStack()), 3);
-    EXPECT_EQ(shownScreen(), "StoryReaderScreen");
+    EXPECT_EQ(shownScreen(), "story-reader-screen");
     fixture.grab("router_story_reader.png");
 }
 
@@ -101,12 +104,13 @@ TEST_F(RouterView, FollowsPushPopAndReplace) {
     router->go("/truyen/abc/4");  // the reader replaced, the pages below kept
     settle();
     EXPECT_EQ(depth(shellStack()), 3);
-    EXPECT_EQ(current(shellStack())->property("location").toString(), "/truyen/abc/4");
+    EXPECT_EQ(router->location(), "/truyen/abc/4");
+    EXPECT_EQ(current(shellStack())->property("chapter").toInt(), 4);
 
     router->go("/truyen/abc");  // popped back to the story
     settle();
     EXPECT_EQ(depth(shellStack()), 2);
-    EXPECT_EQ(shownScreen(), "StoryDetailScreen");
+    EXPECT_EQ(shownScreen(), "story-detail-screen");
 
     router->push("/xem?phim=abc&tap=e1");  // a full-window page over the shell
     settle();
@@ -117,7 +121,7 @@ TEST_F(RouterView, FollowsPushPopAndReplace) {
     EXPECT_TRUE(router->pop());
     settle();
     EXPECT_EQ(depth(rootStack), 1);
-    EXPECT_EQ(shownScreen(), "StoryDetailScreen");
+    EXPECT_EQ(shownScreen(), "story-detail-screen");
     EXPECT_EQ(current(rootStack), shellFrame);  // the same shell all along
 
     router->replace("/the-loai");

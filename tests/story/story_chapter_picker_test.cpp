@@ -98,3 +98,69 @@ TEST_F(StoryChapterPickerTest, AFailedGroupShowsItsRetry) {
 }
 
 }  // namespace
+
+#include "device_scope.h"
+#include "features/story/story_pickers.h"
+#include "input_events.h"
+#include "platform/async/spawn.h"
+#include "qml_view_fixture.h"
+#include "theme/app_fonts.h"
+
+namespace {
+
+QQuickItem* findInWindow(QQuickWindow& window, const QString& name) {
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+// The picker as a sheet on the phone and a dialog on desktop, on the group of 250 of
+// 1,203 scrolled to it; a row answers its chapter.
+TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
+    kx::applyAppFont();
+    for (const auto& [size, name] : {std::pair{QSize(390, 844), "story_picker_sheet.png"},
+                                     std::pair{QSize(1280, 800), "story_picker_dialog.png"}}) {
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db)});
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "StoryTapSample.qml"))) << fixture.errors().toStdString();
+        std::optional<std::optional<qint64>> answer;
+        kx::spawn(kx::showStoryChapterPicker(fixture.root(), 250, "dai-1203", 1203),
+                  [&](std::optional<qint64> n) { answer = n; }, [&](std::exception_ptr) { answer.emplace(); });
+        const bool shown = kxtest::runUntil([&] { return findInWindow(fixture.view(), "story-picker-250") != nullptr; }, 5000);
+        fixture.settle();
+        if (!shown)
+            fixture.grab("story_picker_failed.png");
+        ASSERT_TRUE(shown) << answer.has_value();
+        QQuickItem* body = findInWindow(fixture.view(), "story-picker-body");
+        ASSERT_NE(body, nullptr);
+        QQuickItem* popup = body->parentItem();
+        QQuickItem* current = findInWindow(fixture.view(), "story-picker-250");
+        // The current chapter sits in view, two rows under the list's top.
+        const QQuickItem* list = findInWindow(fixture.view(), "story-picker-list-201");
+        ASSERT_NE(list, nullptr);
+        EXPECT_NEAR(current->mapToItem(list, QPointF(0, 0)).y(), 2 * 52, 1) << name;
+        if (size.width() == 390) {
+            EXPECT_EQ(popup->width(), 390);
+            EXPECT_NEAR(popup->height(), 844 * 0.8, 1);
+            EXPECT_NEAR(popup->y() + popup->height(), 844, 0.5);
+        } else {
+            EXPECT_EQ(popup->width(), 520);
+            EXPECT_LE(popup->height(), 800 * 0.8);
+        }
+        fixture.grab(name);
+        QQuickItem* other = findInWindow(fixture.view(), "story-picker-251");
+        ASSERT_NE(other, nullptr);
+        kxtest::clickItem(&fixture.view(), other);
+        ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, 251) << name;
+    }
+}
+
+}  // namespace

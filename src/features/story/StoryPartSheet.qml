@@ -9,10 +9,8 @@ Popup {
     objectName: "story-part-sheet"
 
     property KxModalRoute route: null
-    // Maps of "key", "title", "fromN", "toN".
+    // Maps of "key", "title", "fromN", "toN", "range", "spoken" and "current".
     property var parts: []
-    // A chapter number, or undefined.
-    property var current
 
     modal: true
     dim: true
@@ -51,12 +49,11 @@ Popup {
                 delegate: StoryTap {
                     id: partRow
                     required property var modelData
-                    readonly property bool isCurrent: popup.current !== undefined && popup.current !== null
-                                                      && popup.current >= modelData.fromN && popup.current <= modelData.toN
+                    readonly property bool isCurrent: modelData.current
                     objectName: "story-part-" + modelData.key
                     width: column.width
                     height: 52
-                    semanticLabel: modelData.title + ", chương " + modelData.fromN + " đến " + modelData.toN
+                    semanticLabel: modelData.spoken
                     onTap: {
                         if (popup.route)
                             popup.route.answer(modelData)
@@ -78,7 +75,7 @@ Popup {
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "chương " + partRow.modelData.fromN + "–" + partRow.modelData.toN
+                        text: partRow.modelData.range
                         style: StoryText.style(12, Theme.textMuted)
                     }
                 }

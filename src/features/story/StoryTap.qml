@@ -14,6 +14,10 @@ KxTvFocusable {
     property real radius: 12
     property string semanticLabel: ""
 
+    // The content lays itself out inside an area as large as the tap (the ring would
+    // stretch every child over the whole area otherwise).
+    default property alias body: area.data
+
     actionSignal: "tap"
     onActivate: root.tap()
     enabled: hasAction
@@ -23,6 +27,11 @@ KxTvFocusable {
     ringGap: 1
     focusScale: 1
     semanticsLabel: semanticLabel
+    content: Item {
+        id: area
+        implicitWidth: children.length > 0 ? children[0].implicitWidth : 0
+        implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
+    }
 
     Accessible.role: Accessible.Button
 }

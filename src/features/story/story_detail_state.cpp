@@ -5,6 +5,7 @@
 #include "data/repositories/story_providers.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/story/story_logic.h"
+#include "features/story/story_pickers.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/modal_route.h"
@@ -241,18 +242,6 @@ QVariant StoryDetailState::currentPartFrom() const {
     return part ? QVariant(part->fromN) : QVariant();
 }
 
-QVariantList StoryDetailState::parts() const {
-    QVariantList list;
-    if (const auto s = story()) {
-        for (const StoryPart& p : s->parts)
-            list.push_back(QVariantMap{{QStringLiteral("key"), p.key},
-                                       {QStringLiteral("title"), p.title.isEmpty() ? p.key : p.title},
-                                       {QStringLiteral("fromN"), p.fromN},
-                                       {QStringLiteral("toN"), p.toN}});
-    }
-    return list;
-}
-
 QString StoryDetailState::chaptersView() const {
     if (!m_page || (m_page->isLoading() && !m_page->hasValue() && !m_page->hasError()))
         return QStringLiteral("spinner");
@@ -321,13 +310,16 @@ void StoryDetailState::askPage() {
 }
 
 QCoro::Task<> StoryDetailState::askPartNow() {
-    static const QUrl sheet(QStringLiteral("qrc:/Korvanta/features/story/StoryPartSheet.qml"));
+    const auto s = story();
+    if (!s)
+        co_return;
     QPointer<StoryDetailState> self(this);
-    QCoro::Task<std::optional<QVariant>> asking =
-        showKxModal(view(), sheet, {{QStringLiteral("parts"), parts()}, {QStringLiteral("current"), currentPartFrom()}});
-    const std::optional<QVariant> answer = co_await std::move(asking);
+    const QVariant from = currentPartFrom();
+    QCoro::Task<std::optional<StoryPart>> asking =
+        showStoryPartPicker(view(), from.isValid() ? std::optional<qint64>(from.toLongLong()) : std::nullopt, s->parts);
+    const std::optional<StoryPart> answer = co_await std::move(asking);
     if (answer && self && self->view())
-        self->partPicked(answer->toMap().value(QStringLiteral("fromN")).toLongLong());
+        self->partPicked(answer->fromN);
 }
 
 QCoro::Task<> StoryDetailState::askPageNow() {

@@ -94,7 +94,6 @@ public:
     QVariantList entries() const;
     // The current part's first chapter, for the part sheet; none without one.
     Q_INVOKABLE QVariant currentPartFrom() const;
-    Q_INVOKABLE QVariantList parts() const;
 
     // Shows the page starting at `from` (below 1: 1).
     Q_INVOKABLE void goFrom(qint64 from);

@@ -1,0 +1,336 @@
+// The story reader over the stand-in service's sample story "demo" (chapters 5 and 6 with
+// audio in three 3 s parts, 6 without text, no chapter 99) on the real libmpv without a
+// sound device: autoplay from the route, the last chapter and the history mark, moving on
+// while playing or paused, the automatic advance with its prefetch (also while no frame
+// ends), leaving the page, the stored preferences, and what a failed or textless chapter
+// shows.
+#include "../router/session_fixture.h"
+#include "core/network/api_client.h"
+#include "data/db/app_database.h"
+#include "data/db/kv_keys.h"
+#include "data/repositories/story_library.h"
+#include "data/repositories/story_providers.h"
+#include "devservice/dev_service.h"
+#include "devservice/sample_data.h"
+#include "features/story/audio/mpv_story_audio_engine.h"
+#include "features/story/audio/story_audio_controller.h"
+#include "features/story/story_reader_state.h"
+#include "test_support.h"
+#include "test_tls.h"
+#include "ui/frame_scheduler.h"
+#include "../network/network_fixture.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using kxtest::await;
+
+namespace {
+
+class StoryReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(tmp.isValid());
+        service = std::make_unique<devservice::DevService>(
+            devservice::DevServiceOptions{devservice::sampleDataDir(), kxtest::testTls().keysDir});
+        ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
+        base = service->origin();
+        client = std::make_shared<kx::ApiClient>([this] { return base; }, QStringLiteral("device-1"),
+                                                 kxtest::memoryTokenStore(), QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"),
+                                                 kxtest::testTransport());
+        db = kx::AppDatabase::open(kx::DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
+        container = std::make_unique<kx::ProviderContainer>(overrides());
+        prefs = container->read(kx::storyPrefsProvider);
+    }
+
+    std::vector<kx::Override> overrides() {
+        return {kx::apiClientProvider.overrideWithValue(client), kx::appDatabaseProvider.overrideWithValue(db),
+                kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([this] { return base; })),
+                kx::frameSchedulerProvider.overrideWithValue(frames),
+                kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory()),
+                routertest::sessionStartingAs(kx::SignedOut{})};
+    }
+
+    // Engines on libmpv without a sound device that trust this run's CA; counts the
+    // engines made and those let go.
+    kx::StoryAudioEngineFactory engineFactory() {
+        return [this]() -> QCoro::Task<std::shared_ptr<kx::StoryAudioEngine>> {
+            kx::MpvStoryAudioEngineOptions options;
+            options.nullAudio = true;
+            options.tlsCaFile = kxtest::testTls().caPath;
+            std::shared_ptr<kx::StoryAudioEngine> engine = co_await kx::MpvStoryAudioEngine::create(options);
+            engines.push_back(engine);
+            co_return engine;
+        };
+    }
+
+    // Opens the reader on `n` and ends frames until that chapter is taken in.
+    void open(kx::StoryReaderState& reader, int n, bool autoplay = false) {
+        reader.setSlug("demo");
+        reader.setChapter(n);
+        reader.setAutoplay(autoplay);
+        reader.open(*container, nullptr);
+        ASSERT_TRUE(shows(reader, n));
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader.prefsRead(); }));
+    }
+    bool shows(kx::StoryReaderState& reader, qint64 n) {
+        return kxtest::runUntil([&] {
+            frames->finishFrame();
+            return reader.content() && reader.content()->n == n;
+        });
+    }
+    static bool plays(kx::StoryReaderState& reader, int timeoutMs = 15000) {
+        return kxtest::runUntil([&] { return reader.audioController()->playing(); }, timeoutMs);
+    }
+    int chapterRequests(int n) const { return service->requestsTo(QStringLiteral("/api/v1/stories/demo/chapters/%1").arg(n)).size(); }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<devservice::DevService> service;
+    QString base;
+    std::shared_ptr<kx::ApiClient> client;
+    std::shared_ptr<kx::AppDatabase> db;
+    std::shared_ptr<kx::FrameScheduler> frames = std::make_shared<kx::FrameScheduler>(kx::FrameScheduler::Pacing::manual);
+    std::vector<std::weak_ptr<kx::StoryAudioEngine>> engines;
+    std::unique_ptr<kx::ProviderContainer> container;
+    std::shared_ptr<kx::StoryPrefs> prefs;
+};
+
+TEST_F(StoryReaderTest, AutoplayFromTheRouteAndWhatTheChapterWrites) {
+    kx::StoryReaderState reader;
+    open(reader, 5, true);
+    ASSERT_TRUE(plays(reader));
+    ASSERT_TRUE(reader.audioController()->current().has_value());
+    EXPECT_EQ(reader.audioController()->current()->voice, "lan");  // the story's default voice
+    EXPECT_EQ(reader.audioController()->nowPlayingTitle(), "Chuyện Làng Sương");
+    ASSERT_TRUE(kxtest::runUntil([&] { return await(prefs->read(kx::kvkeys::storyLast("demo"))) == QString("5"); }));
+    QList<kx::StoryMark> history;
+    ASSERT_TRUE(kxtest::runUntil([&] { return !(history = await(kx::story_library::history(prefs))).isEmpty(); }));
+    EXPECT_EQ(history.first().slug, "demo");
+    EXPECT_EQ(history.first().n, 5);
+    EXPECT_TRUE(history.first().hasAudio);
+    EXPECT_EQ(history.first().chapterTitle, "Hội làng");
+}
+
+TEST_F(StoryReaderTest, WithoutNgheTheAudioWaits) {
+    kx::StoryReaderState reader;
+    open(reader, 5, false);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader.audioController()->current().has_value(); }, 15000));
+    kxtest::runFor(300);
+    EXPECT_FALSE(reader.audioController()->playing());
+    EXPECT_TRUE(reader.hasAudio());
+}
+
+TEST_F(StoryReaderTest, MovingOnPlaysTheNextChapterOnlyWhilePlaying) {
+    {
+        kx::StoryReaderState reader;
+        open(reader, 5, true);
+        ASSERT_TRUE(plays(reader));
+        reader.goNext();
+        EXPECT_EQ(reader.n(), 6);
+        EXPECT_EQ(reader.bodyView(), "loading");
+        ASSERT_TRUE(shows(reader, 6));
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            return reader.audioController()->playing() && reader.audioController()->current() &&
+                   reader.audioController()->current()->parts.first().url.contains("/audio/6/");
+        }, 15000));
+    }
+    kx::StoryReaderState paused;
+    open(paused, 5, false);
+    ASSERT_TRUE(kxtest::runUntil([&] { return paused.audioController()->current().has_value(); }, 15000));
+    paused.goNext();
+    ASSERT_TRUE(shows(paused, 6));
+    kxtest::runFor(500);
+    EXPECT_FALSE(paused.audioController()->playing());
+}
+
+TEST_F(StoryReaderTest, AutoNextPrefetchesDuringTheLastPartAndPlaysOnWithoutFrames) {
+    kx::StoryReaderState reader;
+    open(reader, 5, true);
+    ASSERT_TRUE(plays(reader));
+    EXPECT_EQ(chapterRequests(6), 0);
+    // In the last part (from 6 s on) chapter 6 is fetched and kept.
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader.prefetchN() == 6; }, 20000));
+    EXPECT_TRUE(reader.audioController()->onLastPart());
+    ASSERT_TRUE(kxtest::runUntil([&] { return chapterRequests(6) == 1; }));
+    // No frame ends from here on: the end of 5 still moves on and plays 6.
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader.content() && reader.content()->n == 6; }, 20000));
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return reader.audioController()->playing() && reader.audioController()->current() &&
+               reader.audioController()->current()->parts.first().url.contains("/audio/6/");
+    }, 15000));
+    EXPECT_EQ(chapterRequests(6), 1);  // the kept chapter served the advance
+    EXPECT_EQ(reader.prefetchN(), std::nullopt);  // the chapter taken in releases the prefetch
+}
+
+TEST_F(StoryReaderTest, AutoNextOffStaysOnTheChapterWithoutPrefetch) {
+    kx::StoryReaderState reader;
+    open(reader, 5, true);
+    ASSERT_TRUE(plays(reader));
+    reader.setAutoNext(false);
+    // The three parts play to their end.
+    kx::StoryAudioController& audio = *reader.audioController();
+    ASSERT_TRUE(kxtest::runUntil([&] { return audio.partIndex() == 2 && !audio.opened() && !audio.loading(); }, 20000));
+    EXPECT_FALSE(audio.error().has_value());
+    EXPECT_FALSE(audio.playing());
+    kxtest::runFor(300);
+    frames->finishFrame();
+    kxtest::runFor(50);
+    EXPECT_EQ(reader.n(), 5);
+    EXPECT_EQ(reader.prefetchN(), std::nullopt);
+    EXPECT_EQ(chapterRequests(6), 0);
+    EXPECT_EQ(await(prefs->read(kx::kvkeys::storyAutoNext)), QString("false"));
+}
+
+TEST_F(StoryReaderTest, LeavingThePageLetsTheEngineGo) {
+    {
+        kx::StoryReaderState reader;
+        open(reader, 5, true);
+        ASSERT_TRUE(plays(reader));
+        ASSERT_EQ(engines.size(), 1u);
+        reader.dispose();
+        EXPECT_TRUE(reader.audioController()->disposed());
+        EXPECT_EQ(reader.audioController()->engine(), nullptr);
+    }
+    ASSERT_TRUE(kxtest::runUntil([&] { return engines.front().expired(); }));
+}
+
+TEST_F(StoryReaderTest, FailedAndTextlessChapters) {
+    kx::StoryReaderState missing;
+    missing.setSlug("demo");
+    missing.setChapter(99);
+    missing.open(*container, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return missing.bodyView() == "error"; }));
+    EXPECT_EQ(missing.errorTexts().title, "Không tìm thấy chương này");
+    EXPECT_TRUE(missing.errorTexts().notFound);
+    EXPECT_EQ(missing.title(), "99");
+
+    kx::StoryReaderState textless;
+    open(textless, 6);
+    EXPECT_EQ(textless.bodyView(), "noText");
+    EXPECT_EQ(textless.noTextMessage(), "Bạn vẫn có thể nghe audio ở thanh phía dưới.");
+    EXPECT_FALSE(textless.nextEnabled());
+    EXPECT_TRUE(textless.prevEnabled());
+
+    kx::StoryReaderState plain;
+    open(plain, 1);
+    EXPECT_EQ(plain.bodyView(), "text");
+    EXPECT_FALSE(plain.hasAudio());
+    EXPECT_EQ(plain.noTextMessage(), "");
+    EXPECT_EQ(plain.title(), "1/ Sương sớm");
+    EXPECT_EQ(plain.paragraphs().size(), 2);
+}
+
+TEST_F(StoryReaderTest, PreferencesAreReadAtOpeningAndStoredOnEachChange) {
+    await(prefs->setFontSize(24));
+    await(prefs->write(kx::kvkeys::storyReaderTheme, "sepia"));
+    await(prefs->setAutoNext(false));
+    kx::StoryReaderState reader;
+    open(reader, 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader.prefsRead(); }));
+    EXPECT_EQ(reader.fontSize(), 24);
+    EXPECT_EQ(reader.style().theme, kx::StoryReaderTheme::sepia);
+    EXPECT_FALSE(reader.autoNext());
+
+    // The font stays within 14..28 by the buttons and the slider alike.
+    for (const auto& [change, expected] : std::vector<std::pair<std::function<void()>, double>>{
+             {[&] { reader.setFont(40); }, 28}, {[&] { reader.stepFont(1); }, 28}, {[&] { reader.setFont(13.2); }, 14},
+             {[&] { reader.stepFont(-1); }, 14}, {[&] { reader.stepFont(1); }, 15}}) {
+        change();
+        EXPECT_EQ(reader.fontSize(), expected);
+    }
+    EXPECT_EQ(reader.fontSizeLabel(), "Cỡ chữ: 15");
+
+    // Each chip stores its key.
+    reader.pickFace("donCach");
+    reader.pickWeight("dam");
+    reader.pickTextColor("vang");
+    reader.pickTheme("den");
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return await(prefs->read(kx::kvkeys::storyReaderTextColor)) == QString("vang") &&
+               await(prefs->read(kx::kvkeys::storyReaderTheme)) == QString("den");
+    }));
+    EXPECT_EQ(await(prefs->read(kx::kvkeys::storyReaderFace)), QString("donCach"));
+    EXPECT_EQ(await(prefs->read(kx::kvkeys::storyReaderWeight)), QString("dam"));
+    EXPECT_EQ(await(prefs->fontSize()), 15);
+    EXPECT_EQ(reader.bodyStyle().color.rgba(), 0xFFE8C766);
+    EXPECT_EQ(reader.background().rgba(), 0xFF000000);
+    // The sheet's "Theo nền" swatch draws the theme's own body colour; the chosen one is marked.
+    const QVariantMap followsTheme = reader.textColorSwatches().first().toMap();
+    EXPECT_EQ(followsTheme["glyph"], "A");
+    EXPECT_EQ(followsTheme["color"].value<QColor>().rgba(), 0xFFCFCFCF);
+    EXPECT_EQ(reader.themeSwatches()[1].toMap()["spoken"], "Nền Đen");
+    EXPECT_TRUE(reader.themeSwatches()[1].toMap()["selected"].toBool());
+
+    // The voice picked is stored for the story.
+    reader.pickVoice("minh");
+    ASSERT_TRUE(kxtest::runUntil([&] { return await(prefs->voice("demo")) == QString("minh"); }));
+}
+
+}  // namespace
+
+#include "device_scope.h"
+#include "qml_view_fixture.h"
+
+#include <QTest>
+#include "theme/app_fonts.h"
+
+namespace {
+
+// The reader in a window: chapter 5 with its audio bar on the phone and desktop, the font
+// sheet, the sepia theme, a chapter the service does not know and one without text.
+TEST_F(StoryReaderTest, Screens) {
+    kx::applyAppFont();
+    struct Shot {
+        QSize size;
+        int chapter;
+        const char* name;
+        const char* view;
+    };
+    for (const Shot& shot : {Shot{{390, 844}, 5, "reader_phone.png", "text"}, Shot{{1280, 800}, 5, "reader_desktop.png", "text"},
+                             Shot{{390, 844}, 99, "reader_error.png", "error"},
+                             Shot{{390, 844}, 6, "reader_no_text.png", "noText"}}) {
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db),
+                                                            kx::apiBaseResolverProvider.overrideWithValue(
+                                                                kx::ApiBaseResolver([this] { return base; })),
+                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        kxtest::QmlViewFixture fixture(shot.size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"),
+                                 {{"slug", "demo"}, {"chapter", shot.chapter}}))
+            << fixture.errors().toStdString();
+        auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == shot.view; })) << shot.name;
+        if (shot.chapter != 99)
+            ASSERT_TRUE(kxtest::runUntil([&] { return reader->audioController()->current().has_value() || !reader->hasAudio(); }, 15000));
+        fixture.settle();
+        QQuickItem* bottom = fixture.find("story-reader-bottom");
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->isVisible(), shot.chapter != 99) << shot.name;
+        if (shot.chapter == 6) {
+            // The empty state sits above the bar.
+            QQuickItem* empty = fixture.find("story-reader-no-text");
+            ASSERT_NE(empty, nullptr);
+            EXPECT_LE(empty->mapToScene(QPointF(0, empty->height())).y(), bottom->mapToScene(QPointF(0, 0)).y());
+            ASSERT_NE(fixture.find("story-audio-bar"), nullptr);
+            EXPECT_TRUE(fixture.find("story-audio-bar")->isVisible());
+        }
+        fixture.grab(shot.name);
+        if (shot.chapter == 5 && shot.size.width() == 390) {
+            reader->openFontSheet();
+            fixture.settle();
+            fixture.grab("reader_font_sheet.png");
+            QTest::keyClick(&fixture.view(), Qt::Key_Escape);
+            reader->pickTheme("sepia");
+            fixture.settle();
+            fixture.grab("reader_sepia.png");
+        }
+    }
+}
+
+}  // namespace
