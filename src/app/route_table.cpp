@@ -143,7 +143,7 @@ std::vector<Route> shellRoutes() {
                                       QStringLiteral("qrc:/Korvanta/features/account/security/SecurityScreen.qml")));
     routes.push_back(pageWithTvToCome(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml")));
-    routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
+    routes.push_back(pageOfFile(QStringLiteral("/donate"), QStringLiteral("qrc:/Korvanta/features/donate/DonateScreen.qml")));
     routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
     routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {

@@ -150,7 +150,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
     const Case cases[] = {
         {"/tu-bao-cac", "Tụ Bảo Các", "/"},
         {"/thong-bao", "Thông báo", "/"},
-        {"/donate", "Quyên góp", "/tai-khoan"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {"/truyen", "Đọc truyện", "/"},

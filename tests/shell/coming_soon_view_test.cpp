@@ -67,7 +67,6 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
         {{390, 844}, "kx-phone-body", "/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {{1280, 800}, "kx-desktop-shell", "/tu-bao-cac", "Tụ Bảo Các", "/"},
-        {{1280, 800}, "kx-desktop-shell", "/donate", "Quyên góp", "/tai-khoan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
