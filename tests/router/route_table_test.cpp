@@ -151,7 +151,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/tu-bao-cac", "Tụ Bảo Các", "/"},
         {"/thong-bao", "Thông báo", "/"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
-        {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {"/truyen", "Đọc truyện", "/"},
         {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
         {"/truyen/abc", "Truyện", "/truyen"},

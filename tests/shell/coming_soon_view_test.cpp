@@ -64,7 +64,7 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
         const char* back;
     };
     const Case cases[] = {
-        {{390, 844}, "kx-phone-body", "/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
+        {{390, 844}, "kx-phone-body", "/thong-bao", "Thông báo", "/"},
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {{1280, 800}, "kx-desktop-shell", "/tu-bao-cac", "Tụ Bảo Các", "/"},
     };
