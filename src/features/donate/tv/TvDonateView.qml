@@ -204,6 +204,24 @@ TvScaledCanvas {
                 contentHeight: leftColumn.implicitHeight
                 clip: true
 
+                // The focused control scrolls into view.
+                function reveal(item) {
+                    if (!item || !leftColumn.contains(leftColumn.mapFromItem(item, 0, 0)))
+                        return
+                    const top = item.mapToItem(leftColumn, 0, 0).y
+                    const bottom = top + item.height
+                    if (bottom + 16 > contentY + height)
+                        contentY = Math.min(bottom + 16 - height, Math.max(0, contentHeight - height))
+                    else if (top - 16 < contentY)
+                        contentY = Math.max(0, top - 16)
+                }
+                Connections {
+                    target: left.Window.window
+                    function onActiveFocusItemChanged() { left.reveal(left.Window.window.activeFocusItem) }
+                }
+                // The first focus comes before the panel is laid out.
+                onContentHeightChanged: Qt.callLater(() => { if (left.Window.window) left.reveal(left.Window.window.activeFocusItem) })
+
                 Column {
                     id: leftColumn
                     width: left.width
