@@ -112,7 +112,7 @@ void addDonateRoutes(DevService& service, const std::shared_ptr<AccountStore>& s
             if (found.isEmpty())
                 return DevReply::error(400, QStringLiteral("INVALID_GOAL"), QStringLiteral("Mục tiêu không tồn tại."));
             if (!found.value(QLatin1String("open")).toBool())
-                return DevReply::error(400, QStringLiteral("GOAL_CLOSED"), QStringLiteral("Mục tiêu này đã đủ."));
+                return DevReply::error(400, QStringLiteral("DONATE_GOAL_CLOSED"), QStringLiteral("Mục tiêu này đã đủ."));
         }
         const QDateTime now = QDateTime::currentDateTimeUtc();
         DonationRecord donation;

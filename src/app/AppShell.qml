@@ -14,7 +14,9 @@ Item {
     readonly property string location: navigator ? navigator.location : ""
     readonly property AppShellState shellState: frameState
     // Filled by the VIP area: the card at the bottom of the desktop sidebar.
-    property Component vipCard: null
+    property Component vipCard: Component {
+        DesktopSidebarVipCard {}
+    }
     // Filled by the announcements: the banner above the page.
     property Component announcementBanner: Component {
         AnnouncementHost {}

@@ -143,9 +143,10 @@ std::vector<Route> shellRoutes() {
     routes.push_back(pageWithTvView(QStringLiteral("/thiet-bi"),
                                     QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml"),
                                     QStringLiteral("qrc:/Korvanta/features/account/tv/TvDevicesView.qml")));
-    routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
+    routes.push_back(pageOfFile(QStringLiteral("/donate"), QStringLiteral("qrc:/Korvanta/features/donate/DonateScreen.qml")));
     routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
-    routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
+    routes.push_back(pageOfFile(QStringLiteral("/lich-su-thanh-toan"),
+                                QStringLiteral("qrc:/Korvanta/features/vip/history/PaymentHistoryScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
         // The variant rates the speed test judges: one, 4K at 26000 kbit/s.
         const QVariantMap uhd{{QStringLiteral("label"), QStringLiteral("4K")}, {QStringLiteral("kbps"), 26000}};

@@ -78,7 +78,7 @@ TEST_F(DonateRepositoryTest, TheGoalIsSentOnlyWhenGiven) {
     EXPECT_EQ(lastTo("/donate/create").jsonBody(), (QJsonObject{{"amount", 20000}, {"goal", "may-chu"}}));
 
     // The service's refusals pass unchanged.
-    EXPECT_EQ(apiErrorOf(repository->create(20000, QStringLiteral("phu-de"))).code(), "GOAL_CLOSED");
+    EXPECT_EQ(apiErrorOf(repository->create(20000, QStringLiteral("phu-de"))).code(), "DONATE_GOAL_CLOSED");
     EXPECT_EQ(apiErrorOf(repository->create(5000)).code(), "INVALID_AMOUNT");
 }
 

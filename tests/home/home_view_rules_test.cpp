@@ -2,6 +2,7 @@
 // and pull-to-refresh.
 #include "core/network/api_exception.h"
 #include "data/models/donate.h"
+#include "features/donate/donate_rules.h"
 #include "features/genres/genres_logic.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_section_rules.h"
@@ -42,13 +43,13 @@ TEST(HomeDonateTexts, PercentLineAndBar) {
     progress.raisedVnd = 1250000;
     progress.goalVnd = 5000000;
     progress.percent = 42.57;
-    EXPECT_EQ(kx::homeDonatePercentText(40.0), "40");
-    EXPECT_EQ(kx::homeDonatePercentText(42.57), "42.6");
-    EXPECT_TRUE(kx::homeDonateAmountText(progress).endsWith("(42.6%)"));
-    EXPECT_TRUE(kx::homeDonateAmountText(progress).startsWith("1.250.000 đ / 5.000.000 đ"));
+    EXPECT_EQ(kx::donatePercentText(40.0), "40");
+    EXPECT_EQ(kx::donatePercentText(42.57), "42.6");
+    EXPECT_TRUE(kx::donateAmountText(progress).endsWith("(42.6%)"));
+    EXPECT_TRUE(kx::donateAmountText(progress).startsWith("1.250.000 đ / 5.000.000 đ"));
     EXPECT_EQ(kx::homeDonateLine(progress), "Cùng xây dựng tông môn KORVANTA · 12 lượt đóng góp");
     progress.percent = 130;
-    EXPECT_DOUBLE_EQ(kx::homeDonateFraction(progress), 1.0);
+    EXPECT_DOUBLE_EQ(kx::donateFraction(progress), 1.0);
     progress.open = false;
     EXPECT_EQ(kx::homeDonateLine(progress), "Quỹ đã đủ mục tiêu. Đa tạ hạo hữu");
 }

@@ -1,6 +1,7 @@
 // The TV home page's rules: which rows show in what order, the hero's watch button, the
 // donation card's texts, and the row model that keeps the rows that stay.
 #include "data/models/donate.h"
+#include "features/donate/donate_rules.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/home/home_section_rules.h"
 #include "features/home/tv_home_row_model.h"
@@ -132,9 +133,9 @@ TEST_P(TvHomeDonateTest, PercentAndBar) {
     progress.raisedVnd = 500000;
     progress.goalVnd = 4000000;
     progress.percent = GetParam().percent;
-    EXPECT_TRUE(kx::homeDonateAmountText(progress).endsWith(QString::fromUtf8(GetParam().bracket)))
-        << kx::homeDonateAmountText(progress).toStdString();
-    EXPECT_DOUBLE_EQ(kx::homeDonateFraction(progress), GetParam().fraction);
+    EXPECT_TRUE(kx::donateAmountText(progress).endsWith(QString::fromUtf8(GetParam().bracket)))
+        << kx::donateAmountText(progress).toStdString();
+    EXPECT_DOUBLE_EQ(kx::donateFraction(progress), GetParam().fraction);
 }
 
 INSTANTIATE_TEST_SUITE_P(Percents, TvHomeDonateTest,

@@ -188,10 +188,7 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         const char* back;
     };
     const Case cases[] = {
-        {"/tu-bao-cac", "Tụ Bảo Các", "/"},
-        {"/donate", "Quyên góp", "/tai-khoan"},
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
-        {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
         {"/hoat-hinh", "Velmira HD", "/"},
         {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},

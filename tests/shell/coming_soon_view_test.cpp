@@ -64,10 +64,9 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
         const char* back;
     };
     const Case cases[] = {
-        {{390, 844}, "kx-phone-body", "/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
+        {{390, 844}, "kx-phone-body", "/thanh-toan?order=OD-1", "Thanh toán", "/"},
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
-        {{1280, 800}, "kx-desktop-shell", "/thong-bao", "Thông báo", "/"},
-        {{1280, 800}, "kx-desktop-shell", "/donate", "Quyên góp", "/tai-khoan"},
+        {{1280, 800}, "kx-desktop-shell", "/thanh-toan?order=OD-1", "Thanh toán", "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);

@@ -35,8 +35,8 @@ TEST(IconSet, CapsAndJoinsFollowEachIconsOptions) {
     const QStringList joinsOnly{"comment", "crown", "heart", "home", "thumbUp"};
     const QStringList capsAndJoins{"book",    "calendar", "card", "chart",  "eye",      "eyeOff", "gem",
                                    "grid",    "history",  "inbox", "openExternal", "refresh", "settings",
-                                   "shield", "kxScreen", "handHeart"};
-    ASSERT_EQ(icons::names().size(), 39);
+                                   "shield", "kxScreen", "handHeart", "trophy"};
+    ASSERT_EQ(icons::names().size(), 40);
     for (const QString& name : icons::names()) {
         const QString svg = icons::byName(name);
         ASSERT_FALSE(svg.isEmpty()) << name.toStdString();

@@ -14,4 +14,13 @@ const FutureProvider<DonateProgress> donateProgressProvider(
     },
     ProviderLifetime::autoDispose);
 
+const FutureProvider<QList<DonorEntry>> donateDonorsProvider(
+    "donateDonorsProvider",
+    [](Ref& ref) -> QCoro::Task<QList<DonorEntry>> {
+        std::shared_ptr<DonateRepository> repository = ref.watch(donateRepositoryProvider);
+        QCoro::Task<QList<DonorEntry>> request = repository->donors();
+        co_return co_await std::move(request);
+    },
+    ProviderLifetime::autoDispose);
+
 }  // namespace kx

@@ -1,4 +1,4 @@
-// The donation fund's progress as screens watch it.
+// The donation fund's progress and its donor ranking as screens watch them.
 #pragma once
 
 #include "data/models/donate.h"
@@ -9,5 +9,8 @@ namespace kx {
 // GET "/donate" through the donation repository; dropped when nobody watches it. A failed
 // load stays failed until the provider is invalidated.
 extern const FutureProvider<DonateProgress> donateProgressProvider;
+// GET "/donate/donors" in the service's order; watched only by the ranking dialog, so
+// each opening loads it afresh. A failed load stays failed until invalidated.
+extern const FutureProvider<QList<DonorEntry>> donateDonorsProvider;
 
 }  // namespace kx

@@ -35,30 +35,11 @@ HomeContinueColumns HomeContinueColumns::forWidth(double width) {
     return columns;
 }
 
-QString homeDonatePercentText(double percent) {
-    if (!std::isfinite(percent))
-        return QStringLiteral("0");
-    if (percent == std::floor(percent))
-        return QString::number(qint64(percent));
-    return QString::number(percent, 'f', 1);
-}
-
 QString homeDonateLine(const DonateProgress& progress) {
     if (!progress.open)
         return QStringLiteral("Quỹ đã đủ mục tiêu. Đa tạ hạo hữu");
     return QStringLiteral("Cùng xây dựng tông môn KORVANTA · ") + QString::number(progress.donors) +
            QStringLiteral(" lượt đóng góp");
-}
-
-QString homeDonateAmountText(const DonateProgress& progress) {
-    return formatVnd(progress.raisedVnd) + QStringLiteral(" / ") + formatVnd(progress.goalVnd) + QStringLiteral(" (") +
-           homeDonatePercentText(progress.percent) + QStringLiteral("%)");
-}
-
-double homeDonateFraction(const DonateProgress& progress) {
-    if (!std::isfinite(progress.percent))
-        return 0;
-    return std::clamp(progress.percent / 100, 0.0, 1.0);
 }
 
 QList<HomeShortcut> homeShortcuts(bool shopEnabled) {

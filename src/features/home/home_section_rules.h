@@ -27,14 +27,8 @@ struct HomeContinueColumns {
     bool operator==(const HomeContinueColumns&) const = default;
 };
 
-// "42.6" for 42.57, "40" for 40.0: one decimal only when there is a fraction.
-QString homeDonatePercentText(double percent);
-// The line under the card's title.
+// The line under the card's title (its amounts and fill are the donation page's).
 QString homeDonateLine(const DonateProgress& progress);
-// "1.250.000 đ / 5.000.000 đ (25%)".
-QString homeDonateAmountText(const DonateProgress& progress);
-// percent / 100 within 0..1.
-double homeDonateFraction(const DonateProgress& progress);
 
 struct HomeShortcut {
     QString label;

@@ -8,6 +8,7 @@
 #include "data/repositories/story_providers.h"
 #include "features/auth/session_controller.h"
 #include "features/donate/donate_providers.h"
+#include "features/donate/donate_rules.h"
 #include "features/genres/genres_logic.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
@@ -513,11 +514,11 @@ QString HomeViewState::donateLine() const {
 }
 
 QString HomeViewState::donateAmountText() const {
-    return donateShown() ? homeDonateAmountText(m_sources->donate.value()) : QString();
+    return donateShown() ? kx::donateAmountText(m_sources->donate.value()) : QString();
 }
 
 double HomeViewState::donateFraction() const {
-    return donateShown() ? homeDonateFraction(m_sources->donate.value()) : 0;
+    return donateShown() ? kx::donateFraction(m_sources->donate.value()) : 0;
 }
 
 // ---------------------------------------------------------------- stories

@@ -4,6 +4,7 @@
 #include "core/offline/network_kind.h"
 #include "data/repositories/catalog_providers.h"
 #include "features/donate/donate_providers.h"
+#include "features/donate/donate_rules.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
 #include "features/home/home_section_rules.h"
@@ -265,11 +266,11 @@ QString TvHomeViewState::donateLine() const {
 }
 
 QString TvHomeViewState::donateAmountText() const {
-    return donateShown() ? homeDonateAmountText(m_sources->donate.value()) : QString();
+    return donateShown() ? kx::donateAmountText(m_sources->donate.value()) : QString();
 }
 
 double TvHomeViewState::donateFraction() const {
-    return donateShown() ? homeDonateFraction(m_sources->donate.value()) : 0;
+    return donateShown() ? kx::donateFraction(m_sources->donate.value()) : 0;
 }
 
 // ---------------------------------------------------------------- actions

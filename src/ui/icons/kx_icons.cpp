@@ -123,14 +123,16 @@ KX_ICON(spinner, c(path("M12 3a9 9 0 109 9"), 2.5))
 KX_ICON(thumbUp, j(path("M7 11v9H4v-9zM7 11l4-8a2 2 0 012 2v4h6a2 2 0 012 2l-2 7a2 2 0 01-2 2H7")))
 KX_ICON(user, c(circle("12", "8", "4") + path("M4 21c1-4 4-6 8-6s7 2 8 6")))
 KX_ICON(wifiOff, c(path("M2 8a16 16 0 0120 0M5 12a11 11 0 0114 0M8.5 15.5a6 6 0 017 0M12 19h.01M3 3l18 18")))
+// A cup on a stem with two handles: a ranking.
+KX_ICON(trophy, cj(paths({"M8 4h8v6a4 4 0 01-8 0z", "M8 6H5a3 3 0 003 4", "M16 6h3a3 3 0 01-3 4", "M12 14v4", "M8 20h8"})))
 KX_ICON(kxScreen, cj(path("M5 4h14a1 1 0 011 1v14a1 1 0 01-1 1H5a1 1 0 01-1-1V5a1 1 0 011-1zM10 9l5 3-5 3z")))
 
 #undef KX_ICON
 
 namespace {
 using IconFn = const QString& (*)();
-const std::array<std::pair<const char*, IconFn>, 39>& table() {
-    static const std::array<std::pair<const char*, IconFn>, 39> icons{{
+const std::array<std::pair<const char*, IconFn>, 40>& table() {
+    static const std::array<std::pair<const char*, IconFn>, 40> icons{{
         {"alert", alert},       {"back", back},           {"bell", bell},
         {"book", book},         {"calendar", calendar},   {"card", card},
         {"chart", chart},       {"check", check},         {"chevronRight", chevronRight},
@@ -145,6 +147,7 @@ const std::array<std::pair<const char*, IconFn>, 39>& table() {
         {"spinner", spinner},   {"thumbUp", thumbUp},     {"user", user},
         {"wifiOff", wifiOff},   {"kxScreen", kxScreen},
         {"handHeart", handHeart},
+        {"trophy", trophy},
     }};
     return icons;
 }

@@ -55,6 +55,7 @@ const QString& thumbUp();
 const QString& user();
 const QString& wifiOff();
 const QString& kxScreen();
+const QString& trophy();
 
 // The names of the set, in the order above.
 const QStringList& names();

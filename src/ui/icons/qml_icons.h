@@ -59,6 +59,7 @@ private:
     KX_ICON_PROPERTY(user)
     KX_ICON_PROPERTY(wifiOff)
     KX_ICON_PROPERTY(kxScreen)
+    KX_ICON_PROPERTY(trophy)
 #undef KX_ICON_PROPERTY
 
     // Every name of the set, in its order.
