@@ -64,9 +64,9 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
         const char* back;
     };
     const Case cases[] = {
-        {{390, 844}, "kx-phone-body", "/thanh-toan?order=OD-1", "Thanh toán", "/"},
+        {{390, 844}, "kx-phone-body", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
-        {{1280, 800}, "kx-desktop-shell", "/thanh-toan?order=OD-1", "Thanh toán", "/"},
+        {{1280, 800}, "kx-desktop-shell", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);

@@ -13,6 +13,7 @@ Item {
     height: Math.max(name.implicitHeight, shown.implicitHeight)
 
     Text {
+        textFormat: Text.PlainText
         id: name
         text: root.label
         color: Theme.textMuted

@@ -88,6 +88,7 @@ Column {
                         textFormat: Text.PlainText
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: row.modelData.stateText
                         color: row.modelData.equipped ? Theme.onGreenContainer : Theme.textMuted

@@ -88,6 +88,7 @@ Rectangle {
             Accessible.name: root.card.label + " " + root.card.title
             Accessible.onPressAction: if (!root.card.busy) root.activated()
             Text {
+                textFormat: Text.PlainText
                 visible: !root.card.busy
                 anchors.centerIn: parent
                 text: root.card.label

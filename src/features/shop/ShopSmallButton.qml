@@ -23,6 +23,7 @@ Rectangle {
     Accessible.onPressAction: if (!root.busy) root.activated()
 
     Text {
+        textFormat: Text.PlainText
         id: caption
         anchors.centerIn: parent
         text: root.label

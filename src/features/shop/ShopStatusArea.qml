@@ -53,6 +53,7 @@ Item {
                     anchors.right: parent.right
                     Text { anchors.right: parent.right; text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13 }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "shop-stones"
                         anchors.right: parent.right
                         text: root.status.stones || ""
@@ -141,6 +142,7 @@ Item {
                 spacing: 8
                 Text { text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "shop-stones"
                     text: root.status.stones || ""
                     color: Theme.gold
@@ -171,6 +173,7 @@ Item {
                 Repeater {
                     model: ["Xem một tập: +1", "Bình luận: +10", "Thích phim: +100"]
                     delegate: Text {
+                        textFormat: Text.PlainText
                         required property string modelData
                         text: modelData
                         color: Theme.textLight

@@ -77,6 +77,7 @@ Item {
                 font.pixelSize: 15
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "tv-shop-stones"
                 anchors.right: parent.right
                 text: root.me.stones || ""
