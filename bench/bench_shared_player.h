@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <clocale>
+#include <malloc.h>
 #include <utility>
 
 namespace kxbench {
@@ -157,6 +158,8 @@ protected:
 // otherwise) over the media of scripts/make-media: `argv[1]` when given, else
 // KORVANTA_TEST_MEDIA_DIR, else build/ci/media. Later arguments are left in `argv`.
 inline int runSharedPlayerBench(int& argc, char** argv) {
+    // As the host sets it, before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
     for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", "xcb"}, std::pair{"QT_QUICK_BACKEND", "rhi"},
                                       std::pair{"QSG_RHI_BACKEND", "opengl"}, std::pair{"LIBGL_ALWAYS_SOFTWARE", "1"}}) {
         if (qEnvironmentVariableIsEmpty(name))

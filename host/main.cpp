@@ -15,10 +15,15 @@
 #include <QTextStream>
 
 #include <clocale>
+#include <malloc.h>
 
 using namespace korvanta_host;
 
 int main(int argc, char* argv[]) {
+    // All threads share two malloc arenas, set before any thread starts. By default glibc
+    // gives threads that allocate at once arenas of their own, up to eight per core, each
+    // keeping its freed pages resident; a player's threads, new for each title, leave theirs.
+    mallopt(M_ARENA_MAX, 2);
     preparePlugins();
     QGuiApplication::setApplicationName(QStringLiteral("KORVANTA"));
     QGuiApplication::setOrganizationName(QStringLiteral("KORVANTA"));
