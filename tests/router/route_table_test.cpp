@@ -33,6 +33,18 @@ QVariantMap tvToCome(const char* screen, const char* location, const char* title
                                              {"backLocation", "/tai-khoan"}}}};
 }
 
+// A free HD page: its own arguments, and the TV placeholder that names it with them.
+QVariantMap freeHdTvToCome(const char* screen, const char* location, const char* back, const QVariantMap& arguments) {
+    QVariantMap properties{{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+                           {"tvPageProperties", QVariantMap{{"screen", screen},
+                                                            {"location", location},
+                                                            {"arguments", arguments},
+                                                            {"title", "Velmira HD"},
+                                                            {"backLocation", back}}}};
+    properties.insert(arguments);
+    return properties;
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -118,8 +130,9 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 12}, {"autoplay", false}}},
         {"/truyen/abc/mot", "StoryReaderScreen", true, {{"slug", "abc"}, {"chapter", 1}, {"autoplay", false}}},
         {"/truyen/cua-toi/2", "StoryReaderScreen", true, {{"slug", "cua-toi"}, {"chapter", 2}, {"autoplay", false}}},
-        {"/hoat-hinh", "FreeHdListScreen", true, {}},
-        {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
+        {"/hoat-hinh", "FreeHdListScreen", true, freeHdTvToCome("FreeHdListScreen", "/hoat-hinh", "/", {})},
+        {"/hoat-hinh/abc", "FreeHdDetailScreen", true,
+         freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
@@ -157,8 +170,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
         {"/truyen/abc", "Truyện", "/truyen"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
-        {"/hoat-hinh", "Velmira HD", "/"},
-        {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
         {"/thanh-toan?order=OD-1", "Thanh toán", "/"},
     };
