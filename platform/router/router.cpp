@@ -312,9 +312,22 @@ void Router::show(const Resolution& resolution, Mode mode) {
         return;
     }
     std::vector<PlanNode> plan = planOf(*m_root);
-    if (mode == Mode::replace && !plan.empty())
-        topChain(plan).back()->pop_back();
     std::vector<PlanNode> addition = onlyTopPage(std::move(wanted));
+    if (mode == Mode::replace && !plan.empty()) {
+        std::vector<PlanNode>& top = *topChain(plan).back();
+        const PlanNode* page = &addition.front();
+        while (page->shell && !page->nested.empty())
+            page = &page->nested.front();
+        // A location of the top page's own route keeps that page (its key, view and
+        // state) and only moves its location.
+        if (!top.empty() && !top.back().shell && !page->shell && top.back().route == page->route) {
+            top.back().state = page->state;
+            apply(*m_root, plan);
+            updateLocations();
+            return;
+        }
+        top.pop_back();
+    }
     std::vector<PlanNode>* level = &plan;
     // Into the shell on top when the page belongs to that shell.
     while (addition.front().shell && !level->empty() && level->back().shell &&
@@ -417,6 +430,9 @@ void Router::apply(RouteNavigator& navigator, std::vector<PlanNode>& plan) {
         if (old[i].nested)
             apply(*old[i].nested, plan[i].nested);
         next.push_back(old[i]);
+        // A kept page takes its planned location (the same unless a replace moved it).
+        if (!plan[i].key.isEmpty())
+            next.back().state = plan[i].state;
     }
     for (size_t j = i; j < old.size(); ++j) {
         if (old[j].nested)

@@ -2,6 +2,7 @@
 
 #include "app/coming_soon_page.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 namespace kx {
@@ -40,6 +41,21 @@ Route pageWithTvView(const QString& location, const QString& view, const QString
         return RoutePage{QUrl(view),
                          {{QStringLiteral("tvPage"), QUrl(tvView)}, {QStringLiteral("tvPageProperties"), QVariantMap()}}};
     });
+}
+
+// A page built for phone and desktop whose TV view is still to come: the TV layout
+// shows the placeholder naming it. The named path parameters reach both.
+Route::PageBuilder tvToCome(const QString& name, const QString& view, const QStringList& parameters = {}) {
+    return [name, view, parameters](const RouteState& s) {
+        Arguments arguments;
+        for (const QString& parameter : parameters)
+            arguments.push_back({parameter, s.pathParameter(parameter)});
+        const RoutePage tv = screen(name, s, arguments);
+        QVariantMap properties{{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}};
+        for (const auto& [key, value] : arguments)
+            properties.insert(key, value);
+        return RoutePage{QUrl(view), properties};
+    };
 }
 
 // A page built for every layout, without arguments.
@@ -241,9 +257,12 @@ std::vector<Route> shellRoutes() {
         }));
 
     routes.push_back(Route::page(
-        QStringLiteral("/hoat-hinh"), constant(QStringLiteral("FreeHdListScreen")),
+        QStringLiteral("/hoat-hinh"),
+        tvToCome(QStringLiteral("FreeHdListScreen"), QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdListScreen.qml")),
         {
-            Route::page(QStringLiteral(":slug"), withPathParameter(QStringLiteral("FreeHdDetailScreen"), QStringLiteral("slug")),
+            Route::page(QStringLiteral(":slug"),
+                        tvToCome(QStringLiteral("FreeHdDetailScreen"),
+                                 QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"), {QStringLiteral("slug")}),
                         {
                             Route::page(QStringLiteral("xem"),
                                         withPathParameter(QStringLiteral("FreeHdWatchScreen"), QStringLiteral("slug"))),

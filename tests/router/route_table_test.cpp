@@ -77,6 +77,18 @@ QVariantMap storyReader(const char* slug, int chapter, bool autoplay, const char
     return page;
 }
 
+// A free HD page: its own arguments, and the TV placeholder that names it with them.
+QVariantMap freeHdTvToCome(const char* screen, const char* location, const char* back, const QVariantMap& arguments) {
+    QVariantMap properties{{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
+                           {"tvPageProperties", QVariantMap{{"screen", screen},
+                                                            {"location", location},
+                                                            {"arguments", arguments},
+                                                            {"title", "Velmira HD"},
+                                                            {"backLocation", back}}}};
+    properties.insert(arguments);
+    return properties;
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -158,8 +170,9 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},
         {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false, "/truyen/abc/mot", "/truyen/abc/mot")},
         {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false, "/truyen/cua-toi/2", "/truyen/cua-toi/2")},
-        {"/hoat-hinh", "FreeHdListScreen", true, {}},
-        {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
+        {"/hoat-hinh", "FreeHdListScreen", true, freeHdTvToCome("FreeHdListScreen", "/hoat-hinh", "/", {})},
+        {"/hoat-hinh/abc", "FreeHdDetailScreen", true,
+         freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
@@ -190,8 +203,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
     const Case cases[] = {
         {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
-        {"/hoat-hinh", "Velmira HD", "/"},
-        {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
         {"/thanh-toan?order=OD-1", "Thanh toán", "/"},
     };

@@ -235,6 +235,34 @@ TEST(Router, PushPopAndReplaceWorkOnTheInnermostStack) {
     EXPECT_EQ(stack(router), "shell[home]");
 }
 
+TEST(Router, ReplacingWithALocationOfTheTopPagesOwnRouteKeepsThatPage) {
+    Steering steering;
+    Router router(fixtureConfig(steering));
+    router.push("/a/x");
+    kx::RouteNavigator* shell = router.rootNavigator()->entries().front().nested;
+    const QString key = shell->entries().back().key;
+    QSignalSpy changes(shell, &kx::RouteNavigator::stackChanged);
+    QSignalSpy moved(&router, &Router::locationChanged);
+
+    router.replace("/a/y?tap=2");
+    EXPECT_EQ(router.location(), "/a/y?tap=2");
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(changes.count(), 0);  // no page built, none removed
+    EXPECT_EQ(shell->entries().back().key, key);
+    EXPECT_EQ(shell->entries().back().state.location, "/a/y?tap=2");
+    // Its page keeps what it was built with.
+    EXPECT_EQ(shell->entries().back().page.properties.value("id"), "x");
+    EXPECT_EQ(stack(router), "shell[home,a-item]");
+
+    // Another route still takes the page's place, and back goes below it.
+    router.replace("/a/y/more");
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_NE(shell->entries().back().key, key);
+    EXPECT_EQ(stack(router), "shell[home,a-more]");
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(router.location(), "/");
+}
+
 TEST(Router, NavigatorsAnnounceEachChangeAsKeepAndAdded) {
     Steering steering;
     Router router(fixtureConfig(steering));

@@ -65,7 +65,6 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
     };
     const Case cases[] = {
         {{390, 844}, "kx-phone-body", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
-        {{390, 844}, "kx-phone-body", "/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {{1280, 800}, "kx-desktop-shell", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
     };
     for (const Case& c : cases) {

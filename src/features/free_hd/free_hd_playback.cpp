@@ -1,0 +1,29 @@
+#include "features/free_hd/free_hd_playback.h"
+
+namespace kx {
+
+PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index) {
+    const FreeHdSource& source = args.sources.at(index);
+    PlaybackRequest request;
+    request.movieId = QStringLiteral("hoat-hinh/") + args.slug;
+    request.episodeId = args.episodeKey;
+    request.sourceId = source.server;
+    request.kind = SourceKind::hls;
+    request.url = source.url;
+    request.title = args.title;
+    request.episodeTitle = args.episodeLabel;
+    request.variant = QStringLiteral("Full HD");
+    request.preferredAudio = AudioPreference::original;
+    return request;
+}
+
+bool FreeHdEmbedNavigation::allows(const QString& url, bool mainFrame) {
+    static const QString ownPagePrefix = QStringLiteral("data:text/html;charset=UTF-8,");
+    if (mainFrame && m_ownPageArmed && url.startsWith(ownPagePrefix)) {
+        m_ownPageArmed = false;
+        return true;
+    }
+    return isAllowedEmbedUrl(url, m_settings) || isFreeHdEmbedBase(url, m_settings);
+}
+
+}  // namespace kx

@@ -1,0 +1,31 @@
+// The text style of the free HD pages: "BeVietnamPro" at a size, light by default, with
+// an optional line height and weight.
+#pragma once
+
+#include "theme/text_styles.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace kx {
+
+constexpr TextStyle freeHdText(qreal size, QRgb color = 0xFFF4F2ED, qreal height = 0, int weight = 400) {
+    return TextStyle{size, weight, color, height};
+}
+
+// `FreeHdText.style(14, "#FFA4AEA7", 1.3, Font.DemiBold)` for QML.
+class QmlFreeHdText : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FreeHdText)
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE kx::TextStyle style(qreal size, const QColor& color = QColor::fromRgba(0xFFF4F2ED), qreal height = 0,
+                                    int weight = 400) const {
+        return freeHdText(size, color.rgba(), height, weight);
+    }
+};
+
+}  // namespace kx

@@ -1,0 +1,105 @@
+// The free HD desktop player page over a fake desktop engine: the shared player stopped
+// at set-up, the fall-back through the stream sources on engine errors only while the
+// page is shown, and the server label that follows the source on show.
+#include "../player_blocks/status_engine_fake.h"
+#include "core/player/player_event.h"
+#include "features/free_hd/free_hd_desktop_player_page.h"
+#include "features/player/desktop_player_engine_provider.h"
+#include "features/player/shared_player_controller.h"
+#include "features/player/win_player_screen.h"
+#include "test_support.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what it is asked to open.
+class FreeHdOpenRecorder : public kxtest::StatusEngineFake {
+public:
+    QCoro::Task<> open(kx::PlaybackRequest request) override {
+        opened.push_back(std::move(request));
+        co_return;
+    }
+    void report(const kx::PlayerEvent& event) { emit events(event); }
+    std::vector<kx::PlaybackRequest> opened;
+};
+
+kx::FreeHdPlayerArgs freeHdThreeStreams(int initialIndex) {
+    QList<kx::FreeHdSource> sources;
+    for (const char* server : {"A", "B", "C"})
+        sources.push_back({server, kx::FreeHdSourceKind::m3u8, QStringLiteral("https://%1.test/tap.m3u8").arg(server)});
+    return {"kiem-anh", "7", "Kiếm Ảnh", "Tập 7", sources, initialIndex};
+}
+
+class FreeHdDesktopPlayerTest : public ::testing::Test {
+protected:
+    FreeHdOpenRecorder* engine() {
+        return dynamic_cast<FreeHdOpenRecorder*>(container.read(kx::desktopPlayerEngineProvider).get());
+    }
+    kx::ProviderContainer container{{kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
+        [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> { return std::make_unique<FreeHdOpenRecorder>(); })}};
+};
+
+TEST_F(FreeHdDesktopPlayerTest, TheFirstSourceAskedForIsKeptWithinTheSources) {
+    for (const auto& [initial, expected] : {std::pair{-3, 0}, std::pair{1, 1}, std::pair{9, 2}})
+        EXPECT_EQ(kx::FreeHdDesktopPlayerPage(container, freeHdThreeStreams(initial)).index(), expected) << initial;
+}
+
+TEST_F(FreeHdDesktopPlayerTest, AnErrorMovesToTheNextStreamUntilTheLastOne) {
+    container.notifier(kx::sharedPlayerControllerProvider).play(QStringLiteral("phim"), QStringLiteral("1"));
+    auto* view = new QQuickItem;
+    auto* page = new kx::FreeHdDesktopPlayerPage(container, freeHdThreeStreams(1));
+    page->begin(view, nullptr);
+    ASSERT_NE(page->player(), nullptr);
+    EXPECT_EQ(page->parent(), view);
+    // The shared player gives up the engine.
+    EXPECT_TRUE(kxtest::runUntil([&] { return !container.read(kx::sharedPlayerControllerProvider).has_value(); }));
+    EXPECT_EQ(page->playerArgs().sourceLabel, "nguonc · B");
+    EXPECT_TRUE(page->playerArgs().autoOpen);
+    EXPECT_EQ(page->playerArgs().request.url, "https://B.test/tap.m3u8");
+    FreeHdOpenRecorder* recorder = engine();
+    ASSERT_NE(recorder, nullptr);
+    // The player screen opens the first source itself.
+    ASSERT_TRUE(kxtest::runUntil([&] { return recorder->opened.size() == 1; }));
+    EXPECT_EQ(recorder->opened[0].url, "https://B.test/tap.m3u8");
+
+    // Other events change nothing.
+    recorder->report(kx::PlayerPosition{12, 1400});
+    recorder->report(kx::PlayerClosed{12, 1400});
+    kxtest::runFor(20);
+    EXPECT_EQ(page->index(), 1);
+    EXPECT_EQ(recorder->opened.size(), 1u);
+
+    recorder->report(kx::PlayerError{"NET", "Lỗi mạng"});
+    EXPECT_EQ(page->index(), 2);
+    ASSERT_TRUE(kxtest::runUntil([&] { return recorder->opened.size() == 2; }));
+    EXPECT_EQ(recorder->opened[1], kx::freeHdPlaybackRequest(freeHdThreeStreams(1), 2));
+    EXPECT_EQ(page->playerArgs().sourceLabel, "nguonc · C");
+
+    // At the last source the player keeps the error.
+    recorder->report(kx::PlayerError{"NET", "Lỗi mạng"});
+    kxtest::runFor(20);
+    EXPECT_EQ(page->index(), 2);
+    EXPECT_EQ(recorder->opened.size(), 2u);
+    delete view;  // the page goes with its view
+}
+
+TEST_F(FreeHdDesktopPlayerTest, AnErrorAfterThePageLeftIsIgnored) {
+    auto view = std::make_unique<QQuickItem>();
+    kx::FreeHdDesktopPlayerPage page(container, freeHdThreeStreams(0));
+    page.begin(view.get(), nullptr);
+    page.setParent(nullptr);
+    FreeHdOpenRecorder* recorder = engine();
+    ASSERT_NE(recorder, nullptr);
+    kxtest::runFor(20);
+    const size_t opened = recorder->opened.size();
+    view.reset();
+    recorder->report(kx::PlayerError{"NET", "Lỗi mạng"});
+    kxtest::runFor(20);
+    EXPECT_EQ(page.index(), 0);
+    EXPECT_EQ(recorder->opened.size(), opened);
+}
+
+}  // namespace
