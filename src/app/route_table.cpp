@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 
 #include "app/coming_soon_page.h"
+#include "features/vip/purchase/purchase_logic.h"
 
 #include <QVariantList>
 
@@ -65,6 +66,16 @@ QVariant optionalText(const RouteState& state, const QString& key) {
 
 QString text(const RouteState& state, const QString& key) {
     return state.queryParameter(key).value_or(QString());
+}
+
+// The route's query, the first value of each key.
+QMap<QString, QString> queryMap(const RouteState& state) {
+    QMap<QString, QString> query;
+    for (const auto& [key, value] : state.query.items()) {
+        if (!query.contains(key))
+            query.insert(key, value);
+    }
+    return query;
 }
 
 // A screen with one argument: a path parameter of the same name.
@@ -144,7 +155,14 @@ std::vector<Route> shellRoutes() {
     routes.push_back(pageWithTvToCome(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen"),
                                       QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml")));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
-    routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
+    routes.push_back(Route::page(QStringLiteral("/mua-vip"), [](const RouteState& s) {
+        // The TV buy view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("BuyVipScreen"), s);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/BuyVipScreen.qml")),
+                         {{QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))},
+                          {QStringLiteral("tvPage"), tv.component},
+                          {QStringLiteral("tvPageProperties"), tv.properties}}};
+    }));
     routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
         // The variant rates the speed test judges: one, 4K at 26000 kbit/s.
@@ -244,8 +262,15 @@ std::vector<Route> windowRoutes() {
     routes.push_back(authStepPage(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
     routes.push_back(authStepPage(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
     routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), tvLoginScreen));
-    routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
-                                 withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
+    routes.push_back(Route::page(QStringLiteral("/thanh-toan"), [](const RouteState& s) {
+        // The TV payment view is still to come: its layout shows the placeholder.
+        const RoutePage tv = screen(QStringLiteral("PaymentScreen"), s, {{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))}});
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/PaymentScreen.qml")),
+                         {{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))},
+                          {QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))},
+                          {QStringLiteral("tvPage"), tv.component},
+                          {QStringLiteral("tvPageProperties"), tv.properties}}};
+    }));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
         // From the route the watch screen runs on its own page, not in the shared player.
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),

@@ -23,6 +23,20 @@ QString screenOf(const kx::RoutePage& page) {
     return page.component.fileName().chopped(int(qstrlen(".qml")));
 }
 
+// The buy and payment pages: their arguments and the placeholder their TV layout shows.
+QVariantMap vipPage(const char* screen, const char* location, const char* title, const char* back,
+                    QVariantMap arguments, bool fromMovie) {
+    QVariantMap properties = arguments;
+    properties.insert("fromMovie", fromMovie);
+    properties.insert("tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+    properties.insert("tvPageProperties", QVariantMap{{"screen", screen},
+                                                      {"location", location},
+                                                      {"arguments", arguments},
+                                                      {"title", title},
+                                                      {"backLocation", back}});
+    return properties;
+}
+
 // The arguments of a page whose TV view is still to come: the placeholder naming it.
 QVariantMap tvToCome(const char* screen, const char* location, const char* title) {
     return {{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
@@ -90,7 +104,9 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/thiet-bi", "DevicesScreen", true,
          tvToCome("DevicesScreen", "/thiet-bi", "Thiết bị")},
         {"/donate", "DonateScreen", true, {}},
-        {"/mua-vip", "BuyVipScreen", true, {}},
+        {"/mua-vip", "BuyVipScreen", true, vipPage("BuyVipScreen", "/mua-vip", "Mua VIP", "/tai-khoan", {}, false)},
+        {"/mua-vip?from=movie", "BuyVipScreen", true,
+         vipPage("BuyVipScreen", "/mua-vip?from=movie", "Mua VIP", "/tai-khoan", {}, true)},
         {"/lich-su-thanh-toan", "PaymentHistoryScreen", true, {}},
         {"/do-toc-do", "SpeedTestScreen", true, {{"variantRates", QVariantList{uhd}}}},
         {"/cap-nhat", "AppUpdateScreen", true, {}},
@@ -122,8 +138,11 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
-        {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
-        {"/thanh-toan", "PaymentScreen", false, {{"orderCode", ""}}},
+        {"/thanh-toan?order=OD-42", "PaymentScreen", false,
+         vipPage("PaymentScreen", "/thanh-toan?order=OD-42", "Thanh toán", "/", {{"orderCode", "OD-42"}}, false)},
+        {"/thanh-toan?order=OD-1&from=movie", "PaymentScreen", false,
+         vipPage("PaymentScreen", "/thanh-toan?order=OD-1&from=movie", "Thanh toán", "/", {{"orderCode", "OD-1"}}, true)},
+        {"/thanh-toan", "PaymentScreen", false, vipPage("PaymentScreen", "/thanh-toan", "Thanh toán", "/", {{"orderCode", ""}}, false)},
         {"/xem?phim=a+b&tap=e%261", "WatchScreen", false,
          {{"movieAlias", "a b"}, {"episodeId", "e&1"}, {"inSharedHost", false}, {"fullscreen", false}, {"generation", 0}}},
         {"/dang-xem-may-khac", "OtherDeviceScreen", false, {}},
@@ -151,7 +170,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/tu-bao-cac", "Tụ Bảo Các", "/"},
         {"/thong-bao", "Thông báo", "/"},
         {"/donate", "Quyên góp", "/tai-khoan"},
-        {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/lich-su-thanh-toan", "Lịch sử thanh toán", "/tai-khoan"},
         {"/truyen", "Đọc truyện", "/"},
         {"/truyen/cua-toi", "Truyện của tôi", "/truyen"},
@@ -160,7 +178,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         {"/hoat-hinh", "Velmira HD", "/"},
         {"/hoat-hinh/abc", "Velmira HD", "/hoat-hinh"},
         {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
-        {"/thanh-toan?order=OD-1", "Thanh toán", "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
@@ -176,13 +193,13 @@ TEST_F(RouteTable, BackFromAScreenToComePopsOrLeadsToItsEntry) {
     kx::ComingSoonPageState state;
     state.setBackLocation("/tai-khoan");
     // Opened on its own (the location replaced): back leads to the account page.
-    router.go("/mua-vip");
+    router.go("/lich-su-thanh-toan");
     state.goBack(router);
     EXPECT_EQ(router.location(), "/tai-khoan");
     // Opened over another page: back returns to it.
     router.go("/cai-dat");
-    router.push("/mua-vip");
-    ASSERT_EQ(router.location(), "/mua-vip");
+    router.push("/lich-su-thanh-toan");
+    ASSERT_EQ(router.location(), "/lich-su-thanh-toan");
     state.goBack(router);
     EXPECT_EQ(router.location(), "/cai-dat");
 }
