@@ -232,3 +232,28 @@ TEST_F(PaymentPageTest, SavingTheQrWritesAReadableImageCancellingSaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaymentPageTest, DesktopKeepsTheViewAt480ForAnOrderWithoutQrAndAtExpiry) {
+    const kx::PaymentCreateResult earlier = order(false);
+    open(kx::paymentPath(earlier.orderCode, false), kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(phaseIs("waiting"));
+    ASSERT_TRUE(waitShown("payment-recreate"));
+    EXPECT_EQ(shown("payment-header")->width(), 480);
+    fixture->grab("payment_desktop_no_qr.png");
+
+    fixture.reset();
+    scope.reset();
+    const kx::PaymentCreateResult expiring = order(true, 2s);
+    open(kx::paymentPath(expiring.orderCode, false), kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(phaseIs("waiting"));
+    tick(1s);
+    tick(1s);
+    tick(1s);
+    ASSERT_TRUE(waitText("Mã đã hết hạn. Đang kiểm lại đơn lần cuối."));
+    EXPECT_FALSE(shown("payment-qr"));
+    fixture->grab("payment_desktop_expired.png");
+}
+
+}  // namespace
