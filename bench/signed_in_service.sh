@@ -1,12 +1,13 @@
 # Sourced inside a benchmark's inner script (under scripts/with-keyring and Xvfb), with
 # BUILD, ROOT and WORK set: starts the stand-in service (stopped when the script exits) and
-# runs the app once, so that it caches the configuration and makes its device id.
+# runs the app once, so that it caches the configuration and makes its device id. The
+# service data is whole_app_setup.sh's copy, with no update offered.
 # sign_in_sample_account then signs the sample account in for that device and puts the
 # session where the app keeps it.
 ORIGIN=https://127.0.0.1:18443
 KEYS=(server vn.korvanta.app type plaintext)
 
-"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$ROOT/devservice/data" \
+"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$WORK/service-data" \
   --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
 SERVICE=$!
 trap 'kill "$SERVICE" 2>/dev/null || true' EXIT

@@ -19,7 +19,7 @@ export KORVANTA_QUIT_AFTER_FIRST_PAGE=1
 ms() { sed -n 's/.* after \([0-9]*\) ms/\1/p' | tail -n1; }
 
 # One run with the service up fills the configuration cache.
-"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$ROOT/devservice/data" \
+"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$WORK/service-data" \
   --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
 SERVICE=$!
 for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done

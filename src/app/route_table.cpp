@@ -35,13 +35,11 @@ RoutePage screen(const QString& name, const RouteState& state, const Arguments& 
                      }};
 }
 
-// A page built for phone and desktop whose TV view is still to come: the TV layout
-// shows the placeholder naming it.
-Route pageWithTvToCome(const QString& location, const QString& name, const QString& view) {
-    return Route::page(location, [name, view](const RouteState& s) {
-        const RoutePage tv = screen(name, s);
+// A page whose TV layout shows its own TV view.
+Route pageWithTvView(const QString& location, const QString& view, const QString& tvView) {
+    return Route::page(location, [view, tvView](const RouteState&) {
         return RoutePage{QUrl(view),
-                         {{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}}};
+                         {{QStringLiteral("tvPage"), QUrl(tvView)}, {QStringLiteral("tvPageProperties"), QVariantMap()}}};
     });
 }
 
@@ -136,24 +134,26 @@ std::vector<Route> shellRoutes() {
     routes.push_back(pageOfFile(QStringLiteral("/yeu-thich"), QStringLiteral("qrc:/Korvanta/features/library/FavoritesScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/lich-su-xem"), QStringLiteral("qrc:/Korvanta/features/library/HistoryScreen.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/da-tai"), QStringLiteral("qrc:/Korvanta/features/downloads/DownloadsScreen.qml")));
-    routes.push_back(Route::page(QStringLiteral("/tai-khoan"), [](const RouteState& s) {
-        // The TV account pages are still to come: their layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("AccountScreen"), s);
+    routes.push_back(Route::page(QStringLiteral("/tai-khoan"), [](const RouteState&) {
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/account/hub/AccountScreen.qml")),
                          {
                              {QStringLiteral("screen"), QStringLiteral("AccountScreen")},
-                             {QStringLiteral("tvPage"), tv.component},
-                             {QStringLiteral("tvPageProperties"), tv.properties},
+                             {QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/account/tv/TvAccountView.qml"))},
+                             {QStringLiteral("tvPageProperties"), QVariantMap()},
                          }};
     }));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/ho-so"), QStringLiteral("ProfileScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/account/profile/ProfileScreen.qml")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/cai-dat"), QStringLiteral("SettingsScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/bao-mat"), QStringLiteral("SecurityScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/account/security/SecurityScreen.qml")));
-    routes.push_back(pageWithTvToCome(QStringLiteral("/thiet-bi"), QStringLiteral("DevicesScreen"),
-                                      QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml")));
+    routes.push_back(pageWithTvView(QStringLiteral("/ho-so"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/profile/ProfileScreen.qml"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/tv/TvProfileView.qml")));
+    routes.push_back(pageWithTvView(QStringLiteral("/cai-dat"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/settings/SettingsScreen.qml"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/tv/TvSettingsView.qml")));
+    routes.push_back(pageWithTvView(QStringLiteral("/bao-mat"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/security/SecurityScreen.qml"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/tv/TvSecurityView.qml")));
+    routes.push_back(pageWithTvView(QStringLiteral("/thiet-bi"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml"),
+                                    QStringLiteral("qrc:/Korvanta/features/account/tv/TvDevicesView.qml")));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
     routes.push_back(Route::page(QStringLiteral("/mua-vip"), [](const RouteState& s) {
         // The TV buy view is still to come: its layout shows the placeholder.

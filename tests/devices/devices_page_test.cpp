@@ -117,6 +117,42 @@ protected:
         ASSERT_TRUE(kxtest::runUntil([&] { return (item = shown(name)) != nullptr; })) << name.toStdString();
         kxtest::clickItem(&fixture->view(), item);
     }
+    // The TV page's own state.
+    kx::DevicesViewState* tvState() const {
+        QQuickItem* page = kxtest::visibleInWindow(fixture->view(), QStringLiteral("tv-devices-view"));
+        return page ? qobject_cast<kx::DevicesViewState*>(page->property("devicesState").value<QObject*>()) : nullptr;
+    }
+    QString focusedName() const {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    void pressKey(Qt::Key key) {
+        QTest::keyClick(&fixture->view(), key);
+        kxtest::runFor(30);
+    }
+    // On TV: OK on the device's tile, "Đổi tên", then on the keyboard `key` (a chip or
+    // "Xóa hết") and "Lưu".
+    void renameOnTv(const QString& id, const QString& key) {
+        fixture->settle();
+        QQuickItem* tile = nullptr;
+        ASSERT_TRUE(kxtest::runUntil([&] { return (tile = shown("tv-device-" + id)) != nullptr; }));
+        tile->forceActiveFocus();
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-device-rename"; })) << focusedName().toStdString();
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-entry-suggest-0"; }));
+        for (const QString& name : {key, QStringLiteral("tv-entry-save")}) {
+            QQuickItem* pressed = shown(name);
+            ASSERT_TRUE(pressed) << name.toStdString();
+            pressed->forceActiveFocus();
+            pressKey(Qt::Key_Return);
+        }
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-text-entry") == nullptr; }));
+    }
+    QString tvMessage() {
+        QQuickItem* message = shown("tv-devices-message");
+        return message ? message->property("text").toString() : QString();
+    }
     kx::SnackBarMessenger* snacks() const { return qobject_cast<kx::SnackBarMessenger*>(fixture->find("kx-snack-host")); }
     bool snackReads(const QString& expected) {
         return kxtest::runUntil([&] { return snacks()->showing() && snacks()->text() == expected; }, 10000);
@@ -400,6 +436,93 @@ TEST_F(DevicesPageTest, LoadingThenAFailedReloadAfterAListShowsTheErrorAndRetryR
     kxtest::clickItem(&fixture->view(), retry);
     ASSERT_TRUE(waitForBody("data"));
     EXPECT_EQ(titles(), QStringList({"macOS · Máy thử"}));
+}
+
+// On TV: OK on a tile offers the rename and the sign-out; the rename is typed on the
+// on-screen keyboard, checked here, and its outcome stays in the rules panel.
+TEST_F(DevicesPageTest, TvRenamesThroughTheKeyboardAndTellsInTheRulesPanel) {
+    const QString tv = signInTv();
+    open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }, 10000));
+    service->clearLog();
+    EXPECT_TRUE(shown("tv-devices-rules"));
+    EXPECT_FALSE(shown("tv-devices-message")) << "no notice yet";
+
+    renameOnTv(tv, "tv-entry-clear");
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Tên thiết bị không được để trống"; }));
+    EXPECT_EQ(log(), QStringList()) << "nothing sent";
+
+    renameOnTv(tv, "tv-entry-suggest-0");
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Đã đổi tên thành \"Phòng khách\"."; }, 10000));
+    EXPECT_EQ(log().first(), "PATCH /auth/devices/" + tv);
+    EXPECT_EQ(service->requestsTo(devicesListPath + "/" + tv).first().jsonBody(), QJsonObject({{"name", "Phòng khách"}}));
+
+    // The same name again asks nothing of the service.
+    service->clearLog();
+    renameOnTv(tv, "tv-entry-suggest-0");
+    QTest::qWait(200);
+    EXPECT_EQ(log(), QStringList());
+
+    QQuickItem* tile = shown("tv-device-" + tv);
+    ASSERT_TRUE(tile);
+    tile->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-device-rename"; }));
+    fixture->settle();
+    fixture->grab("tv_devices_dialog.png");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-device-dialog") == nullptr; }));
+}
+
+TEST_F(DevicesPageTest, TvWithoutRenameOffersOnlyTheSignOutAndAnEmptyListFocusesBack) {
+    const QString tv = signInTv();
+    auth->accounts().sampleAccount()->deviceRenameUnsupported = true;
+    open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }, 10000));
+    renameOnTv(tv, "tv-entry-suggest-3");
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Máy chủ chưa hỗ trợ đổi tên thiết bị."; }, 10000));
+    QQuickItem* tile = shown("tv-device-" + tv);
+    ASSERT_TRUE(tile);
+    tile->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-device-remove"; })) << focusedName().toStdString();
+    EXPECT_FALSE(shown("tv-device-rename"));
+    EXPECT_EQ(shown("tv-device-remove")->property("label").toString(), "Đăng xuất thiết bị");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-device-dialog") == nullptr; }));
+
+    service->script("GET", devicesListPath, DevReply::json(QJsonObject{{"devices", QJsonArray()}}));
+    tvState()->retry();
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState()->empty(); }, 10000));
+    fixture->settle();
+    EXPECT_TRUE(shown("tv-devices-empty"));
+    EXPECT_FALSE(shown("tv-devices-rules"));
+    EXPECT_FALSE(shown("tv-device-" + tv));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusedName() == "tv-account-back"; })) << focusedName().toStdString();
+}
+
+// The TV account hub's sign-out asks first, ends the session and goes to the sign-in.
+TEST_F(DevicesPageTest, TvHubSignOutAsksThenGoesToSignIn) {
+    open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
+    router().go(QStringLiteral("/tai-khoan"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-account-logout") != nullptr; }, 10000));
+    fixture->settle();
+    QQuickItem* logout = shown("tv-account-logout");
+    ASSERT_TRUE(logout);
+    logout->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    QQuickItem* confirm = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] { return (confirm = shown("kx-confirm-button")) != nullptr; }));
+    EXPECT_EQ(shown("kx-confirm-title")->property("text").toString(), "Đăng xuất khỏi TV này?");
+    EXPECT_NE(focusedName(), "kx-confirm-button") << "a destructive TV question starts on cancel";
+    fixture->settle();
+    confirm = shown("kx-confirm-button");
+    ASSERT_TRUE(confirm);
+    confirm->forceActiveFocus();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith("/dang-nhap"); }, 10000))
+        << router().location().toStdString();
+    EXPECT_FALSE(scope->container().read(kx::signedInProvider));
 }
 
 }  // namespace

@@ -37,14 +37,9 @@ QVariantMap vipPage(const char* screen, const char* location, const char* title,
     return properties;
 }
 
-// The arguments of a page whose TV view is still to come: the placeholder naming it.
-QVariantMap tvToCome(const char* screen, const char* location, const char* title) {
-    return {{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-            {"tvPageProperties", QVariantMap{{"screen", screen},
-                                             {"location", location},
-                                             {"arguments", QVariantMap{}},
-                                             {"title", title},
-                                             {"backLocation", "/tai-khoan"}}}};
+// The arguments of a page with its own TV view.
+QVariantMap tvView(const char* file) {
+    return {{"tvPage", QUrl(QString("qrc:/Korvanta/features/account/tv/") + file)}, {"tvPageProperties", QVariantMap{}}};
 }
 
 // The gallery's own properties.
@@ -95,14 +90,10 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/lich-su-xem", "HistoryScreen", true, {}},
         {"/da-tai", "DownloadsScreen", true, {}},
         {"/tai-khoan", "AccountScreen", true, {}},
-        {"/ho-so", "ProfileScreen", true,
-         tvToCome("ProfileScreen", "/ho-so", "Hồ sơ")},
-        {"/cai-dat", "SettingsScreen", true,
-         tvToCome("SettingsScreen", "/cai-dat", "Cài đặt")},
-        {"/bao-mat", "SecurityScreen", true,
-         tvToCome("SecurityScreen", "/bao-mat", "Bảo mật")},
-        {"/thiet-bi", "DevicesScreen", true,
-         tvToCome("DevicesScreen", "/thiet-bi", "Thiết bị")},
+        {"/ho-so", "ProfileScreen", true, tvView("TvProfileView.qml")},
+        {"/cai-dat", "SettingsScreen", true, tvView("TvSettingsView.qml")},
+        {"/bao-mat", "SecurityScreen", true, tvView("TvSecurityView.qml")},
+        {"/thiet-bi", "DevicesScreen", true, tvView("TvDevicesView.qml")},
         {"/donate", "DonateScreen", true, {}},
         {"/mua-vip", "BuyVipScreen", true, vipPage("BuyVipScreen", "/mua-vip", "Mua VIP", "/tai-khoan", {}, false)},
         {"/mua-vip?from=movie", "BuyVipScreen", true,

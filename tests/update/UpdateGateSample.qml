@@ -10,7 +10,8 @@ Rectangle {
         anchors.fill: parent
         Rectangle {
             anchors.fill: parent
-            color: Theme.surfaceLow
+            // Light, so that its dimmed picture under the veil is told from black.
+            color: "#909090"
             KxPrimaryButton {
                 objectName: "below-button"
                 anchors.centerIn: parent

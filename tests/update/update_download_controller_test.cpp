@@ -165,6 +165,13 @@ TEST_F(UpdateDownloadControllerTest, FailuresOfTheDownloadAreErrorsWithTheirMess
     EXPECT_EQ(phaseName(state().phase), "error");
     EXPECT_TRUE(state().message->startsWith("Tải chưa xong: ")) << state().message->toStdString();
     EXPECT_TRUE(state().message->endsWith(". Thử tải lại."));
+
+    // A server out of reach reads as the app's own network text, not the transport's.
+    ReleaseInfo unreachable = release;
+    unreachable.url = QStringLiteral("https://127.0.0.1:%1/korvanta-1.4.0.deb").arg(kxtest::closedPort());
+    await(controller().start(unreachable), 120000);
+    EXPECT_EQ(phaseName(state().phase), "error");
+    EXPECT_EQ(state().message, "Tải chưa xong: Không kết nối được máy chủ. Kiểm tra mạng rồi thử lại. Thử tải lại.");
 }
 
 TEST_F(UpdateDownloadControllerTest, CancelGoesIdleAndTheNextStartResumes) {

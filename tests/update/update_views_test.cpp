@@ -1,6 +1,7 @@
 // The update card's rules, and the start-up gate and the update page as a person meets
 // them: what covers the app, what can still be reached (pointer, keys, the accessibility
 // tree), Back, and the page's check, skip and failure views, with screenshots.
+#include "core/update/app_installer.h"
 #include "core/update/update_checker.h"
 #include "data/repositories/release_repository.h"
 #include "features/update/app_update_screen_state.h"
@@ -82,6 +83,14 @@ TEST(UpdateGateRules, WhatCoversTheApp) {
         EXPECT_EQ(updateGateModeFor(c.status, c.dismissed), c.mode);
 }
 
+// Installs through the download page, which the fake opener "opens": the card's primary
+// button then settles at once, without the network.
+class PageOnlyInstaller final : public AppInstaller {
+public:
+    InstallMethod methodFor(const ReleaseInfo&) const override { return InstallMethod::openDownloadPage; }
+    QCoro::Task<> install(QString, ReleaseInfo) const override { co_return; }
+};
+
 // The accessible names of the window's tree that a screen reader reads (not invisible).
 QStringList readableNames(QAccessibleInterface* node, int depth = 0) {
     QStringList names;
@@ -111,6 +120,9 @@ protected:
             startupUpdateCheckProvider.overrideWithValue(status),
             updateCheckerProvider.overrideWithValue(
                 std::make_shared<UpdateChecker>(std::make_shared<ReleaseRepository>(client), db)),
+            appInstallerProvider.overrideWithValue(std::shared_ptr<const AppInstaller>(std::make_shared<PageOnlyInstaller>())),
+            updateDownloadPageProvider.overrideWithValue(QStringLiteral("https://korvanta.vn/tai-app")),
+            updatePageOpenerProvider.overrideWithValue([](QString) -> QCoro::Task<bool> { co_return true; }),
         });
         ProviderContainer::setGlobal(container.get());
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
@@ -124,6 +136,16 @@ protected:
         return item && item->isVisible();
     }
     int pressedBelow() { return fixture->root()->property("pressedBelow").toInt(); }
+    // The item with keyboard focus lies in the update dialog.
+    bool focusInDialog() {
+        QQuickItem* dialog = fixture->find("update-dialog");
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        return dialog && focused && dialog->isAncestorOf(focused);
+    }
+    QString focusedName() {
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
 
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<kxtest::QmlViewFixture> fixture;
@@ -138,15 +160,52 @@ TEST_F(UpdateGateViewTest, TheMandatoryCoverLeavesNothingBelowWithinReach) {
     EXPECT_FALSE(shown("update-later"));
     EXPECT_FALSE(shown("update-skip"));
 
+    // The content below is pictured, dimmed, not a black sheet.
+    QQuickItem* still = fixture->find("update-gate-still");
+    ASSERT_TRUE(still && still->isVisible());
+    const QImage shot = fixture->shot();
+    const QColor corner = shot.pixelColor(shot.width() - 10, 10);
+    EXPECT_GT(corner.red() + corner.green() + corner.blue(), 3 * 25) << corner.name().toStdString();
+    fixture->grab(QStringLiteral("update_gate_mandatory_desktop.png"));
+
     QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, QPoint(640, 400));
     QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, QPoint(20, 20));
-    for (int key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space})
+    // Keys move and stay among the card's controls; Escape does nothing.
+    for (int key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Backtab,
+                    Qt::Key_Escape}) {
         QTest::keyClick(&fixture->view(), Qt::Key(key));
-    QTest::keyClick(&fixture->view(), Qt::Key_Escape);
-    kxtest::runFor(100);
+        kxtest::runFor(20);
+        EXPECT_TRUE(focusInDialog()) << "after key " << key << ": " << focusedName().toStdString();
+    }
+    EXPECT_EQ(focusedName(), "update-primary");
+    // Return presses the card's own button, never the one below.
+    QTest::keyClick(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return container->read(updateDownloadProvider).phase == UpdatePhase::ready; }));
     EXPECT_EQ(pressedBelow(), 0);
     EXPECT_TRUE(shown("mandatory-update-gate"));
-    fixture->grab(QStringLiteral("update_gate_mandatory_desktop.png"));
+    EXPECT_TRUE(shown("update-message"));
+    EXPECT_FALSE(names().contains("Nút phía dưới"));
+}
+
+// Keys only, as on a TV remote: focus starts on the card, arrows walk its buttons and
+// never leave the prompt, and Enter on "Để sau" lets the app be used again.
+TEST_F(UpdateGateViewTest, OnTvTheRemoteWalksThePromptsButtonsOnly) {
+    show(UpdateStatus{UpdateOptional{sampleRelease(false)}}, DeviceKind::tv, {1280, 720});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("optional-update-prompt") && focusInDialog(); }))
+        << focusedName().toStdString();
+    EXPECT_EQ(focusedName(), "update-primary");
+    QTest::keyClick(&fixture->view(), Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "update-later");
+    QTest::keyClick(&fixture->view(), Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "update-skip");
+    QTest::keyClick(&fixture->view(), Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "update-skip");
+    QTest::keyClick(&fixture->view(), Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "update-later");
+    QTest::keyClick(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("optional-update-prompt"); }));
+    EXPECT_EQ(pressedBelow(), 0);
+    EXPECT_TRUE(container->read(updatePromptDismissedProvider));
 }
 
 TEST_F(UpdateGateViewTest, TheOptionalPromptGoesWithBackForTheRun) {
@@ -260,6 +319,42 @@ TEST_F(AppUpdateScreenViewTest, AnOptionalReleaseShowsItsCardAndSkippingTurnsItI
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
 }
 
+TEST_F(AppUpdateScreenViewTest, AFailedSkipLeavesTheCardAsItWas) {
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
+    db->close();
+    page()->skip();
+    kxtest::runFor(300);
+    EXPECT_TRUE(shown("update-card"));
+    EXPECT_FALSE(shown("update-notice"));
+    EXPECT_EQ(page()->status(), AppUpdateScreenState::Card);
+}
+
+// What the service wrote (version, notes) and the outcome's message show as plain text;
+// the message is an alert that screen readers read as it appears.
+TEST_F(AppUpdateScreenViewTest, ServiceTextsArePlainAndTheMessageIsAnnounced) {
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
+    const QString message = QStringLiteral("Tải chưa xong: <b>Máy chủ trả mã 404</b>. Thử tải lại.");
+    container->notifier(updateDownloadProvider)
+        .setState(UpdateDownloadState{UpdatePhase::error, std::nullopt, std::nullopt, message, true});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-message"); }));
+    for (const char* name : {"update-title", "update-subtitle", "update-notes-text", "update-message"}) {
+        QQuickItem* item = fixture->find(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->property("textFormat").toInt(), int(Qt::PlainText)) << name;
+    }
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(fixture->find("update-message"));
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(announced->text(QAccessible::Name), message);
+    EXPECT_TRUE(names().contains(message));
+
+    page()->skip();
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-notice"); }));
+    EXPECT_EQ(fixture->find("update-notice-text")->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
 TEST_F(AppUpdateScreenViewTest, WithoutTheServiceTheFailureViewAsksAgain) {
     goOffline();
     showPage();
@@ -309,6 +404,30 @@ TEST_F(AppUpdateScreenViewTest, WhileDownloadingTheCheckIsDisabledAndOnlyCancelS
     EXPECT_GT(colour.red(), colour.green()) << colour.name().toStdString();
     fixture->settle();
     fixture->grab(QStringLiteral("update_card_ready_failed.png"));
+}
+
+// Keys only, as with a remote: the page opens with focus on a control, and the arrows
+// walk the top bar's back, the card's buttons and "Kiểm tra cập nhật".
+TEST_F(AppUpdateScreenViewTest, OnTvTheRemoteReachesEveryControl) {
+    showPage(DeviceKind::tv, {1280, 720});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-primary"); }));
+    fixture->settle();
+    const auto focused = [&] {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    QStringList walked{focused()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&fixture->view(), Qt::Key_Down);
+        kxtest::runFor(20);
+        walked << focused();
+    }
+    EXPECT_TRUE(walked.contains("update-primary")) << walked.join(", ").toStdString();
+    EXPECT_TRUE(walked.contains("update-skip")) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.last(), "update-check") << walked.join(", ").toStdString();
+    QTest::keyClick(&fixture->view(), Qt::Key_Up);
+    kxtest::runFor(20);
+    EXPECT_EQ(focused(), "update-skip");
 }
 
 TEST_F(AppUpdateScreenViewTest, ScreensOnPhoneAndTv) {

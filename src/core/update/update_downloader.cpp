@@ -1,5 +1,6 @@
 #include "core/update/update_downloader.h"
 
+#include "core/network/api_exception.h"
 #include "core/network/platform_transport.h"
 #include "core/offline/download_file_writer.h"
 #include "core/offline/file_system_error.h"
@@ -55,6 +56,20 @@ http::StreamOptions updateStreamOptions() {
     // A package is long and read fast: its body is gathered off the UI loop.
     options.readOnStreamThread = true;
     return options;
+}
+
+// The transport's own texts are English and technical ("Host … not found"): the user reads
+// the app's network texts instead, without their closing stop, as the message goes on.
+QString updateTransportText(const http::HttpFailure& failure, bool midway) {
+    using Kind = http::HttpFailureKind;
+    const Kind kind = failure.kind();
+    const bool timedOut = kind == Kind::connectionTimeout || kind == Kind::sendTimeout || kind == Kind::receiveTimeout;
+    if (midway && !timedOut)
+        return QStringLiteral("Mất kết nối khi tải");
+    QString text = midway ? ApiException::timeout().message() : ApiException::fromHttpFailure(failure).message();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }
 
 // Removing or renaming a large file can take a while on some file systems: on a worker.
@@ -186,8 +201,7 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
             } catch (const http::HttpFailure& failure) {
                 if (failure.kind() == http::HttpFailureKind::cancel)
                     throw UpdateDownloadCancelled();
-                throw UpdateDownloadException(failure.message().isEmpty() ? QStringLiteral("Không kết nối được máy chủ")
-                                                                          : failure.message());
+                throw UpdateDownloadException(updateTransportText(failure, false));
             }
         };
 
@@ -266,7 +280,7 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, QString tar
         } catch (const http::HttpFailure& failure) {
             broken = true;
             cancelled = failure.kind() == http::HttpFailureKind::cancel;
-            failureMessage = failure.message();
+            failureMessage = updateTransportText(failure, true);
         } catch (...) {
             otherError = std::current_exception();
         }

@@ -9,6 +9,8 @@ Rectangle {
     objectName: "app-update-screen"
 
     readonly property bool desktop: FormFactor.layout === FormFactor.Desktop
+    // A remote needs a control to start from: the card's button, else the check.
+    readonly property bool tv: FormFactor.layout === FormFactor.Tv
     readonly property AppUpdateScreenState screen: screenState
 
     color: Theme.background
@@ -103,6 +105,7 @@ Rectangle {
                 }
                 KxText {
                     id: noticeText
+                    objectName: "update-notice-text"
                     anchors.left: noticeMark.right
                     anchors.leftMargin: 12
                     anchors.right: parent.right
@@ -115,15 +118,14 @@ Rectangle {
                 }
             }
 
-            Loader {
-                width: parent.width
-                active: screenState.status === AppUpdateScreenState.Card
-                visible: active
-                sourceComponent: UpdateCard {
-                    width: column.width
-                    release: screenState.release
-                    skipAction: screenState.offersSkip ? (() => screenState.skip()) : null
-                }
+            // Not in a loader: a loader is a focus scope, and the arrows could not leave
+            // the card for "Kiểm tra cập nhật".
+            UpdateCard {
+                visible: screenState.status === AppUpdateScreenState.Card
+                width: column.width
+                primaryAutofocus: page.tv
+                release: screenState.release
+                skipAction: screenState.offersSkip ? (() => screenState.skip()) : null
             }
 
             KxErrorState {
@@ -144,6 +146,7 @@ Rectangle {
                 semanticsLabel: label
                 enabled: screenState.checkEnabled
                 loading: screenState.checkBusy
+                autofocus: page.tv && screenState.status !== AppUpdateScreenState.Card
                 onPressed: screenState.check()
             }
         }

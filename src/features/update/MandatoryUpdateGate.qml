@@ -12,7 +12,10 @@ Item {
     default property alias content: body.data
     readonly property UpdateGateState gateState: gateModel
     readonly property bool covered: gateModel.mode !== UpdateGateState.None
-    property bool stillPending: false
+    // The picture of the content failed or takes too long: the content goes all the same.
+    property bool stillFailed: false
+    property bool grabbing: false
+    readonly property bool stillWanted: covered && still.status !== Image.Ready && !stillFailed && !grabbing
 
     UpdateGateState {
         id: gateModel
@@ -26,31 +29,58 @@ Item {
 
     Image {
         id: still
+        objectName: "update-gate-still"
         anchors.fill: parent
         visible: root.covered && status === Image.Ready
         Accessible.ignored: true
     }
 
-    // The content goes out of sight only once its picture stands in for it.
+    // The content goes out of sight only once its picture stands in for it. Until then
+    // it stays drawn under the veil, dimmed and unreachable.
     states: State {
-        when: root.covered && (still.status === Image.Ready || !root.stillPending)
+        when: root.covered && (still.status === Image.Ready || root.stillFailed)
         PropertyChanges { target: body; visible: false }
     }
 
-    onCoveredChanged: root.takeStill()
-    Component.onCompleted: root.takeStill()
+    onCoveredChanged: {
+        still.source = ""
+        root.stillFailed = false
+        root.grabbing = false
+        root.takeStillSoon()
+    }
+    Component.onCompleted: root.takeStillSoon()
+    Connections {
+        target: body
+        function onWidthChanged() { root.takeStillSoon() }
+        function onHeightChanged() { root.takeStillSoon() }
+    }
+    // The content is pictured as drawn: after a frame at its size, not while it has none.
+    Connections {
+        target: root.Window.window
+        enabled: root.stillWanted
+        function onFrameSwapped() { root.takeStill() }
+    }
+    Timer {
+        interval: 1000
+        running: root.covered && still.status !== Image.Ready && !root.stillFailed
+        onTriggered: root.stillFailed = true
+    }
+
+    function takeStillSoon() {
+        const window = root.Window.window
+        if (root.stillWanted && window && body.width > 0 && body.height > 0)
+            window.update()
+    }
     function takeStill() {
-        if (!root.covered) {
-            still.source = ""
+        if (!root.stillWanted || body.width <= 0 || body.height <= 0)
             return
-        }
-        // Without a picture (nothing drawn yet) the content is hidden at once.
-        root.stillPending = body.width > 0 && body.height > 0
-            && body.grabToImage((result) => {
-                if (root.covered)
-                    still.source = result.url
-                root.stillPending = false
-            })
+        root.grabbing = body.grabToImage((result) => {
+            root.grabbing = false
+            if (root.covered)
+                still.source = result.url
+        })
+        if (!root.grabbing)
+            root.stillFailed = true
     }
 
     Loader {

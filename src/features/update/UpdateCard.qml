@@ -11,6 +11,7 @@ Rectangle {
     property var release
     property var laterAction: null
     property var skipAction: null
+    property bool primaryAutofocus: false
     readonly property UpdateCardState card: cardState
 
     implicitHeight: column.implicitHeight + 40
@@ -72,6 +73,7 @@ Rectangle {
             clip: true
             KxText {
                 id: notesText
+                objectName: "update-notes-text"
                 width: parent.width
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
@@ -115,9 +117,9 @@ Rectangle {
             style: KxTextStyles.sized(KxTextStyles.body, 14)
             color: cardState.messageIsFailure ? Theme.coral : Theme.green
             text: cardState.message
-            Accessible.role: Accessible.StaticText
+            // Read out as it appears and when it changes (an alert, whose name is the text).
+            Accessible.role: Accessible.AlertMessage
             Accessible.name: text
-            Accessible.description: "live"
         }
 
         KxPrimaryButton {
@@ -128,6 +130,7 @@ Rectangle {
             semanticsLabel: label
             enabled: cardState.primaryEnabled
             loading: !cardState.primaryEnabled
+            autofocus: root.primaryAutofocus
             onPressed: cardState.pressPrimary()
         }
 

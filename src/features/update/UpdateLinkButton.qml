@@ -2,8 +2,9 @@ import QtQuick
 import Korvanta
 
 // A text-only button 40 high: light grey (dimmer and smaller when muted), bright white
-// while it has keyboard or remote focus, with the kit's gold ring.
-Item {
+// while it has keyboard or remote focus, with the kit's gold ring. A kit focusable, so
+// arrows move on from it like from the card's other buttons.
+KxButtonItem {
     id: root
 
     property string label: ""
@@ -11,22 +12,19 @@ Item {
     signal activated()
 
     implicitHeight: 40
-    activeFocusOnTab: true
+    onPressed: root.activated()
+
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Accessible.onPressAction: root.activated()
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            event.accepted = true
-            root.activated()
-        }
-    }
+    Accessible.focusable: root.canFocus
+    Accessible.focused: root.focused
+    Accessible.onPressAction: root.tryActivate()
 
     KxFocusRing {
         anchors.centerIn: parent
         width: text.implicitWidth + 24
         height: parent.height
-        show: root.activeFocus
+        show: root.focusHighlighted
         radius: 8
         color: Theme.gold
         strokeWidth: 3
@@ -37,15 +35,9 @@ Item {
                 id: text
                 anchors.centerIn: parent
                 style: KxTextStyles.sized(KxTextStyles.body, root.muted ? 13 : 14)
-                color: root.activeFocus ? "#FFFFFF" : (root.muted ? Theme.textMuted : Theme.textLight)
+                color: root.focusHighlighted ? "#FFFFFF" : (root.muted ? Theme.textMuted : Theme.textLight)
                 text: root.label
             }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.activated()
     }
 }

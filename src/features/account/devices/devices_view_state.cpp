@@ -7,12 +7,15 @@
 #include "features/account/devices/device_logic.h"
 #include "features/account/devices/device_rename_dialog.h"
 #include "features/account/devices/device_rename_repository.h"
+#include "features/account/tv/tv_text_entry.h"
 #include "features/auth/auth_error_text.h"
 #include "features/auth/session_controller.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "core/layout/tv_design_scale.h"
 #include "ui/confirm_dialog.h"
+#include "ui/modal_route.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QPointer>
@@ -42,6 +45,8 @@ struct DevicesViewState::Held {
     ConfigLimits limits;
     bool tvLogin = true;
     bool desktop = false;
+    bool tv = false;
+    QString message;
     bool refreshing = false;
     // A sign-out or rename question is open: another tap asks nothing more.
     bool asking = false;
@@ -121,6 +126,11 @@ void DevicesViewState::refresh() {
 }
 
 void DevicesViewState::tell(const QString& text) {
+    if (m_held->tv) {
+        m_held->message = text;
+        emit changed();
+        return;
+    }
     SnackBarMessenger* snacks = SnackBarMessenger::of(view());
     if (!snacks)
         return;
@@ -144,7 +154,7 @@ QList<AuthDevice> DevicesViewState::shownDevices() const {
 
 void DevicesViewState::remove(const QString& deviceId) {
     const std::optional<AuthDevice> device = deviceById(deviceId);
-    if (!device || !m_held->container || m_held->asking || m_held->removing.contains(deviceId))
+    if (!device || !m_held->container || m_held->asking || busy(deviceId, false))
         return;
     spawnDetached(removeFlow(*device, devices::isCurrentDevice(*device, m_held->deviceRowId)));
 }
@@ -156,7 +166,7 @@ QCoro::Task<> DevicesViewState::removeFlow(AuthDevice device, bool isCurrent) {
     const devices::RemoveDeviceQuestion question = devices::removeDeviceConfirm(device, isCurrent);
     ConfirmOptions options;
     options.destructive = true;
-    options.layout = m_held->desktop ? AppLayout::desktop : AppLayout::phone;
+    options.layout = m_held->tv ? AppLayout::tv : m_held->desktop ? AppLayout::desktop : AppLayout::phone;
     m_held->asking = true;
     QCoro::Task<bool> asking =
         showKxConfirmDialog(view(), question.title, question.message, QStringLiteral("Đăng xuất"), options);
@@ -187,8 +197,7 @@ QCoro::Task<> DevicesViewState::removeFlow(AuthDevice device, bool isCurrent) {
 
 void DevicesViewState::rename(const QString& deviceId) {
     const std::optional<AuthDevice> device = deviceById(deviceId);
-    if (!device || !m_held->container || !m_held->renameSupported || m_held->asking ||
-        m_held->renaming.contains(deviceId))
+    if (!device || !m_held->container || !m_held->renameSupported || m_held->asking || busy(deviceId, true))
         return;
     spawnDetached(renameFlow(*device));
 }
@@ -198,8 +207,7 @@ QCoro::Task<> DevicesViewState::renameFlow(AuthDevice device) {
     const auto shown = [&self] { return self && self->view(); };
     ProviderContainer* container = m_held->container;
     m_held->asking = true;
-    QCoro::Task<std::optional<QString>> asking =
-        showDeviceRenameDialog(view(), device.name, m_held->desktop ? AppLayout::desktop : AppLayout::phone);
+    QCoro::Task<std::optional<QString>> asking = askName(device);
     const std::optional<QString> name = co_await std::move(asking);
     if (self)
         m_held->asking = false;
@@ -232,6 +240,69 @@ QCoro::Task<> DevicesViewState::renameFlow(AuthDevice device) {
     }
 }
 
+// Phone and desktop check the name in their dialog; on TV the typed text is checked and
+// normalised here, and an unchanged name asks nothing of the service.
+QCoro::Task<std::optional<QString>> DevicesViewState::askName(const AuthDevice& device) {
+    QPointer<DevicesViewState> self(this);
+    if (!m_held->tv) {
+        QCoro::Task<std::optional<QString>> asking =
+            showDeviceRenameDialog(view(), device.name, m_held->desktop ? AppLayout::desktop : AppLayout::phone);
+        co_return co_await std::move(asking);
+    }
+    QCoro::Task<std::optional<QString>> typing = showTvTextEntry(view(), device.name);
+    const std::optional<QString> typed = co_await std::move(typing);
+    if (!typed || !self || !view())
+        co_return std::nullopt;
+    if (const std::optional<QString> problem = devices::validateDeviceName(*typed)) {
+        tell(*problem);
+        co_return std::nullopt;
+    }
+    const QString name = devices::normalizeDeviceName(*typed);
+    if (name == devices::normalizeDeviceName(device.name))
+        co_return std::nullopt;
+    co_return name;
+}
+
+void DevicesViewState::openActions(const QString& deviceId) {
+    const std::optional<AuthDevice> device = deviceById(deviceId);
+    if (!device || !m_held->container || m_held->asking || busy(deviceId, false))
+        return;
+    spawnDetached(actionsFlow(*device, devices::isCurrentDevice(*device, m_held->deviceRowId)));
+}
+
+QCoro::Task<> DevicesViewState::actionsFlow(AuthDevice device, bool isCurrent) {
+    static const QUrl dialog(QStringLiteral("qrc:/Korvanta/features/account/tv/TvDeviceActionsDialog.qml"));
+    QPointer<DevicesViewState> self(this);
+    QPointer<QQuickItem> page = view();
+    m_held->asking = true;
+    QCoro::Task<std::optional<QVariant>> asking = showKxModal(
+        page, dialog,
+        {{QStringLiteral("title"), devices::deviceTitle(device)},
+         {QStringLiteral("meta"), devices::deviceMeta(device, isCurrent)},
+         {QStringLiteral("renameShown"), m_held->renameSupported},
+         {QStringLiteral("removeLabel"), isCurrent ? QStringLiteral("Đăng xuất TV này") : QStringLiteral("Đăng xuất thiết bị")},
+         {QStringLiteral("designScale"), page ? designScaleAround(page) : 1.0}});
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    if (!self)
+        co_return;
+    m_held->asking = false;
+    if (!view())
+        co_return;
+    // The answers in their order: rename, then remove.
+    if (!answer)
+        co_return;
+    if (answer->toInt() == 0)
+        rename(device.id);
+    else if (answer->toInt() == 1)
+        remove(device.id);
+}
+
+bool DevicesViewState::busy(const QString& deviceId, bool forRename) const {
+    if (m_held->tv)
+        return m_held->removing.contains(deviceId) || m_held->renaming.contains(deviceId);
+    return forRename ? m_held->renaming.contains(deviceId) : m_held->removing.contains(deviceId);
+}
+
 // A device already gone from the account reloads the list; any other failure is told
 // in the service's words.
 void DevicesViewState::tellFailure(const std::exception_ptr& failure) {
@@ -260,6 +331,25 @@ void DevicesViewState::back() {
 
 bool DevicesViewState::desktop() const {
     return m_held->desktop;
+}
+
+bool DevicesViewState::tv() const {
+    return m_held->tv;
+}
+
+void DevicesViewState::setTv(bool tv) {
+    if (m_held->tv == tv)
+        return;
+    m_held->tv = tv;
+    emit changed();
+}
+
+QString DevicesViewState::message() const {
+    return m_held->message;
+}
+
+bool DevicesViewState::renameSupported() const {
+    return m_held->renameSupported;
 }
 
 void DevicesViewState::setDesktop(bool desktop) {
@@ -299,6 +389,7 @@ QVariantList DevicesViewState::rows() const {
         row.renameShown = m_held->renameSupported;
         row.renameBusy = m_held->renaming.contains(device.id);
         row.renameLabel = row.current ? QStringLiteral("Đổi tên máy này") : QStringLiteral("Đổi tên ") + row.title;
+        row.tvSubtitle = busy(device.id, true) || busy(device.id, false) ? QStringLiteral("Đang xử lý...") : row.meta;
         rows.append(QVariant::fromValue(row));
     }
     return rows;

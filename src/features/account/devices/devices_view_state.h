@@ -1,6 +1,7 @@
-// The devices page ("/thiet-bi") on phone and desktop: the list's state, the rows with
-// their in-flight sign-outs and renames, the header count, the rules and the TV sign-in
-// link; and the sign-out and rename flows with their snack bars.
+// The devices page ("/thiet-bi"): the list's state, the rows with their in-flight
+// sign-outs and renames, the header count, the rules and the TV sign-in link; and the
+// sign-out and rename flows with their snack bars. In TV mode one busy mark covers both
+// flows, renames are typed on the on-screen keyboard and notices stay in `message`.
 #pragma once
 
 #include "features/auth/auth_models.h"
@@ -35,6 +36,7 @@ struct DeviceRowView {
     Q_PROPERTY(bool renameShown MEMBER renameShown)
     Q_PROPERTY(bool renameBusy MEMBER renameBusy)
     Q_PROPERTY(QString renameLabel MEMBER renameLabel)  // spoken
+    Q_PROPERTY(QString tvSubtitle MEMBER tvSubtitle)    // "Đang xử lý..." while busy, else meta
 
 public:
     QString id;
@@ -46,12 +48,17 @@ public:
     bool renameShown = false;
     bool renameBusy = false;
     QString renameLabel;
+    QString tvSubtitle;
 };
 
 class DevicesViewState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool desktop READ desktop WRITE setDesktop NOTIFY changed)
+    Q_PROPERTY(bool tv READ tv WRITE setTv NOTIFY changed)
+    // The TV notice: the outcome of the last sign-out or rename; empty at first.
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool renameSupported READ renameSupported NOTIFY changed)
     // "loading", "error" or "data".
     Q_PROPERTY(QString bodyView READ bodyView NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
@@ -82,11 +89,17 @@ public:
     Q_INVOKABLE void remove(const QString& deviceId);
     Q_INVOKABLE void rename(const QString& deviceId);
     Q_INVOKABLE void openTvLogin();
+    // TV: the choice for one device ("Đổi tên", the sign-out, "Đóng").
+    Q_INVOKABLE void openActions(const QString& deviceId);
     // Pops when there is a page to pop, else the account page.
     Q_INVOKABLE void back();
 
     bool desktop() const;
     void setDesktop(bool desktop);
+    bool tv() const;
+    void setTv(bool tv);
+    QString message() const;
+    bool renameSupported() const;
     QString bodyView() const;
     bool empty() const;
     QVariantList rows() const;
@@ -109,6 +122,10 @@ private:
     QList<AuthDevice> shownDevices() const;
     QCoro::Task<> removeFlow(AuthDevice device, bool isCurrent);
     QCoro::Task<> renameFlow(AuthDevice device);
+    QCoro::Task<> actionsFlow(AuthDevice device, bool isCurrent);
+    QCoro::Task<std::optional<QString>> askName(const AuthDevice& device);
+    // A sign-out (or, with `forRename`, a rename) of the device is under way; on TV either.
+    bool busy(const QString& deviceId, bool forRename) const;
     void reloadList();
     void tell(const QString& text);
     void tellFailure(const std::exception_ptr& failure);
