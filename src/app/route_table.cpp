@@ -156,12 +156,10 @@ std::vector<Route> shellRoutes() {
                                     QStringLiteral("qrc:/Korvanta/features/account/tv/TvDevicesView.qml")));
     routes.push_back(page(QStringLiteral("/donate"), QStringLiteral("DonateScreen")));
     routes.push_back(Route::page(QStringLiteral("/mua-vip"), [](const RouteState& s) {
-        // The TV buy view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("BuyVipScreen"), s);
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/BuyVipScreen.qml")),
                          {{QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))},
-                          {QStringLiteral("tvPage"), tv.component},
-                          {QStringLiteral("tvPageProperties"), tv.properties}}};
+                          {QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/vip/tv/TvBuyVipView.qml"))},
+                          {QStringLiteral("tvPageProperties"), QVariantMap()}}};
     }));
     routes.push_back(page(QStringLiteral("/lich-su-thanh-toan"), QStringLiteral("PaymentHistoryScreen")));
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
@@ -263,13 +261,12 @@ std::vector<Route> windowRoutes() {
     routes.push_back(authStepPage(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
     routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), tvLoginScreen));
     routes.push_back(Route::page(QStringLiteral("/thanh-toan"), [](const RouteState& s) {
-        // The TV payment view is still to come: its layout shows the placeholder.
-        const RoutePage tv = screen(QStringLiteral("PaymentScreen"), s, {{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))}});
-        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/PaymentScreen.qml")),
-                         {{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))},
-                          {QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))},
-                          {QStringLiteral("tvPage"), tv.component},
-                          {QStringLiteral("tvPageProperties"), tv.properties}}};
+        const QVariantMap order{{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))},
+                                {QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))}};
+        QVariantMap properties = order;
+        properties.insert(QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/vip/tv/TvPaymentView.qml")));
+        properties.insert(QStringLiteral("tvPageProperties"), order);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/PaymentScreen.qml")), properties};
     }));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
         // From the route the watch screen runs on its own page, not in the shared player.

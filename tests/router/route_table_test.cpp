@@ -23,17 +23,15 @@ QString screenOf(const kx::RoutePage& page) {
     return page.component.fileName().chopped(int(qstrlen(".qml")));
 }
 
-// The buy and payment pages: their arguments and the placeholder their TV layout shows.
-QVariantMap vipPage(const char* screen, const char* location, const char* title, const char* back,
-                    QVariantMap arguments, bool fromMovie) {
+// The buy and payment pages: their arguments and their TV view.
+QVariantMap tvVipView(const char* file, QVariantMap arguments, bool fromMovie) {
     QVariantMap properties = arguments;
     properties.insert("fromMovie", fromMovie);
-    properties.insert("tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
-    properties.insert("tvPageProperties", QVariantMap{{"screen", screen},
-                                                      {"location", location},
-                                                      {"arguments", arguments},
-                                                      {"title", title},
-                                                      {"backLocation", back}});
+    properties.insert("tvPage", QUrl(QString("qrc:/Korvanta/features/vip/tv/") + file));
+    QVariantMap tvProperties = arguments;
+    if (!arguments.isEmpty())
+        tvProperties.insert("fromMovie", fromMovie);
+    properties.insert("tvPageProperties", tvProperties);
     return properties;
 }
 
@@ -95,9 +93,8 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/bao-mat", "SecurityScreen", true, tvView("TvSecurityView.qml")},
         {"/thiet-bi", "DevicesScreen", true, tvView("TvDevicesView.qml")},
         {"/donate", "DonateScreen", true, {}},
-        {"/mua-vip", "BuyVipScreen", true, vipPage("BuyVipScreen", "/mua-vip", "Mua VIP", "/tai-khoan", {}, false)},
-        {"/mua-vip?from=movie", "BuyVipScreen", true,
-         vipPage("BuyVipScreen", "/mua-vip?from=movie", "Mua VIP", "/tai-khoan", {}, true)},
+        {"/mua-vip", "BuyVipScreen", true, tvVipView("TvBuyVipView.qml", {}, false)},
+        {"/mua-vip?from=movie", "BuyVipScreen", true, tvVipView("TvBuyVipView.qml", {}, true)},
         {"/lich-su-thanh-toan", "PaymentHistoryScreen", true, {}},
         {"/do-toc-do", "SpeedTestScreen", true, {{"variantRates", QVariantList{uhd}}}},
         {"/cap-nhat", "AppUpdateScreen", true, {}},
@@ -129,11 +126,10 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, {{"slug", "abc"}}},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
-        {"/thanh-toan?order=OD-42", "PaymentScreen", false,
-         vipPage("PaymentScreen", "/thanh-toan?order=OD-42", "Thanh toán", "/", {{"orderCode", "OD-42"}}, false)},
+        {"/thanh-toan?order=OD-42", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", "OD-42"}}, false)},
         {"/thanh-toan?order=OD-1&from=movie", "PaymentScreen", false,
-         vipPage("PaymentScreen", "/thanh-toan?order=OD-1&from=movie", "Thanh toán", "/", {{"orderCode", "OD-1"}}, true)},
-        {"/thanh-toan", "PaymentScreen", false, vipPage("PaymentScreen", "/thanh-toan", "Thanh toán", "/", {{"orderCode", ""}}, false)},
+         tvVipView("TvPaymentView.qml", {{"orderCode", "OD-1"}}, true)},
+        {"/thanh-toan", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", ""}}, false)},
         {"/xem?phim=a+b&tap=e%261", "WatchScreen", false,
          {{"movieAlias", "a b"}, {"episodeId", "e&1"}, {"inSharedHost", false}, {"fullscreen", false}, {"generation", 0}}},
         {"/dang-xem-may-khac", "OtherDeviceScreen", false, {}},

@@ -15,38 +15,12 @@ using namespace std::chrono_literals;
 using kxtest::await;
 using devservice::DevReply;
 
-// The pending payment as this run created it, with the QR code's expiry of the test.
-class PresetPending : public kx::PendingPaymentNotifier {
-public:
-    explicit PresetPending(std::optional<kx::PendingPayment> preset) : m_preset(std::move(preset)) {}
-    std::optional<kx::PendingPayment> build(kx::Ref& ref) override {
-        kx::PendingPaymentNotifier::build(ref);
-        return m_preset;
-    }
-
-private:
-    std::optional<kx::PendingPayment> m_preset;
-};
-
 class PaymentPageTest : public kxtest::VipPagesTest {
 protected:
-    // An order of 1 month created at the service; the app holds it as created in this run
-    // unless `inThisRun` is false, its QR code expiring `expiresIn` from the fake now.
-    kx::PaymentCreateResult order(bool inThisRun = true, std::chrono::seconds expiresIn = 120s,
-                                  bool withCheckout = true) {
-        kx::PaymentCreateResult created = await(kx::PaymentRepository(api).create(1));
-        created.expiresAt = scheduler->now().addSecs(expiresIn.count());
-        if (!withCheckout)
-            created.checkoutUrl.reset();
-        if (inThisRun)
-            preset = kx::PendingPayment{created, 20};
-        return created;
-    }
-
     void open(const QString& location, kx::DeviceKind kind = kx::DeviceKind::phone, QSize size = QSize(390, 844),
               std::vector<kx::Override> more = {}) {
         const std::optional<kx::PendingPayment> pending = preset;
-        more.push_back(kx::pendingPaymentProvider.overrideWith([pending] { return std::make_unique<PresetPending>(pending); }));
+        more.push_back(kx::pendingPaymentProvider.overrideWith([pending] { return std::make_unique<kxtest::PresetPending>(pending); }));
         start(kind, size, std::move(more));
         router().go("/");
         router().push(location);
@@ -65,8 +39,6 @@ protected:
         }
         return {};
     }
-
-    std::optional<kx::PendingPayment> preset;
 };
 
 TEST_F(PaymentPageTest, WaitingShowsTheQrCountsDownChecksEvery3sThenExpiresAndCloses) {

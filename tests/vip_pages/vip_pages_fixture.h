@@ -35,6 +35,19 @@
 
 namespace kxtest {
 
+// The pending payment as this run created it, with the QR code's expiry of the test.
+class PresetPending : public kx::PendingPaymentNotifier {
+public:
+    explicit PresetPending(std::optional<kx::PendingPayment> preset) : m_preset(std::move(preset)) {}
+    std::optional<kx::PendingPayment> build(kx::Ref& ref) override {
+        kx::PendingPaymentNotifier::build(ref);
+        return m_preset;
+    }
+
+private:
+    std::optional<kx::PendingPayment> m_preset;
+};
+
 class VipPagesTest : public AuthRepositoryTest {
 protected:
     void SetUp() override {
@@ -137,8 +150,22 @@ protected:
         return callDevService(*service, "POST", "/__payments/" + code, R"({"status": "paid"})").first;
     }
 
+    // An order of 1 month created at the service; the app holds it as created in this run
+    // unless `inThisRun` is false, its QR code expiring `expiresIn` from the fake now.
+    kx::PaymentCreateResult order(bool inThisRun = true, std::chrono::seconds expiresIn = 120s,
+                                  bool withCheckout = true) {
+        kx::PaymentCreateResult created = kxtest::await(kx::PaymentRepository(api).create(1));
+        created.expiresAt = scheduler->now().addSecs(expiresIn.count());
+        if (!withCheckout)
+            created.checkoutUrl.reset();
+        if (inThisRun)
+            preset = kx::PendingPayment{created, 20};
+        return created;
+    }
+
     bool payments = true;
     bool shop = true;
+    std::optional<kx::PendingPayment> preset;
     std::shared_ptr<FakeTvScheduler> scheduler = std::make_shared<FakeTvScheduler>(QDateTime::currentDateTime());
     std::shared_ptr<kx::AppDatabase> db;
     std::unique_ptr<DeviceScope> scope;

@@ -303,6 +303,14 @@ QString PaymentPageState::waitingLine() const {
     return body().waitingLine;
 }
 
+QString PaymentPageState::tvStatusText() const {
+    return tvPaymentStatusText(m_held->state, m_held->countdown ? m_held->countdown->remaining() : std::nullopt);
+}
+
+QString PaymentPageState::purpose() const {
+    return body().purpose;
+}
+
 bool PaymentPageState::canOpenCheckout() const {
     return body().canOpenCheckout;
 }

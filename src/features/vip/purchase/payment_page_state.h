@@ -36,6 +36,8 @@ class PaymentPageState : public ScreenViewState {
     // VipInfoRowView values.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY changed)
+    Q_PROPERTY(QString tvStatusText READ tvStatusText NOTIFY changed)
+    Q_PROPERTY(QString purpose READ purpose NOTIFY changed)
     Q_PROPERTY(bool canOpenCheckout READ canOpenCheckout NOTIFY changed)
     Q_PROPERTY(QString openLabel READ openLabel NOTIFY changed)
     Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
@@ -87,6 +89,8 @@ public:
     bool placeholderAlert() const;
     QVariantList rows() const;
     QString waitingLine() const;
+    QString tvStatusText() const;
+    QString purpose() const;
     bool canOpenCheckout() const;
     QString openLabel() const;
     bool blocked() const;

@@ -98,6 +98,22 @@ QString purchaseBlockedNote() {
     return QStringLiteral("Mua VIP trong app sẽ mở từ khoảng 20/12/2026. Hiện bạn gia hạn trên web cũ.");
 }
 
+QString tvPaymentStatusText(const PaymentViewState& state, std::optional<std::chrono::milliseconds> remaining) {
+    if (state.phase == PaymentPhase::loading)
+        return QStringLiteral("Đang tải đơn thanh toán…");
+    const bool alive = countdownAlive(remaining);
+    if (state.phase == PaymentPhase::closed || !alive) {
+        return (state.status == PaymentStatus::cancelled ? QStringLiteral("Đơn đã bị hủy") : QStringLiteral("Mã QR đã hết hạn")) +
+               QStringLiteral(". Tạo lại mã để thanh toán tiếp.");
+    }
+    if (state.phase != PaymentPhase::waiting || !state.hasQr())
+        return QStringLiteral("Mã QR của đơn này không còn trên máy. Chọn \"Tạo lại mã\" để hiện lại.");
+    if (state.pollTrouble)
+        return QStringLiteral("Mạng chập chờn, app vẫn đang kiểm. Đã trả tiền thì VIP vẫn được cộng.");
+    return QStringLiteral("Đang chờ thanh toán · mã hết hạn sau ") +
+           (remaining ? formatCountdown(*remaining) : QStringLiteral("--:--"));
+}
+
 PaymentBodyView paymentBodyView(const PaymentViewState& state, std::optional<std::chrono::milliseconds> remaining) {
     PaymentBodyView view;
     const bool waiting = state.phase == PaymentPhase::waiting;

@@ -85,6 +85,10 @@ struct PaymentBodyView {
 
 PaymentBodyView paymentBodyView(const PaymentViewState& state, std::optional<std::chrono::milliseconds> remaining);
 
+// The TV payment page's status line: loading, an ended or run-out order, a QR no longer
+// on this device, trouble polling, else the countdown ("--:--" without an expiry).
+QString tvPaymentStatusText(const PaymentViewState& state, std::optional<std::chrono::milliseconds> remaining);
+
 // The side panel's order on the desktop buy page.
 struct InlinePaymentView {
     bool showQr = false;

@@ -1,5 +1,6 @@
 #include "features/vip/tv/tv_pay_texts.h"
 
+#include "data/format.h"
 #include "features/vip/purchase/purchase_logic.h"
 
 namespace kx {
@@ -30,6 +31,30 @@ std::optional<QString> tvPayQrData(const std::optional<PaymentCreateResult>& ord
     if (order->qrCode && !order->qrCode->isEmpty())
         return order->qrCode;
     return order->checkoutUrl;
+}
+
+QString tvPayAreaMessage(const TvPayState& state) {
+    switch (state.phase) {
+    case TvPayPhase::paid:
+        if (state.vip && state.vip->expiresAt)
+            return QStringLiteral("Đã lên VIP\nHạn mới ") + formatDateVi(*state.vip->expiresAt);
+        return QStringLiteral("Đã lên VIP");
+    case TvPayPhase::closed:
+        return state.status == PaymentStatus::cancelled ? QStringLiteral("Đơn đã bị hủy")
+                                                        : QStringLiteral("Mã QR đã hết hạn");
+    case TvPayPhase::error:
+        return state.error ? paymentCreateErrorMessage(state.error) : QStringLiteral("Không tạo được mã thanh toán.");
+    default:
+        return {};
+    }
+}
+
+QString tvPayAreaButton(const TvPayState& state) {
+    if (state.phase == TvPayPhase::closed)
+        return QStringLiteral("Tạo mã mới");
+    if (state.phase == TvPayPhase::error)
+        return QStringLiteral("Thử lại");
+    return {};
 }
 
 }  // namespace kx

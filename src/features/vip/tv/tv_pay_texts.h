@@ -17,4 +17,10 @@ QString tvPayStatusText(const TvPayState& state, std::chrono::milliseconds remai
 // The order's QR text when not empty, else its checkout address; none without an order.
 std::optional<QString> tvPayQrData(const std::optional<PaymentCreateResult>& order);
 
+// What the QR box says in place of a code: "Đã lên VIP" (with the new expiry) once paid,
+// why the order ended, or why none was made; empty while creating or waiting.
+QString tvPayAreaMessage(const TvPayState& state);
+// The QR box's button: "Tạo mã mới" for an ended order, "Thử lại" after an error.
+QString tvPayAreaButton(const TvPayState& state);
+
 }  // namespace kx
