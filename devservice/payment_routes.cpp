@@ -108,7 +108,9 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         if (plan.isEmpty())
             return invalidMonths();
         const int months = plan.value(QLatin1String("months")).toInt();
-        const qint64 price = plan.value(QLatin1String("linhthachPrice")).toInteger();
+        // Without a stones price of its own a plan costs one stone per 250 đồng.
+        const qint64 ownPrice = plan.value(QLatin1String("linhthachPrice")).toInteger();
+        const qint64 price = ownPrice >= 1 ? ownPrice : plan.value(QLatin1String("amount")).toInteger() / 250;
         if (store->balance("linhthach") < price)
             return DevReply::error(400, QStringLiteral("INSUFFICIENT_LINHTHACH"), QStringLiteral("Không đủ linh thạch."),
                                    {{QStringLiteral("required"), price}});

@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 
 #include "app/coming_soon_page.h"
+#include "features/vip/purchase/purchase_logic.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -79,6 +80,16 @@ QVariant optionalText(const RouteState& state, const QString& key) {
 
 QString text(const RouteState& state, const QString& key) {
     return state.queryParameter(key).value_or(QString());
+}
+
+// The route's query, the first value of each key.
+QMap<QString, QString> queryMap(const RouteState& state) {
+    QMap<QString, QString> query;
+    for (const auto& [key, value] : state.query.items()) {
+        if (!query.contains(key))
+            query.insert(key, value);
+    }
+    return query;
 }
 
 // A screen with one argument: a path parameter of the same name.
@@ -160,7 +171,12 @@ std::vector<Route> shellRoutes() {
                                     QStringLiteral("qrc:/Korvanta/features/account/devices/DevicesScreen.qml"),
                                     QStringLiteral("qrc:/Korvanta/features/account/tv/TvDevicesView.qml")));
     routes.push_back(pageOfFile(QStringLiteral("/donate"), QStringLiteral("qrc:/Korvanta/features/donate/DonateScreen.qml")));
-    routes.push_back(page(QStringLiteral("/mua-vip"), QStringLiteral("BuyVipScreen")));
+    routes.push_back(Route::page(QStringLiteral("/mua-vip"), [](const RouteState& s) {
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/BuyVipScreen.qml")),
+                         {{QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))},
+                          {QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/vip/tv/TvBuyVipView.qml"))},
+                          {QStringLiteral("tvPageProperties"), QVariantMap()}}};
+    }));
     routes.push_back(pageOfFile(QStringLiteral("/lich-su-thanh-toan"),
                                 QStringLiteral("qrc:/Korvanta/features/vip/history/PaymentHistoryScreen.qml")));
     routes.push_back(Route::page(QStringLiteral("/do-toc-do"), [](const RouteState& s) {
@@ -290,8 +306,14 @@ std::vector<Route> windowRoutes() {
     routes.push_back(authStepPage(QStringLiteral("/gioi-han-thiet-bi"), QStringLiteral("DeviceLimitScreen")));
     routes.push_back(authStepPage(QStringLiteral("/doi-mat-khau"), QStringLiteral("ForcePasswordChangeScreen")));
     routes.push_back(Route::page(QStringLiteral("/dang-nhap-tv"), tvLoginScreen));
-    routes.push_back(Route::page(QStringLiteral("/thanh-toan"),
-                                 withQueryText(QStringLiteral("PaymentScreen"), QStringLiteral("orderCode"), QStringLiteral("order"))));
+    routes.push_back(Route::page(QStringLiteral("/thanh-toan"), [](const RouteState& s) {
+        const QVariantMap order{{QStringLiteral("orderCode"), text(s, QStringLiteral("order"))},
+                                {QStringLiteral("fromMovie"), vipOpenedFromMovie(queryMap(s))}};
+        QVariantMap properties = order;
+        properties.insert(QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/vip/tv/TvPaymentView.qml")));
+        properties.insert(QStringLiteral("tvPageProperties"), order);
+        return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/vip/purchase/PaymentScreen.qml")), properties};
+    }));
     routes.push_back(Route::page(QStringLiteral("/xem"), [](const RouteState& s) {
         // From the route the watch screen runs on its own page, not in the shared player.
         return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/player/WatchScreen.qml")),

@@ -23,6 +23,18 @@ QString screenOf(const kx::RoutePage& page) {
     return page.component.fileName().chopped(int(qstrlen(".qml")));
 }
 
+// The buy and payment pages: their arguments and their TV view.
+QVariantMap tvVipView(const char* file, QVariantMap arguments, bool fromMovie) {
+    QVariantMap properties = arguments;
+    properties.insert("fromMovie", fromMovie);
+    properties.insert("tvPage", QUrl(QString("qrc:/Korvanta/features/vip/tv/") + file));
+    QVariantMap tvProperties = arguments;
+    if (!arguments.isEmpty())
+        tvProperties.insert("fromMovie", fromMovie);
+    properties.insert("tvPageProperties", tvProperties);
+    return properties;
+}
+
 // The arguments of a page with its own TV view.
 QVariantMap tvView(const char* file) {
     return {{"tvPage", QUrl(QString("qrc:/Korvanta/features/account/tv/") + file)}, {"tvPageProperties", QVariantMap{}}};
@@ -142,7 +154,8 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/bao-mat", "SecurityScreen", true, tvView("TvSecurityView.qml")},
         {"/thiet-bi", "DevicesScreen", true, tvView("TvDevicesView.qml")},
         {"/donate", "DonateScreen", true, {}},
-        {"/mua-vip", "BuyVipScreen", true, {}},
+        {"/mua-vip", "BuyVipScreen", true, tvVipView("TvBuyVipView.qml", {}, false)},
+        {"/mua-vip?from=movie", "BuyVipScreen", true, tvVipView("TvBuyVipView.qml", {}, true)},
         {"/lich-su-thanh-toan", "PaymentHistoryScreen", true, {}},
         {"/do-toc-do", "SpeedTestScreen", true, {{"variantRates", QVariantList{uhd}}}},
         {"/cap-nhat", "AppUpdateScreen", true, {}},
@@ -175,8 +188,10 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
          freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
-        {"/thanh-toan?order=OD-42", "PaymentScreen", false, {{"orderCode", "OD-42"}}},
-        {"/thanh-toan", "PaymentScreen", false, {{"orderCode", ""}}},
+        {"/thanh-toan?order=OD-42", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", "OD-42"}}, false)},
+        {"/thanh-toan?order=OD-1&from=movie", "PaymentScreen", false,
+         tvVipView("TvPaymentView.qml", {{"orderCode", "OD-1"}}, true)},
+        {"/thanh-toan", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", ""}}, false)},
         {"/xem?phim=a+b&tap=e%261", "WatchScreen", false,
          {{"movieAlias", "a b"}, {"episodeId", "e&1"}, {"inSharedHost", false}, {"fullscreen", false}, {"generation", 0}}},
         {"/dang-xem-may-khac", "OtherDeviceScreen", false, {}},
@@ -201,10 +216,8 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         const char* back;
     };
     const Case cases[] = {
-        {"/mua-vip?from=movie", "Mua VIP", "/tai-khoan"},
         {"/truyen/abc/12", "Chương 12", "/truyen"},
         {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
-        {"/thanh-toan?order=OD-1", "Thanh toán", "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
@@ -224,13 +237,13 @@ TEST_F(RouteTable, BackFromAScreenToComePopsOrLeadsToItsEntry) {
     kx::ComingSoonPageState state;
     state.setBackLocation("/tai-khoan");
     // Opened on its own (the location replaced): back leads to the account page.
-    router.go("/mua-vip");
+    router.go("/lich-su-thanh-toan");
     state.goBack(router);
     EXPECT_EQ(router.location(), "/tai-khoan");
     // Opened over another page: back returns to it.
     router.go("/cai-dat");
-    router.push("/mua-vip");
-    ASSERT_EQ(router.location(), "/mua-vip");
+    router.push("/lich-su-thanh-toan");
+    ASSERT_EQ(router.location(), "/lich-su-thanh-toan");
     state.goBack(router);
     EXPECT_EQ(router.location(), "/cai-dat");
 }

@@ -28,14 +28,14 @@ TEST(ComingSoonView, PhonePageHasItsTitleNoticeAndBackButton) {
     RoutedShell shell(kx::DeviceKind::desktop, QSize(390, 844));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
     shell.go("/tai-khoan");
-    shell.device.router().push("/mua-vip");
+    shell.device.router().push("/donate");
     shell.settle();
-    ASSERT_EQ(shell.location(), "/mua-vip");
+    ASSERT_EQ(shell.location(), "/donate");
 
     QQuickItem* page = shell.find("route-placeholder-page");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(shell.find("kx-phone-body")->isAncestorOf(page)) << "inside the phone shell";
-    EXPECT_EQ(textOf(shell, "kx-top-bar-title"), "Mua VIP");
+    EXPECT_EQ(textOf(shell, "kx-top-bar-title"), "Quyên góp");
     const QStringList texts = textsUnder(page);
     EXPECT_TRUE(texts.contains("Sắp ra mắt")) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("Trang này đang được hoàn thiện.")) << texts.join('|').toStdString();

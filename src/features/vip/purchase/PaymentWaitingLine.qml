@@ -1,0 +1,41 @@
+import QtQuick
+import Korvanta
+
+// A gold spinner and a status text, centred, read out when it changes.
+Item {
+    id: root
+    objectName: "payment-waiting-line"
+
+    property string text: ""
+    property real fontSize: 14
+    property real spinnerSize: 16
+    property real gap: 8
+
+    implicitHeight: Math.max(spinner.height, line.implicitHeight)
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+    Accessible.description: "live"
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: root.gap
+
+        KxSpinner {
+            id: spinner
+            anchors.verticalCenter: parent.verticalCenter
+            size: root.spinnerSize
+            color: Theme.gold
+        }
+        KxText {
+            id: line
+            objectName: "payment-waiting-text"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.width - root.spinnerSize - root.gap)
+            wrapMode: Text.Wrap
+            text: root.text
+            color: Theme.textSynopsis
+            font.pixelSize: root.fontSize
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import Korvanta
+
+// Label and value rows on a dark card: the label grey on the left, the value on the
+// right in its tone and weight. A row with a copy action has a clickable value.
+Rectangle {
+    id: root
+    objectName: "vip-info-grid"
+
+    // VipInfoRowView values.
+    property var rows: []
+    property real padding: 16
+    property real gap: 10
+
+    signal copy(string what)
+
+    implicitHeight: column.implicitHeight + 2 * padding
+    radius: 14
+    color: Theme.surface
+
+    Column {
+        id: column
+        x: root.padding
+        y: root.padding
+        width: root.width - 2 * root.padding
+        spacing: root.gap
+
+        Repeater {
+            model: root.rows
+            Item {
+                id: rowItem
+                required property var modelData
+                objectName: "vip-info-row-" + modelData.label
+                width: column.width
+                height: Math.max(label.implicitHeight, value.implicitHeight)
+
+                KxText {
+                    id: label
+                    text: rowItem.modelData.label
+                    color: Theme.textMuted
+                    style: KxTextStyles.body
+                }
+                KxText {
+                    id: value
+                    objectName: rowItem.modelData.key !== "" ? rowItem.modelData.key : "vip-info-value-" + rowItem.modelData.label
+                    anchors.right: parent.right
+                    width: Math.min(implicitWidth, parent.width - label.implicitWidth - 16)
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideMiddle
+                    text: rowItem.modelData.value
+                    style: KxTextStyles.body
+                    font.weight: rowItem.modelData.weight
+                    color: rowItem.modelData.tone === "gold" ? Theme.gold
+                         : rowItem.modelData.tone === "coral" ? Theme.coral : Theme.cream
+                    Accessible.role: rowItem.modelData.copy !== "" ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: rowItem.modelData.label + ": " + rowItem.modelData.value
+
+                    MouseArea {
+                        objectName: "vip-info-copy-" + rowItem.modelData.copy
+                        anchors.fill: parent
+                        enabled: rowItem.modelData.copy !== ""
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: root.copy(rowItem.modelData.copy)
+                    }
+                }
+            }
+        }
+    }
+}
