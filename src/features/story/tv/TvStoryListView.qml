@@ -48,6 +48,8 @@ FocusScope {
         ListView {
             anchors.fill: parent
             orientation: ListView.Horizontal
+            leftMargin: 10
+            rightMargin: 10
             spacing: 10
             clip: false
             model: root.stories.authorRows
