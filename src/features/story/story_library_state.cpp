@@ -37,6 +37,8 @@ QVariantMap storyMarkRow(const StoryMark& mark, bool history) {
         {QStringLiteral("count"), mark.chapterCount > 0 ? QString::number(mark.chapterCount) + QStringLiteral(" chương") : QString()},
         {QStringLiteral("hasAudio"), mark.hasAudio},
         {QStringLiteral("removeLabel"), history ? QStringLiteral("Xóa khỏi lịch sử") : QStringLiteral("Bỏ yêu thích")},
+        {QStringLiteral("tvRemoveLabel"), history ? QStringLiteral("Xóa ") + mark.title + QStringLiteral(" khỏi lịch sử")
+                                                  : QStringLiteral("Bỏ yêu thích ") + mark.title},
     };
 }
 
@@ -49,6 +51,7 @@ void StoryLibraryState::setTab(int tab) {
         return;
     m_tab = tab;
     emit tabChanged();
+    emit changed();
 }
 
 void StoryLibraryState::open() {
@@ -96,6 +99,13 @@ QString StoryLibraryState::favoritesTabLabel() const {
 void StoryLibraryState::openStory(const QString& slug) {
     if (m_router)
         m_router->push(Routes::story(slug));
+}
+
+int StoryLibraryState::tvChipFocus() const {
+    if (!m_history || !m_favorites)
+        return -1;
+    const bool empty = m_tab == 0 ? m_history->isEmpty() : m_favorites->isEmpty();
+    return empty ? m_tab : -1;
 }
 
 void StoryLibraryState::removeHistory(const QString& slug) {

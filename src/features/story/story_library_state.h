@@ -30,13 +30,16 @@ class StoryLibraryState : public ScreenViewState {
     // 0 history, 1 favourites; the route's tab is clamped to these.
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     // Maps of "slug", "title", "openLabel", "line", "lineGold", "count", "hasAudio",
-    // "removeLabel".
+    // "removeLabel", "tvRemoveLabel".
     Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY changed)
     Q_PROPERTY(QVariantList favoriteRows READ favoriteRows NOTIFY changed)
     Q_PROPERTY(QString historyTabLabel READ historyTabLabel NOTIFY changed)
     Q_PROPERTY(QString favoritesTabLabel READ favoritesTabLabel NOTIFY changed)
     // The clear action shows on either tab while the history is not empty.
     Q_PROPERTY(bool clearShown READ clearShown NOTIFY changed)
+    // TV: the tab whose chip takes the first focus (both lists read and that tab's list
+    // empty), else -1.
+    Q_PROPERTY(int tvChipFocus READ tvChipFocus NOTIFY changed)
 
 public:
     // Asks whether to clear the history; true to go on.
@@ -59,6 +62,7 @@ public:
     QString historyTabLabel() const;
     QString favoritesTabLabel() const;
     bool clearShown() const { return !history().isEmpty(); }
+    int tvChipFocus() const;
 
     Q_INVOKABLE void openStory(const QString& slug);
     Q_INVOKABLE void removeHistory(const QString& slug);

@@ -1,5 +1,7 @@
 #include "features/story/story_list_state.h"
 
+#include "ui/tv_focus/tv_next_frame.h"
+
 #include "app/routes.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
@@ -231,6 +233,24 @@ void StoryListState::scrolled(double offset, double maxExtent) {
         [](std::exception_ptr error) {
             logThrottled(QStringLiteral("story.loadMore"), QStringLiteral("Loading more stories failed: ") + describeException(error));
         });
+}
+
+bool StoryListState::tvBackFocus() const {
+    const PagedState<Story> s = list();
+    return s.items.isEmpty() && !s.loading && !s.loadingMore;
+}
+
+void StoryListState::tvCardBuilt(int index) {
+    const PagedState<Story> s = list();
+    if (!m_container || !hasFurtherPage(s) || s.loadingMore || s.error || index < rows().size() - 6)
+        return;
+    tvAfterNextFrame(view(), this, [this] {
+        spawn(
+            m_container->notifier(storyListProvider(key())).loadMore(), [] {},
+            [](std::exception_ptr error) {
+                logThrottled(QStringLiteral("story.loadMore"), QStringLiteral("Loading more stories failed: ") + describeException(error));
+            });
+    });
 }
 
 void StoryListState::retry() {

@@ -47,6 +47,8 @@ class StoryListState : public ScreenViewState {
     // The sheet's rows: maps of "slug", "name", "count", "spoken", "selected"; the first
     // is "Tất cả tác giả".
     Q_PROPERTY(QVariantList authorRows READ authorRows NOTIFY changed)
+    // TV: "Quay lại" takes the first focus while the list is empty and nothing loads.
+    Q_PROPERTY(bool tvBackFocus READ tvBackFocus NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds searchDelay{400};
@@ -90,6 +92,10 @@ public:
     // the view, so a first page shorter than the view brings the next one.
     Q_INVOKABLE void scrolled(double offset, double maxExtent);
     Q_INVOKABLE void retry();
+    // TV: the card at `index` was built; one near the end asks for the next page after
+    // the frame (several cards in one frame make one request: loading ignores repeats).
+    Q_INVOKABLE void tvCardBuilt(int index);
+    bool tvBackFocus() const;
     Q_INVOKABLE void openStory(const QString& slug);
     Q_INVOKABLE void openLibrary();
     Q_INVOKABLE void back();
