@@ -2,12 +2,14 @@ import QtQuick
 import Korvanta
 
 // "/truyen/cua-toi": the reading history and the favourite stories of this device in two
-// tabs; on TV the same tabs driven by the remote.
+// tabs. The TV layout shows the route's TV page.
 Rectangle {
     id: root
     objectName: "story-library-screen"
 
     property int initialTab: 0
+    property url tvPage
+    property var tvPageProperties: ({})
     readonly property StoryLibraryState libraryState: library
 
     color: Theme.background
@@ -113,9 +115,13 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            TvStoryLibraryView {
+            Loader {
+                objectName: "story-library-tv-page"
                 focus: true
-                library: root.libraryState
+                Component.onCompleted: {
+                    if (root.tvPage.toString() !== "")
+                        setSource(root.tvPage, root.tvPageProperties)
+                }
             }
         }
     }

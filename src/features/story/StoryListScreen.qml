@@ -2,12 +2,14 @@ import QtQuick
 import Korvanta
 
 // "/truyen": the story catalogue with search, the author filter and the favourites on
-// top; on TV the catalogue without search, driven by the remote.
+// top. The TV layout shows the route's TV page.
 Rectangle {
     id: root
     objectName: "story-list-screen"
 
     property string author: ""
+    property url tvPage
+    property var tvPageProperties: ({})
     readonly property StoryListState listState: stories
 
     color: Theme.background
@@ -221,9 +223,13 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            TvStoryListView {
+            Loader {
+                objectName: "story-list-tv-page"
                 focus: true
-                stories: root.listState
+                Component.onCompleted: {
+                    if (root.tvPage.toString() !== "")
+                        setSource(root.tvPage, root.tvPageProperties)
+                }
             }
         }
     }
