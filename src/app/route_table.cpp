@@ -228,22 +228,15 @@ std::vector<Route> shellRoutes() {
     routes.push_back(Route::page(
         QStringLiteral("/truyen"),
         [](const RouteState& s) {
-            const QString author = text(s, QStringLiteral("tacgia"));
-            const RoutePage tv = screen(QStringLiteral("StoryListScreen"), s, {{QStringLiteral("author"), author}});
             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryListScreen.qml")),
-                             {{QStringLiteral("author"), author},
-                              {QStringLiteral("tvPage"), tv.component},
-                              {QStringLiteral("tvPageProperties"), tv.properties}}};
+                             {{QStringLiteral("author"), text(s, QStringLiteral("tacgia"))}}};
         },
         {
             Route::page(QStringLiteral("cua-toi"),
                         [](const RouteState& s) {
                             const int tab = s.queryParameter(QStringLiteral("tab")) == QStringLiteral("yeu-thich") ? 1 : 0;
-                            const RoutePage tv = screen(QStringLiteral("StoryLibraryScreen"), s, {{QStringLiteral("initialTab"), tab}});
                             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryLibraryScreen.qml")),
-                                             {{QStringLiteral("initialTab"), tab},
-                                              {QStringLiteral("tvPage"), tv.component},
-                                              {QStringLiteral("tvPageProperties"), tv.properties}}};
+                                             {{QStringLiteral("initialTab"), tab}}};
                         }),
             Route::page(QStringLiteral(":slug"),
                         [](const RouteState& s) {

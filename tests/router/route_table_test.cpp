@@ -40,28 +40,14 @@ QVariantMap tvView(const char* file) {
     return {{"tvPage", QUrl(QString("qrc:/Korvanta/features/account/tv/") + file)}, {"tvPageProperties", QVariantMap{}}};
 }
 
-// The story library's tab, with the placeholder for its TV view still to come.
-QVariantMap storyLibrary(int tab, const char* location) {
-    const QVariantMap arguments{{"initialTab", tab}};
-    return {{"initialTab", tab},
-            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-            {"tvPageProperties", QVariantMap{{"screen", "StoryLibraryScreen"},
-                                             {"location", location},
-                                             {"arguments", arguments},
-                                             {"title", kx::comingSoonTitle("StoryLibraryScreen", arguments)},
-                                             {"backLocation", kx::comingSoonBackLocation("/truyen/cua-toi")}}}};
+// The story library's tab; every layout has its view.
+QVariantMap storyLibrary(int tab) {
+    return {{"initialTab", tab}};
 }
 
-// The story list's author, with the placeholder for its TV view still to come.
-QVariantMap storyList(const char* author, const char* location) {
-    const QVariantMap arguments{{"author", author}};
-    return {{"author", author},
-            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-            {"tvPageProperties", QVariantMap{{"screen", "StoryListScreen"},
-                                             {"location", location},
-                                             {"arguments", arguments},
-                                             {"title", kx::comingSoonTitle("StoryListScreen", arguments)},
-                                             {"backLocation", kx::comingSoonBackLocation("/truyen")}}}};
+// The story list's author; every layout has its view.
+QVariantMap storyList(const char* author) {
+    return {{"author", author}};
 }
 
 // The story page's slug, with the placeholder for its TV view still to come.
@@ -173,11 +159,11 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/phim/abc/binh-luan?bl=c1", "CommentsScreen", true, {{"alias", "abc"}, {"thread", none}, {"highlight", "c1"}}},
         {"/phim/abc/binh-luan?luong=t%201&bl=", "CommentsScreen", true,
          {{"alias", "abc"}, {"thread", "t 1"}, {"highlight", ""}}},
-        {"/truyen", "StoryListScreen", true, storyList("", "/truyen")},
-        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, storyList("nam cao", "/truyen?tacgia=nam+cao")},
-        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, storyLibrary(1, "/truyen/cua-toi?tab=yeu-thich")},
-        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi?tab=lich-su")},
-        {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0, "/truyen/cua-toi")},
+        {"/truyen", "StoryListScreen", true, storyList("")},
+        {"/truyen?tacgia=nam+cao", "StoryListScreen", true, storyList("nam cao")},
+        {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, storyLibrary(1)},
+        {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0)},
+        {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0)},
         {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
         {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true, "/truyen/abc/12?nghe=1", "/truyen/abc/12")},
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},

@@ -27,15 +27,15 @@ QStringList textsUnder(QQuickItem* root) {
 TEST(ComingSoonView, PhonePageHasItsTitleNoticeAndBackButton) {
     RoutedShell shell(kx::DeviceKind::desktop, QSize(390, 844));
     ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
-    shell.go("/tai-khoan");
-    shell.device.router().push("/donate");
+    shell.go("/hoat-hinh");
+    shell.device.router().push("/hoat-hinh/abc/xem");
     shell.settle();
-    ASSERT_EQ(shell.location(), "/donate");
+    ASSERT_EQ(shell.location(), "/hoat-hinh/abc/xem");
 
     QQuickItem* page = shell.find("route-placeholder-page");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(shell.find("kx-phone-body")->isAncestorOf(page)) << "inside the phone shell";
-    EXPECT_EQ(textOf(shell, "kx-top-bar-title"), "Quyên góp");
+    EXPECT_EQ(textOf(shell, "kx-top-bar-title"), "Velmira HD");
     const QStringList texts = textsUnder(page);
     EXPECT_TRUE(texts.contains("Sắp ra mắt")) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("Trang này đang được hoàn thiện.")) << texts.join('|').toStdString();
@@ -52,7 +52,7 @@ TEST(ComingSoonView, PhonePageHasItsTitleNoticeAndBackButton) {
 
     kxtest::clickItem(shell.window(), back);
     shell.settle();
-    EXPECT_EQ(shell.location(), "/tai-khoan");
+    EXPECT_EQ(shell.location(), "/hoat-hinh");
 }
 
 TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
@@ -64,8 +64,8 @@ TEST(ComingSoonView, OpenedOnItsOwnBackLeadsToItsEntry) {
         const char* back;
     };
     const Case cases[] = {
-        {{390, 844}, "kx-phone-body", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
-        {{1280, 800}, "kx-desktop-shell", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
+        {{390, 844}, "kx-phone-body", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh/abc"},
+        {{1280, 800}, "kx-desktop-shell", "/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh/abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);

@@ -20,7 +20,7 @@ Column {
         color: Theme.cream
         text: root.donate.qrTitle
     }
-    PaymentQrBox {
+    DonateQrBox {
         objectName: "donate-qr"
         anchors.horizontalCenter: parent.horizontalCenter
         qrData: root.donate.qrCode

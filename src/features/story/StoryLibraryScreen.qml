@@ -2,14 +2,12 @@ import QtQuick
 import Korvanta
 
 // "/truyen/cua-toi": the reading history and the favourite stories of this device in two
-// tabs. The TV layout shows the route's TV page.
+// tabs; on TV the same tabs driven by the remote.
 Rectangle {
     id: root
     objectName: "story-library-screen"
 
     property int initialTab: 0
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property StoryLibraryState libraryState: library
 
     color: Theme.background
@@ -115,13 +113,9 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            Loader {
-                objectName: "story-library-tv-page"
+            TvStoryLibraryView {
                 focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+                library: root.libraryState
             }
         }
     }

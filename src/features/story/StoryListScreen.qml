@@ -2,14 +2,12 @@ import QtQuick
 import Korvanta
 
 // "/truyen": the story catalogue with search, the author filter and the favourites on
-// top. The TV layout shows the route's TV page.
+// top; on TV the catalogue without search, driven by the remote.
 Rectangle {
     id: root
     objectName: "story-list-screen"
 
     property string author: ""
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property StoryListState listState: stories
 
     color: Theme.background
@@ -223,13 +221,9 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            Loader {
-                objectName: "story-list-tv-page"
+            TvStoryListView {
                 focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+                stories: root.listState
             }
         }
     }
