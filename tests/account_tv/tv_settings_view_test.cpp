@@ -70,31 +70,37 @@ TEST_F(TvAccountViewTest, SettingsStepWithTheArrowsAndStoreAtOnce) {
     ASSERT_TRUE(kxtest::runUntil([&] { return focusedName(page) == "tv-setting-audio"; }));
     const auto value = [&](const char* row) { return textIn(page.find(row), "tv-value-text"); };
     const auto stored = [&] { return tv.container().read(appSettingsValueProvider); };
-    EXPECT_EQ(value("tv-setting-audio"), "Tiếng gốc");
+    // Writes publish on the settings' own turn: wait for the row to show each step.
+    const auto shows = [&](const char* row, const QString& text) {
+        kxtest::runUntil([&] { return value(row) == text; }, 3000);
+        return value(row).toStdString();
+    };
+    EXPECT_EQ(shows("tv-setting-audio", QStringLiteral("Tiếng gốc")), "Tiếng gốc");
     press(page, Qt::Key_Right);
-    EXPECT_EQ(value("tv-setting-audio"), "Thuyết minh");
+    EXPECT_EQ(shows("tv-setting-audio", QStringLiteral("Thuyết minh")), "Thuyết minh");
     EXPECT_EQ(focusedName(page), "tv-setting-audio") << "Right does not move focus";
     press(page, Qt::Key_Right);
-    EXPECT_EQ(value("tv-setting-audio"), "Tiếng gốc");
+    EXPECT_EQ(shows("tv-setting-audio", QStringLiteral("Tiếng gốc")), "Tiếng gốc");
     EXPECT_EQ(stored().preferredAudio(), PreferredAudio::original);
 
     press(page, Qt::Key_Down);
     EXPECT_EQ(focusedName(page), "tv-setting-quality");
-    EXPECT_EQ(value("tv-setting-quality"), "Tự động");
+    EXPECT_EQ(shows("tv-setting-quality", QStringLiteral("Tự động")), "Tự động");
     press(page, Qt::Key_Left);
-    EXPECT_EQ(value("tv-setting-quality"), "Dolby Vision");
+    EXPECT_EQ(shows("tv-setting-quality", QStringLiteral("Dolby Vision")), "Dolby Vision");
     EXPECT_EQ(stored().defaultQuality(), DefaultQuality::dv);
     press(page, Qt::Key_Return);
-    EXPECT_EQ(value("tv-setting-quality"), "Tự động") << "Enter steps forward";
+    EXPECT_EQ(shows("tv-setting-quality", QStringLiteral("Tự động")), "Tự động") << "Enter steps forward";
 
     for (int i = 0; i < 3; ++i)
         press(page, Qt::Key_Down);
     EXPECT_EQ(focusedName(page), "tv-setting-framerate");
-    EXPECT_EQ(value("tv-setting-framerate"), "Bật");
+    EXPECT_EQ(shows("tv-setting-framerate", QStringLiteral("Bật")), "Bật");
     press(page, Qt::Key_Return);
-    EXPECT_EQ(value("tv-setting-framerate"), "Tắt");
+    EXPECT_EQ(shows("tv-setting-framerate", QStringLiteral("Tắt")), "Tắt");
     EXPECT_EQ(stored().matchFrameRate(), FrameRateMatch::off);
     press(page, Qt::Key_Left);
+    EXPECT_EQ(shows("tv-setting-framerate", QStringLiteral("Bật")), "Bật");
     EXPECT_EQ(stored().matchFrameRate(), FrameRateMatch::on);
 
     for (int i = 0; i < 4; ++i)
