@@ -10,16 +10,6 @@ namespace kx {
 
 namespace {
 
-const QString& kxPaginationDoubleLeft() {
-    static const QString svg = strokeSvg(u"<path d=\"M11 17l-5-5 5-5\"/><path d=\"M18 17l-5-5 5-5\"/>", true, true);
-    return svg;
-}
-
-const QString& kxPaginationDoubleRight() {
-    static const QString svg = strokeSvg(u"<path d=\"M13 17l5-5-5-5\"/><path d=\"M6 17l5-5-5-5\"/>", true, true);
-    return svg;
-}
-
 QString kxPaginationKindName(KxPageButton::Kind kind) {
     switch (kind) {
     case KxPageButton::Kind::first: return QStringLiteral("first");
@@ -74,7 +64,7 @@ QList<KxPageButton> kxPaginationButtons(qint64 page, qint64 totalPages, bool ena
     using Kind = KxPageButton::Kind;
     const bool back = enabled && current > 1;
     const bool forward = enabled && current < totalPages;
-    buttons.append({Kind::first, QStringLiteral("Trang đầu"), {}, kxPaginationDoubleLeft(), 1, false, back});
+    buttons.append({Kind::first, QStringLiteral("Trang đầu"), {}, PageIcons::first(), 1, false, back});
     buttons.append({Kind::previous, QStringLiteral("Trang trước"), {}, KxIcons::back(), current - 1, false, back});
     for (const std::optional<qint64>& item : kxPaginationItems(current, totalPages)) {
         if (!item) {
@@ -85,7 +75,7 @@ QList<KxPageButton> kxPaginationButtons(qint64 page, qint64 totalPages, bool ena
                         *item == current, enabled});
     }
     buttons.append({Kind::next, QStringLiteral("Trang sau"), {}, KxIcons::chevronRight(), current + 1, false, forward});
-    buttons.append({Kind::last, QStringLiteral("Trang cuối"), {}, kxPaginationDoubleRight(), totalPages, false, forward});
+    buttons.append({Kind::last, QStringLiteral("Trang cuối"), {}, PageIcons::last(), totalPages, false, forward});
     return buttons;
 }
 

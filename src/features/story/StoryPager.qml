@@ -14,7 +14,7 @@ Row {
         objectName: "story-page-first"
         enabled: root.story.currentPage > 1
         opacity: enabled ? 1 : 0.4
-        icon: KxIcons.back
+        icon: PageIcons.first
         label: "Trang đầu"
         Accessible.name: "Trang đầu"
         onPressed: root.story.goToPage(1)
@@ -55,7 +55,7 @@ Row {
         objectName: "story-page-last"
         enabled: root.story.currentPage < root.story.pageCount
         opacity: enabled ? 1 : 0.4
-        icon: KxIcons.chevronRight
+        icon: PageIcons.last
         label: "Trang cuối"
         Accessible.name: "Trang cuối"
         onPressed: root.story.goToPage(root.story.pageCount)

@@ -192,4 +192,18 @@ const QString& devices() {
 
 }  // namespace AuthIcons
 
+namespace PageIcons {
+
+const QString& first() {
+    static const QString text = strokeSvg(u"<path d=\"M11 17l-5-5 5-5\"/><path d=\"M18 17l-5-5 5-5\"/>", true, true);
+    return text;
+}
+
+const QString& last() {
+    static const QString text = strokeSvg(u"<path d=\"M13 17l5-5-5-5\"/><path d=\"M6 17l5-5-5-5\"/>", true, true);
+    return text;
+}
+
+}  // namespace PageIcons
+
 }  // namespace kx

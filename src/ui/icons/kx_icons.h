@@ -70,4 +70,10 @@ const QString& chevronDown();  // the question picker's arrow
 const QString& devices();      // a screen and a phone side by side
 }  // namespace AuthIcons
 
+// The pagers' first-page and last-page marks: a double chevron each way.
+namespace PageIcons {
+const QString& first();
+const QString& last();
+}  // namespace PageIcons
+
 }  // namespace kx

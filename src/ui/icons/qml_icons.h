@@ -86,4 +86,18 @@ public:
     const QString& devices() const { return AuthIcons::devices(); }
 };
 
+// The pagers' first-page and last-page icons for QML: `PageIcons.first`, `.last`.
+class QmlPageIcons : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PageIcons)
+    QML_SINGLETON
+    Q_PROPERTY(QString first READ first CONSTANT)
+    Q_PROPERTY(QString last READ last CONSTANT)
+
+public:
+    using QObject::QObject;
+    const QString& first() const { return PageIcons::first(); }
+    const QString& last() const { return PageIcons::last(); }
+};
+
 }  // namespace kx
