@@ -67,7 +67,7 @@ void AccountStore::load() {
     m_user = data.value(QLatin1String("user")).toObject();
     const QJsonObject vip = data.value(QLatin1String("vip")).toObject();
     if (vip.contains(QLatin1String("daysLeft")))
-        m_vipExpiresAt = now.addSecs(vip.value(QLatin1String("daysLeft")).toInteger() * secondsPerDay - 3600);
+        setVipDaysLeft(vip.value(QLatin1String("daysLeft")).toInteger(), now);
     if (vip.value(QLatin1String("lastPlanMonths")).isDouble())
         m_lastPlanMonths = vip.value(QLatin1String("lastPlanMonths")).toInt();
     m_superadmin = vip.value(QLatin1String("isSuperadmin")).toBool();
@@ -79,11 +79,15 @@ void AccountStore::load() {
         order.months = sample.value(QLatin1String("months")).toInt();
         order.amount = sample.value(QLatin1String("amount")).toInteger();
         order.source = sample.value(QLatin1String("source")).toString();
-        order.createdAt = now.addSecs(-sample.value(QLatin1String("daysAgo")).toInteger() * secondsPerDay);
-        order.expiresAt = order.createdAt.addSecs(15 * 60);
+        // A sample without "daysAgo" is an order the service keeps no date for.
+        if (sample.contains(QLatin1String("daysAgo"))) {
+            order.createdAt = now.addSecs(-sample.value(QLatin1String("daysAgo")).toInteger() * secondsPerDay);
+            order.expiresAt = order.createdAt.addSecs(15 * 60);
+        }
         order.status = sample.value(QLatin1String("status")).toString();
         order.linhthach = sample.value(QLatin1String("linhthach")).toInteger();
-        if (order.status == QLatin1String("paid"))
+        order.listsStones = sample.contains(QLatin1String("linhthach"));
+        if (order.status == QLatin1String("paid") && order.createdAt.isValid())
             order.vipUntilAfter = order.createdAt.addMonths(order.months);
         m_orders.append(order);
     }
@@ -202,8 +206,14 @@ void AccountStore::extendVip(int months, const QDateTime& now) {
     m_lastPlanMonths = months;
 }
 
+void AccountStore::setVipDaysLeft(std::optional<qint64> daysLeft, const QDateTime& now) {
+    load();
+    // An hour short of whole days, so the count the service sends is the one asked for.
+    m_vipExpiresAt = daysLeft ? std::optional(now.addSecs(*daysLeft * secondsPerDay - 3600)) : std::nullopt;
+}
+
 void AccountStore::advance(PaymentOrderRecord& order, const QDateTime& now) {
-    if (order.status == QLatin1String("pending") && now > order.expiresAt)
+    if (order.status == QLatin1String("pending") && order.expiresAt.isValid() && now > order.expiresAt)
         order.status = QStringLiteral("expired");
 }
 

@@ -42,6 +42,7 @@ struct PaymentOrderRecord {
     QDateTime expiresAt;           // when an unpaid order lapses
     QString status;                // "pending", "processing", "paid", "expired", "cancelled"
     qint64 linhthach = 0;          // stones given once paid
+    bool listsStones = false;      // the sample names its stones: listed whatever the status
     std::optional<QDateTime> vipUntilAfter;
 };
 
@@ -103,6 +104,9 @@ public:
     QJsonObject plan(qint64 months) const;
     // Adds the months to the membership (from now when it has lapsed).
     void extendVip(int months, const QDateTime& now);
+    // Moves the membership's end to that many days from `now` (lapsed for 0 and less);
+    // none makes the user one who never had VIP.
+    void setVipDaysLeft(std::optional<qint64> daysLeft, const QDateTime& now);
 
     // Expires a pending order once its time is up. No order pays by itself.
     void advance(PaymentOrderRecord& order, const QDateTime& now);

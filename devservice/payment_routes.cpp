@@ -1,6 +1,7 @@
 // GET /vip/status, POST /vip/buy (with stones) and the VIP payment orders: create, status
 // and history. No order pays by itself: POST "/__payments/<code>" settles a pending one, and
-// "/__bank" is a page that does it with a button, as a banking app would.
+// "/__bank" is a page that does it with a button, as a banking app would. POST "/__account/vip"
+// moves the membership's end.
 #include "devservice/account_routes.h"
 
 #include <QUrl>
@@ -18,13 +19,14 @@ QJsonObject historyJson(const PaymentOrderRecord& order) {
                      {QStringLiteral("months"), order.months},
                      {QStringLiteral("amount"), order.amount},
                      {QStringLiteral("source"), order.source},
-                     {QStringLiteral("createdAt"), isoUtc(order.createdAt)},
                      {QStringLiteral("status"), order.status}};
-    if (order.status == QLatin1String("paid")) {
+    if (order.createdAt.isValid())
+        json.insert(QStringLiteral("createdAt"), isoUtc(order.createdAt));
+    const bool paid = order.status == QLatin1String("paid");
+    if (paid || order.listsStones)
         json.insert(QStringLiteral("linhthach"), order.linhthach);
-        if (order.vipUntilAfter)
-            json.insert(QStringLiteral("vipUntilAfter"), isoUtc(*order.vipUntilAfter));
-    }
+    if (paid && order.vipUntilAfter)
+        json.insert(QStringLiteral("vipUntilAfter"), isoUtc(*order.vipUntilAfter));
     return json;
 }
 
@@ -198,6 +200,18 @@ void addPaymentRoutes(DevService& service, const std::shared_ptr<AccountStore>& 
         store->settle(*order, status, now);
         return DevReply::json(QJsonObject{{QStringLiteral("orderCode"), order->code},
                                           {QStringLiteral("status"), upperStatus(*order)}});
+    });
+
+    // Moves the sample user's VIP: {"daysLeft": n} ends it n days from now (lapsed for 0
+    // and less), {"daysLeft": null} makes them never VIP. Each end brings its own reminder.
+    service.route("POST", QStringLiteral("/__account/vip"), [store](const DevRequest& request) {
+        const QJsonValue value = request.jsonBody().value(QLatin1String("daysLeft"));
+        const std::optional<qint64> daysLeft = wholeNumber(value);
+        if (!daysLeft && !value.isNull())
+            return DevReply::error(400, QStringLiteral("INVALID_DAYS"), QStringLiteral("Số ngày không hợp lệ."));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        store->setVipDaysLeft(daysLeft, now);
+        return DevReply::json(store->vipJson(now));
     });
 
     service.route("GET", QStringLiteral("/__bank"), [store](const DevRequest&) {

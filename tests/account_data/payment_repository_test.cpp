@@ -127,7 +127,7 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     // the paid orders only, the full one every order.
     const QList<PaymentOrder> orders = await(payments->history());
     EXPECT_TRUE(lastTo("/payments/history").query.isEmpty());
-    ASSERT_EQ(orders.size(), 3);
+    ASSERT_EQ(orders.size(), 4);
     EXPECT_EQ(orders[0].orderId, order.orderCode);
     EXPECT_EQ(orders[0].status, PaymentOrderStatus::paid);
     EXPECT_EQ(orders[0].linhthach, 20);
@@ -135,13 +135,13 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     for (const PaymentOrder& paidOrder : orders)
         EXPECT_EQ(paidOrder.status, PaymentOrderStatus::paid) << paidOrder.orderId.toStdString();
     const QList<PaymentOrder> all = await(history->history()).orders;
-    ASSERT_EQ(all.size(), 6);
+    ASSERT_EQ(all.size(), 9);
     EXPECT_EQ(all[0].orderId, other.orderCode);
     EXPECT_EQ(all[0].status, PaymentOrderStatus::cancelled);
     EXPECT_EQ(all[1].orderId, order.orderCode);
-    EXPECT_EQ(all[3].status, PaymentOrderStatus::cancelled);
-    EXPECT_EQ(all[4].status, PaymentOrderStatus::expired);
-    EXPECT_FALSE(all[4].linhthach);
+    EXPECT_EQ(all[5].status, PaymentOrderStatus::cancelled);
+    EXPECT_EQ(all[6].status, PaymentOrderStatus::expired);
+    EXPECT_FALSE(all[6].linhthach);
 
     // An order the service does not know is its error, unchanged.
     const ApiException unknown = apiErrorOf(payments->status(QStringLiteral("KV-none")));
@@ -152,8 +152,20 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
 TEST_F(PaymentRepositoryTest, FullHistoryCarriesTheSummary) {
     const PaymentHistory full = await(history->history());
     EXPECT_EQ(lastTo("/payments/history").query.queryItemValue("include"), "all");
-    EXPECT_EQ(full.orders.size(), 4);
+    ASSERT_EQ(full.orders.size(), 7);
     EXPECT_EQ(full.linhthachTotal, 170);
+    // The samples hold an order still processing with its stones, one without a date and one
+    // of a status the app does not know.
+    EXPECT_EQ(full.orders[0].status, PaymentOrderStatus::processing);
+    EXPECT_EQ(full.orders[0].linhthach, 22);
+    EXPECT_FALSE(full.orders[0].vipUntilAfter);
+    EXPECT_FALSE(full.orders[1].createdAt);
+    EXPECT_EQ(full.orders[1].status, PaymentOrderStatus::paid);
+    EXPECT_EQ(full.orders[1].linhthach, 0);
+    EXPECT_TRUE(full.orders[2].createdAt);
+    EXPECT_EQ(full.orders[5].orderId, "KV2408020005");
+    EXPECT_FALSE(full.orders[5].status);
+    EXPECT_FALSE(full.orders[5].linhthach);
     EXPECT_EQ(full.vipExpiresAt, await(vip->status()).status.expiresAt);
 
     // The short history reads only the orders.
@@ -162,6 +174,45 @@ TEST_F(PaymentRepositoryTest, FullHistoryCarriesTheSummary) {
     const QList<PaymentOrder> orders = await(payments->history());
     ASSERT_EQ(orders.size(), 1);
     EXPECT_EQ(orders[0].orderId, "A");
+}
+
+TEST_F(PaymentRepositoryTest, TheVipHookMovesTheReminderStage) {
+    const struct {
+        QByteArray body;
+        std::optional<VipReminderStage> stage;
+        bool isVip;
+        qint64 daysLeft;
+    } cases[] = {
+        {R"({"daysLeft": 12})", std::nullopt, true, 12},
+        {R"({"daysLeft": 7})", VipReminderStage::d7, true, 7},
+        {R"({"daysLeft": 3})", VipReminderStage::d3, true, 3},
+        {R"({"daysLeft": 2})", VipReminderStage::d3, true, 2},
+        {R"({"daysLeft": 1})", VipReminderStage::d1, true, 1},
+        {R"({"daysLeft": 0})", VipReminderStage::expired, false, 0},
+        {R"({"daysLeft": -4})", VipReminderStage::expired, false, 0},
+        {R"({"daysLeft": null})", std::nullopt, false, 0},
+    };
+    QSet<QString> keys;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        ASSERT_EQ(callService("POST", "/__account/vip", c.body).first, 200);
+        const VipStatus status = await(vip->status()).status;
+        EXPECT_EQ(status.isVip, c.isVip);
+        EXPECT_EQ(status.daysLeft, c.daysLeft);
+        EXPECT_EQ(status.reminder.stage, c.stage);
+        EXPECT_EQ(status.reminder.showBanner, c.stage.has_value());
+        EXPECT_EQ(status.expiresAt.has_value(), c.body != R"({"daysLeft": null})");
+        if (c.stage) {
+            ASSERT_TRUE(status.reminder.key);
+            EXPECT_FALSE(keys.contains(*status.reminder.key)) << "each end has a key of its own";
+            keys.insert(*status.reminder.key);
+        } else {
+            EXPECT_FALSE(status.reminder.key);
+        }
+    }
+    for (const QByteArray body : {QByteArray(R"({"daysLeft": "3"})"), QByteArray(R"({"daysLeft": 1.5})"), QByteArray("{}")})
+        EXPECT_EQ(callService("POST", "/__account/vip", body).first, 400) << body.toStdString();
+    EXPECT_FALSE(await(vip->status()).status.expiresAt) << "a refused move changes nothing";
 }
 
 TEST_F(PaymentRepositoryTest, SignedOutCallsFailBeforeSending) {

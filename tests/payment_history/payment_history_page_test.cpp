@@ -71,6 +71,17 @@ protected:
         return {};
     }
     int historyCalls() const { return count("GET /payments/history"); }
+    // A failing history shows the service's message; a retry loads the list.
+    void expectErrorThenRetry(kx::DeviceKind kind, QSize size, const QString& shot) {
+        service->script("GET", "/api/v1/payments/history", DevReply::error(500, "INTERNAL", "Máy chủ đang bận."), 1);
+        open(kind, size);
+        ASSERT_EQ(state()->historyView(), "error");
+        EXPECT_EQ(state()->errorTitle(), "Không tải được lịch sử");
+        EXPECT_EQ(state()->errorMessage(), "Máy chủ đang bận.");
+        fixture->grab(shot);
+        state()->retry();
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->historyView() == "data"; }));
+    }
 
     kxtest::FixedTimeZone zone{"Asia/Ho_Chi_Minh"};
 };
@@ -119,6 +130,18 @@ TEST_F(PaymentHistoryPageTest, PullAsksAgainAndKeepsTheList) {
     EXPECT_EQ(state()->orders().size(), 3);
 }
 
+TEST_F(PaymentHistoryPageTest, PhoneEmptyAndError) {
+    service->script("GET", "/api/v1/payments/history", historyReply({}), 1);
+    open(kx::DeviceKind::phone, QSize(390, 844), true);
+    EXPECT_TRUE(kxtest::visibleInWindow(fixture->view(), "payment-history-empty"));
+    EXPECT_TRUE(kxtest::visibleInWindow(fixture->view(), "kx-empty-action"));
+    fixture->grab("payment_history_phone_empty.png");
+    fixture.reset();
+    scope.reset();
+
+    expectErrorThenRetry(kx::DeviceKind::phone, QSize(390, 844), "payment_history_phone_error.png");
+}
+
 TEST_F(PaymentHistoryPageTest, DesktopListEmptyAndError) {
     service->script("GET", "/api/v1/payments/history", historyReply(sampleOrders(4)), 1);
     open(kx::DeviceKind::desktop, QSize(1280, 800), true);
@@ -144,19 +167,14 @@ TEST_F(PaymentHistoryPageTest, DesktopListEmptyAndError) {
         if (c.shot) {
             router().pop();
             fixture->settle();
+            ASSERT_TRUE(kxtest::visibleInWindow(fixture->view(), "payment-history-empty"));
+            fixture->grab(c.shot);
         }
         fixture.reset();
         scope.reset();
     }
 
-    service->script("GET", "/api/v1/payments/history", DevReply::error(500, "INTERNAL", "Máy chủ đang bận."), 1);
-    open(kx::DeviceKind::desktop, QSize(1280, 800));
-    ASSERT_EQ(state()->historyView(), "error");
-    EXPECT_EQ(state()->errorTitle(), "Không tải được lịch sử");
-    EXPECT_EQ(state()->errorMessage(), "Máy chủ đang bận.");
-    fixture->grab("payment_history_desktop_error.png");
-    state()->retry();
-    ASSERT_TRUE(kxtest::runUntil([&] { return state()->historyView() == "data"; }));
+    expectErrorThenRetry(kx::DeviceKind::desktop, QSize(1280, 800), "payment_history_desktop_error.png");
 }
 
 TEST_F(PaymentHistoryPageTest, TvFiveOrdersMakeThreeRows) {

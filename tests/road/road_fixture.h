@@ -1,6 +1,6 @@
 // The fixture of the roads: the whole app over the whole stand-in service (as scripts/run
-// starts them), signed in as the sample user, under X with OpenGL, driven by clicks on
-// items found by what a screen reader reads.
+// starts them), signed in as the sample user with the VIP reminder put off, under X with
+// OpenGL, driven by clicks on items found by what a screen reader reads.
 #pragma once
 
 #include "app/app_root.h"
@@ -129,6 +129,11 @@ protected:
             << window->errors().size();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The sample user's VIP ends within the week: its reminder comes first, put off.
+        QQuickItem* later = waitForNamed(QStringLiteral("Để sau"));
+        ASSERT_TRUE(later) << "no VIP reminder";
+        click(later);
+        ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("vip-reminder-overlay")); }));
     }
 
     // The first shown item of the pages (the window's menu bar left aside: its "Xem" is

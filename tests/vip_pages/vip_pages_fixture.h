@@ -67,8 +67,8 @@ protected:
     }
 
     // A window of that size over the app's router, signed in; payments and the shop on
-    // unless told otherwise.
-    void start(kx::DeviceKind kind, QSize size, std::vector<kx::Override> more = {}) {
+    // unless told otherwise. `frame` is the window's QML (VipAppFrame.qml when empty).
+    void start(kx::DeviceKind kind, QSize size, std::vector<kx::Override> more = {}, const QUrl& frame = {}) {
         kx::applyAppFont();
         kx::ConfigFeatures features;
         features.payments = payments;
@@ -95,7 +95,8 @@ protected:
             return session.hasValue() && std::holds_alternative<kx::SignedIn>(session.value());
         }));
         fixture = std::make_unique<QmlViewFixture>(size);
-        ASSERT_TRUE(fixture->load(besideTest(__FILE__, "VipAppFrame.qml"))) << fixture->errors().toStdString();
+        ASSERT_TRUE(fixture->load(frame.isEmpty() ? besideTest(__FILE__, "VipAppFrame.qml") : frame))
+            << fixture->errors().toStdString();
     }
 
     kx::Router& router() { return *scope->container().read(kx::routerProvider); }
