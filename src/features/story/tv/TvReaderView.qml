@@ -19,6 +19,7 @@ FocusScope {
         textFocus: textArea
         settingsFocus: settingsButton
         scroller: textList
+        panelFirstFocus: panelLoader.item ? panelLoader.item.firstFocus : null
     }
 
     Keys.onPressed: (event) => { event.accepted = tv.viewKey(event.key) }
@@ -32,7 +33,7 @@ FocusScope {
         id: column
         objectName: "tv-reader-column"
         x: 0
-        width: parent.width
+        width: parent.width - (panelLoader.active ? panelLoader.width : 0)
         height: parent.height
         // With the panel open the focus cannot leave it.
         enabled: !tv.panelOpen
@@ -228,6 +229,19 @@ FocusScope {
             hasNext: root.reader.nextEnabled
             onPrev: root.reader.goPrev()
             onNext: root.reader.goNext()
+        }
+    }
+
+    Loader {
+        id: panelLoader
+        objectName: "tv-reader-panel-slot"
+        x: parent.width - width
+        width: 420
+        height: parent.height
+        active: tv.panelOpen
+        sourceComponent: TvReaderPanel {
+            reader: root.reader
+            onClose: tv.closePanel()
         }
     }
 }
