@@ -254,12 +254,9 @@ std::vector<Route> shellRoutes() {
                                                 {QStringLiteral("slug"), s.pathParameter(QStringLiteral("slug"))},
                                                 {QStringLiteral("chapter"), decimalOr(s.pathParameter(QStringLiteral("n")), 1)},
                                                 {QStringLiteral("autoplay"), s.queryParameter(QStringLiteral("nghe")) == QStringLiteral("1")}};
-                                            const RoutePage tv = screen(QStringLiteral("StoryReaderScreen"), s, arguments);
                                             QVariantMap page;
                                             for (const auto& [name, value] : arguments)
                                                 page.insert(name, value);
-                                            page.insert(QStringLiteral("tvPage"), tv.component);
-                                            page.insert(QStringLiteral("tvPageProperties"), tv.properties);
                                             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryReaderScreen.qml")), page};
                                         }),
                         }),

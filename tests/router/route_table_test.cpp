@@ -62,17 +62,9 @@ QVariantMap storyDetail(const char* slug, const char* location) {
                                              {"backLocation", kx::comingSoonBackLocation(location)}}}};
 }
 
-// The reader's chapter, with the placeholder for its TV view still to come.
-QVariantMap storyReader(const char* slug, int chapter, bool autoplay, const char* location, const char* path) {
-    const QVariantMap arguments{{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
-    QVariantMap page = arguments;
-    page.insert("tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
-    page.insert("tvPageProperties", QVariantMap{{"screen", "StoryReaderScreen"},
-                                                {"location", location},
-                                                {"arguments", arguments},
-                                                {"title", kx::comingSoonTitle("StoryReaderScreen", arguments)},
-                                                {"backLocation", kx::comingSoonBackLocation(path)}});
-    return page;
+// The reader's chapter; every layout has its view.
+QVariantMap storyReader(const char* slug, int chapter, bool autoplay) {
+    return {{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
 }
 
 // A free HD page: its own arguments, and the TV placeholder that names it with them.
@@ -165,10 +157,10 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0)},
         {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0)},
         {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
-        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true, "/truyen/abc/12?nghe=1", "/truyen/abc/12")},
-        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},
-        {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false, "/truyen/abc/mot", "/truyen/abc/mot")},
-        {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false, "/truyen/cua-toi/2", "/truyen/cua-toi/2")},
+        {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true)},
+        {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false)},
+        {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false)},
+        {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false)},
         {"/hoat-hinh", "FreeHdListScreen", true, freeHdTvToCome("FreeHdListScreen", "/hoat-hinh", "/", {})},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true,
          freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
@@ -202,7 +194,6 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         const char* back;
     };
     const Case cases[] = {
-        {"/truyen/abc/12", "Chương 12", "/truyen"},
         {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@ import Korvanta
 
 // "/truyen/:slug/:n": one chapter's text in the reader's style, the previous and next
 // chapter, the chapter list and, when the chapter has audio, the audio bar. The chapter
-// changes in place. The TV layout shows the route's TV page over the same state.
+// changes in place. On TV the same state drives the remote's reader view.
 Rectangle {
     id: root
     objectName: "story-reader-screen"
@@ -11,8 +11,6 @@ Rectangle {
     property string slug: ""
     property int chapter: 1
     property bool autoplay: false
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property StoryReaderState readerState: reader
 
     color: "#0A0F0C"
@@ -226,13 +224,9 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            Loader {
-                objectName: "story-reader-tv-page"
+            TvReaderView {
                 focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+                reader: root.readerState
             }
         }
     }
