@@ -59,6 +59,18 @@ Route::PageBuilder tvToCome(const QString& name, const QString& view, const QStr
     };
 }
 
+// A page with its own TV view; the named path parameters reach both.
+Route::PageBuilder withTvView(const QString& view, const QString& tvView, const QStringList& parameters = {}) {
+    return [view, tvView, parameters](const RouteState& s) {
+        QVariantMap arguments;
+        for (const QString& parameter : parameters)
+            arguments.insert(parameter, s.pathParameter(parameter));
+        QVariantMap properties{{QStringLiteral("tvPage"), QUrl(tvView)}, {QStringLiteral("tvPageProperties"), arguments}};
+        properties.insert(arguments);
+        return RoutePage{QUrl(view), properties};
+    };
+}
+
 // A page built for every layout, without arguments.
 Route pageOfFile(const QString& location, const QString& view) {
     return Route::page(location, [view](const RouteState&) { return RoutePage{QUrl(view), {}}; });
@@ -267,7 +279,8 @@ std::vector<Route> shellRoutes() {
 
     routes.push_back(Route::page(
         QStringLiteral("/hoat-hinh"),
-        tvToCome(QStringLiteral("FreeHdListScreen"), QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdListScreen.qml")),
+        withTvView(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdListScreen.qml"),
+                   QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdListView.qml")),
         {
             Route::page(QStringLiteral(":slug"),
                         tvToCome(QStringLiteral("FreeHdDetailScreen"),

@@ -87,6 +87,14 @@ QVariantMap freeHdTvToCome(const char* screen, const char* location, const char*
     return properties;
 }
 
+// A free HD page: its own arguments, and its TV view with the same arguments.
+QVariantMap freeHdWithTvView(const char* tvView, const QVariantMap& arguments) {
+    QVariantMap properties{{"tvPage", QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/%1.qml").arg(tvView))},
+                           {"tvPageProperties", arguments}};
+    properties.insert(arguments);
+    return properties;
+}
+
 // The gallery's own properties.
 QVariantMap galleryArguments(int index) {
     return {{"alias", "abc"}, {"initialIndex", index}};
@@ -169,7 +177,7 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false, "/truyen/abc/12?nghe=true", "/truyen/abc/12")},
         {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false, "/truyen/abc/mot", "/truyen/abc/mot")},
         {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false, "/truyen/cua-toi/2", "/truyen/cua-toi/2")},
-        {"/hoat-hinh", "FreeHdListScreen", true, freeHdTvToCome("FreeHdListScreen", "/hoat-hinh", "/", {})},
+        {"/hoat-hinh", "FreeHdListScreen", true, freeHdWithTvView("TvFreeHdListView", {})},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true,
          freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
