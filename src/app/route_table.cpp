@@ -283,8 +283,8 @@ std::vector<Route> shellRoutes() {
                    QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdListView.qml")),
         {
             Route::page(QStringLiteral(":slug"),
-                        tvToCome(QStringLiteral("FreeHdDetailScreen"),
-                                 QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"), {QStringLiteral("slug")}),
+                        withTvView(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"),
+                                   QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdDetailView.qml"), {QStringLiteral("slug")}),
                         {
                             Route::page(QStringLiteral("xem"),
                                         withPathParameter(QStringLiteral("FreeHdWatchScreen"), QStringLiteral("slug"))),

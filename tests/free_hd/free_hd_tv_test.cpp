@@ -1,9 +1,11 @@
-// The free HD TV catalogue at 1280 × 720 over the stand-in service: the TV icon's SVG
-// text, the next page brought by cells near the end, the empty catalogue, the first
-// focus, and the screen.
+// The free HD TV catalogue and title page at 1280 × 720 over the stand-in service: the
+// TV icon's SVG text, the next page brought by cells near the end, the empty catalogue,
+// the title page's servers, ranges, counts and cells, a retry that keeps what is shown,
+// the first focus, and the screens.
 #include "app/app_router.h"
 #include "device_scope.h"
 #include "features/free_hd/tv_fh_icon.h"
+#include "features/free_hd/tv_free_hd_detail_state.h"
 #include "features/free_hd/tv_free_hd_list_state.h"
 #include "free_hd_pages_service.h"
 #include "input_events.h"
@@ -217,6 +219,185 @@ TEST_F(TvFreeHdViewTest, AnEmptyCatalogueSaysChuaCoPhim) {
     }));
     EXPECT_EQ(empty->property("title").toString(), "Chưa có phim");
     EXPECT_EQ(empty->property("message").toString(), "Thử chọn tab hoặc quốc gia khác.");
+}
+
+// ---------------------------------------------------------------- detail
+
+QJsonObject tvFhTitle(const char* slug, const QJsonArray& servers, const QJsonObject& more = {}) {
+    QJsonObject title{{"slug", slug},
+                      {"name", "Hành Giả Vân Tập"},
+                      {"originName", "云集行者"},
+                      {"year", 2023},
+                      {"country", "trung-quoc"},
+                      {"quality", "FHD"},
+                      {"language", "Vietsub"},
+                      {"description", "Một hành trình hoạt hình đầy màu sắc qua những vùng đất xa xôi, nơi các hành giả "
+                                      "thử thách bản thân, kết bạn và đối đầu với những thế lực bí ẩn. Câu chuyện trải dài "
+                                      "qua nhiều mùa, mỗi tập là một chặng đường mới đầy bất ngờ, với những trận chiến "
+                                      "nảy lửa và những phút giây bình yên bên đống lửa trại dưới bầu trời sao."},
+                      {"genres", QJsonArray{"Tiên hiệp", "Hành động", "Phiêu lưu"}},
+                      {"servers", servers}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        title.insert(it.key(), it.value());
+    return title;
+}
+
+QJsonObject tvFhServer(const char* name, const QJsonValue& episodes) {
+    return {{"name", name}, {"episodes", episodes}};
+}
+
+QJsonArray tvFhDetailTitles() {
+    return {
+        tvFhTitle("ba-may-chu", {tvFhServer("Vietsub #1", 120), tvFhServer("Trống", 0), tvFhServer("Thuyết minh", 30)},
+                  {{"totalEpisodes", 24}, {"app4k", "hanh-gia"}}),
+        tvFhTitle("may-chu-rong", {tvFhServer("A", 0), tvFhServer("B", 0)}, {{"episodes", QJsonArray{"01", "02", "03"}}}),
+        tvFhTitle("loi-tap", {}, {{"episodesError", true}}),
+        tvFhTitle("khong-tap", {}),
+    };
+}
+
+QStringList tvFhLabels(const QVariantList& chips) {
+    QStringList labels;
+    for (const QVariant& chip : chips)
+        labels << chip.toMap()["label"].toString();
+    return labels;
+}
+
+class TvFreeHdDetailTest : public kxtest::FreeHdPagesTest {
+protected:
+    void SetUp() override {
+        FreeHdPagesTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        writeTitles(tvFhDetailTitles());
+        container = std::make_unique<kx::ProviderContainer>(overrides());
+    }
+    void open(kx::TvFreeHdDetailState& page, const QString& slug, kx::Router* router = nullptr) {
+        page.setSlug(slug);
+        page.open(*container, router);
+        ASSERT_TRUE(kxtest::runUntil([&] { return page.bodyView() != "skeleton"; })) << slug.toStdString();
+    }
+    std::unique_ptr<kx::ProviderContainer> container;
+};
+
+TEST_F(TvFreeHdDetailTest, OnlyServersWithEpisodesCountAndTheLastRangeOfTheServerInForceOpens) {
+    kx::TvFreeHdDetailState page;
+    open(page, "ba-may-chu");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tvFhLabels(page.serverChips()), QStringList({"Vietsub #1", "Thuyết minh"}));
+    EXPECT_TRUE(page.serverChips()[0].toMap()["selected"].toBool());
+    EXPECT_EQ(tvFhLabels(page.rangeChips()), QStringList({"1–50", "51–100", "101–120"}));
+    EXPECT_TRUE(page.rangeChips()[2].toMap()["selected"].toBool());
+    QVariantList cells = page.cells();
+    ASSERT_EQ(cells.size(), 20);
+    EXPECT_EQ(cells.first().toMap()["name"], "101");
+    int latest = 0;
+    for (const QVariant& cell : cells)
+        latest += cell.toMap()["latest"].toBool() ? 1 : 0;
+    EXPECT_EQ(latest, 1);
+    EXPECT_TRUE(cells.last().toMap()["latest"].toBool());
+    EXPECT_EQ(cells.last().toMap()["spoken"], "Tập 120");
+    // The total is shown whatever its relation to the count.
+    EXPECT_EQ(page.countText(), "120/24 tập");
+    EXPECT_EQ(page.playLabel(), "Xem tập mới nhất · Tập 120");
+
+    // The second chip is the third server; a picked range goes with a server change.
+    page.pickRange(0);
+    EXPECT_EQ(page.cells().first().toMap()["name"], "1");
+    page.pickServer(1);
+    EXPECT_EQ(page.episodeList().size(), 30);
+    EXPECT_TRUE(page.rangeChips().isEmpty());  // one range only
+    EXPECT_EQ(page.cells().size(), 30);
+    EXPECT_EQ(page.countText(), "30/24 tập");
+    EXPECT_EQ(page.playLabel(), "Xem tập mới nhất · Tập 30");
+}
+
+TEST_F(TvFreeHdDetailTest, WithoutServerEpisodesTheTitlesOwnListShowsAndAnEmptyListTellsWhy) {
+    kx::TvFreeHdDetailState own;
+    open(own, "may-chu-rong");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(own.serverChips().isEmpty());
+    EXPECT_EQ(own.episodeList().size(), 3);
+    EXPECT_EQ(own.countText(), "3 tập");
+    EXPECT_EQ(own.episodesView(), "grid");
+
+    kx::TvFreeHdDetailState failed;
+    open(failed, "loi-tap");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(failed.episodesView(), "error");
+    EXPECT_TRUE(failed.playLabel().isEmpty());
+
+    kx::TvFreeHdDetailState none;
+    open(none, "khong-tap");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(none.episodesView(), "empty");
+    EXPECT_TRUE(none.playLabel().isEmpty());
+}
+
+TEST_F(TvFreeHdDetailTest, ACellOpensTheWatchPageWithOnlyItsEpisodeAndThe4kCardTheServicesTitle) {
+    kx::Router& router = *container->read(kx::routerProvider);
+    router.go("/hoat-hinh/ba-may-chu");
+    kx::TvFreeHdDetailState page;
+    open(page, "ba-may-chu", &router);
+    ASSERT_FALSE(HasFatalFailure());
+    page.pickServer(1);
+    page.watch("7");
+    EXPECT_EQ(router.location(), "/hoat-hinh/ba-may-chu/xem?tap=7");
+    ASSERT_TRUE(router.pop());
+    page.watchLatest();
+    EXPECT_EQ(router.location(), "/hoat-hinh/ba-may-chu/xem?tap=30");
+    ASSERT_TRUE(router.pop());
+    page.open4k();
+    EXPECT_EQ(router.location(), "/phim/hanh-gia");
+}
+
+TEST_F(TvFreeHdDetailTest, ARetryKeepsTheContentOrTheErrorUntilTheAnswerAndThePicksStay) {
+    kx::TvFreeHdDetailState page;
+    open(page, "ba-may-chu");
+    ASSERT_FALSE(HasFatalFailure());
+    page.pickServer(1);
+    service->script("GET", "/api/v1/hoat-hinh/ba-may-chu", devservice::DevReply::error(500, "ERR", "Lỗi máy chủ"), 1);
+    page.retry();
+    EXPECT_EQ(page.bodyView(), "content");
+    ASSERT_TRUE(kxtest::runUntil([&] { return page.bodyView() == "error"; }));
+    EXPECT_EQ(page.errorTexts().message, "Lỗi máy chủ");
+    page.retry();
+    EXPECT_EQ(page.bodyView(), "error");
+    ASSERT_TRUE(kxtest::runUntil([&] { return page.bodyView() == "content"; }));
+    EXPECT_EQ(page.episodeList().size(), 30);
+}
+
+TEST_F(TvFreeHdViewTest, TheTitlePageStartsOnThePlayButtonAndAFailedListShowsThePanelWithoutMessage) {
+    writeTitles(tvFhDetailTitles());
+    show("TvFreeHdDetailView", {{"slug", "ba-may-chu"}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-freehd-play-latest"; })) << focusName().toStdString();
+    // The range of the newest episodes, its last cell gold.
+    QQuickItem* last = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] { return (last = fixture->find("tv-freehd-episode-120")) != nullptr; }));
+    QQuickItem* face = last->findChild<QQuickItem*>("tv-freehd-episode-face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->property("color").value<QColor>(), QColor("#E9C04F"));
+    EXPECT_EQ(fixture->find("tv-freehd-episode-101")->findChild<QQuickItem*>("tv-freehd-episode-face")->property("color").value<QColor>(),
+              QColor("#1E2A22"));
+    EXPECT_EQ(kxtest::accessibleName(last), "Tập 120");
+    QQuickItem* description = fixture->find("tv-freehd-detail-description");
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->property("truncated").toBool());
+    EXPECT_TRUE(picturesShown());
+    fixture->grab("tv_freehd_detail.png");
+
+    show("TvFreeHdDetailView", {{"slug", "loi-tap"}});
+    ASSERT_FALSE(HasFatalFailure());
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        panel = fixture->find("tv-freehd-episodes-error");
+        return panel && panel->isVisible();
+    }));
+    QQuickItem* state = panel->findChild<QQuickItem*>("tv-error-state");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->property("title").toString(), "Không tải được dữ liệu");
+    EXPECT_EQ(state->property("message").toString(), "");
+    EXPECT_EQ(fixture->find("tv-freehd-play-latest")->isVisible(), false);
 }
 
 TEST_F(TvFreeHdViewTest, ListScreen) {
