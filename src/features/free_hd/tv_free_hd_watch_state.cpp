@@ -27,11 +27,31 @@ const QString tvWatchOpenFailed = QStringLiteral("Không mở được trình ph
 const QString tvWatchMeteredStop = QStringLiteral("Đã dừng vì TV đang dùng mạng tính phí.");
 const QString tvWatchEngineError = QStringLiteral("Không phát được nguồn này. Hãy thử máy chủ khác.");
 
-// Riverpod-like reading of an async value: a first load shows loading, a reload what was
+// How the page reads an async value: a first load shows loading, a reload what was
 // there before; an error wins over data.
 template <typename T>
 bool tvWatchFirstLoad(const AsyncValue<T>& value) {
     return value.isLoading() && !value.isRefreshing();
+}
+
+// The block of 50 that holds the current episode (the last one without it), else the
+// last block.
+std::optional<TvEpRange> tvWatchAsideBlock(const TvFreeHdWatchLayout& l, const std::optional<QString>& currentKey) {
+    const QList<TvEpRange> blocks = tvEpisodeRanges(l.episodes);
+    if (blocks.isEmpty())
+        return std::nullopt;
+    qsizetype position = l.episodes.size() - 1;
+    for (qsizetype i = 0; currentKey && i < l.episodes.size(); ++i) {
+        if (l.episodes.at(i).key == *currentKey) {
+            position = i;
+            break;
+        }
+    }
+    for (const TvEpRange& block : blocks) {
+        if (block.start <= position && position < block.end)
+            return block;
+    }
+    return blocks.last();
 }
 
 }  // namespace
@@ -335,43 +355,16 @@ std::optional<QString> TvFreeHdWatchState::app4kAlias() const {
 }
 
 QString TvFreeHdWatchState::asideLabel() const {
-    const TvFreeHdWatchLayout l = layout();
-    const QList<TvEpRange> blocks = tvEpisodeRanges(l.episodes);
-    if (blocks.isEmpty())
-        return {};
-    qsizetype position = l.episodes.size() - 1;
-    for (qsizetype i = 0; m_currentKey && i < l.episodes.size(); ++i) {
-        if (l.episodes.at(i).key == *m_currentKey) {
-            position = i;
-            break;
-        }
-    }
-    for (const TvEpRange& block : blocks) {
-        if (block.start <= position && position < block.end)
-            return block.label;
-    }
-    return blocks.last().label;
+    const std::optional<TvEpRange> block = tvWatchAsideBlock(layout(), m_currentKey);
+    return block ? block->label : QString();
 }
 
 QVariantList TvFreeHdWatchState::asideRows() const {
     const TvFreeHdWatchLayout l = layout();
-    const QList<TvEpRange> blocks = tvEpisodeRanges(l.episodes);
-    if (blocks.isEmpty())
+    const std::optional<TvEpRange> block = tvWatchAsideBlock(l, m_currentKey);
+    if (!block)
         return {};
-    qsizetype position = l.episodes.size() - 1;
-    for (qsizetype i = 0; m_currentKey && i < l.episodes.size(); ++i) {
-        if (l.episodes.at(i).key == *m_currentKey) {
-            position = i;
-            break;
-        }
-    }
-    TvEpRange shown = blocks.last();
-    for (const TvEpRange& block : blocks) {
-        if (block.start <= position && position < block.end) {
-            shown = block;
-            break;
-        }
-    }
+    const TvEpRange shown = *block;
     QVariantList rows;
     for (int i = std::min<int>(shown.end, int(l.episodes.size())) - 1; i >= shown.start; --i) {
         const FreeHdEpisode& episode = l.episodes.at(i);
