@@ -8,6 +8,7 @@
 #include "bench_qml_view.h"
 #include "bench_resident.h"
 #include "bench_timing.h"
+#include "bench_tv_keys.h"
 #include "core/layout/form_factor.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
@@ -54,42 +55,20 @@ QList<kx::MovieCard> tvHomeBenchCards(const QString& list, const QString& imageB
     return cards;
 }
 
-// Runs the loop until the window has drawn a frame (at most `timeoutMs`).
-bool tvHomeBenchFrame(QQuickWindow& window, int timeoutMs) {
-    QEventLoop loop;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
-    window.update();
-    return loop.exec() == 0;
-}
-
-void tvHomeBenchRun(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QString tvHomeBenchFocused(QQuickWindow& window) {
-    for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem())
-        if (!item->objectName().isEmpty())
-            return item->objectName();
-    return {};
-}
-
 // Presses `key` as a held key repeats until the focus stops moving (or `most` presses),
 // adding each press's time to the drawn frame to `frames`; returns the presses that moved.
 int tvHomeBenchHold(QQuickView& view, Qt::Key key, int most, std::vector<double>& frames) {
     int moved = 0;
     int still = 0;
-    QString focused = tvHomeBenchFocused(view);
+    QString focused = kxbench::focusedName(view);
     for (int i = 0; i < most && still < 3; ++i) {
         QElapsedTimer timer;
         timer.start();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(&view, &press);
-        if (tvHomeBenchFrame(view, 200))
+        if (kxbench::waitForDrawnFrame(view, 200))
             frames.push_back(timer.nsecsElapsed() / 1e3);
-        const QString now = tvHomeBenchFocused(view);
+        const QString now = kxbench::focusedName(view);
         still = now == focused ? still + 1 : 0;
         moved += now == focused ? 0 : 1;
         focused = now;
@@ -156,8 +135,8 @@ int main(int argc, char** argv) {
         return 1;
     view.show();
     view.requestActivate();
-    tvHomeBenchRun(3000);  // the lists, the posters and the hero settle
-    const QString first = tvHomeBenchFocused(view);
+    kxbench::runLoopFor(3000);  // the lists, the posters and the hero settle
+    const QString first = kxbench::focusedName(view);
     if (first.isEmpty()) {
         std::fprintf(stderr, "nothing took the first focus\n");
         return 1;
@@ -165,13 +144,13 @@ int main(int argc, char** argv) {
 
     std::vector<double> down;
     const int rows = tvHomeBenchHold(view, Qt::Key_Down, 40, down);
-    const QString bottom = tvHomeBenchFocused(view);
+    const QString bottom = kxbench::focusedName(view);
     std::vector<double> right;
     const int posters = tvHomeBenchHold(view, Qt::Key_Right, 40, right);
 
     std::printf("TV home, 1280 x 720, software renderer, signed out, 4 lists of 24 posters and the donation card\n");
     std::printf("first focus \"%s\"; Down moved %d times to \"%s\"; Right moved %d times to \"%s\"\n", qPrintable(first),
-                rows, qPrintable(bottom), posters, qPrintable(tvHomeBenchFocused(view)));
+                rows, qPrintable(bottom), posters, qPrintable(kxbench::focusedName(view)));
     kxbench::report("Down held: key press to drawn frame", int(down.size()), kxbench::summarise(down));
     kxbench::report("Right held: key press to drawn frame", int(right.size()), kxbench::summarise(right));
     std::vector<double> all = down;

@@ -80,7 +80,10 @@ QJsonObject freeHdDetail(const DevService& service, const QJsonObject& title) {
         servers.append(QJsonObject{{QStringLiteral("name"), server[QLatin1String("name")]},
                                    {QStringLiteral("episodes"), freeHdEpisodesOf(server.toObject())}});
     detail.insert(QStringLiteral("servers"), servers);
-    detail.insert(QStringLiteral("episodes"), servers.isEmpty() ? QJsonArray() : servers.first()[QLatin1String("episodes")]);
+    // The title's own list is its first server's unless the title names its own.
+    detail.insert(QStringLiteral("episodes"), title.contains(QLatin1String("episodes")) ? QJsonValue(freeHdEpisodesOf(title))
+                                              : servers.isEmpty()                       ? QJsonValue(QJsonArray())
+                                                                                        : servers.first()[QLatin1String("episodes")]);
     detail.insert(QStringLiteral("episodesError"), title.value(QLatin1String("episodesError")).toBool());
     detail.insert(QStringLiteral("app4k"), freeHdApp4k(title));
     return detail;

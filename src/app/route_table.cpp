@@ -44,17 +44,14 @@ Route pageWithTvView(const QString& location, const QString& view, const QString
     });
 }
 
-// A page built for phone and desktop whose TV view is still to come: the TV layout
-// shows the placeholder naming it. The named path parameters reach both.
-Route::PageBuilder tvToCome(const QString& name, const QString& view, const QStringList& parameters = {}) {
-    return [name, view, parameters](const RouteState& s) {
-        Arguments arguments;
+// A page with its own TV view; the named path parameters reach both.
+Route::PageBuilder withTvView(const QString& view, const QString& tvView, const QStringList& parameters = {}) {
+    return [view, tvView, parameters](const RouteState& s) {
+        QVariantMap arguments;
         for (const QString& parameter : parameters)
-            arguments.push_back({parameter, s.pathParameter(parameter)});
-        const RoutePage tv = screen(name, s, arguments);
-        QVariantMap properties{{QStringLiteral("tvPage"), tv.component}, {QStringLiteral("tvPageProperties"), tv.properties}};
-        for (const auto& [key, value] : arguments)
-            properties.insert(key, value);
+            arguments.insert(parameter, s.pathParameter(parameter));
+        QVariantMap properties{{QStringLiteral("tvPage"), QUrl(tvView)}, {QStringLiteral("tvPageProperties"), arguments}};
+        properties.insert(arguments);
         return RoutePage{QUrl(view), properties};
     };
 }
@@ -92,16 +89,21 @@ QMap<QString, QString> queryMap(const RouteState& state) {
     return query;
 }
 
-// A screen with one argument: a path parameter of the same name.
-Route::PageBuilder withPathParameter(const QString& name, const QString& parameter) {
-    return [name, parameter](const RouteState& state) {
-        return screen(name, state, {{parameter, state.pathParameter(parameter)}});
-    };
-}
-
 // A screen with one text argument read from a query parameter, empty when absent.
 Route::PageBuilder withQueryText(const QString& name, const QString& argument, const QString& key) {
     return [name, argument, key](const RouteState& state) { return screen(name, state, {{argument, text(state, key)}}); };
+}
+
+// The free HD watch page: still to come on phone and desktop; on TV its view, with the
+// episode of the query's "tap".
+RoutePage freeHdWatchPage(const RouteState& s) {
+    const QString slug = s.pathParameter(QStringLiteral("slug"));
+    RoutePage page = screen(QStringLiteral("FreeHdWatchScreen"), s, {{QStringLiteral("slug"), slug}});
+    page.component = QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/FreeHdWatchRoutePage.qml"));
+    page.properties.insert(QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml")));
+    page.properties.insert(QStringLiteral("tvPageProperties"),
+                           QVariantMap{{QStringLiteral("slug"), slug}, {QStringLiteral("tap"), optionalText(s, QStringLiteral("tap"))}});
+    return page;
 }
 
 // The TV sign-in by code: the page of "/dang-nhap-tv", which "/dang-nhap" shows on TV too.
@@ -264,14 +266,14 @@ std::vector<Route> shellRoutes() {
 
     routes.push_back(Route::page(
         QStringLiteral("/hoat-hinh"),
-        tvToCome(QStringLiteral("FreeHdListScreen"), QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdListScreen.qml")),
+        withTvView(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdListScreen.qml"),
+                   QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdListView.qml")),
         {
             Route::page(QStringLiteral(":slug"),
-                        tvToCome(QStringLiteral("FreeHdDetailScreen"),
-                                 QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"), {QStringLiteral("slug")}),
+                        withTvView(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"),
+                                   QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdDetailView.qml"), {QStringLiteral("slug")}),
                         {
-                            Route::page(QStringLiteral("xem"),
-                                        withPathParameter(QStringLiteral("FreeHdWatchScreen"), QStringLiteral("slug"))),
+                            Route::page(QStringLiteral("xem"), freeHdWatchPage),
                         }),
         }));
     return routes;

@@ -12,11 +12,13 @@
 #include "devservice/dev_service.h"
 #include "devservice/free_hd_routes.h"
 #include "devservice/sample_data.h"
+#include "qml_view_fixture.h"
 #include "test_support.h"
 #include "test_tls.h"
 #include "../network/network_fixture.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -85,5 +87,33 @@ protected:
     std::shared_ptr<kx::ApiClient> client;
     std::shared_ptr<kx::AppDatabase> db;
 };
+
+// The pictures in the window (delegates are found through the visual tree only).
+inline QList<QQuickItem*> freeHdPictures(QQuickItem* root) {
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        if (item->objectName() == QLatin1String("kx-network-image-picture"))
+            found.append(item);
+        pending.append(item->childItems());
+    }
+    return found;
+}
+
+// Once the posters near the view have arrived: at least one drawn and none still loading.
+inline bool freeHdPicturesShown(kxtest::QmlViewFixture& fixture) {
+    return kxtest::runUntil(
+        [&] {
+            if (!fixture.picturesLoaded())
+                return false;
+            for (QQuickItem* item : freeHdPictures(fixture.view().contentItem())) {
+                if (item->isVisible() && item->property("status").toInt() == 2)  // ready
+                    return true;
+            }
+            return false;
+        },
+        10000);
+}
 
 }  // namespace kxtest

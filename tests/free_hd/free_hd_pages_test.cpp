@@ -126,33 +126,7 @@ TEST(FreeHdControls, ATapWithoutActionTakesNoFocusAndAShortLastRowKeepsTheCellWi
     EXPECT_DOUBLE_EQ(seventh->x(), first->x() + first->width() + 8);
 }
 
-// The pictures in the window (delegates are found through the visual tree only).
-QList<QQuickItem*> freeHdPictures(QQuickItem* root) {
-    QList<QQuickItem*> found;
-    QList<QQuickItem*> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeLast();
-        if (item->objectName() == QLatin1String("kx-network-image-picture"))
-            found.append(item);
-        pending.append(item->childItems());
-    }
-    return found;
-}
-
-// Once the posters near the view have arrived: at least one drawn and none still loading.
-bool freeHdPicturesShown(kxtest::QmlViewFixture& fixture) {
-    return kxtest::runUntil(
-        [&] {
-            if (!fixture.picturesLoaded())
-                return false;
-            for (QQuickItem* item : freeHdPictures(fixture.view().contentItem())) {
-                if (item->isVisible() && item->property("status").toInt() == 2)  // ready
-                    return true;
-            }
-            return false;
-        },
-        10000);
-}
+using kxtest::freeHdPicturesShown;
 
 // ---------------------------------------------------------------- list
 

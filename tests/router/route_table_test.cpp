@@ -67,14 +67,10 @@ QVariantMap storyReader(const char* slug, int chapter, bool autoplay) {
     return {{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
 }
 
-// A free HD page: its own arguments, and the TV placeholder that names it with them.
-QVariantMap freeHdTvToCome(const char* screen, const char* location, const char* back, const QVariantMap& arguments) {
-    QVariantMap properties{{"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-                           {"tvPageProperties", QVariantMap{{"screen", screen},
-                                                            {"location", location},
-                                                            {"arguments", arguments},
-                                                            {"title", "Velmira HD"},
-                                                            {"backLocation", back}}}};
+// A free HD page: its own arguments, and its TV view with the same arguments.
+QVariantMap freeHdWithTvView(const char* tvView, const QVariantMap& arguments) {
+    QVariantMap properties{{"tvPage", QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/%1.qml").arg(tvView))},
+                           {"tvPageProperties", arguments}};
     properties.insert(arguments);
     return properties;
 }
@@ -161,9 +157,8 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false)},
         {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false)},
         {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false)},
-        {"/hoat-hinh", "FreeHdListScreen", true, freeHdTvToCome("FreeHdListScreen", "/hoat-hinh", "/", {})},
-        {"/hoat-hinh/abc", "FreeHdDetailScreen", true,
-         freeHdTvToCome("FreeHdDetailScreen", "/hoat-hinh/abc", "/hoat-hinh", {{"slug", "abc"}})},
+        {"/hoat-hinh", "FreeHdListScreen", true, freeHdWithTvView("TvFreeHdListView", {})},
+        {"/hoat-hinh/abc", "FreeHdDetailScreen", true, freeHdWithTvView("TvFreeHdDetailView", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", "OD-42"}}, false)},
@@ -200,13 +195,26 @@ TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
         SCOPED_TRACE(c.location);
         router.go(c.location);
         const kx::RoutePage& page = router.currentEntry()->page;
-        // A page built on phone and desktop carries the placeholder of its TV view.
-        const bool tvToCome = page.properties.contains("tvPage");
+        // A page built on phone and desktop carries the placeholder of its TV view; one
+        // still to come there carries the placeholder's own properties.
+        const bool tvToCome = !page.properties.contains("screen");
         const QVariantMap shown = tvToCome ? page.properties.value("tvPageProperties").toMap() : page.properties;
-        EXPECT_EQ(tvToCome ? page.properties.value("tvPage").toUrl() : page.component,
-                  QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
+        if (tvToCome)
+            EXPECT_EQ(page.properties.value("tvPage").toUrl(), QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
         EXPECT_EQ(shown.value("title").toString(), c.title);
         EXPECT_EQ(shown.value("backLocation").toString(), c.back);
+    }
+}
+
+// The free HD watch page on TV: its view, with the episode of "tap" or none.
+TEST_F(RouteTable, TheFreeHdWatchPageHandsItsTvViewTheSlugAndTheQueryEpisode) {
+    for (const auto& [location, tap] : {std::pair{"/hoat-hinh/abc/xem?tap=2&may-chu=b", QVariant("2")},
+                                        std::pair{"/hoat-hinh/abc/xem", QVariant()}}) {
+        SCOPED_TRACE(location);
+        router.go(location);
+        const kx::RoutePage& page = router.currentEntry()->page;
+        EXPECT_EQ(page.properties.value("tvPage").toUrl(), QUrl("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml"));
+        EXPECT_EQ(page.properties.value("tvPageProperties").toMap(), (QVariantMap{{"slug", "abc"}, {"tap", tap}}));
     }
 }
 
