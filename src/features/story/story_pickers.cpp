@@ -1,5 +1,6 @@
 #include "features/story/story_pickers.h"
 
+#include "features/story/story_logic.h"
 #include "ui/modal_route.h"
 
 #include <QUrl>
@@ -21,6 +22,18 @@ QVariantList storyPartRows(const QList<StoryPart>& parts, std::optional<qint64> 
             {QStringLiteral("current"), current && *current >= p.fromN && *current <= p.toN}});
     }
     return list;
+}
+
+QVariantList storyPartChips(const QList<StoryPart>& parts, qint64 shown) {
+    const std::optional<StoryPart> part = partOfChapter(parts, shown);
+    QVariantList chips = storyPartRows(parts, std::nullopt);
+    for (QVariant& chip : chips) {
+        QVariantMap map = chip.toMap();
+        map.insert(QStringLiteral("label"), map.value(QStringLiteral("title")));
+        map.insert(QStringLiteral("selected"), part && part->key == map.value(QStringLiteral("key")).toString());
+        chip = map;
+    }
+    return chips;
 }
 
 QCoro::Task<std::optional<qint64>> showStoryChapterPicker(QQuickItem* context, qint64 current, QString slug,

@@ -18,6 +18,10 @@ namespace kx {
 // is empty), "fromN", "toN", "range", "spoken" and "current" (it holds chapter `current`).
 QVariantList storyPartRows(const QList<StoryPart>& parts, std::optional<qint64> current);
 
+// The TV part chips: the rows above with "label" (the title) and "selected" (the part
+// `partOfChapter` gives for chapter `shown`).
+QVariantList storyPartChips(const QList<StoryPart>& parts, qint64 shown);
+
 // Opens the chapter picker over the window of `context` on the group of `current`;
 // `total` is the story's chapter count when known. Gives the chapter picked.
 QCoro::Task<std::optional<qint64>> showStoryChapterPicker(QQuickItem* context, qint64 current, QString slug,
