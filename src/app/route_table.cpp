@@ -242,12 +242,8 @@ std::vector<Route> shellRoutes() {
                         }),
             Route::page(QStringLiteral(":slug"),
                         [](const RouteState& s) {
-                            const QString slug = s.pathParameter(QStringLiteral("slug"));
-                            const RoutePage tv = screen(QStringLiteral("StoryDetailScreen"), s, {{QStringLiteral("slug"), slug}});
                             return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryDetailScreen.qml")),
-                                             {{QStringLiteral("slug"), slug},
-                                              {QStringLiteral("tvPage"), tv.component},
-                                              {QStringLiteral("tvPageProperties"), tv.properties}}};
+                                             {{QStringLiteral("slug"), s.pathParameter(QStringLiteral("slug"))}}};
                         },
                         {
                             Route::page(QStringLiteral(":n"),

@@ -6,6 +6,9 @@ import Korvanta
 KxEmptyStateItem {
     id: root
 
+    // Off where the page gives its first focus elsewhere (a TV page's "Quay lại").
+    property bool actionAutofocus: true
+
     layout: FormFactor.layout
     implicitWidth: body.implicitWidth
     implicitHeight: body.implicitHeight
@@ -29,7 +32,7 @@ KxEmptyStateItem {
             objectName: "kx-empty-action"
             label: root.actionLabel
             horizontalPadding: 26
-            autofocus: true
+            autofocus: root.actionAutofocus
             onPressed: root.requestAction()
         }
     }

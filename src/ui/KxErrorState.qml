@@ -7,6 +7,9 @@ import Korvanta
 KxErrorStateItem {
     id: root
 
+    // Off where the page gives its first focus elsewhere (a TV page's "Quay lại").
+    property bool retryAutofocus: true
+
     layout: FormFactor.layout
     implicitWidth: body.implicitWidth
     implicitHeight: body.implicitHeight
@@ -33,7 +36,7 @@ KxErrorStateItem {
             objectName: "kx-error-retry"
             label: root.retryLabel
             horizontalPadding: 26
-            autofocus: true
+            autofocus: root.retryAutofocus
             // No action while a retry runs.
             enabled: !root.busy
             onPressed: root.requestRetry()

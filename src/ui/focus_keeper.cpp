@@ -64,9 +64,11 @@ void FocusKeeper::ensure() {
         if (qobject_cast<FocusKeeper*>(item))
             return;
     }
+    // Focus on an element inside stays, also within a scope of the content (a list or
+    // grid view is one).
     if (hasActiveFocus()) {
-        QQuickItem* remembered = scopedFocusItem();
-        if (remembered && !kx::isFocusScope(remembered))
+        QQuickItem* focused = window()->activeFocusItem();
+        if (focused && focused != this && !kx::isFocusScope(focused))
             return;
     }
     QQuickItem* first = firstFocusableIn(this);

@@ -108,6 +108,15 @@ QQuickItem* innermostScope(QQuickWindow* window) {
     return scope;
 }
 
+bool liesOnCoveredPage(const QQuickItem* item) {
+    for (const QQuickItem* page = item; page && page->parentItem(); page = page->parentItem()) {
+        const QQuickItem* holder = page->parentItem();
+        if (holder->inherits("QQuickStackView"))
+            return holder->property("currentItem").value<QQuickItem*>() != page;
+    }
+    return false;
+}
+
 bool focusIsOnElement(QQuickWindow* window) {
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
     return focused && !isFocusScope(focused);

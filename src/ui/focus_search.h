@@ -37,6 +37,10 @@ QQuickItem* innermostScope(QQuickWindow* window);
 // Whether the window's focus rests on an element (not on a scope, not nowhere).
 bool focusIsOnElement(QQuickWindow* window);
 
+// True when the item lies on a page of a stack view that another page covers: such a
+// page may finish building (an answer arriving late) but must not take the focus.
+bool liesOnCoveredPage(const QQuickItem* item);
+
 enum class FocusDirection { left, right, up, down };
 // The element of `from`'s scope that an arrow key in `direction` moves to: among the
 // elements wholly beyond `from` on that side, those that share a band with it win,

@@ -29,17 +29,6 @@ std::optional<FocusDirection> arrowDirection(const QKeyEvent& event) {
     default: return std::nullopt;
     }
 }
-
-// True when the item lies on a page of a stack view that another page covers: such a
-// page may finish building (an answer arriving late) but must not take the focus.
-bool liesOnCoveredPage(const QQuickItem* item) {
-    for (const QQuickItem* page = item; page && page->parentItem(); page = page->parentItem()) {
-        const QQuickItem* holder = page->parentItem();
-        if (holder->inherits("QQuickStackView"))
-            return holder->property("currentItem").value<QQuickItem*>() != page;
-    }
-    return false;
-}
 }  // namespace
 
 FocusableItem::FocusableItem(QQuickItem* parent) : QQuickItem(parent) {

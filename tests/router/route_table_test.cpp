@@ -50,16 +50,9 @@ QVariantMap storyList(const char* author) {
     return {{"author", author}};
 }
 
-// The story page's slug, with the placeholder for its TV view still to come.
-QVariantMap storyDetail(const char* slug, const char* location) {
-    const QVariantMap arguments{{"slug", slug}};
-    return {{"slug", slug},
-            {"tvPage", QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml")},
-            {"tvPageProperties", QVariantMap{{"screen", "StoryDetailScreen"},
-                                             {"location", location},
-                                             {"arguments", arguments},
-                                             {"title", kx::comingSoonTitle("StoryDetailScreen", arguments)},
-                                             {"backLocation", kx::comingSoonBackLocation(location)}}}};
+// The story page's slug; every layout has its view.
+QVariantMap storyDetail(const char* slug) {
+    return {{"slug", slug}};
 }
 
 // The reader's chapter; every layout has its view.
@@ -152,7 +145,7 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/cua-toi?tab=yeu-thich", "StoryLibraryScreen", true, storyLibrary(1)},
         {"/truyen/cua-toi?tab=lich-su", "StoryLibraryScreen", true, storyLibrary(0)},
         {"/truyen/cua-toi", "StoryLibraryScreen", true, storyLibrary(0)},
-        {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc", "/truyen/abc")},
+        {"/truyen/abc", "StoryDetailScreen", true, storyDetail("abc")},
         {"/truyen/abc/12?nghe=1", "StoryReaderScreen", true, storyReader("abc", 12, true)},
         {"/truyen/abc/12?nghe=true", "StoryReaderScreen", true, storyReader("abc", 12, false)},
         {"/truyen/abc/mot", "StoryReaderScreen", true, storyReader("abc", 1, false)},

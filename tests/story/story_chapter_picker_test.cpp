@@ -1,6 +1,7 @@
 // The chapter picker over the stand-in service: the group of the current chapter, its
 // title and first offset, the ends of the list with and without a total, a part's
-// group, and two quick moves whose first answer comes late.
+// group, two quick moves whose first answer comes late, and the sheet, dialog and TV
+// panel answering.
 #include "data/repositories/story_providers.h"
 #include "features/story/story_chapter_picker_state.h"
 #include "story_pages_service.h"
@@ -160,6 +161,88 @@ TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
         kxtest::clickItem(&fixture.view(), other);
         ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(*answer, 251) << name;
+    }
+}
+
+// On TV: a panel on the right whose first focus is the current chapter's cell; the group
+// chips are disabled where they lead nowhere; "Đóng" and Back answer nothing, OK on a
+// cell answers its chapter.
+TEST_F(StoryChapterPickerTest, TheTvPanelMovesBetweenGroupsAndAnswers) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::tv, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db)});
+    kxtest::QmlViewFixture fixture(QSize(1280, 720));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "StoryTapSample.qml"))) << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    std::optional<std::optional<qint64>> answer;
+    const auto ask = [&] {
+        answer.reset();
+        kx::spawn(kx::showStoryChapterPicker(fixture.root(), 250, "dai-1203", 1203),
+                  [&](std::optional<qint64> n) { answer = n; }, [&](std::exception_ptr) { answer.emplace(); });
+    };
+    const auto focusName = [&] {
+        QQuickItem* item = fixture.view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto select = [&](const QString& name) {
+        bool done = false;
+        if (QQuickItem* item = findInWindow(fixture.view(), name))
+            QMetaObject::invokeMethod(item, "tryActivate", Q_RETURN_ARG(bool, done));
+        return done;
+    };
+    const auto onGroup = [&](int from) {
+        return kxtest::runUntil([&] {
+            return findInWindow(fixture.view(), QStringLiteral("tv-story-picker-grid-%1").arg(from)) &&
+                   findInWindow(fixture.view(), QStringLiteral("story-picker-%1").arg(from));
+        });
+    };
+
+    ask();
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "story-picker-250"; })) << focusName().toStdString();
+    QQuickItem* panel = findInWindow(fixture.view(), "tv-story-picker-panel");
+    ASSERT_NE(panel, nullptr);
+    const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    EXPECT_EQ(box, QRectF(600, 0, 680, 720));
+    EXPECT_EQ(findInWindow(fixture.view(), "tv-story-picker-title")->property("text").toString(), "Chương 201–300 / 1203");
+    EXPECT_EQ(kxtest::accessibleName(findInWindow(fixture.view(), "story-picker-250")), "250/ Đoạn 250, có audio");
+    EXPECT_FALSE(select("story-picker-current"));  // already on its group
+    fixture.grab("tv_story_picker.png");
+
+    ASSERT_TRUE(select("story-picker-first"));
+    ASSERT_TRUE(onGroup(1));
+    EXPECT_FALSE(select("story-picker-first"));
+    EXPECT_FALSE(select("story-picker-prev"));
+    ASSERT_TRUE(select("story-picker-next"));
+    ASSERT_TRUE(onGroup(101));
+    ASSERT_TRUE(select("story-part-q2"));
+    ASSERT_TRUE(onGroup(401));
+    // The part of the group's first chapter is the one selected.
+    EXPECT_TRUE(findInWindow(fixture.view(), "story-part-q1")->property("selected").toBool());
+    ASSERT_TRUE(select("story-picker-next"));
+    ASSERT_TRUE(onGroup(501));
+    EXPECT_TRUE(findInWindow(fixture.view(), "story-part-q2")->property("selected").toBool());
+    ASSERT_TRUE(select("story-picker-current"));
+    ASSERT_TRUE(onGroup(201));
+    EXPECT_FALSE(select("story-picker-current"));
+
+    findInWindow(fixture.view(), "story-picker-250")->forceActiveFocus();
+    kxtest::pressKey(&fixture.view(), Qt::Key_Left);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "story-picker-249"; })) << focusName().toStdString();
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, 249);
+
+    for (const bool byBack : {false, true}) {
+        ASSERT_TRUE(kxtest::runUntil([&] { return findInWindow(fixture.view(), "tv-story-picker-panel") == nullptr; }));
+        ask();
+        ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "story-picker-250"; })) << byBack;
+        if (byBack)
+            kxtest::pressKey(&fixture.view(), Qt::Key_Back);
+        else
+            ASSERT_TRUE(select("story-picker-close"));
+        ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); })) << byBack;
+        EXPECT_FALSE(answer->has_value()) << byBack;
     }
 }
 

@@ -2,18 +2,12 @@
 // size floor, the next page asked for by cards near the end (once), a failed further
 // page, the first focus of empty pages, and the screens.
 #include "data/repositories/story_library.h"
-#include "device_scope.h"
 #include "features/story/story_library_state.h"
 #include "features/story/story_list_state.h"
 #include "features/story/story_text.h"
-#include "input_events.h"
-#include "qml_view_fixture.h"
-#include "story_pages_service.h"
-#include "theme/app_fonts.h"
+#include "story_tv_fixture.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
-#include <QQuickWindow>
 
 namespace {
 
@@ -29,32 +23,9 @@ TEST(TvStoryText, SizesBelowSixteenAreRaised) {
     EXPECT_EQ(bold.lineHeight, 1.25);
 }
 
-class StoryTvPagesTest : public kxtest::StoryPagesTest {
+class StoryTvPagesTest : public kxtest::StoryTvTest {
 protected:
-    void TearDown() override {
-        fixture.reset();
-        scope.reset();
-    }
-    void show(const char* screen, const QVariantMap& properties = {}) {
-        kx::applyAppFont();
-        scope = std::make_unique<kxtest::DeviceScope>(
-            kx::DeviceKind::tv, false,
-            std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
-                                      kx::appDatabaseProvider.overrideWithValue(db)});
-        fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 720));
-        ASSERT_TRUE(fixture->load(QUrl(QStringLiteral("qrc:/Korvanta/features/story/%1.qml").arg(screen)), properties))
-            << fixture->errors().toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(kxtest::activate(fixture->view()));
-    }
     kx::StoryListState* list() { return fixture->root()->property("listState").value<kx::StoryListState*>(); }
-    QString focusName() const {
-        QQuickItem* item = fixture->view().activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
-    bool focusBecomes(const QString& name) {
-        return kxtest::runUntil([&] { return focusName() == name; });
-    }
     // A first page of five stories out of forty.
     void scriptShortFirstPage() {
         QJsonArray items;
@@ -64,9 +35,6 @@ protected:
         service->script("GET", "/api/v1/stories",
                         devservice::DevReply::json(QJsonObject{{"items", items}, {"page", 1}, {"limit", 20}, {"total", 40}}), 1);
     }
-
-    std::unique_ptr<kxtest::DeviceScope> scope;
-    std::unique_ptr<kxtest::QmlViewFixture> fixture;
 };
 
 TEST_F(StoryTvPagesTest, FewCardsWithMorePagesAskForPageTwoOnceAtOnce) {
@@ -103,29 +71,43 @@ TEST_F(StoryTvPagesTest, AFailedFurtherPageStopsAskingAndOffersTheRetryInTheHead
     EXPECT_FALSE(retry->isVisible());
 }
 
-// Known fault, not yet mended: the first focus does not land in the TV story views
-// under this fixture (the page's focus scope keeps it), so these stay off until it does.
-TEST_F(StoryTvPagesTest, DISABLED_AnEmptyOrFailedCatalogueFocusesQuayLai) {
+TEST_F(StoryTvPagesTest, AFurtherPageKeepsTheFocusOnTheCardItWasOn) {
+    show("StoryListScreen");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(kxtest::runUntil([&] { return list()->rows().size() == 40; }));
+    kxtest::runFor(300);
+    ASSERT_EQ(list()->rows().size(), 40);
+    ASSERT_TRUE(focusBecomes("tv-story-card-truyen-01")) << focusName().toStdString();
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    const QString focused = focusName();
+    ASSERT_TRUE(focused.startsWith("tv-story-card-") && focused != "tv-story-card-truyen-01") << focused.toStdString();
+    // The last page arrives while the focus rests on a card of the first.
+    list()->scrolled(1000, 1000);
+    ASSERT_TRUE(kxtest::runUntil([&] { return list()->rows().size() == 45; }));
+    kxtest::runFor(200);
+    EXPECT_EQ(focusName(), focused);
+}
+
+TEST_F(StoryTvPagesTest, AnEmptyOrFailedCatalogueFocusesQuayLai) {
     for (const auto& reply : {devservice::DevReply::json(QJsonObject{{"items", QJsonArray{}}, {"page", 1}, {"limit", 20}, {"total", 0}}),
                               devservice::DevReply::error(500, "ERR", "Lỗi máy chủ")}) {
         service->script("GET", "/api/v1/stories", reply, 1);
         show("StoryListScreen");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(focusBecomes("tv-story-back")) << focusName().toStdString();
-        fixture.reset();
-        scope.reset();
+        close();
     }
 }
 
-TEST_F(StoryTvPagesTest, DISABLED_AnEmptyLibraryTabFocusesItsChipOnceBothListsAreRead) {
+TEST_F(StoryTvPagesTest, AnEmptyLibraryTabFocusesItsChipOnceBothListsAreRead) {
     auto prefs = container->read(kx::storyPrefsProvider);
     await(kx::story_library::toggleFavorite(prefs, {"truyen-02", "Truyện số 2", "Nam Cao", 4, true, 0, {}, QDateTime::currentDateTime()}));
     // History empty, favourites not: the history chip; the favourites tab opens on its mark.
     show("StoryLibraryScreen", {{"initialTab", 0}});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(focusBecomes("story-library-tab-history")) << focusName().toStdString();
-    fixture.reset();
-    scope.reset();
+    close();
     show("StoryLibraryScreen", {{"initialTab", 1}});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(focusBecomes("story-mark-truyen-02")) << focusName().toStdString();
@@ -145,8 +127,7 @@ TEST_F(StoryTvPagesTest, Screens) {
     scope->container().invalidate(kx::storyFavoritesProvider);
     ASSERT_TRUE(kxtest::runUntil([&] { return list()->rows().size() >= 21 && list()->filterShown(); }));
     fixture->grab("tv_story_list.png");
-    fixture.reset();
-    scope.reset();
+    close();
 
     show("StoryLibraryScreen");
     ASSERT_FALSE(HasFatalFailure());

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // An element outside, and a panel shown on demand whose keeper holds two elements (the
-// first in reading order is declared last) and a nested scope; or an empty keeper.
+// first in reading order is declared last) and a nested scope with an element of its
+// own; or an empty keeper.
 Rectangle {
     id: root
     color: Theme.background
@@ -46,8 +47,15 @@ Rectangle {
             FocusScope {
                 objectName: "inner-scope"
                 y: 200
-                width: 100
+                width: 300
                 height: 50
+                // An element within the nested scope, as in a list or grid view.
+                KxTvFocusable {
+                    objectName: "inner-element"
+                    x: 150
+                    onActivate: {}
+                    Rectangle { implicitWidth: 120; implicitHeight: 50; color: Theme.surfaceHigh }
+                }
             }
         }
     }

@@ -55,6 +55,11 @@ TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
     // Focus resting on a scope inside the keeper is not an element either.
     item("inner-scope")->forceActiveFocus();
     EXPECT_TRUE(focusReaches("first", 650));
+
+    // An element within a nested scope is inside: left alone.
+    item("inner-element")->forceActiveFocus();
+    kxtest::runFor(450);
+    EXPECT_EQ(focusedName(), QStringLiteral("inner-element"));
 }
 
 TEST_F(FocusView, KeeperWithoutElementsLeavesFocusWhereItIs) {

@@ -2,14 +2,12 @@ import QtQuick
 import Korvanta
 
 // "/truyen/:slug": a story's facts, reading on, the favourite, the film, the voice and the
-// chapter list in pages of 50. The TV layout shows the route's TV page.
+// chapter list in pages of 50; on TV the same page driven by the remote.
 Rectangle {
     id: root
     objectName: "story-detail-screen"
 
     property string slug: ""
-    property url tvPage
-    property var tvPageProperties: ({})
     readonly property StoryDetailState detailState: detail
 
     color: "#0A0F0C"
@@ -291,13 +289,9 @@ Rectangle {
         phone: pageComponent
         desktop: pageComponent
         tv: Component {
-            Loader {
-                objectName: "story-detail-tv-page"
+            TvStoryDetailView {
                 focus: true
-                Component.onCompleted: {
-                    if (root.tvPage.toString() !== "")
-                        setSource(root.tvPage, root.tvPageProperties)
-                }
+                detail: root.detailState
             }
         }
     }

@@ -10,6 +10,8 @@ Item {
     // A storyErrorTexts.
     property var texts
     property int layout: FormFactor.layout
+    // Whether "Thử lại" takes the first focus on TV.
+    property bool retryAutofocus: true
 
     signal retry()
 
@@ -31,6 +33,7 @@ Item {
             title: root.texts.title
             message: root.texts.message
             actionLabel: "Thử lại"
+            actionAutofocus: root.retryAutofocus
             onAction: root.retry()
         }
     }
@@ -40,6 +43,7 @@ Item {
             objectName: "story-load-error"
             layout: root.layout
             busy: false
+            retryAutofocus: root.retryAutofocus
             title: root.texts ? root.texts.title : ""
             message: root.texts ? root.texts.message : ""
             icon: root.texts && root.texts.offline ? KxIcons.wifiOff : ""

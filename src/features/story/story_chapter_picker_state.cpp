@@ -64,6 +64,12 @@ QList<ChapterListEntry> StoryChapterPickerState::entries() const {
     return groupChapters(m_page->items, m_parts);
 }
 
+QList<StoryChapter> StoryChapterPickerState::chapters() const {
+    if (m_loading || m_failed || !m_page)
+        return {};
+    return m_page->items;
+}
+
 double StoryChapterPickerState::firstOffset() const {
     const QList<ChapterListEntry> list = entries();
     const auto at = std::find_if(list.cbegin(), list.cend(), [this](const ChapterListEntry& entry) {

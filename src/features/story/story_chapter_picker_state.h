@@ -44,6 +44,11 @@ public:
     bool nextEnabled() const;
     bool partsShown() const { return m_parts.size() >= 2; }
     QList<ChapterListEntry> entries() const;
+    // The group's chapters in the page's order, without part headers.
+    QList<StoryChapter> chapters() const;
+    const QList<StoryPart>& parts() const { return m_parts; }
+    // Whether another group than the current chapter's is on show.
+    bool currentGroupAway() const { return groupStartOf(m_current) != m_from; }
     // 0 when the current chapter is among the first three rows or absent, else
     // (i − 2) × 52.
     double firstOffset() const;
@@ -51,6 +56,8 @@ public:
     void goPrevious() { goGroup(m_from - groupSize); }
     void goNext() { goGroup(lastShown() + 1); }
     void retry() { goGroup(m_from); }
+    void goFirst() { goGroup(1); }
+    void goCurrent() { goGroup(groupStartOf(m_current)); }
     void partPicked(qint64 fromN) { goGroup(groupStartOf(fromN)); }
     // Moves to the group starting at `from` (below 1: 1) and asks for it.
     void goGroup(qint64 from);

@@ -60,6 +60,52 @@ QVariantList StoryChapterPickerView::entries() const {
     return list;
 }
 
+QVariantList StoryChapterPickerView::cells() const {
+    QVariantList list;
+    if (!m_state)
+        return list;
+    for (const StoryChapter& chapter : m_state->chapters()) {
+        list.push_back(QVariantMap{{QStringLiteral("n"), chapter.n},
+                                   {QStringLiteral("current"), chapter.n == m_current},
+                                   {QStringLiteral("spoken"), chapterLabel(chapter.n, chapter.title) +
+                                                                  (chapter.hasAudio() ? QStringLiteral(", có audio") : QString())},
+                                   {QStringLiteral("key"), QStringLiteral("story-picker-%1").arg(chapter.n)}});
+    }
+    return list;
+}
+
+int StoryChapterPickerView::focusIndex() const {
+    if (!m_state)
+        return 0;
+    const QList<StoryChapter> chapters = m_state->chapters();
+    for (int i = 0; i < chapters.size(); ++i) {
+        if (chapters[i].n == m_current)
+            return i;
+    }
+    return 0;
+}
+
+QVariantList StoryChapterPickerView::partChips() const {
+    if (!m_state || !m_state->partsShown())
+        return {};
+    return storyPartChips(m_state->parts(), m_state->from());
+}
+
+void StoryChapterPickerView::goFirst() {
+    if (m_state && m_state->previousEnabled())
+        m_state->goFirst();
+}
+
+void StoryChapterPickerView::goCurrent() {
+    if (m_state && m_state->currentGroupAway())
+        m_state->goCurrent();
+}
+
+void StoryChapterPickerView::goPart(qint64 fromN) {
+    if (m_state)
+        m_state->partPicked(fromN);
+}
+
 void StoryChapterPickerView::goPrevious() {
     if (m_state && m_state->previousEnabled())
         m_state->goPrevious();

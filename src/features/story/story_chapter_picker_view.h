@@ -30,6 +30,14 @@ class StoryChapterPickerView : public ScreenViewState {
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     // Where the list starts the first time a group shows.
     Q_PROPERTY(double firstOffset READ firstOffset NOTIFY changed)
+    // TV: "Chương hiện tại" leads back while another group is on show.
+    Q_PROPERTY(bool currentAway READ currentAway NOTIFY changed)
+    // TV: the grid's cells, maps of "n", "current", "spoken" and "key".
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    // TV: the cell that takes the first focus: the current chapter's, else the first.
+    Q_PROPERTY(int focusIndex READ focusIndex NOTIFY changed)
+    // TV: with two parts or more, maps of "key", "label", "spoken", "selected", "fromN".
+    Q_PROPERTY(QVariantList partChips READ partChips NOTIFY changed)
 
 public:
     explicit StoryChapterPickerView(QObject* parent = nullptr);
@@ -47,10 +55,18 @@ public:
     int from() const { return m_state ? int(m_state->from()) : 1; }
     QVariantList entries() const;
     double firstOffset() const { return m_state ? m_state->firstOffset() : 0; }
+    bool currentAway() const { return m_state && m_state->currentGroupAway(); }
+    QVariantList cells() const;
+    int focusIndex() const;
+    QVariantList partChips() const;
 
     Q_INVOKABLE void goPrevious();
     Q_INVOKABLE void goNext();
     Q_INVOKABLE void retry();
+    // TV: to the first group, back to the current chapter's, to a part's.
+    Q_INVOKABLE void goFirst();
+    Q_INVOKABLE void goCurrent();
+    Q_INVOKABLE void goPart(qint64 fromN);
     // Opens the part sheet and moves to the group of the part picked.
     Q_INVOKABLE void pickPart();
 

@@ -6,9 +6,11 @@
 #include "features/free_hd/free_hd_back.h"
 #include "features/story/story_logic.h"
 #include "features/story/story_pickers.h"
+#include "features/story/tv_story_paging.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/modal_route.h"
+#include "ui/tv_focus/tv_next_frame.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -220,14 +222,17 @@ QString StoryDetailState::pagerSpoken() const {
     return QStringLiteral("Trang %1 trên %2, bấm để nhập số trang").arg(currentPage()).arg(pageCount());
 }
 
+qint64 StoryDetailState::pagePlace() const {
+    if (m_page && m_page->hasValue() && !m_page->value().items.isEmpty())
+        return m_page->value().items.first().n;
+    return pageStartInUse().value_or(1);
+}
+
 QString StoryDetailState::partButtonLabel() const {
     const auto s = story();
     if (!s)
         return {};
-    qint64 c = pageStartInUse().value_or(1);
-    if (m_page && m_page->hasValue() && !m_page->value().items.isEmpty())
-        c = m_page->value().items.first().n;
-    const std::optional<StoryPart> part = partOfChapter(s->parts, c);
+    const std::optional<StoryPart> part = partOfChapter(s->parts, pagePlace());
     return (part && !part->title.isEmpty() ? part->title : QStringLiteral("Chọn phần")) + QStringLiteral(" ▾");
 }
 
@@ -235,10 +240,7 @@ QVariant StoryDetailState::currentPartFrom() const {
     const auto s = story();
     if (!s)
         return {};
-    qint64 c = pageStartInUse().value_or(1);
-    if (m_page && m_page->hasValue() && !m_page->value().items.isEmpty())
-        c = m_page->value().items.first().n;
-    const std::optional<StoryPart> part = partOfChapter(s->parts, c);
+    const std::optional<StoryPart> part = partOfChapter(s->parts, pagePlace());
     return part ? QVariant(part->fromN) : QVariant();
 }
 
@@ -279,6 +281,102 @@ QVariantList StoryDetailState::entries() const {
         });
     }
     return list;
+}
+
+QString StoryDetailState::tvResumeLabel() const {
+    const auto r = resumeChapter();
+    return r ? QStringLiteral("Đọc tiếp · Chương ") + QString::number(*r) : QStringLiteral("Đọc từ đầu");
+}
+
+bool StoryDetailState::fromStartShown() const {
+    const auto r = resumeChapter();
+    return r && *r > 1;
+}
+
+bool StoryDetailState::fromStartEnabled() const {
+    const auto s = story();
+    return s && s->chapterCount >= 1;
+}
+
+bool StoryDetailState::listenShown() const {
+    const auto s = story();
+    return s && s->audioChapterCount > 0;
+}
+
+QString StoryDetailState::tvRange() const {
+    const auto s = story();
+    const qint64 start = pageStartInUse().value_or(1);
+    qint64 last = start;
+    if (m_page && m_page->hasValue() && !m_page->value().items.isEmpty())
+        last = m_page->value().items.last().n;
+    return QStringLiteral("Chương %1–%2 / %3").arg(start).arg(last).arg(s ? s->chapterCount : 0);
+}
+
+QVariantList StoryDetailState::tvParts() const {
+    const auto s = story();
+    if (!s || s->parts.size() < 2)
+        return {};
+    return storyPartChips(s->parts, pagePlace());
+}
+
+QVariantList StoryDetailState::tvPager() const {
+    QVariantList chips;
+    for (const TvPagerChip& chip : tvStoryPagerChips(currentPage(), pageCount(), resumeChapter())) {
+        chips.push_back(QVariantMap{
+            {QStringLiteral("key"), chip.key},
+            {QStringLiteral("label"), chip.label},
+            {QStringLiteral("spoken"), chip.spoken},
+            {QStringLiteral("enabled"), chip.page.has_value()},
+            {QStringLiteral("from"), chip.page ? StoryChapterPaging::startOfPage(*chip.page) : qint64(0)},
+        });
+    }
+    return chips;
+}
+
+QVariantList StoryDetailState::tvCells() const {
+    if (!m_page || !m_page->hasValue())
+        return {};
+    const std::optional<qint64> reading = resumeChapter();
+    QVariantList cells;
+    for (const StoryChapter& chapter : m_page->value().items) {
+        const bool isReading = reading == chapter.n;
+        cells.push_back(QVariantMap{
+            {QStringLiteral("n"), chapter.n},
+            {QStringLiteral("reading"), isReading},
+            {QStringLiteral("hasAudio"), chapter.hasAudio()},
+            {QStringLiteral("spoken"), chapterLabel(chapter.n, chapter.title) +
+                                           (chapter.hasAudio() ? QStringLiteral(", có audio") : QString()) +
+                                           (isReading ? QStringLiteral(", đang đọc") : QString())},
+        });
+    }
+    return cells;
+}
+
+QString StoryDetailState::tvStatus() const {
+    if (!m_focusedChapter)
+        return QStringLiteral("Chọn một chương rồi bấm OK để đọc");
+    return chapterLabel(m_focusedChapter->n, m_focusedChapter->title) +
+           (m_focusedChapter->hasAudio() ? QStringLiteral(" · có audio") : QString());
+}
+
+void StoryDetailState::tvCellFocusChanged(qint64 n, bool focused) {
+    std::optional<StoryChapter> chapter;
+    if (m_page && m_page->hasValue()) {
+        for (const StoryChapter& c : m_page->value().items) {
+            if (c.n == n)
+                chapter = c;
+        }
+    }
+    // Never while the grid is being built: after the frame, and not once the page is gone.
+    tvAfterNextFrame(view(), this, [this, n, focused, chapter] {
+        if (focused && chapter) {
+            m_focusedChapter = chapter;
+            emit statusChanged();
+        } else if (!focused && m_focusedChapter && m_focusedChapter->n == n) {
+            m_focusedChapter.reset();
+            emit statusChanged();
+        }
+    });
 }
 
 void StoryDetailState::goFrom(qint64 from) {
@@ -337,6 +435,16 @@ QCoro::Task<> StoryDetailState::askPageNow() {
 void StoryDetailState::resume() {
     if (resumeEnabled())
         openChapter(resumeChapter().value_or(1));
+}
+
+void StoryDetailState::fromStart() {
+    if (fromStartEnabled())
+        openChapter(1);
+}
+
+void StoryDetailState::listen() {
+    if (resumeEnabled())
+        spawnDetached(openChapterNow(resumeChapter().value_or(1), true));
 }
 
 void StoryDetailState::toggleFavorite() {
@@ -417,13 +525,13 @@ QCoro::Task<> StoryDetailState::pickVoiceNow(QString key) {
         container->invalidate(storyVoicePrefProvider(slug));
 }
 
-QCoro::Task<> StoryDetailState::openChapterNow(qint64 n) {
+QCoro::Task<> StoryDetailState::openChapterNow(qint64 n, bool listen) {
     if (!m_router)
         co_return;
     QPointer<StoryDetailState> self(this);
     ProviderContainer* container = m_container;
     const QString slug = m_slug;
-    QCoro::Task<std::optional<QVariant>> reading = m_router->pushForResult(Routes::storyChapter(slug, int(n)));
+    QCoro::Task<std::optional<QVariant>> reading = m_router->pushForResult(Routes::storyChapter(slug, int(n)) + (listen ? QStringLiteral("?nghe=1") : QString()));
     co_await std::move(reading);
     if (self && self->m_container)
         container->invalidate(storyLastChapterProvider(slug));

@@ -61,6 +61,23 @@ class StoryDetailState : public ScreenViewState {
     // Maps of "kind" ("part" with "title", or "chapter" with "n", "label", "reading",
     // "hasAudio", "spoken").
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    // TV: the read button's label ("Đọc từ đầu" without a chapter to read on from), the
+    // second "Đọc từ đầu" (from a chapter above 1 to read on from) and "Nghe audio".
+    Q_PROPERTY(QString tvResumeLabel READ tvResumeLabel NOTIFY changed)
+    Q_PROPERTY(bool fromStartShown READ fromStartShown NOTIFY changed)
+    Q_PROPERTY(bool fromStartEnabled READ fromStartEnabled NOTIFY changed)
+    Q_PROPERTY(bool listenShown READ listenShown NOTIFY changed)
+    // TV: "Chương 51–100 / 120" beside the chapter heading.
+    Q_PROPERTY(QString tvRange READ tvRange NOTIFY changed)
+    // TV: the part chips, maps of "key", "label", "spoken", "selected", "fromN".
+    Q_PROPERTY(QVariantList tvParts READ tvParts NOTIFY changed)
+    // TV: the paging chips, maps of "key", "label", "spoken", "enabled", "from".
+    Q_PROPERTY(QVariantList tvPager READ tvPager NOTIFY changed)
+    // TV: the grid's cells, maps of "n", "reading", "hasAudio", "spoken".
+    Q_PROPERTY(QVariantList tvCells READ tvCells NOTIFY changed)
+    // TV: the line under the grid naming the focused chapter; only it follows the focus.
+    Q_PROPERTY(QString tvStatus READ tvStatus NOTIFY statusChanged)
+    Q_PROPERTY(bool tvStatusNamed READ tvStatusNamed NOTIFY statusChanged)
 
 public:
     explicit StoryDetailState(QObject* parent = nullptr);
@@ -92,6 +109,16 @@ public:
     QString chaptersView() const;
     StoryErrorTexts chaptersErrorTexts() const;
     QVariantList entries() const;
+    QString tvResumeLabel() const;
+    bool fromStartShown() const;
+    bool fromStartEnabled() const;
+    bool listenShown() const;
+    QString tvRange() const;
+    QVariantList tvParts() const;
+    QVariantList tvPager() const;
+    QVariantList tvCells() const;
+    QString tvStatus() const;
+    bool tvStatusNamed() const { return m_focusedChapter.has_value(); }
     // The current part's first chapter, for the part sheet; none without one.
     Q_INVOKABLE QVariant currentPartFrom() const;
 
@@ -106,6 +133,11 @@ public:
     Q_INVOKABLE void choosePart();
     Q_INVOKABLE void askPage();
     Q_INVOKABLE void resume();
+    // TV: chapter 1, and the chapter to read on from (else 1) with its audio started.
+    Q_INVOKABLE void fromStart();
+    Q_INVOKABLE void listen();
+    // TV: a cell took or lost the focus; the status line follows after the frame.
+    Q_INVOKABLE void tvCellFocusChanged(qint64 n, bool focused);
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void pickVoice(const QString& key);
     Q_INVOKABLE void submitJump(const QString& text);
@@ -119,18 +151,22 @@ public:
     // The writes and the reader's round trip, for tests to await.
     QCoro::Task<> toggleFavoriteNow();
     QCoro::Task<> pickVoiceNow(QString key);
-    QCoro::Task<> openChapterNow(qint64 n);
+    // With `listen` the reader starts the chapter's audio at once.
+    QCoro::Task<> openChapterNow(qint64 n, bool listen = false);
 
 signals:
     void changed();
     // The page start changed by the person: bring the chapter heading into view.
     void headingRequested();
+    void statusChanged();
 
 private:
     void followChapterPage();
     QCoro::Task<> askPartNow();
     QCoro::Task<> askPageNow();
     std::optional<Story> story() const;
+    // The page's first chapter, else the page start: where the current part is looked up.
+    qint64 pagePlace() const;
 
     ProviderContainer* m_container = nullptr;
     QPointer<Router> m_router;
@@ -141,6 +177,7 @@ private:
     std::optional<AsyncValue<std::optional<qint64>>> m_last;
     std::optional<AsyncValue<StoryChaptersPage>> m_page;
     std::optional<qint64> m_followedStart;
+    std::optional<StoryChapter> m_focusedChapter;
     QList<QString> m_favoriteSlugs;
     std::optional<QString> m_voicePref;
     std::optional<QString> m_preferredVoice;

@@ -1,5 +1,7 @@
 #include "features/story/story_pickers.h"
 
+#include "core/layout/current_layout.h"
+#include "features/story/story_logic.h"
 #include "ui/modal_route.h"
 
 #include <QUrl>
@@ -23,9 +25,22 @@ QVariantList storyPartRows(const QList<StoryPart>& parts, std::optional<qint64> 
     return list;
 }
 
-QCoro::Task<std::optional<qint64>> showStoryChapterPicker(QQuickItem* context, qint64 current, QString slug,
-                                                          std::optional<qint64> total) {
-    static const QUrl picker(QStringLiteral("qrc:/Korvanta/features/story/StoryChapterPicker.qml"));
+QVariantList storyPartChips(const QList<StoryPart>& parts, qint64 shown) {
+    const std::optional<StoryPart> part = partOfChapter(parts, shown);
+    QVariantList chips = storyPartRows(parts, std::nullopt);
+    for (QVariant& chip : chips) {
+        QVariantMap map = chip.toMap();
+        map.insert(QStringLiteral("label"), map.value(QStringLiteral("title")));
+        map.insert(QStringLiteral("selected"), part && part->key == map.value(QStringLiteral("key")).toString());
+        chip = map;
+    }
+    return chips;
+}
+
+namespace {
+
+QCoro::Task<std::optional<qint64>> askChapter(QQuickItem* context, QUrl picker, qint64 current, QString slug,
+                                              std::optional<qint64> total) {
     QCoro::Task<std::optional<QVariant>> asking =
         showKxModal(context, picker,
                     {{QStringLiteral("slug"), slug},
@@ -37,6 +52,22 @@ QCoro::Task<std::optional<qint64>> showStoryChapterPicker(QQuickItem* context, q
     if (!isNumber)
         co_return std::nullopt;
     co_return n;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<qint64>> showStoryChapterPicker(QQuickItem* context, qint64 current, QString slug,
+                                                          std::optional<qint64> total) {
+    if (context && kxLayoutOf(context) == AppLayout::tv)
+        return showTvStoryChapterPicker(context, current, std::move(slug), total);
+    return askChapter(context, QUrl(QStringLiteral("qrc:/Korvanta/features/story/StoryChapterPicker.qml")), current,
+                      std::move(slug), total);
+}
+
+QCoro::Task<std::optional<qint64>> showTvStoryChapterPicker(QQuickItem* context, qint64 current, QString slug,
+                                                            std::optional<qint64> total) {
+    return askChapter(context, QUrl(QStringLiteral("qrc:/Korvanta/features/story/tv/TvStoryChapterPicker.qml")),
+                      current, std::move(slug), total);
 }
 
 QCoro::Task<std::optional<StoryPart>> showStoryPartPicker(QQuickItem* context, std::optional<qint64> current,

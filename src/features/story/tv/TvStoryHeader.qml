@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // The TV story page's header row: title and subtitle take what the buttons leave, the
-// actions and "Quay lại" sit at the right end.
+// actions and "Quay lại" sit at the right end. "Quay lại" takes the focus whenever
+// `backAutofocus` turns on while no control of the page holds it.
 KxFocusGroup {
     id: root
 
@@ -51,12 +52,18 @@ KxFocusGroup {
             spacing: 12
         }
         KxTvButton {
+            id: backButton
             objectName: "tv-story-back"
             icon: KxIcons.back
             label: "Quay lại"
             Accessible.name: "Quay lại"
-            autofocus: root.backAutofocus
             onPressed: root.back()
         }
+    }
+
+    KxTvFocusWhen {
+        target: backButton
+        area: root.parent
+        when: root.backAutofocus
     }
 }

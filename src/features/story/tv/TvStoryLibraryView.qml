@@ -40,21 +40,25 @@ FocusScope {
             x: 10
             spacing: 10
             TvStoryChip {
+                id: historyChip
                 objectName: "story-library-tab-history"
                 label: root.library.historyTabLabel
                 selected: root.library.tab === 0
-                autofocus: root.library.tvChipFocus === 0
                 onSelect: root.library.tab = 0
             }
             TvStoryChip {
+                id: favoritesChip
                 objectName: "story-library-tab-favorites"
                 label: root.library.favoritesTabLabel
                 selected: root.library.tab === 1
-                autofocus: root.library.tvChipFocus === 1
                 onSelect: root.library.tab = 1
             }
         }
     }
+    // Once both lists are read, an empty tab's chip takes the focus (again when a removal
+    // empties the tab).
+    KxTvFocusWhen { target: historyChip; area: root; when: root.library.tvChipFocus === 0 }
+    KxTvFocusWhen { target: favoritesChip; area: root; when: root.library.tvChipFocus === 1 }
 
     Item {
         id: body

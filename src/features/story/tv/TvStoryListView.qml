@@ -92,6 +92,8 @@ FocusScope {
             width: Math.min(parent.width - 32, 560)
             visible: root.stories.bodyView === "error"
             layout: FormFactor.Tv
+            // "Quay lại" takes the first focus.
+            retryAutofocus: false
             texts: root.stories.errorTexts
             onRetry: root.stories.retry()
         }
@@ -107,6 +109,9 @@ FocusScope {
         GridView {
             id: grid
             objectName: "tv-story-grid"
+            // No current item: it would hold the view's focus and keep the first card's
+            // first focus from landing.
+            currentIndex: -1
             anchors.fill: parent
             visible: root.stories.bodyView === "list"
             leftMargin: 10
@@ -116,11 +121,14 @@ FocusScope {
             clip: false
             cellWidth: (width - 20) / 3
             cellHeight: 124 + 18
-            model: root.stories.bodyView === "list" ? root.stories.rows : []
+            readonly property var rows: root.stories.rows
+            // A count, so a further page adds cards and those built (and the focus on
+            // one of them) stay.
+            model: TvCellCountModel { count: root.stories.bodyView === "list" ? grid.rows.length : 0 }
             delegate: Item {
                 id: cell
-                required property var modelData
                 required property int index
+                readonly property var modelData: grid.rows[index] || ({})
                 width: grid.cellWidth
                 height: grid.cellHeight
                 TvStoryCard {

@@ -11,6 +11,9 @@ GridView {
     required property StoryLibraryState library
 
     objectName: "tv-story-marks-" + tab
+    // No current item: it would hold the view's focus and keep the first mark's first
+    // focus from landing.
+    currentIndex: -1
     leftMargin: 10
     rightMargin: 10
     topMargin: 10
