@@ -31,12 +31,14 @@ std::optional<FocusDirection> arrowDirection(const QKeyEvent& event) {
 }
 
 // True when the item lies on a page of a stack view that another page covers: such a
-// page may finish building (an answer arriving late) but must not take the focus.
+// page may finish building (an answer arriving late) but must not take the focus. Stacks
+// nest (the shell's pages sit on a page of the app's stack), so every stack around the
+// item counts.
 bool liesOnCoveredPage(const QQuickItem* item) {
     for (const QQuickItem* page = item; page && page->parentItem(); page = page->parentItem()) {
         const QQuickItem* holder = page->parentItem();
-        if (holder->inherits("QQuickStackView"))
-            return holder->property("currentItem").value<QQuickItem*>() != page;
+        if (holder->inherits("QQuickStackView") && holder->property("currentItem").value<QQuickItem*>() != page)
+            return true;
     }
     return false;
 }
