@@ -66,9 +66,9 @@ protected:
         AuthRepositoryTest::TearDown();
     }
 
-    // A window of that size over the app's router, signed in; payments and the shop on
-    // unless told otherwise.
-    void start(kx::DeviceKind kind, QSize size, std::vector<kx::Override> more = {}) {
+    // A window of that size over the app's router (or the given frame), signed in;
+    // payments and the shop on unless told otherwise.
+    void start(kx::DeviceKind kind, QSize size, std::vector<kx::Override> more = {}, QUrl frame = {}) {
         kx::applyAppFont();
         kx::ConfigFeatures features;
         features.payments = payments;
@@ -95,7 +95,8 @@ protected:
             return session.hasValue() && std::holds_alternative<kx::SignedIn>(session.value());
         }));
         fixture = std::make_unique<QmlViewFixture>(size);
-        ASSERT_TRUE(fixture->load(besideTest(__FILE__, "VipAppFrame.qml"))) << fixture->errors().toStdString();
+        ASSERT_TRUE(fixture->load(frame.isEmpty() ? besideTest(__FILE__, "VipAppFrame.qml") : frame))
+            << fixture->errors().toStdString();
     }
 
     kx::Router& router() { return *scope->container().read(kx::routerProvider); }
