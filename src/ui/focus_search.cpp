@@ -111,8 +111,8 @@ QQuickItem* innermostScope(QQuickWindow* window) {
 bool liesOnCoveredPage(const QQuickItem* item) {
     for (const QQuickItem* page = item; page && page->parentItem(); page = page->parentItem()) {
         const QQuickItem* holder = page->parentItem();
-        if (holder->inherits("QQuickStackView"))
-            return holder->property("currentItem").value<QQuickItem*>() != page;
+        if (holder->inherits("QQuickStackView") && holder->property("currentItem").value<QQuickItem*>() != page)
+            return true;
     }
     return false;
 }

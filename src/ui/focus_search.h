@@ -38,7 +38,9 @@ QQuickItem* innermostScope(QQuickWindow* window);
 bool focusIsOnElement(QQuickWindow* window);
 
 // True when the item lies on a page of a stack view that another page covers: such a
-// page may finish building (an answer arriving late) but must not take the focus.
+// page may finish building (an answer arriving late) but must not take the focus. Stacks
+// nest (the shell's pages sit on a page of the app's stack), so every stack around the
+// item counts.
 bool liesOnCoveredPage(const QQuickItem* item);
 
 enum class FocusDirection { left, right, up, down };

@@ -200,4 +200,24 @@ TEST(FocusableAutofocus, TakesFocusWhenShownUnlessItsScopeHasFocusAlready) {
     }
 }
 
+// A page under another one, in an outer stack, keeps its hands off the focus even where it
+// is the current page of its own inner stack.
+TEST(FocusableAutofocus, APageCoveredInAnOuterStackDoesNotTakeTheFocusWhenItAppearsLate) {
+    kxtest::QmlViewFixture fixture(QSize(400, 200));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("CoveredStackSample.qml"))))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QQuickItem* cover = fixture.find(QStringLiteral("cover-button"));
+    ASSERT_TRUE(cover);
+    cover->forceActiveFocus();
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        const QQuickItem* focused = fixture.view().activeFocusItem();
+        return focused && focused->objectName() == QLatin1String("cover-button");
+    }));
+    fixture.root()->setProperty("late", true);
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture.find(QStringLiteral("late")) != nullptr; }));
+    kxtest::runFor(100);
+    EXPECT_EQ(fixture.view().activeFocusItem()->objectName(), QStringLiteral("cover-button"));
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(TvBuyVipViewTest, DISABLED_RestingOnAPlanMakesOneOrderAndTheStatusFollowsItToPayment) {
+TEST_F(TvBuyVipViewTest, RestingOnAPlanMakesOneOrderAndTheStatusFollowsItToPayment) {
     open();
     const int initial = focusedPlan();
     EXPECT_EQ(initial, 6) << "the service's proposed plan has the first focus";
@@ -117,7 +117,7 @@ TEST_F(TvBuyVipViewTest, DownHeldOverThePlansThenRestMakesOneOrder) {
     EXPECT_EQ(createdMonths(), QList<int>({12}));
 }
 
-TEST_F(TvBuyVipViewTest, DISABLED_CountdownReachesZeroThenTheOrderClosesAsExpired) {
+TEST_F(TvBuyVipViewTest, CountdownReachesZeroThenTheOrderClosesAsExpired) {
     open();
     tick(700ms);
     ASSERT_TRUE(kxtest::runUntil([&] { return state()->phase() == "waiting"; }));
@@ -136,7 +136,7 @@ TEST_F(TvBuyVipViewTest, DISABLED_CountdownReachesZeroThenTheOrderClosesAsExpire
     }));
 }
 
-TEST_F(TvBuyVipViewTest, DISABLED_RefusedOrderShowsWhyAndRetryFromTheFocusedButton) {
+TEST_F(TvBuyVipViewTest, RefusedOrderShowsWhyAndRetryFromTheFocusedButton) {
     service->script("POST", "/api/v1/payments/create",
                     DevReply::error(429, "RATE_LIMITED", "Quá nhiều", QJsonObject{{"retryAfterSec", 120}}), 1);
     open();

@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(TvPaymentViewTest, DISABLED_CountdownRunOutShowsTheExpiredWordingBeforeTheOrderCloses) {
+TEST_F(TvPaymentViewTest, CountdownRunOutShowsTheExpiredWordingBeforeTheOrderCloses) {
     const kx::PaymentCreateResult created = order(true, 20s);
     open(kx::paymentPath(created.orderCode, false));
     EXPECT_TRUE(shown("tv-pay-stage-true-false") || phaseIs("waiting"));

@@ -2,6 +2,14 @@
 
 namespace kx {
 
+namespace {
+
+QString reminderWhen(const QDateTime& expiresAt) {
+    return expiresAt.toLocalTime().toString(QStringLiteral("HH:mm, dd/MM/yyyy"));
+}
+
+}  // namespace
+
 int reminderDaysShown(VipReminderStage stage, qint64 daysLeft) {
     if (stage == VipReminderStage::expired)
         return 0;
@@ -27,8 +35,16 @@ QString reminderExpiryLine(VipReminderStage stage, const std::optional<QDateTime
     const bool expired = stage == VipReminderStage::expired;
     if (!expiresAt || !expiresAt->isValid())
         return expired ? QStringLiteral("VIP đã hết hạn") : QString();
-    const QString when = expiresAt->toLocalTime().toString(QStringLiteral("HH:mm, dd/MM/yyyy"));
-    return (expired ? QStringLiteral("Đã hết hạn lúc ") : QStringLiteral("Hết hạn lúc ")) + when;
+    return (expired ? QStringLiteral("Đã hết hạn lúc ") : QStringLiteral("Hết hạn lúc ")) + reminderWhen(*expiresAt);
+}
+
+QString tvReminderBody(VipReminderStage stage, const std::optional<QDateTime>& expiresAt) {
+    const QString advice = stage == VipReminderStage::expired
+                               ? QStringLiteral("Gia hạn để xem tiếp; các tập đã tải trên TV sẽ mở lại được.")
+                               : QStringLiteral("Gia hạn bây giờ không mất ngày nào: thời gian mới được cộng nối sau ngày hết hạn.");
+    if (!expiresAt || !expiresAt->isValid())
+        return advice;
+    return QStringLiteral("Hết hạn lúc ") + reminderWhen(*expiresAt) + QStringLiteral(". ") + advice;
 }
 
 }  // namespace kx

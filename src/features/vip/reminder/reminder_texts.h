@@ -19,5 +19,7 @@ QString reminderTitle(VipReminderStage stage, qint64 daysLeft);
 // "Hết hạn lúc 08:05, 03/04/2026" in local time ("Đã hết hạn lúc …" once expired); without
 // an expiry time "VIP đã hết hạn" once expired, else empty.
 QString reminderExpiryLine(VipReminderStage stage, const std::optional<QDateTime>& expiresAt);
+// The TV dialog's body: the expiry in local time when known, then what renewing does.
+QString tvReminderBody(VipReminderStage stage, const std::optional<QDateTime>& expiresAt);
 
 }  // namespace kx

@@ -218,6 +218,7 @@ TvScaledCanvas {
                                     required property var modelData
                                     width: plans.width
                                     plan: modelData
+                                    shown: modelData.months === buy.shownMonths
                                     autofocus: modelData.months === buy.initialMonths
                                     onFocusChange: (focused) => { if (focused) buy.select(modelData.months) }
                                     onActivate: buy.activate(modelData.months)

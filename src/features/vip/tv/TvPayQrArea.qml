@@ -56,16 +56,21 @@ TvQrBox {
                 color: "#0A0F0C"
                 text: root.message
             }
-            // The button replaces the plan under focus as what the remote acts on.
-            Component.onCompleted: if (root.buttonLabel !== "") retryButton.forceActiveFocus()
-
-            KxTvButton {
-                id: retryButton
-                objectName: "tv-pay-qr-retry"
+            // The button replaces the plan under focus as what the remote acts on. The
+            // phase that builds this message comes before the button's label, so the
+            // focus is given once the frame with the button shown is drawn.
+            TvInitialFocus {
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: retryButton.implicitWidth
+                height: retryButton.implicitHeight
                 visible: root.buttonLabel !== ""
-                label: root.buttonLabel
-                onPressed: root.retry()
+
+                KxTvButton {
+                    id: retryButton
+                    objectName: "tv-pay-qr-retry"
+                    label: root.buttonLabel
+                    onPressed: root.retry()
+                }
             }
         }
     }

@@ -45,8 +45,11 @@ TvScaledCanvas {
         id: stages
         FocusScope {
             focus: true
+            // A text changes only when its value does: the stage (and its focus) is rebuilt
+            // on a new key, not on every tick of the countdown.
+            readonly property string stageKey: "tv-pay-stage-" + pay.loading + "-" + pay.showQr
             Repeater {
-                model: ["tv-pay-stage-" + pay.loading + "-" + pay.showQr]
+                model: [parent.stageKey]
                 delegate: mainStage
             }
         }

@@ -6,8 +6,10 @@ import Korvanta
 KxTvFocusable {
     id: root
 
-    // months, title, hint, priceText, spokenLabel, shown.
+    // months, title, hint, priceText, spokenLabel.
     property var plan: ({})
+    // The plan shown beside the list.
+    property bool shown: false
 
     objectName: "tv-plan-" + plan.months
     actionSignal: "activate"
@@ -20,7 +22,7 @@ KxTvFocusable {
         implicitWidth: root.width
         implicitHeight: 84
         radius: 16
-        color: root.plan.shown ? "#2A2611" : "#141C17"
+        color: root.shown ? "#2A2611" : "#141C17"
 
         Column {
             anchors.left: parent.left

@@ -1,12 +1,11 @@
 #include "features/vip/tv/tv_buy_vip_state.h"
 
 #include "core/network/api_exception.h"
-#include "data/repositories/account_providers.h"
-#include "data/repositories/payment_repository.h"
 #include "features/auth/session_controller.h"
 #include "features/vip/purchase/purchase_logic.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "features/vip/tv/tv_pay_texts.h"
+#include "features/vip/tv/tv_payment_wiring.h"
 #include "features/vip/tv/tv_vip_texts.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_context.h"
@@ -29,18 +28,6 @@ std::optional<ApiException> tvBuyServiceError(const std::optional<AsyncValue<Vip
     return std::nullopt;
 }
 
-QString tvPayPhaseName(TvPayPhase phase) {
-    switch (phase) {
-    case TvPayPhase::idle: return QStringLiteral("idle");
-    case TvPayPhase::creating: return QStringLiteral("creating");
-    case TvPayPhase::waiting: return QStringLiteral("waiting");
-    case TvPayPhase::paid: return QStringLiteral("paid");
-    case TvPayPhase::closed: return QStringLiteral("closed");
-    case TvPayPhase::error: return QStringLiteral("error");
-    }
-    return {};
-}
-
 const TvPayState noTvPayState{};
 
 }  // namespace
@@ -56,7 +43,9 @@ struct TvBuyVipState::Held {
     bool bodyShown = false;  // the body may be built before the view opens the state
 };
 
-TvBuyVipState::TvBuyVipState(QObject* parent) : QObject(parent), m_held(std::make_unique<Held>()) {}
+TvBuyVipState::TvBuyVipState(QObject* parent) : QObject(parent), m_held(std::make_unique<Held>()) {
+    connect(this, &TvBuyVipState::changed, this, &TvBuyVipState::updatePlans);
+}
 
 TvBuyVipState::~TvBuyVipState() {
     endBody();
@@ -100,16 +89,10 @@ void TvBuyVipState::startBody() {
     ProviderContainer* container = m_held->container;
     if (m_pay || !container)
         return;
-    const std::shared_ptr<PaymentRepository> payments = container->read(paymentRepositoryProvider);
-    const VipRefresher refresh = container->read(vipRefresherProvider);
     m_held->scheduler = container->read(paymentSchedulerProvider);
-    m_pay = std::make_unique<TvPaymentController>(
-        [payments](int months) { return payments->create(months); },
-        [refresh](std::optional<VipStatus> fresh) -> QCoro::Task<> { co_await refresh(std::move(fresh)); },
-        container->read(paymentPollIntervalProvider),
-        [payments](QString code) { return payments->status(code); }, m_held->scheduler);
+    m_pay = makeTvPaymentController(*container);
     connect(m_pay.get(), &TvPaymentController::changed, this, &TvBuyVipState::changed);
-    armTick();
+    m_held->tick = tvWaitingRedraw(m_held->scheduler, m_pay.get(), [this] { emit changed(); });
 }
 
 void TvBuyVipState::endBody() {
@@ -120,19 +103,6 @@ void TvBuyVipState::endBody() {
     disconnect(m_pay.get(), nullptr, this, nullptr);
     m_pay->dispose();
     m_pay.reset();
-}
-
-// Every second, the countdown of a waiting order moves; nothing redraws otherwise.
-void TvBuyVipState::armTick() {
-    if (!m_held->scheduler)
-        return;
-    m_held->tick = m_held->scheduler->after(std::chrono::seconds(1), [this] {
-        if (!m_pay)
-            return;
-        if (m_pay->state().phase == TvPayPhase::waiting)
-            emit changed();
-        armTick();
-    });
 }
 
 void TvBuyVipState::select(int months) {
@@ -210,22 +180,24 @@ int TvBuyVipState::shownMonths() const {
     return initialMonths();
 }
 
-QVariantList TvBuyVipState::plans() const {
+// Only a real change of the plans replaces the list the rows are made from.
+void TvBuyVipState::updatePlans() {
     QVariantList rows;
-    if (!m_held->snapshot || !m_held->snapshot->hasValue())
-        return rows;
-    const int shown = shownMonths();
-    for (const VipPlanView& view : buildPlanViews(m_held->snapshot->value().plans)) {
-        rows.append(QVariantMap{
-            {QStringLiteral("months"), int(view.months)},
-            {QStringLiteral("title"), view.title},
-            {QStringLiteral("hint"), view.hint},
-            {QStringLiteral("priceText"), view.priceText},
-            {QStringLiteral("spokenLabel"), view.title + QStringLiteral(", ") + view.priceText},
-            {QStringLiteral("shown"), view.months == shown},
-        });
+    if (m_held->snapshot && m_held->snapshot->hasValue()) {
+        for (const VipPlanView& view : buildPlanViews(m_held->snapshot->value().plans)) {
+            rows.append(QVariantMap{
+                {QStringLiteral("months"), int(view.months)},
+                {QStringLiteral("title"), view.title},
+                {QStringLiteral("hint"), view.hint},
+                {QStringLiteral("priceText"), view.priceText},
+                {QStringLiteral("spokenLabel"), view.title + QStringLiteral(", ") + view.priceText},
+            });
+        }
     }
-    return rows;
+    if (rows == m_plans)
+        return;
+    m_plans = rows;
+    emit plansChanged();
 }
 
 // The plan view of the shown months, else the first.

@@ -29,9 +29,12 @@ class TvBuyVipState : public QObject {
     Q_PROPERTY(QString bodyView READ bodyView NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(bool errorIsNetwork READ errorIsNetwork NOTIFY changed)
-    // One map per plan: months, title, hint, priceText, spokenLabel, shown.
-    Q_PROPERTY(QVariantList plans READ plans NOTIFY changed)
+    // One map per plan: months, title, hint, priceText, spokenLabel. It changes only with
+    // the plans themselves, so the rows (and the focus on one) outlive every other change.
+    Q_PROPERTY(QVariantList plans READ plans NOTIFY plansChanged)
     Q_PROPERTY(int initialMonths READ initialMonths NOTIFY changed)
+    // The plan whose order the card shows (the initial one while none is asked for).
+    Q_PROPERTY(int shownMonths READ shownMonths NOTIFY changed)
     Q_PROPERTY(QString shownTitle READ shownTitle NOTIFY changed)
     Q_PROPERTY(QString shownPrice READ shownPrice NOTIFY changed)
     // "idle", "creating", "waiting", "paid", "closed" or "error".
@@ -65,8 +68,9 @@ public:
     QString bodyView() const;
     QString errorMessage() const;
     bool errorIsNetwork() const;
-    QVariantList plans() const;
+    QVariantList plans() const { return m_plans; }
     int initialMonths() const;
+    int shownMonths() const;
     QString shownTitle() const;
     QString shownPrice() const;
     QString phase() const;
@@ -77,15 +81,16 @@ public:
 
 signals:
     void changed();
+    void plansChanged();
 
 private:
     struct Held;
-    void armTick();
-    int shownMonths() const;
+    void updatePlans();
     std::optional<VipPlanView> shownView() const;
 
     std::unique_ptr<Held> m_held;
     std::unique_ptr<TvPaymentController> m_pay;
+    QVariantList m_plans;
 };
 
 }  // namespace kx
