@@ -64,11 +64,10 @@ void FocusKeeper::ensure() {
         if (qobject_cast<FocusKeeper*>(item))
             return;
     }
-    if (hasActiveFocus()) {
-        QQuickItem* remembered = scopedFocusItem();
-        if (remembered && !kx::isFocusScope(remembered))
-            return;
-    }
+    // An element inside has focus, also one inside a scope of the content (a Loader, a
+    // list): only the active item tells, as the keeper remembers that inner scope.
+    if (hasActiveFocus() && focusIsOnElement(window()))
+        return;
     QQuickItem* first = firstFocusableIn(this);
     if (first && canTakeFocus(first))
         first->forceActiveFocus(Qt::OtherFocusReason);

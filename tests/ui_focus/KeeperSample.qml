@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // An element outside, and a panel shown on demand whose keeper holds two elements (the
-// first in reading order is declared last) and a nested scope; or an empty keeper.
+// first in reading order is declared last), an empty scope and a scope with an element;
+// or an empty keeper.
 Rectangle {
     id: root
     color: Theme.background
@@ -48,6 +49,17 @@ Rectangle {
                 y: 200
                 width: 100
                 height: 50
+            }
+            // An element within a scope of its own, as a button row in a Loader.
+            FocusScope {
+                y: 250
+                width: 200
+                height: 50
+                KxTvFocusable {
+                    objectName: "nested"
+                    onActivate: {}
+                    Rectangle { implicitWidth: 120; implicitHeight: 40; color: Theme.surfaceHigh }
+                }
             }
         }
     }
