@@ -1,8 +1,10 @@
 // The shop on TV against the stand-in service: the chips and their focus, the item, bag
 // and gear dialogs and where focus goes around them, the confirmation, the grid's
 // columns, and the failures, with screenshots.
+#include "app/app_router.h"
 #include "features/shop/tv/tv_shop_dialogs.h"
 #include "features/shop/tv/tv_shop_view_state.h"
+#include "platform/router/router.h"
 #include "shop_page_fixture.h"
 
 #include <QJsonObject>
@@ -173,6 +175,9 @@ TEST_F(TvShopViewTest, SignedOutTheDialogOffersSignIn) {
     EXPECT_EQ(onTop("tv-shop-dialog-primary")->property("label").toString(), "Đăng nhập");
     key(Qt::Key_Return);
     waitClosed("tv-shop-dialog");
+    kx::Router& router = *scope->container().read(kx::routerProvider);
+    EXPECT_TRUE(kxtest::runUntil([&] { return router.location().startsWith("/dang-nhap"); }))
+        << router.location().toStdString();
     EXPECT_TRUE(sentTo("/shop/buy").isEmpty());
 }
 
