@@ -54,22 +54,10 @@ QVariantList freeHdBenchPage(const QString& base, const QString& page) {
     return cards;
 }
 
-// The card pictures under `item` in the item tree (a Repeater's cards are no QObject
-// children of the grid).
-void freeHdCardImages(QQuickItem* item, QList<QQuickItem*>& found) {
-    for (QQuickItem* child : item->childItems()) {
-        if (child->objectName() == QLatin1String("freehd-card-image"))
-            found.append(child);
-        freeHdCardImages(child, found);
-    }
-}
-
 // True once the grid shows the 24 cards of `page`, each with its picture.
 bool freeHdPicturesIn(QQuickItem* root, const QString& page) {
-    QList<QQuickItem*> images;
-    freeHdCardImages(root, images);
     int shown = 0;
-    for (QQuickItem* image : images) {
+    for (QQuickItem* image : kxbench::itemsNamed(root, QStringLiteral("freehd-card-image"))) {
         if (!image->property("url").toString().contains(QStringLiteral("/img/") + page + u'-'))
             continue;
         if (image->property("status").toInt() != 2)  // not drawn yet (none asked, loading or failed)
