@@ -4,6 +4,7 @@
 // to the next drawn frame and the decoded pictures held. Posters come from a stand-in on
 // loopback as in the home page harness. Uses a temporary folder only.
 #include "bench_app.h"
+#include "bench_home_data.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_resident.h"
@@ -39,20 +40,6 @@ import Korvanta
 
 HomeScreen {}
 )";
-
-QList<kx::MovieCard> tvHomeBenchCards(const QString& list, const QString& imageBase) {
-    QList<kx::MovieCard> cards;
-    for (int i = 0; i < 24; ++i) {
-        kx::MovieCard card;
-        card.id = list + QString::number(i);
-        card.alias = list + QStringLiteral("-phim-") + QString::number(i);
-        card.title = QStringLiteral("Phim %1 số %2").arg(list).arg(i + 1);
-        card.poster = imageBase + card.alias + QStringLiteral(".jpg");
-        card.episodeText = QStringLiteral("Tập %1").arg(i + 1);
-        cards.append(card);
-    }
-    return cards;
-}
 
 // Runs the loop until the window has drawn a frame (at most `timeoutMs`).
 bool tvHomeBenchFrame(QQuickWindow& window, int timeoutMs) {
@@ -112,10 +99,10 @@ int main(int argc, char** argv) {
     const QString imageBase = service.origin() + QStringLiteral("/img/");
 
     kx::HomeData home;
-    home.hot = tvHomeBenchCards(QStringLiteral("hot"), imageBase);
-    home.latest = tvHomeBenchCards(QStringLiteral("latest"), imageBase);
-    home.popular = tvHomeBenchCards(QStringLiteral("popular"), imageBase);
-    home.airing = tvHomeBenchCards(QStringLiteral("airing"), imageBase);
+    home.hot = kxbench::homeBenchCards(QStringLiteral("hot"), imageBase);
+    home.latest = kxbench::homeBenchCards(QStringLiteral("latest"), imageBase);
+    home.popular = kxbench::homeBenchCards(QStringLiteral("popular"), imageBase);
+    home.airing = kxbench::homeBenchCards(QStringLiteral("airing"), imageBase);
     kx::MovieDetail hero;
     hero.card = home.hot.first();
     hero.banner = imageBase + QStringLiteral("hero-banner.jpg");
