@@ -44,19 +44,30 @@ inline QList<kx::FreeHdCard> homeBenchFreeHdCards(const QString& imageBase) {
     return cards;
 }
 
-// The home page's lists, rows and switches (payments, shop and free HD on).
-inline std::vector<kx::Override> homeBenchOverrides(const QString& imageBase) {
+// The four lists of the home page.
+inline kx::HomeData homeBenchLists(const QString& imageBase) {
     kx::HomeData home;
     home.hot = homeBenchCards(QStringLiteral("hot"), imageBase);
     home.latest = homeBenchCards(QStringLiteral("latest"), imageBase);
     home.popular = homeBenchCards(QStringLiteral("popular"), imageBase);
     home.airing = homeBenchCards(QStringLiteral("airing"), imageBase);
+    return home;
+}
+
+inline kx::DonateProgress homeBenchProgress() {
     kx::DonateProgress progress;
     progress.open = true;
     progress.raisedVnd = 1250000;
     progress.goalVnd = 5000000;
     progress.percent = 25;
     progress.donors = 12;
+    return progress;
+}
+
+// The home page's lists, rows and switches (payments, shop and free HD on).
+inline std::vector<kx::Override> homeBenchOverrides(const QString& imageBase) {
+    const kx::HomeData home = homeBenchLists(imageBase);
+    const kx::DonateProgress progress = homeBenchProgress();
     std::vector<kx::Override> overrides;
     overrides.push_back(kx::homeProvider.overrideWithValue(kx::Cached<kx::HomeData>{home, false}));
     overrides.push_back(kx::homePaymentsEnabledProvider.overrideWithValue(true));

@@ -98,21 +98,11 @@ int main(int argc, char** argv) {
     }
     const QString imageBase = service.origin() + QStringLiteral("/img/");
 
-    kx::HomeData home;
-    home.hot = kxbench::homeBenchCards(QStringLiteral("hot"), imageBase);
-    home.latest = kxbench::homeBenchCards(QStringLiteral("latest"), imageBase);
-    home.popular = kxbench::homeBenchCards(QStringLiteral("popular"), imageBase);
-    home.airing = kxbench::homeBenchCards(QStringLiteral("airing"), imageBase);
+    const kx::HomeData home = kxbench::homeBenchLists(imageBase);
     kx::MovieDetail hero;
     hero.card = home.hot.first();
     hero.banner = imageBase + QStringLiteral("hero-banner.jpg");
     hero.description = QStringLiteral("Một hành trình dài qua núi sông.");
-    kx::DonateProgress progress;
-    progress.open = true;
-    progress.raisedVnd = 1250000;
-    progress.goalVnd = 5000000;
-    progress.percent = 25;
-    progress.donors = 12;
 
     QTemporaryDir folder;
     kx::ImageLoaderOptions options;
@@ -126,7 +116,7 @@ int main(int argc, char** argv) {
         kx::signedInProvider.overrideWithValue(std::nullopt),
         kx::tvHomeSignedOutProvider.overrideWithValue(true),
         kx::homeFreeHdProvider.overrideWithValue(QList<kx::HomeFreeHdCard>{}),
-        kx::donateProgressProvider.overrideWithValue(progress),
+        kx::donateProgressProvider.overrideWithValue(kxbench::homeBenchProgress()),
     };
     for (const QList<kx::MovieCard>& list : {home.hot, home.latest, home.popular, home.airing})
         for (const kx::MovieCard& card : list) {
