@@ -3,6 +3,8 @@
 #pragma once
 
 #include "devservice/dev_service.h"
+#include "platform/http/network_transport.h"
+#include "ui/image_loader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,7 +13,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSize>
+#include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -32,12 +36,12 @@ inline QByteArray gradientPoster(int variant, QSize size = QSize(600, 900)) {
     return bytes;
 }
 
-// Serves 24 distinct posters at "/img/<file>" of `service`, the same one for the same
-// file name; `served`, when given, counts the answers.
-inline void servePosters(devservice::DevService& service, int* served = nullptr) {
+// Serves 24 distinct posters (of `size`) at "/img/<file>" of `service`, the same one for
+// the same file name; `served`, when given, counts the answers.
+inline void servePosters(devservice::DevService& service, int* served = nullptr, QSize size = QSize(600, 900)) {
     auto variants = std::make_shared<std::vector<QByteArray>>();
     for (int i = 0; i < 24; ++i)
-        variants->push_back(gradientPoster(i));
+        variants->push_back(gradientPoster(i, size));
     service.route("GET", QStringLiteral("/img/<file>"), [variants, served](const devservice::DevRequest& request) {
         if (served)
             ++*served;
@@ -45,5 +49,29 @@ inline void servePosters(devservice::DevService& service, int* served = nullptr)
         return devservice::DevReply::raw(200, "image/jpeg", variants->at(qHash(file) % variants->size()));
     });
 }
+
+// The posters served on loopback with the image loader that fetches them, its disk cache
+// in a temporary folder: what the benchmarks of picture grids start from.
+struct PosterStandIn {
+    devservice::DevService service;
+    int served = 0;  // pictures answered
+    QTemporaryDir folder;
+    std::shared_ptr<kx::ImageLoader> loader;
+
+    // False, with the reason printed, when the stand-in cannot listen.
+    bool start(QSize size = QSize(600, 900)) {
+        servePosters(service, &served, size);
+        if (service.listen(0) == 0) {
+            std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+            return false;
+        }
+        kx::ImageLoaderOptions options;
+        options.cacheDir = folder.path() + QStringLiteral("/images");
+        options.serviceOrigin = service.origin();  // plain http on loopback
+        loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
+        return true;
+    }
+    QString imageBase() const { return service.origin() + QStringLiteral("/img/"); }
+};
 
 }  // namespace kxbench

@@ -5,7 +5,9 @@
 #include "main.h"
 
 #include <QFile>
+#include <QList>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QString>
 #include <QVariantMap>
@@ -33,6 +35,22 @@ inline bool loadQmlScene(QQuickView& view, const QString& folder, const QString&
     for (const QQmlError& error : view.errors())
         std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
     return false;
+}
+
+// The items named `name` below `root` in the item tree: the items a Repeater or a Loader
+// makes are no QObject children of the scene, so findChildren misses them.
+inline void collectItemsNamed(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        collectItemsNamed(child, name, found);
+    }
+}
+
+inline QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    collectItemsNamed(root, name, found);
+    return found;
 }
 
 }  // namespace kxbench

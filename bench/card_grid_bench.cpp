@@ -8,11 +8,8 @@
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
-#include "devservice/dev_service.h"
 #include "main.h"
-#include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"
-#include "ui/image_loader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -23,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,26 +147,16 @@ void report(const char* what, const std::vector<double>& frames) {
 int main(int argc, char** argv) {
     kxbench::OffscreenSoftwareApp app(argc, argv);
 
-    devservice::DevService service;
-    int served = 0;
-    kxbench::servePosters(service, &served);
-    if (service.listen(0) == 0) {
-        std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+    kxbench::PosterStandIn posters;
+    if (!posters.start())
         return 1;
-    }
-
-    QTemporaryDir folder;
-    kx::ImageLoaderOptions options;
-    options.cacheDir = folder.path() + QStringLiteral("/images");
-    options.serviceOrigin = service.origin();  // plain http on loopback
-    auto loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
     kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-                                     kx::imageLoaderProvider.overrideWithValue(loader)});
+                                     kx::imageLoaderProvider.overrideWithValue(posters.loader)});
     kx::ProviderContainer::setGlobal(&container);
 
     QQuickView view;
-    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("GridBench.qml"), kGridQml, QSize(1280, 800),
-                               {{QStringLiteral("imageBase"), service.origin() + QStringLiteral("/img/")}}))
+    if (!kxbench::loadQmlScene(view, posters.folder.path(), QStringLiteral("GridBench.qml"), kGridQml, QSize(1280, 800),
+                               {{QStringLiteral("imageBase"), posters.imageBase()}}))
         return 1;
     view.show();
     QQuickItem* grid = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("grid"));
@@ -197,10 +183,10 @@ int main(int argc, char** argv) {
     reportPhases(inMemory, phases);
     report("scroll 240 px/frame, pictures in memory", scrollPass(view, gridView, 240));
 
-    const qint64 bytes = loader->memoryBytes();
+    const qint64 bytes = posters.loader->memoryBytes();
     std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB (%.0f KiB per 150-wide poster; "
                 "a 600 x 900 source would take %.0f KiB)\n",
-                served, bytes / 1048576.0, served > 0 ? bytes / 1024.0 / std::max(1, served) : 0.0,
+                posters.served, bytes / 1048576.0, posters.served > 0 ? bytes / 1024.0 / std::max(1, posters.served) : 0.0,
                 600.0 * 900 * 4 / 1024);
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;

@@ -3,6 +3,7 @@
 // in a 600 × 900 window. The answers come from a transport that replies on the next
 // turn of the event loop. Prints a table.
 #include "bench_app.h"
+#include "bench_frames.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_client.h"
@@ -97,32 +98,6 @@ void runUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-std::vector<double> scrollPass(QQuickView& view, QQuickItem* scroll, qreal step) {
-    std::vector<double> frames;
-    const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
-    for (qreal y = 0; y <= end; y += step) {
-        QElapsedTimer timer;
-        timer.start();
-        scroll->setProperty("contentY", y);
-        QCoreApplication::processEvents();
-        const QImage frame = view.grabWindow();
-        frames.push_back(timer.nsecsElapsed() / 1e6);
-        if (frame.isNull())
-            break;
-    }
-    return frames;
-}
-
-void report(const char* what, std::vector<double> frames) {
-    std::sort(frames.begin(), frames.end());
-    double total = 0;
-    for (double f : frames)
-        total += f;
-    const auto at = [&](double q) { return frames[static_cast<std::size_t>(q * (frames.size() - 1))]; };
-    std::printf("%-40s %5zu frames  median %6.2f ms  p95 %6.2f ms  worst %7.2f ms  mean %6.2f ms\n", what,
-                frames.size(), at(0.5), at(0.95), frames.back(), total / frames.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +147,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(notifier.state().roots.items.size()), listBenchTotal / 5,
                 scroll->property("contentHeight").toReal());
     std::printf("list built and first frame drawn in %.1f ms\n", firstFrameMs);
-    report("scroll 60 px/frame", scrollPass(view, scroll, 60));
-    report("scroll 240 px/frame", scrollPass(view, scroll, 240));
+    kxbench::reportFrames("scroll 60 px/frame", kxbench::scrollFrames(view, scroll, 60));
+    kxbench::reportFrames("scroll 240 px/frame", kxbench::scrollFrames(view, scroll, 240));
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
 }

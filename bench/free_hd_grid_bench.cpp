@@ -7,15 +7,11 @@
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
-#include "devservice/dev_service.h"
-#include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"
-#include "ui/image_loader.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -58,13 +54,17 @@ QVariantList freeHdBenchPage(const QString& base, const QString& page) {
     return cards;
 }
 
-// True once no picture of the grid is loading.
-bool freeHdPicturesIn(QQuickItem* root) {
-    for (QQuickItem* image : root->findChildren<QQuickItem*>(QStringLiteral("freehd-card-image"))) {
-        if (image->property("hasUrl").toBool() && image->property("status").toInt() == 1)  // loading
+// True once the grid shows the 24 cards of `page`, each with its picture.
+bool freeHdPicturesIn(QQuickItem* root, const QString& page) {
+    int shown = 0;
+    for (QQuickItem* image : kxbench::itemsNamed(root, QStringLiteral("freehd-card-image"))) {
+        if (!image->property("url").toString().contains(QStringLiteral("/img/") + page + u'-'))
+            continue;
+        if (image->property("status").toInt() != 2)  // not drawn yet (none asked, loading or failed)
             return false;
+        ++shown;
     }
-    return true;
+    return shown >= 24;
 }
 
 double frameMs(QQuickView& view) {
@@ -87,29 +87,20 @@ void freeHdReport(const char* what, std::vector<double> ms) {
 int main(int argc, char** argv) {
     kxbench::OffscreenSoftwareApp app(argc, argv);
 
-    devservice::DevService service;
-    int served = 0;
-    kxbench::servePosters(service, &served);
-    if (service.listen(0) == 0) {
-        std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+    kxbench::PosterStandIn posters;
+    if (!posters.start())
         return 1;
-    }
-    QTemporaryDir folder;
-    kx::ImageLoaderOptions options;
-    options.cacheDir = folder.path() + QStringLiteral("/images");
-    options.serviceOrigin = service.origin();
-    auto loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
     kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-                                     kx::imageLoaderProvider.overrideWithValue(loader)});
+                                     kx::imageLoaderProvider.overrideWithValue(posters.loader)});
     kx::ProviderContainer::setGlobal(&container);
 
     QQuickView view;
-    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("FreeHdGridBench.qml"), kFreeHdGridQml, QSize(1280, 800)))
+    if (!kxbench::loadQmlScene(view, posters.folder.path(), QStringLiteral("FreeHdGridBench.qml"), kFreeHdGridQml, QSize(1280, 800)))
         return 1;
     view.show();
     QQuickItem* root = view.rootObject();
-    const QVariantList pageA = freeHdBenchPage(service.origin(), QStringLiteral("a"));
-    const QVariantList pageB = freeHdBenchPage(service.origin(), QStringLiteral("b"));
+    const QVariantList pageA = freeHdBenchPage(posters.service.origin(), QStringLiteral("a"));
+    const QVariantList pageB = freeHdBenchPage(posters.service.origin(), QStringLiteral("b"));
 
     std::printf("free HD desktop grid, 24 posters decoded 180 px wide, 1280 x 800, software renderer, ratio %.2f\n",
                 view.effectiveDevicePixelRatio());
@@ -119,15 +110,15 @@ int main(int argc, char** argv) {
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.grabWindow();
-    } while (!freeHdPicturesIn(root) && decode.elapsed() < 20000);
+    } while (!freeHdPicturesIn(root, QStringLiteral("a")) && decode.elapsed() < 20000);
     std::printf("%-40s %8.1f ms (%d pictures fetched)\n", "page 1 shown with every picture", decode.nsecsElapsed() / 1e6,
-                served);
+                posters.served);
     root->setProperty("cards", pageB);
-    while (!freeHdPicturesIn(root) && decode.elapsed() < 40000) {
+    while (!freeHdPicturesIn(root, QStringLiteral("b")) && decode.elapsed() < 40000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.grabWindow();
     }
-    const int fetchedBeforeBack = served;
+    const int fetchedBeforeBack = posters.served;
 
     std::vector<double> frames;
     for (int round = 0; round < 20; ++round) {
@@ -138,8 +129,8 @@ int main(int argc, char** argv) {
     }
     freeHdReport("paging between two pages in memory", frames);
     std::printf("%-40s %8d fetched again, %d of 24 posters from memory on each page\n", "paging back",
-                served - fetchedBeforeBack, 24 - std::min(24, served - fetchedBeforeBack));
-    std::printf("%-40s %8.1f MB\n", "decoded pictures in memory", loader->memoryBytes() / 1048576.0);
+                posters.served - fetchedBeforeBack, 24 - std::min(24, posters.served - fetchedBeforeBack));
+    std::printf("%-40s %8.1f MB\n", "decoded pictures in memory", posters.loader->memoryBytes() / 1048576.0);
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
 }

@@ -4,20 +4,14 @@
 // posters come from a stand-in on loopback as in the card grid harness. Uses a temporary
 // folder only.
 #include "bench_app.h"
+#include "bench_home_data.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_timing.h"
 #include "core/layout/form_factor.h"
-#include "data/repositories/catalog_providers.h"
-#include "devservice/dev_service.h"
 #include "features/auth/session_controller.h"
-#include "features/donate/donate_providers.h"
-#include "features/free_hd/free_hd_home_row.h"
-#include "features/home/home_providers.h"
 #include "main.h"
-#include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"
-#include "ui/image_loader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -31,7 +25,6 @@
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,34 +41,6 @@ import Korvanta
 
 HomeScreen {}
 )";
-
-QList<kx::MovieCard> homeBenchCards(const QString& list, const QString& imageBase) {
-    QList<kx::MovieCard> cards;
-    for (int i = 0; i < 24; ++i) {
-        kx::MovieCard card;
-        card.id = list + QString::number(i);
-        card.alias = list + QStringLiteral("-phim-") + QString::number(i);
-        card.title = QStringLiteral("Phim %1 số %2").arg(list).arg(i + 1);
-        card.poster = imageBase + card.alias + QStringLiteral(".jpg");
-        card.episodeText = QStringLiteral("Tập %1").arg(i + 1);
-        card.country = i % 2 ? QStringLiteral("Trung Quốc") : QStringLiteral("Nhật Bản");
-        cards.append(card);
-    }
-    return cards;
-}
-
-QList<kx::FreeHdCard> homeBenchFreeHdCards(const QString& imageBase) {
-    QList<kx::FreeHdCard> cards;
-    for (int i = 0; i < 12; ++i) {
-        kx::FreeHdCard card;
-        card.slug = QStringLiteral("hoat-hinh-") + QString::number(i);
-        card.name = QStringLiteral("Hoạt hình số %1").arg(i + 1);
-        card.poster = imageBase + card.slug + QStringLiteral(".jpg");
-        card.episodeCurrent = QStringLiteral("Tập %1").arg(i + 1);
-        cards.append(card);
-    }
-    return cards;
-}
 
 double homeBenchCpuSeconds() {
     rusage usage{};
@@ -104,46 +69,18 @@ int main(int argc, char** argv) {
     kxbench::OffscreenSoftwareApp app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
-    devservice::DevService service;
-    kxbench::servePosters(service);
-    if (service.listen(0) == 0) {
-        std::fprintf(stderr, "devservice: %s\n", qPrintable(service.errorString()));
+    kxbench::PosterStandIn posters;
+    if (!posters.start())
         return 1;
-    }
-    const QString imageBase = service.origin() + QStringLiteral("/img/");
-
-    kx::HomeData home;
-    home.hot = homeBenchCards(QStringLiteral("hot"), imageBase);
-    home.latest = homeBenchCards(QStringLiteral("latest"), imageBase);
-    home.popular = homeBenchCards(QStringLiteral("popular"), imageBase);
-    home.airing = homeBenchCards(QStringLiteral("airing"), imageBase);
-    kx::DonateProgress progress;
-    progress.open = true;
-    progress.raisedVnd = 1250000;
-    progress.goalVnd = 5000000;
-    progress.percent = 25;
-    progress.donors = 12;
-
-    QTemporaryDir folder;
-    kx::ImageLoaderOptions options;
-    options.cacheDir = folder.path() + QStringLiteral("/images");
-    options.serviceOrigin = service.origin();
-    auto loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
-    kx::ProviderContainer container({
-        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-        kx::imageLoaderProvider.overrideWithValue(loader),
-        kx::homeProvider.overrideWithValue(kx::Cached<kx::HomeData>{home, false}),
-        kx::signedInProvider.overrideWithValue(std::nullopt),
-        kx::homePaymentsEnabledProvider.overrideWithValue(true),
-        kx::homeShopEnabledProvider.overrideWithValue(true),
-        kx::homeFreeHdEnabledProvider.overrideWithValue(true),
-        kx::freeHdHomeRowProvider.overrideWithValue(homeBenchFreeHdCards(imageBase)),
-        kx::donateProgressProvider.overrideWithValue(progress),
-    });
+    std::vector<kx::Override> overrides = kxbench::homeBenchOverrides(posters.imageBase());
+    overrides.push_back(kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop));
+    overrides.push_back(kx::imageLoaderProvider.overrideWithValue(posters.loader));
+    overrides.push_back(kx::signedInProvider.overrideWithValue(std::nullopt));
+    kx::ProviderContainer container(std::move(overrides));
     kx::ProviderContainer::setGlobal(&container);
 
     QQuickView view;
-    if (!kxbench::loadQmlScene(view, folder.path(), QStringLiteral("HomeBench.qml"), kHomeBenchQml, QSize(1280, 800)))
+    if (!kxbench::loadQmlScene(view, posters.folder.path(), QStringLiteral("HomeBench.qml"), kHomeBenchQml, QSize(1280, 800)))
         return 1;
     view.show();
     homeBenchRun(3);  // the lists, the posters and the hero settle

@@ -4,6 +4,7 @@
 // to the next drawn frame and the decoded pictures held. Posters come from a stand-in on
 // loopback as in the home page harness. Uses a temporary folder only.
 #include "bench_app.h"
+#include "bench_home_data.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_resident.h"
@@ -41,20 +42,6 @@ import Korvanta
 HomeScreen {}
 )";
 
-QList<kx::MovieCard> tvHomeBenchCards(const QString& list, const QString& imageBase) {
-    QList<kx::MovieCard> cards;
-    for (int i = 0; i < 24; ++i) {
-        kx::MovieCard card;
-        card.id = list + QString::number(i);
-        card.alias = list + QStringLiteral("-phim-") + QString::number(i);
-        card.title = QStringLiteral("Phim %1 số %2").arg(list).arg(i + 1);
-        card.poster = imageBase + card.alias + QStringLiteral(".jpg");
-        card.episodeText = QStringLiteral("Tập %1").arg(i + 1);
-        cards.append(card);
-    }
-    return cards;
-}
-
 // Presses `key` as a held key repeats until the focus stops moving (or `most` presses),
 // adding each press's time to the drawn frame to `frames`; returns the presses that moved.
 int tvHomeBenchHold(QQuickView& view, Qt::Key key, int most, std::vector<double>& frames) {
@@ -90,21 +77,11 @@ int main(int argc, char** argv) {
     }
     const QString imageBase = service.origin() + QStringLiteral("/img/");
 
-    kx::HomeData home;
-    home.hot = tvHomeBenchCards(QStringLiteral("hot"), imageBase);
-    home.latest = tvHomeBenchCards(QStringLiteral("latest"), imageBase);
-    home.popular = tvHomeBenchCards(QStringLiteral("popular"), imageBase);
-    home.airing = tvHomeBenchCards(QStringLiteral("airing"), imageBase);
+    const kx::HomeData home = kxbench::homeBenchLists(imageBase);
     kx::MovieDetail hero;
     hero.card = home.hot.first();
     hero.banner = imageBase + QStringLiteral("hero-banner.jpg");
     hero.description = QStringLiteral("Một hành trình dài qua núi sông.");
-    kx::DonateProgress progress;
-    progress.open = true;
-    progress.raisedVnd = 1250000;
-    progress.goalVnd = 5000000;
-    progress.percent = 25;
-    progress.donors = 12;
 
     QTemporaryDir folder;
     kx::ImageLoaderOptions options;
@@ -118,7 +95,7 @@ int main(int argc, char** argv) {
         kx::signedInProvider.overrideWithValue(std::nullopt),
         kx::tvHomeSignedOutProvider.overrideWithValue(true),
         kx::homeFreeHdProvider.overrideWithValue(QList<kx::HomeFreeHdCard>{}),
-        kx::donateProgressProvider.overrideWithValue(progress),
+        kx::donateProgressProvider.overrideWithValue(kxbench::homeBenchProgress()),
     };
     for (const QList<kx::MovieCard>& list : {home.hot, home.latest, home.popular, home.airing})
         for (const kx::MovieCard& card : list) {

@@ -58,39 +58,48 @@ Popup {
         NumberAnimation { property: "opacity"; to: popup.sheet ? 1 : 0; duration: 150 }
     }
 
-    contentItem: KxConfirmDialog {
-        id: dialog
-        objectName: popup.key !== "" ? popup.key : "kx-confirm-dialog"
-        title: popup.title
-        message: popup.message
-        confirmLabel: popup.confirmLabel
-        cancelLabel: popup.cancelLabel
-        destructive: popup.destructive
-        layout: popup.layout
-        availableWidth: popup.parent ? popup.parent.width : 0
-        onConfirm: if (popup.route) popup.route.answer(true)
-        onCancel: if (popup.route) popup.route.answer(false)
+    // Focus cannot wander out of the question, even when a press outside or a closing
+    // popup elsewhere takes it away: the keeper checks again every 400 ms.
+    contentItem: KxFocusKeeper {
+        implicitWidth: dialog.implicitWidth
+        implicitHeight: dialog.implicitHeight
+        recheckInterval: 400
+        KxConfirmDialog {
+            id: dialog
+            objectName: popup.key !== "" ? popup.key : "kx-confirm-dialog"
+            width: parent.width
+            height: parent.height
+            title: popup.title
+            message: popup.message
+            confirmLabel: popup.confirmLabel
+            cancelLabel: popup.cancelLabel
+            destructive: popup.destructive
+            layout: popup.layout
+            availableWidth: popup.parent ? popup.parent.width : 0
+            onConfirm: if (popup.route) popup.route.answer(true)
+            onCancel: if (popup.route) popup.route.answer(false)
 
-        Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_Back) {
-                popup.dismiss()
-                event.accepted = true
-            }
-        }
-
-        DragHandler {
-            enabled: popup.sheet
-            target: null
-            xAxis.enabled: false
-            onTranslationChanged: popup.sheetOffset = Math.max(0, translation.y)
-            onActiveChanged: {
-                if (active)
-                    return
-                // Pulled down past a third of its height, the sheet goes; else it returns.
-                if (popup.sheetOffset > popup.height / 3)
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Back) {
                     popup.dismiss()
-                else
-                    popup.sheetOffset = 0
+                    event.accepted = true
+                }
+            }
+
+            DragHandler {
+                enabled: popup.sheet
+                target: null
+                xAxis.enabled: false
+                onTranslationChanged: popup.sheetOffset = Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (active)
+                        return
+                    // Pulled down past a third of its height, the sheet goes; else it returns.
+                    if (popup.sheetOffset > popup.height / 3)
+                        popup.dismiss()
+                    else
+                        popup.sheetOffset = 0
+                }
             }
         }
     }

@@ -64,13 +64,11 @@ void FocusKeeper::ensure() {
         if (qobject_cast<FocusKeeper*>(item))
             return;
     }
-    // Focus on an element inside stays, also within a scope of the content (a list or
-    // grid view is one).
-    if (hasActiveFocus()) {
-        QQuickItem* focused = window()->activeFocusItem();
-        if (focused && focused != this && !kx::isFocusScope(focused))
-            return;
-    }
+    // An element inside has focus, also one inside a scope of the content (a Loader, a
+    // list or grid view): only the active item tells, as the keeper remembers that inner
+    // scope.
+    if (hasActiveFocus() && focusIsOnElement(window()))
+        return;
     QQuickItem* first = firstFocusableIn(this);
     if (first && canTakeFocus(first))
         first->forceActiveFocus(Qt::OtherFocusReason);

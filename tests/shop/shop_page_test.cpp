@@ -3,6 +3,9 @@
 // switched-off and failed pages, and the grid.
 #include "shop_page_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using kxtest::ShopPageTest;
@@ -121,6 +124,41 @@ TEST_F(ShopPageTest, ABagThatFailedToLoadShowsItsOwnError) {
     EXPECT_TRUE(visible("shop-inventory-error"));
     EXPECT_EQ(find("shop-inventory-error")->property("title").toString(), "Không tải được túi đồ");
     EXPECT_EQ(find("shop-inventory-error")->property("message").toString(), "Túi hỏng");
+}
+
+TEST_F(ShopPageTest, TheSelectedTabSlidesToTheMiddleOfAScrollingBar) {
+    open(kx::DeviceKind::phone, {390, 844});
+    loaded();
+    QQuickItem* strip = find("shop-tabs-strip");
+    QObject* slide = fixture->root()->findChild<QObject*>("shop-tabs-slide");
+    ASSERT_TRUE(strip && slide);
+    const auto contentX = [&] { return strip->property("contentX").toReal(); };
+    ASSERT_GT(strip->property("contentWidth").toReal(), strip->width()) << "the phone bar with more than two tabs scrolls";
+    QList<qreal> seen;
+
+    // The last tab stops at the row's end, a middle one at the middle, the first at the start.
+    for (const char* key : {"__top", "linh-thu", "phap-bao"}) {
+        SCOPED_TRACE(key);
+        QQuickItem* tab = find(QStringLiteral("shop-tab-") + key);
+        ASSERT_TRUE(tab);
+        // Measured as drawn once selected (a selected label is bold, so wider).
+        const auto goal = [&] {
+            return std::clamp(tab->x() + tab->width() / 2 - strip->width() / 2, 0.0,
+                              strip->property("contentWidth").toReal() - strip->width());
+        };
+        const qreal from = contentX();
+        seen.clear();
+        QMetaObject::invokeMethod(state(), "selectTab", Q_ARG(QString, QString::fromLatin1(key)));
+        EXPECT_EQ(contentX(), from) << "nothing moves before the frame";
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            seen << contentX();
+            return !slide->property("running").toBool() && std::abs(contentX() - goal()) < 0.5;
+        })) << contentX() << " for " << goal();
+        // Slid, not jumped: the bar passed places between the two.
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](qreal x) {
+            return std::abs(x - from) > 1 && std::abs(x - goal()) > 1 && (x - from) * (goal() - x) > 0;
+        })) << from << " to " << goal();
+    }
 }
 
 TEST_F(ShopPageTest, SignedOutShowsTheLoginCardWithoutBagOrDonation) {

@@ -1,8 +1,10 @@
 // The shop on TV against the stand-in service: the chips and their focus, the item, bag
 // and gear dialogs and where focus goes around them, the confirmation, the grid's
 // columns, and the failures, with screenshots.
+#include "app/app_router.h"
 #include "features/shop/tv/tv_shop_dialogs.h"
 #include "features/shop/tv/tv_shop_view_state.h"
+#include "platform/router/router.h"
 #include "shop_page_fixture.h"
 
 #include <QJsonObject>
@@ -116,6 +118,19 @@ TEST_F(TvShopViewTest, ABuyItemAsksTheTvConfirmationBeforeBuying) {
     EXPECT_EQ(confirm->property("cancelLabel").toString(), "Hủy");
     EXPECT_FALSE(confirm->property("destructive").toBool());
     shoot("tv_shop_confirm.png");
+    // The question keeps the focus: moving within its button row stays put through the
+    // keeper's checks, and focus taken from behind it or sent off by Tab comes back.
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusName(), "kx-cancel-button");
+    kxtest::runFor(450);
+    EXPECT_EQ(focusName(), "kx-cancel-button");
+    const auto onQuestion = [&] { return focusName() == "kx-confirm-button" || focusName() == "kx-cancel-button"; };
+    find("tv-shop-item-ho-than-ngoc")->forceActiveFocus();
+    EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "kx-confirm-button"; }, 1000)) << focusName().toStdString();
+    for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab}) {
+        key(k);
+        EXPECT_TRUE(kxtest::runUntil(onQuestion, 1000)) << k << " " << focusName().toStdString();
+    }
     key(Qt::Key_Back);  // cancelled
     waitClosed("tv-shop-confirm");
     EXPECT_TRUE(sentTo("/shop/buy").isEmpty());
@@ -160,6 +175,9 @@ TEST_F(TvShopViewTest, SignedOutTheDialogOffersSignIn) {
     EXPECT_EQ(onTop("tv-shop-dialog-primary")->property("label").toString(), "Đăng nhập");
     key(Qt::Key_Return);
     waitClosed("tv-shop-dialog");
+    kx::Router& router = *scope->container().read(kx::routerProvider);
+    EXPECT_TRUE(kxtest::runUntil([&] { return router.location().startsWith("/dang-nhap"); }))
+        << router.location().toStdString();
     EXPECT_TRUE(sentTo("/shop/buy").isEmpty());
 }
 

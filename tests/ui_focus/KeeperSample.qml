@@ -2,8 +2,8 @@ import QtQuick
 import Korvanta
 
 // An element outside, and a panel shown on demand whose keeper holds two elements (the
-// first in reading order is declared last) and a nested scope with an element of its
-// own; or an empty keeper.
+// first in reading order is declared last), a scope with an element of its own (as a list
+// or grid view) and a second one (as a button row in a Loader); or an empty keeper.
 Rectangle {
     id: root
     color: Theme.background
@@ -55,6 +55,17 @@ Rectangle {
                     x: 150
                     onActivate: {}
                     Rectangle { implicitWidth: 120; implicitHeight: 50; color: Theme.surfaceHigh }
+                }
+            }
+            // An element within a scope of its own, as a button row in a Loader.
+            FocusScope {
+                y: 250
+                width: 200
+                height: 50
+                KxTvFocusable {
+                    objectName: "nested"
+                    onActivate: {}
+                    Rectangle { implicitWidth: 120; implicitHeight: 40; color: Theme.surfaceHigh }
                 }
             }
         }

@@ -45,6 +45,9 @@ TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
     item("second")->forceActiveFocus();
     kxtest::runFor(450);
     EXPECT_EQ(focusedName(), QStringLiteral("second"));  // an element inside: left alone
+    item("nested")->forceActiveFocus();
+    kxtest::runFor(450);
+    EXPECT_EQ(focusedName(), QStringLiteral("nested"));  // also within a scope of the content
 
     QElapsedTimer clock;
     clock.start();
