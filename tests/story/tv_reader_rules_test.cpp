@@ -133,7 +133,7 @@ protected:
     void load(int seconds) {
         kx::ChapterAudio audio;
         audio.voice = "lan";
-        audio.parts.append(kx::AudioPart{1, seconds, "https://a.vn/lan/1.mp3"});
+        audio.parts.append(kx::AudioPart{1, static_cast<double>(seconds), "https://a.vn/lan/1.mp3"});
         kxtest::await(controller->loadChapter({audio}, true, std::nullopt, std::nullopt));
     }
 
