@@ -274,7 +274,9 @@ std::vector<Route> shellRoutes() {
                                  QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdDetailScreen.qml"), {QStringLiteral("slug")}),
                         {
                             Route::page(QStringLiteral("xem"),
-                                        withPathParameter(QStringLiteral("FreeHdWatchScreen"), QStringLiteral("slug"))),
+                                        tvToCome(QStringLiteral("FreeHdWatchScreen"),
+                                                 QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdWatchScreen.qml"),
+                                                 {QStringLiteral("slug")})),
                         }),
         }));
     return routes;
