@@ -35,6 +35,7 @@ DevStack::DevStack(const DevStackOptions& options)
     }
     playWithSubtitles(*m_play, m_subtitles);
     addFreeHdRoutes(m_service, media());
+    addFreeHdEmbedPages(m_service, options.mediaDir);
     m_downloads.setBytesPerSec(options.downloadBytesPerSec);
 }
 

@@ -3,6 +3,7 @@
 #include "devservice/media_routes.h"
 #include "devservice/route_support.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QUrl>
 
@@ -195,6 +196,27 @@ void addFreeHdRoutes(DevService& service, const DevMedia* media) {
                                               {QStringLiteral("sources"), sources},
                                               {QStringLiteral("app4k"), freeHdApp4k(*title)}});
         }));
+}
+
+void addFreeHdEmbedPages(DevService& service, const QString& mediaDir) {
+    service.route("GET", QStringLiteral("/nhung/<id>"), [](const DevRequest& request) {
+        const QString id = QString::fromLatin1(QUrl::toPercentEncoding(request.params.value(QStringLiteral("id"))));
+        const QByteArray page =
+            QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Nhúng</title>"
+                           "<style>html,body{margin:0;height:100%;background:%1}"
+                           "video{position:absolute;left:8px;top:8px;width:96px;height:54px}</style></head>"
+                           "<body><video src=\"/nhung/%2/clip.webm\" autoplay muted loop playsinline></video>"
+                           "</body></html>")
+                .arg(QLatin1String(freeHdEmbedPageColor), id.toHtmlEscaped())
+                .toUtf8();
+        return DevReply::raw(200, "text/html; charset=utf-8", page);
+    });
+    service.route("GET", QStringLiteral("/nhung/<id>/clip.webm"), [mediaDir](const DevRequest&) {
+        QFile file(mediaDir + QStringLiteral("/embed.webm"));
+        if (mediaDir.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return DevReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Không có đoạn phim"));
+        return DevReply::raw(200, "video/webm", file.readAll());
+    });
 }
 
 }  // namespace devservice

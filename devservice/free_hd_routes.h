@@ -14,4 +14,12 @@ class DevMedia;
 // links under "/media/hls/".
 void addFreeHdRoutes(DevService& service, const DevMedia* media = nullptr);
 
+// The colour that fills every stand-in embed page.
+inline constexpr char freeHdEmbedPageColor[] = "#2E8B57";
+
+// GET "/nhung/<id>": the stand-in outside embed page, filled with freeHdEmbedPageColor,
+// with a small muted looping clip in its corner (embed.webm of `mediaDir`, from
+// scripts/make-media, at "/nhung/<id>/clip.webm"; 404 without it).
+void addFreeHdEmbedPages(DevService& service, const QString& mediaDir);
+
 }  // namespace devservice

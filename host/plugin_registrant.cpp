@@ -1,9 +1,12 @@
 #include "plugin_registrant.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <string_view>
 
 namespace korvanta_host {
 
@@ -31,6 +34,16 @@ void registerWakeLock(const PluginRegistrar&) {
     QDBusConnection::sessionBus();
 }
 
+// The embed web view loads the web engine only when it first shows an embed, and the
+// engine needs OpenGL contexts shared from before the application object. Only a build
+// forced to the phone or TV layout shows embeds in the app; elsewhere the device is a
+// desktop, whose embeds open in the browser, and it keeps its start-up as it is.
+void prepareWebView() {
+    constexpr std::string_view forced = KORVANTA_HOST_FORCED_LAYOUT;
+    if (forced == "phone" || forced == "tv")
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 struct Plugin {
     const char* key;
     // Null while the plug-in has nothing to settle before the application object.
@@ -55,7 +68,7 @@ constexpr Plugin plugins[] = {
     {"sqlite", nullptr, nullptr},
     {"url_opener", nullptr, nullptr},
     {"wake_lock", nullptr, registerWakeLock},
-    {"web_view", nullptr, nullptr},
+    {"web_view", prepareWebView, nullptr},
     {"background_tasks", nullptr, nullptr},
 };
 

@@ -1,6 +1,5 @@
 #include "app/route_table.h"
 
-#include "app/coming_soon_page.h"
 #include "features/vip/purchase/purchase_logic.h"
 
 #include <QStringList>
@@ -11,7 +10,6 @@ namespace kx {
 namespace {
 
 const QUrl shellFrame(QStringLiteral("qrc:/Korvanta/app/AppShell.qml"));
-const QUrl placeholderPage(QStringLiteral("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
 const QUrl errorPage(QStringLiteral("qrc:/Korvanta/app/RouteErrorPage.qml"));
 const QUrl homeScreenPage(QStringLiteral("qrc:/Korvanta/features/home/HomeScreen.qml"));
 const QUrl loginScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/LoginScreen.qml"));
@@ -19,22 +17,6 @@ const QUrl registerScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/Regist
 const QUrl forgotPasswordScreenPage(QStringLiteral("qrc:/Korvanta/features/auth/ForgotPasswordScreen.qml"));
 
 using Arguments = QList<QPair<QString, QVariant>>;
-
-// A screen that later work provides: for now a page that says it is coming, under the
-// screen's own title, with a way back. It keeps the screen's name and arguments.
-RoutePage screen(const QString& name, const RouteState& state, const Arguments& arguments = {}) {
-    QVariantMap values;
-    for (const auto& [key, value] : arguments)
-        values.insert(key, value);
-    return RoutePage{placeholderPage,
-                     {
-                         {QStringLiteral("screen"), name},
-                         {QStringLiteral("location"), state.location},
-                         {QStringLiteral("arguments"), values},
-                         {QStringLiteral("title"), comingSoonTitle(name, values)},
-                         {QStringLiteral("backLocation"), comingSoonBackLocation(state.path)},
-                     }};
-}
 
 // A page whose TV layout shows its own TV view.
 Route pageWithTvView(const QString& location, const QString& view, const QString& tvView) {
@@ -61,14 +43,6 @@ Route pageOfFile(const QString& location, const QString& view) {
     return Route::page(location, [view](const RouteState&) { return RoutePage{QUrl(view), {}}; });
 }
 
-Route::PageBuilder constant(const QString& name) {
-    return [name](const RouteState& state) { return screen(name, state); };
-}
-
-Route page(const QString& path, const QString& name, std::vector<Route> routes = {}) {
-    return Route::page(path, constant(name), std::move(routes));
-}
-
 // A query parameter that is absent reaches the screen as none.
 QVariant optionalText(const RouteState& state, const QString& key) {
     const auto value = state.queryParameter(key);
@@ -89,21 +63,14 @@ QMap<QString, QString> queryMap(const RouteState& state) {
     return query;
 }
 
-// A screen with one text argument read from a query parameter, empty when absent.
-Route::PageBuilder withQueryText(const QString& name, const QString& argument, const QString& key) {
-    return [name, argument, key](const RouteState& state) { return screen(name, state, {{argument, text(state, key)}}); };
-}
-
-// The free HD watch page: still to come on phone and desktop; on TV its view, with the
-// episode of the query's "tap".
+// The free HD watch page; on TV its own view, with the episode of the query's "tap".
 RoutePage freeHdWatchPage(const RouteState& s) {
     const QString slug = s.pathParameter(QStringLiteral("slug"));
-    RoutePage page = screen(QStringLiteral("FreeHdWatchScreen"), s, {{QStringLiteral("slug"), slug}});
-    page.component = QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/FreeHdWatchRoutePage.qml"));
-    page.properties.insert(QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml")));
-    page.properties.insert(QStringLiteral("tvPageProperties"),
-                           QVariantMap{{QStringLiteral("slug"), slug}, {QStringLiteral("tap"), optionalText(s, QStringLiteral("tap"))}});
-    return page;
+    return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdWatchScreen.qml")),
+                     {{QStringLiteral("slug"), slug},
+                      {QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml"))},
+                      {QStringLiteral("tvPageProperties"),
+                       QVariantMap{{QStringLiteral("slug"), slug}, {QStringLiteral("tap"), optionalText(s, QStringLiteral("tap"))}}}}};
 }
 
 // The TV sign-in by code: the page of "/dang-nhap-tv", which "/dang-nhap" shows on TV too.

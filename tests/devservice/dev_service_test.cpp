@@ -1,6 +1,7 @@
 // The stand-in service itself: TLS with the run's CA, routes, scripted answers, the
 // request log, sample data.
 #include "devservice/dev_service.h"
+#include "devservice/free_hd_routes.h"
 #include "test_support.h"
 #include "test_tls.h"
 
@@ -74,6 +75,33 @@ TEST_F(DevServiceTest, RoutesMatchMethodAndPathWithNamedSegments) {
     EXPECT_EQ(QJsonDocument::fromJson(found.body).object(), (QJsonObject{{"id", "kiem-lai"}, {"n", "3"}}));
     EXPECT_EQ(fetch("POST", "/api/v1/movies/kiem-lai/episodes/3").status, 404);
     EXPECT_EQ(fetch("GET", "/api/v1/movies/kiem-lai").status, 404);
+}
+
+TEST_F(DevServiceTest, EmbedPagesShowTheirColourAndTheClipOfTheMediaFolder) {
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    QFile clip(media.filePath("embed.webm"));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write("WEBM");
+    clip.close();
+    devservice::addFreeHdEmbedPages(service, media.path());
+
+    const Answer page = fetch("GET", "/nhung/ba-nguon-3");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains(QByteArray("background:") + devservice::freeHdEmbedPageColor)) << page.body.toStdString();
+    EXPECT_TRUE(page.body.contains(R"(<video src="/nhung/ba-nguon-3/clip.webm" autoplay muted loop)")) << page.body.toStdString();
+    const Answer video = fetch("GET", "/nhung/ba-nguon-3/clip.webm");
+    EXPECT_EQ(video.status, 200);
+    EXPECT_EQ(video.body, "WEBM");
+
+    // An id never writes markup into the page.
+    const Answer odd = fetch("GET", "/nhung/%3Cb%3E%22");
+    EXPECT_EQ(odd.status, 200);
+    EXPECT_FALSE(odd.body.contains("<b>"));
+    EXPECT_TRUE(odd.body.contains("/nhung/%3Cb%3E%22/clip.webm")) << odd.body.toStdString();
+
+    ASSERT_TRUE(clip.remove());
+    EXPECT_EQ(fetch("GET", "/nhung/ba-nguon-3/clip.webm").status, 404);
 }
 
 TEST_F(DevServiceTest, ScriptedAnswersComeFirstAndInTheirOrder) {

@@ -3,6 +3,7 @@
 // snacks, where a tap plays on a desktop and elsewhere, and an episode change that moves
 // the route but keeps the page.
 #include "../player_blocks/status_engine_fake.h"
+#include "app/app_router.h"
 #include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_exception.h"

@@ -1,11 +1,12 @@
 // The app's route table: every location builds its screen with its arguments, inside
 // the shell or over the whole window.
 #include "app/app_router.h"
-#include "app/coming_soon_page.h"
 #include "app/route_table.h"
 #include "session_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -16,10 +17,8 @@ struct Shown {
     QStringList stack;  // the screens of the stack the page is on
 };
 
-// A placeholder names its screen; a screen that exists is its QML file.
+// A screen is named by its QML file.
 QString screenOf(const kx::RoutePage& page) {
-    if (page.properties.contains("screen"))
-        return page.properties.value("screen").toString();
     return page.component.fileName().chopped(int(qstrlen(".qml")));
 }
 
@@ -60,10 +59,11 @@ QVariantMap storyReader(const char* slug, int chapter, bool autoplay) {
     return {{"slug", slug}, {"chapter", chapter}, {"autoplay", autoplay}};
 }
 
-// A free HD page: its own arguments, and its TV view with the same arguments.
-QVariantMap freeHdWithTvView(const char* tvView, const QVariantMap& arguments) {
+// A free HD page: its own arguments, and its TV view with the same arguments (or its own).
+QVariantMap freeHdWithTvView(const char* tvView, const QVariantMap& arguments,
+                             const std::optional<QVariantMap>& tvArguments = std::nullopt) {
     QVariantMap properties{{"tvPage", QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/%1.qml").arg(tvView))},
-                           {"tvPageProperties", arguments}};
+                           {"tvPageProperties", tvArguments.value_or(arguments)}};
     properties.insert(arguments);
     return properties;
 }
@@ -85,7 +85,7 @@ Shown shownBy(kx::Router& router) {
     const kx::RoutePage& page = router.currentEntry()->page;
     shown.screen = screenOf(page);
     // A screen that exists takes its arguments as its own properties.
-    shown.arguments = page.properties.contains("screen") ? page.properties.value("arguments").toMap() : page.properties;
+    shown.arguments = page.properties;
     return shown;
 }
 
@@ -152,7 +152,8 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/truyen/cua-toi/2", "StoryReaderScreen", true, storyReader("cua-toi", 2, false)},
         {"/hoat-hinh", "FreeHdListScreen", true, freeHdWithTvView("TvFreeHdListView", {})},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, freeHdWithTvView("TvFreeHdDetailView", {{"slug", "abc"}})},
-        {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true, {{"slug", "abc"}}},
+        {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true,
+         freeHdWithTvView("TvFreeHdWatchView", {{"slug", "abc"}}, {{"slug", "abc"}, {"tap", "2"}})},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", "OD-42"}}, false)},
         {"/thanh-toan?order=OD-1&from=movie", "PaymentScreen", false,
@@ -173,32 +174,6 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
     }
 }
 
-// A screen still to come shows its own Vietnamese title, and its back button leads to
-// the entry it belongs to when nothing is beneath it.
-TEST_F(RouteTable, ScreensToComeCarryTheirTitleAndWayBack) {
-    struct Case {
-        const char* location;
-        const char* title;
-        const char* back;
-    };
-    const Case cases[] = {
-        {"/hoat-hinh/abc/xem", "Velmira HD", "/hoat-hinh"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.location);
-        router.go(c.location);
-        const kx::RoutePage& page = router.currentEntry()->page;
-        // A page built on phone and desktop carries the placeholder of its TV view; one
-        // still to come there carries the placeholder's own properties.
-        const bool tvToCome = !page.properties.contains("screen");
-        const QVariantMap shown = tvToCome ? page.properties.value("tvPageProperties").toMap() : page.properties;
-        if (tvToCome)
-            EXPECT_EQ(page.properties.value("tvPage").toUrl(), QUrl("qrc:/Korvanta/app/RoutePlaceholderPage.qml"));
-        EXPECT_EQ(shown.value("title").toString(), c.title);
-        EXPECT_EQ(shown.value("backLocation").toString(), c.back);
-    }
-}
-
 // The free HD watch page on TV: its view, with the episode of "tap" or none.
 TEST_F(RouteTable, TheFreeHdWatchPageHandsItsTvViewTheSlugAndTheQueryEpisode) {
     for (const auto& [location, tap] : {std::pair{"/hoat-hinh/abc/xem?tap=2&may-chu=b", QVariant("2")},
@@ -209,21 +184,6 @@ TEST_F(RouteTable, TheFreeHdWatchPageHandsItsTvViewTheSlugAndTheQueryEpisode) {
         EXPECT_EQ(page.properties.value("tvPage").toUrl(), QUrl("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml"));
         EXPECT_EQ(page.properties.value("tvPageProperties").toMap(), (QVariantMap{{"slug", "abc"}, {"tap", tap}}));
     }
-}
-
-TEST_F(RouteTable, BackFromAScreenToComePopsOrLeadsToItsEntry) {
-    kx::ComingSoonPageState state;
-    state.setBackLocation("/tai-khoan");
-    // Opened on its own (the location replaced): back leads to the account page.
-    router.go("/lich-su-thanh-toan");
-    state.goBack(router);
-    EXPECT_EQ(router.location(), "/tai-khoan");
-    // Opened over another page: back returns to it.
-    router.go("/cai-dat");
-    router.push("/lich-su-thanh-toan");
-    ASSERT_EQ(router.location(), "/lich-su-thanh-toan");
-    state.goBack(router);
-    EXPECT_EQ(router.location(), "/cai-dat");
 }
 
 TEST(RouteTableSignedOut, SignInPagesAreFullWindowPages) {

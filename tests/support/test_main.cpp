@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
         }
         GTEST_FLAG_SET(filter, filter);
     }
+    // The embed web view loads the web engine when a test first shows one; the engine
+    // needs OpenGL contexts shared from before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     kx::prepareToolkit();

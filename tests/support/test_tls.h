@@ -1,7 +1,7 @@
-// A CA and a server certificate for 127.0.0.1 made for this test run with the openssl
-// program (argument lists, no shell), once per test process, in a temporary folder laid
-// out as the stand-in service reads it (server.pem, server.key; the CA in ca.pem); and a
-// second such pair that nothing trusts.
+// A CA and a server certificate for 127.0.0.1 (and the embed test hosts) made for this
+// test run with the openssl program (argument lists, no shell), once per test process, in
+// a temporary folder laid out as the stand-in service reads it (server.pem, server.key;
+// the CA in ca.pem); and a second such pair that nothing trusts.
 #pragma once
 
 #include <QByteArray>
@@ -51,7 +51,10 @@ inline TestTls makeTestTls(const QString& dir, const QString& caName) {
     QFile extensions(dir + QStringLiteral("/server.ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write server.ext");
-    extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+    // The embed hosts, a sub-domain of one and a third host, which the web view test maps
+    // onto this machine.
+    extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:embed.test,DNS:nguon.test,DNS:www.nguon.test,"
+                     "DNS:ben-thu-ba.test\nbasicConstraints=CA:FALSE\n"
                      "extendedKeyUsage=serverAuth\n");
     extensions.close();
     runOpenssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),

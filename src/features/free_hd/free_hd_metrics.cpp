@@ -23,6 +23,10 @@ bool freeHdPosterBeside(qreal availableWidth) {
     return availableWidth >= 668;
 }
 
+bool freeHdWatchPanelBeside(qreal availableWidth) {
+    return availableWidth >= 1024;
+}
+
 qreal freeHdCellWidth(qreal gridWidth, int columns, qreal gap) {
     const int n = std::max(columns, 1);
     return std::max<qreal>(0, (gridWidth - (n - 1) * gap) / n);

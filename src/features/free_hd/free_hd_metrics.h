@@ -1,5 +1,6 @@
-// The free HD pages' measures: grid columns for a width, where the detail poster stands,
-// the width of an episode cell, and whether a text needs more lines than it is given.
+// The free HD pages' measures: grid columns for a width, where the detail poster and the
+// watch page's episode panel stand, the width of an episode cell, and whether a text
+// needs more lines than it is given.
 #pragma once
 
 #include <QColor>
@@ -16,6 +17,8 @@ int freeHdListColumns(qreal pageWidth);
 int freeHdDetailColumns(qreal availableWidth);
 // The desktop detail poster stands beside the information from this width on.
 bool freeHdPosterBeside(qreal availableWidth);
+// The desktop watch page's episode panel stands beside the player from this width on.
+bool freeHdWatchPanelBeside(qreal availableWidth);
 // Equal cells of a row of `columns` with gaps of `gap`: every row, the last one too.
 qreal freeHdCellWidth(qreal gridWidth, int columns, qreal gap = 8);
 // The text laid out at that width in that font takes more than `maxLines` lines.
@@ -33,6 +36,7 @@ public:
     Q_INVOKABLE int listColumns(qreal pageWidth) const { return freeHdListColumns(pageWidth); }
     Q_INVOKABLE int detailColumns(qreal width) const { return freeHdDetailColumns(width); }
     Q_INVOKABLE bool posterBeside(qreal width) const { return freeHdPosterBeside(width); }
+    Q_INVOKABLE bool watchPanelBeside(qreal width) const { return freeHdWatchPanelBeside(width); }
     Q_INVOKABLE qreal cellWidth(qreal gridWidth, int columns, qreal gap = 8) const {
         return freeHdCellWidth(gridWidth, columns, gap);
     }

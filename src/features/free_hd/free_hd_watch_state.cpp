@@ -108,6 +108,10 @@ bool FreeHdWatchScreenState::detailFailed() const {
     return m_detail && m_detail->showsError();
 }
 
+std::exception_ptr FreeHdWatchScreenState::detailError() const {
+    return detailFailed() ? m_detail->errorPtr() : std::exception_ptr();
+}
+
 std::optional<QString> FreeHdWatchScreenState::keyInUse() const {
     if (m_episodeKey)
         return m_episodeKey;

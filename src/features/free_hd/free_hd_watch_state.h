@@ -81,6 +81,8 @@ public:
     // Worked out from the data at every use.
     std::optional<FreeHdDetail> detail() const;
     bool detailFailed() const;
+    // The title's failure, while it shows.
+    std::exception_ptr detailError() const;
     std::optional<QString> keyInUse() const;
     std::optional<FreeHdEpisodeRef> reference() const;
     std::optional<FreeHdPlay> play() const;

@@ -1,0 +1,64 @@
+import QtQuick
+import QtWebEngine
+import Korvanta
+
+// An allowed embed page of an outside video host in a web view, framed by a page the
+// view writes itself. Made only when an embed shows (the web engine loads with it). The
+// profile keeps nothing, every permission is refused, no window or download opens, and
+// which navigations pass and which failures end the page is the page object's decision.
+Item {
+    id: root
+    objectName: "freehd-embed-web-view"
+
+    property string url: ""
+    readonly property FreeHdEmbedPage page: embedPage
+
+    FreeHdEmbedPage {
+        id: embedPage
+        view: root
+        url: root.url
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#1A1626"
+    }
+
+    WebEngineProfile {
+        id: privateProfile
+        offTheRecord: true
+        onDownloadRequested: function(download) { download.cancel() }
+    }
+
+    WebEngineView {
+        id: web
+        objectName: "freehd-embed-engine-view"
+        anchors.fill: parent
+        profile: privateProfile
+        backgroundColor: "#1A1626"
+        settings.javascriptEnabled: true
+
+        onNavigationRequested: function(request) {
+            request.action = embedPage.allowsNavigation(request.url.toString(), request.isMainFrame)
+                    ? WebEngineNavigationRequest.AcceptRequest : WebEngineNavigationRequest.IgnoreRequest
+        }
+        onLoadingChanged: function(loadingInfo) { embedPage.loadingChanged(loadingInfo.status) }
+        onRenderProcessTerminated: function(status, exitCode) { embedPage.renderProcessGone() }
+        onCertificateError: function(error) {
+            error.rejectCertificate()
+            embedPage.certificateRefused()
+        }
+        onFeaturePermissionRequested: function(securityOrigin, feature) {
+            grantFeaturePermission(securityOrigin, feature, false)
+        }
+        // Left unanswered, a new window request opens nothing.
+        onNewWindowRequested: function(request) {}
+
+        Component.onCompleted: {
+            if (!embedPage.allowed)
+                return
+            embedPage.armOwnPage()
+            loadHtml(embedPage.html, embedPage.baseUrl)
+        }
+    }
+}
