@@ -153,7 +153,7 @@ TEST_F(RouteTable, EveryLocationBuildsItsScreenWithItsArguments) {
         {"/hoat-hinh", "FreeHdListScreen", true, freeHdWithTvView("TvFreeHdListView", {})},
         {"/hoat-hinh/abc", "FreeHdDetailScreen", true, freeHdWithTvView("TvFreeHdDetailView", {{"slug", "abc"}})},
         {"/hoat-hinh/abc/xem?tap=2&may-chu=b", "FreeHdWatchScreen", true,
-         freeHdWithTvView("TvFreeHdWatchView", {{"slug", "abc"}}, {{"slug", "abc"}, {"tap", "2"}})},
+         freeHdWithTvView("TvFreeHdWatchView", {{"slug", "abc"}}, QVariantMap{{"slug", "abc"}, {"tap", "2"}})},
         {"/dang-nhap-tv", "TvLoginScreen", false, {}},
         {"/thanh-toan?order=OD-42", "PaymentScreen", false, tvVipView("TvPaymentView.qml", {{"orderCode", "OD-42"}}, false)},
         {"/thanh-toan?order=OD-1&from=movie", "PaymentScreen", false,
