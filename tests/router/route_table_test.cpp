@@ -17,8 +17,10 @@ struct Shown {
     QStringList stack;  // the screens of the stack the page is on
 };
 
-// A screen is named by its QML file.
+// A page that names its screen; else the screen is its QML file.
 QString screenOf(const kx::RoutePage& page) {
+    if (page.properties.contains("screen"))
+        return page.properties.value("screen").toString();
     return page.component.fileName().chopped(int(qstrlen(".qml")));
 }
 
@@ -84,8 +86,9 @@ Shown shownBy(kx::Router& router) {
         shown.stack << screenOf(entry.page);
     const kx::RoutePage& page = router.currentEntry()->page;
     shown.screen = screenOf(page);
-    // A screen that exists takes its arguments as its own properties.
-    shown.arguments = page.properties;
+    // A page that names its screen passes its arguments by name; any other takes them as
+    // its own properties.
+    shown.arguments = page.properties.contains("screen") ? page.properties.value("arguments").toMap() : page.properties;
     return shown;
 }
 

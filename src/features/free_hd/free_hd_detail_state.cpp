@@ -4,6 +4,7 @@
 #include "features/free_hd/data/free_hd_providers.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/free_hd/free_hd_enabled.h"
+#include "features/free_hd/free_hd_episode_block.h"
 #include "platform/router/router.h"
 
 #include <algorithm>
@@ -148,11 +149,7 @@ std::optional<QString> FreeHdDetailState::latestKey() const {
 }
 
 int FreeHdDetailState::rangeInForce() const {
-    const QList<FreeHdRange> all = ranges();
-    if (all.isEmpty())
-        return 0;
-    const int index = m_rangeIndex ? *m_rangeIndex : rangeIndexOfKey(all, episodeList(), latestKey());
-    return std::clamp(index, 0, int(all.size()) - 1);
+    return freeHdRangeInForce(ranges(), episodeList(), m_rangeIndex, latestKey());
 }
 
 QVariantList FreeHdDetailState::serverPills() const {
@@ -168,32 +165,14 @@ QVariantList FreeHdDetailState::serverPills() const {
 }
 
 QVariantList FreeHdDetailState::rangePills() const {
-    const QList<FreeHdRange> all = ranges();
-    if (all.size() < 2)
-        return {};
-    const int inForce = rangeInForce();
-    QVariantList pills;
-    for (int i = 0; i < all.size(); ++i)
-        pills.push_back(QVariantMap{{QStringLiteral("label"), all[i].label}, {QStringLiteral("selected"), i == inForce}});
-    return pills;
+    return freeHdRangePills(ranges(), rangeInForce());
 }
 
 QVariantList FreeHdDetailState::cells() const {
     const QList<FreeHdRange> all = ranges();
     if (all.isEmpty())
         return {};
-    const QList<FreeHdEpisode> list = episodeList();
-    const FreeHdRange& range = all[rangeInForce()];
-    const std::optional<QString> latest = latestKey();
-    QVariantList cells;
-    for (int i = range.start; i < range.end && i < list.size(); ++i) {
-        const FreeHdEpisode& episode = list[i];
-        cells.push_back(QVariantMap{{QStringLiteral("key"), episode.key},
-                                    {QStringLiteral("name"), episode.name},
-                                    {QStringLiteral("spoken"), episodeLabel(episode)},
-                                    {QStringLiteral("current"), latest && episode.key == *latest}});
-    }
-    return cells;
+    return freeHdEpisodeCells(episodeList(), all[rangeInForce()], latestKey());
 }
 
 QString FreeHdDetailState::episodesView() const {

@@ -3,6 +3,7 @@
 #include "app/routes.h"
 #include "features/free_hd/data/free_hd_providers.h"
 #include "features/free_hd/free_hd_back.h"
+#include "features/free_hd/free_hd_episode_block.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
@@ -181,13 +182,10 @@ QString FreeHdWatchPageState::countText() const {
 }
 
 int FreeHdWatchPageState::rangeInForce() const {
-    const QList<FreeHdEpisode> list = episodes();
-    const QList<FreeHdRange> ranges = episodeRanges(list);
-    if (ranges.isEmpty())
+    if (!m_watch)
         return 0;
-    const std::optional<int> chosen = m_watch->chosenRange();
-    const int index = chosen ? *chosen : rangeIndexOfKey(ranges, list, m_watch->keyInUse());
-    return std::clamp(index, 0, int(ranges.size()) - 1);
+    const QList<FreeHdEpisode> list = episodes();
+    return freeHdRangeInForce(episodeRanges(list), list, m_watch->chosenRange(), m_watch->keyInUse());
 }
 
 QString FreeHdWatchPageState::rangeLabel() const {
@@ -200,32 +198,15 @@ QString FreeHdWatchPageState::rangeLabel() const {
 }
 
 QVariantList FreeHdWatchPageState::rangePills() const {
-    const QList<FreeHdRange> ranges = episodeRanges(episodes());
-    if (ranges.size() < 2)
-        return {};
-    const int inForce = rangeInForce();
-    QVariantList pills;
-    for (int i = 0; i < ranges.size(); ++i)
-        pills.push_back(QVariantMap{{QStringLiteral("label"), ranges[i].label}, {QStringLiteral("selected"), i == inForce}});
-    return pills;
+    return freeHdRangePills(episodeRanges(episodes()), rangeInForce());
 }
 
 QVariantList FreeHdWatchPageState::cells() const {
     const QList<FreeHdEpisode> list = episodes();
     const QList<FreeHdRange> ranges = episodeRanges(list);
-    if (ranges.isEmpty())
+    if (ranges.isEmpty() || !m_watch)
         return {};
-    const FreeHdRange& range = ranges.at(rangeInForce());
-    const std::optional<QString> key = m_watch->keyInUse();
-    QVariantList cells;
-    for (int i = range.start; i < range.end && i < list.size(); ++i) {
-        const FreeHdEpisode& episode = list[i];
-        cells.push_back(QVariantMap{{QStringLiteral("key"), episode.key},
-                                    {QStringLiteral("name"), episode.name},
-                                    {QStringLiteral("spoken"), episodeLabel(episode)},
-                                    {QStringLiteral("current"), key && episode.key == *key}});
-    }
-    return cells;
+    return freeHdEpisodeCells(list, ranges.at(rangeInForce()), m_watch->keyInUse());
 }
 
 void FreeHdWatchPageState::tapTile() {
