@@ -82,12 +82,23 @@ TEST_F(TvFreeHdListTest, BuildingAnyOfTheLastEightCellsAsksForPageTwoOnceWithFou
     kxtest::runFor(100);
     EXPECT_TRUE(listRequests().isEmpty());
 
+    // The in-process service can answer within one turn of the loop: note what each
+    // change shows rather than polling for the loading state.
+    bool sawLoading = false;
+    int cellsWhileLoading = 0;
+    QObject watcher;  // ends the connection with this test's locals
+    QObject::connect(&state, &kx::TvFreeHdListState::changed, &watcher, [&] {
+        if (state.loadingMore() && !sawLoading) {
+            sawLoading = true;
+            cellsWhileLoading = state.cellCount();
+        }
+    });
     for (const int index : {16, 20, 23, 23})
         state.cellBuilt(index);
     // Scheduled, not run while the cell is being built.
     EXPECT_FALSE(state.loadingMore());
-    ASSERT_TRUE(kxtest::runUntil([&] { return state.loadingMore(); }));
-    EXPECT_EQ(state.cellCount(), 24 + 4);
+    ASSERT_TRUE(kxtest::runUntil([&] { return sawLoading; }));
+    EXPECT_EQ(cellsWhileLoading, 24 + 4);
     state.cellBuilt(27);
     ASSERT_TRUE(settled());
     kxtest::runFor(100);

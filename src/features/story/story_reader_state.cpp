@@ -16,6 +16,7 @@
 #include "ui/modal_route.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QVariantMap>
 
 namespace kx {
@@ -353,10 +354,14 @@ void StoryReaderState::pickVoice(const QString& key) {
     m_voice = key;
     ProviderContainer* container = m_container;
     const QString slug = m_slug;
-    spawnDetached([](ProviderContainer* container, QString slug, QString key) -> QCoro::Task<> {
+    // The write may end after the reader and its container are gone: the container is
+    // touched again only while this reader, which the container outlives, still stands.
+    spawnDetached([](QPointer<StoryReaderState> self, ProviderContainer* container, QString slug,
+                     QString key) -> QCoro::Task<> {
         co_await container->read(storyPrefsProvider)->setVoice(slug, key);
-        container->invalidate(storyVoicePrefProvider(slug));
-    }(container, slug, key));
+        if (self)
+            container->invalidate(storyVoicePrefProvider(slug));
+    }(QPointer<StoryReaderState>(this), container, slug, key));
     spawnDetached(m_audio->selectVoice(key));
 }
 
