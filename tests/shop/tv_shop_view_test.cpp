@@ -194,7 +194,9 @@ TEST_F(TvShopViewTest, BagTilesWearAndTakeOff) {
     ASSERT_TRUE(kxtest::runUntil([&] { return sentTo("/shop/use").size() == 1; }));
     EXPECT_EQ(lastTo("/shop/use").jsonBody(), (QJsonObject{{"itemId", "thanh-phong-kiem"}, {"equipped", false}}));
     ASSERT_TRUE(kxtest::runUntil([&] { return state()->busyItemId().isEmpty(); }));
-    EXPECT_EQ(focusName(), "tv-shop-inv-thanh-phong-kiem");
+    // The tile gets the focus back once the closed dialog's frame is drawn.
+    EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-shop-inv-thanh-phong-kiem"; }))
+        << focusName().toStdString();
 
     activateTile("tv-shop-inv-tu-linh-dan");  // hidden
     waitDialog();
