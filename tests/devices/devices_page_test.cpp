@@ -461,7 +461,8 @@ TEST_F(DevicesPageTest, TvRenamesThroughTheKeyboardAndTellsInTheRulesPanel) {
     service->clearLog();
     renameOnTv(tv, "tv-entry-suggest-0");
     QTest::qWait(200);
-    EXPECT_EQ(log(), QStringList());
+    // The list reload of the first rename may answer late; no rename is sent again.
+    EXPECT_EQ(log().filter(QStringLiteral("PATCH")), QStringList());
 
     QQuickItem* tile = shown("tv-device-" + tv);
     ASSERT_TRUE(tile);

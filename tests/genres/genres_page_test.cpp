@@ -192,7 +192,9 @@ TEST_F(GenresPageTest, DesktopPagesAndAFailedPageRetried) {
     EXPECT_EQ(sent().last().queryItemValue("category"), "phieu-luu");
     EXPECT_EQ(state()->property("totalPages").toInt(), 2);
     ASSERT_TRUE(visible("kx-page-next"));
-    EXPECT_EQ(find("count-text")->property("text").toString(), "26 phim · Phiêu lưu");
+    // The genre's name comes with the genre list, which may answer after the page.
+    EXPECT_TRUE(kxtest::runUntil([&] { return find("count-text")->property("text").toString() == "26 phim · Phiêu lưu"; }))
+        << find("count-text")->property("text").toString().toStdString();
     const QVariantList firstPage = state()->property("cards").toList();
     ASSERT_EQ(firstPage.size(), 24);
     const QString firstAlias = firstPage.first().toMap().value("alias").toString();
