@@ -52,6 +52,10 @@ public:
 
     bool exists(const ProviderBase& provider) const;
 
+    // Expires when the container goes: work that waits across turns checks it before
+    // touching the container again.
+    std::weak_ptr<const bool> lifetime() const { return m_alive; }
+
     // Internal, used by elements and refs.
     ProviderElement& elementFor(const ProviderBase& provider);
     void scheduleFlush();

@@ -8,7 +8,10 @@
 #include "qt_printers.h"
 #include "test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <stdexcept>
 
@@ -43,6 +46,10 @@ public:
 private:
     std::optional<NetworkInfo> m_network;
 };
+
+QCoro::Task<> awaitInto(QCoro::Task<std::optional<NetworkInfo>> task, std::optional<std::optional<NetworkInfo>>* out) {
+    *out = co_await std::move(task);
+}
 
 class MeteredRulesTest : public kxtest::StorageTest {
 protected:
@@ -102,6 +109,24 @@ TEST_F(MeteredRulesTest, SettingsThatCannotLoadCountAsWarningOn) {
     auto container = makeContainer(NetworkInfo{NetKind::other, true});
     EXPECT_EQ(needed(*container), (NetworkInfo{NetKind::other, true}));
     EXPECT_TRUE(container->read(kx::meteredWarnEnabledProvider).value());
+}
+
+TEST_F(MeteredRulesTest, AContainerThatGoesWhileTheSettingLoadsEndsTheWaitWithoutAQuestion) {
+    // The setting settles only after the container is gone.
+    auto container = std::make_unique<ProviderContainer>(std::vector<kx::Override>{
+        kx::meteredWarnEnabledProvider.overrideWith([](kx::Ref&) -> QCoro::Task<bool> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+            co_return true;
+        }),
+        kx::networkInfoSourceProvider.overrideWithValue(std::shared_ptr<kx::NetworkInfoSource>(
+            std::make_shared<MeteredRulesSource>(NetworkInfo{NetKind::cellular, true})))});
+    std::optional<std::optional<NetworkInfo>> answer;
+    QCoro::Task<> waiting = awaitInto(kx::meteredWarningNeeded(*container), &answer);
+    kxtest::runFor(20);
+    container.reset();
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt);
+    kxtest::runFor(300);
 }
 
 TEST_F(MeteredRulesTest, OnlyAWatchAnswerSuppressesAndOnlyWhenAskedTo) {

@@ -483,6 +483,8 @@ QCoro::Task<bool> TvFreeHdWatchState::meteredOk(FreeHdPlay play) {
     input.heaviestLabel = QStringLiteral("Full HD");
     QCoro::Task<std::optional<MeteredDecision>> asking = showTvMeteredWarning(ScreenViewState::view(), *container, std::move(input));
     const std::optional<MeteredDecision> decision = co_await std::move(asking);
+    if (!self)
+        co_return false;
     recordMeteredDecision(*container, decision);
     // No lighter variant exists here: "lighter" simply plays.
     if (decision && (decision->choice == MeteredChoice::watch || decision->choice == MeteredChoice::lighter))

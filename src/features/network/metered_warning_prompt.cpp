@@ -41,6 +41,7 @@ const QUrl& meteredPromptPopupUrl() {
 QCoro::Task<std::optional<MeteredDecision>> showMeteredWarning(QQuickItem* context, ProviderContainer& container,
                                                                MeteredPromptInput input) {
     QPointer<QQuickItem> page = context;
+    const std::weak_ptr<const bool> containerLives = container.lifetime();
     QCoro::Task<std::optional<NetworkInfo>> needed = meteredWarningNeeded(container);
     const std::optional<NetworkInfo> network = co_await std::move(needed);
     if (!network)
@@ -60,7 +61,8 @@ QCoro::Task<std::optional<MeteredDecision>> showMeteredWarning(QQuickItem* conte
     if (!answer)
         co_return std::nullopt;
     const MeteredDecision decision = form.decisionFor(MeteredWarningFormItem::Choice(answer->toInt()));
-    recordMeteredDecision(container, decision, form.dontAskAgain());
+    if (!containerLives.expired())
+        recordMeteredDecision(container, decision, form.dontAskAgain());
     co_return decision;
 }
 

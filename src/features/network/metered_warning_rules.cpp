@@ -95,13 +95,22 @@ bool shouldShowMeteredWarning(bool enabled, const std::optional<NetworkInfo>& ne
 }
 
 QCoro::Task<std::optional<NetworkInfo>> meteredWarningNeeded(ProviderContainer& container) {
+    const std::weak_ptr<const bool> containerLives = container.lifetime();
     QFuture<bool> enabledLater = meteredWarnEnabledSettled(container);
-    const bool enabled = co_await enabledLater;
+    // Waited for as a void future: reading the answer of a cancelled one would crash.
+    co_await QFuture<void>(enabledLater);
+    // A container that went while this waited dropped its listener, and so the answer:
+    // nobody is left to ask.
+    if (containerLives.expired() || enabledLater.resultCount() == 0)
+        co_return std::nullopt;
+    const bool enabled = enabledLater.result();
     const bool suppressed = container.read(meteredWarnSuppressedProvider);
     if (!enabled || suppressed)
         co_return std::nullopt;
     QCoro::Task<std::optional<NetworkInfo>> current = meteredCurrentNetwork(container);
     const std::optional<NetworkInfo> network = co_await std::move(current);
+    if (containerLives.expired())
+        co_return std::nullopt;
     if (!shouldShowMeteredWarning(enabled, network, container.read(meteredWarnSuppressedProvider)))
         co_return std::nullopt;
     co_return network;

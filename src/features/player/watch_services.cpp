@@ -94,7 +94,7 @@ QCoro::Task<std::optional<MeteredDecision>> watchAskMetered(QPointer<QQuickItem>
     tv.lighterBytes = input.lighterBytes;
     auto asking = showTvMeteredWarning(context, *container, std::move(tv));
     const std::optional<MeteredDecision> answer = co_await std::move(asking);
-    if (due)
+    if (due && context)
         recordMeteredDecision(*container, answer);
     co_return answer;
 }
