@@ -17,7 +17,7 @@ Rectangle {
     FreeHdDetailState {
         id: detail
         view: root
-        Component.onCompleted: slug = root.slug
+        slug: root.slug
     }
 
     LayoutSwitch {

@@ -18,7 +18,7 @@ Rectangle {
     FreeHdWatchPageState {
         id: watch
         view: root
-        Component.onCompleted: slug = root.slug
+        slug: root.slug
     }
 
     LayoutSwitch {

@@ -15,7 +15,7 @@ Rectangle {
     StoryDetailState {
         id: detail
         view: root
-        Component.onCompleted: slug = root.slug
+        slug: root.slug
     }
 
     Component {

@@ -15,7 +15,7 @@ Rectangle {
     StoryLibraryState {
         id: library
         view: root
-        Component.onCompleted: tab = root.initialTab
+        tab: root.initialTab
     }
 
     Component {

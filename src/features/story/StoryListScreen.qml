@@ -15,7 +15,7 @@ Rectangle {
     StoryListState {
         id: stories
         view: root
-        Component.onCompleted: author = root.author
+        author: root.author
     }
 
     Component {
