@@ -215,7 +215,20 @@ protected:
             5000);
     }
 
+    // A page stack lets no press through while it pushes or pops a page.
+    bool anyStackBusy() const {
+        QList<QQuickItem*> pending{window->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+                return true;
+            pending += item->childItems();
+        }
+        return false;
+    }
+
     void click(QQuickItem* item) {
+        runUntil([&] { return !anyStackBusy(); }, 5000);
         waitAtRest(item);
         kxtest::clickItem(window.get(), item);
     }

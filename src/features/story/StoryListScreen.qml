@@ -94,7 +94,7 @@ Rectangle {
                             width: Math.min(implicitWidth, column.width - 160)
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        KxIcon { svg: KxIcons.chevronDown; size: 14; color: stories.authorActive ? Theme.gold : Theme.cream; anchors.verticalCenter: parent.verticalCenter }
+                        KxIcon { svg: AuthIcons.chevronDown; size: 14; color: stories.authorActive ? Theme.gold : Theme.cream; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
                 KxIconButton {
