@@ -79,6 +79,13 @@ TEST_F(SectionPagesRoad, AStoryFromTheListShowsItsOwnPage) {
         return detail && !detail->property("title").toString().isEmpty();
     }));
     EXPECT_EQ(detail->property("slug").toString(), slug);
+    // The page opens at its top, on the story's title, once everything has arrived.
+    QQuickItem* list = waitForObject([](QQuickItem* item) { return item->objectName() == "story-detail-list"; });
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->property("chaptersView").toString() == QStringLiteral("list"); }));
+    kxtest::waitForLayout(window.get());
+    kxtest::runFor(300);
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << list->property("contentY").toDouble();
     shot(QStringLiteral("road-story-detail.png"));
 }
 

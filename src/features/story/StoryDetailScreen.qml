@@ -65,6 +65,13 @@ Rectangle {
             model: detail.entries
             bottomMargin: 24
 
+            // The list keeps its first row in place when the header above it grows, as the
+            // story's facts arrive after its chapters: hold the top in view until the
+            // reader scrolls or a page change brings the heading up.
+            property bool keepTop: true
+            onMovementStarted: keepTop = false
+            onContentHeightChanged: if (keepTop) positionViewAtBeginning()
+
             Connections {
                 target: detail
                 function onHeadingRequested() { scrollLater.restart() }
@@ -74,6 +81,7 @@ Rectangle {
                 id: scrollLater
                 interval: 0
                 onTriggered: {
+                    list.keepTop = false
                     scrollAnimation.to = Math.min(list.headerItem ? list.headerItem.headingY : 0,
                                                   Math.max(0, list.contentHeight - list.height)) + list.originY
                     scrollAnimation.restart()
