@@ -1,6 +1,8 @@
 // A plain download of 1 GiB from the stand-in service over loopback TLS, against curl on
 // the same link with the same CA, and the longest stall of the download's event loop
-// meanwhile. The service runs on a thread of its own, so the stall is the download's.
+// meanwhile (and the most of it the loop's own work took). The service runs on a thread of
+// its own, so the stall is the download's. Qt's network stack alone on the same link shows
+// the most any client built on it can reach.
 // Usage: plain_download_bench [folder] (a temporary folder by default; 3 GiB free needed).
 #include "core/device/device_identity.h"
 #include "core/external_player/plain_download.h"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     const QString url = served.url();
     const double curlSec = served.curlSeconds(temp.filePath(QStringLiteral("curl.mkv")));
+    const double qtSec = served.qtStackSeconds(kx::PlainDownloader::defaultChunkBytes);
 
     const kx::DeviceIdentity device(QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macOS"),
                                     QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
@@ -55,15 +58,23 @@ int main(int argc, char** argv) {
     const double plainSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
     const qint64 longestStallMs = probe.longestMs();
+    const qint64 longestBusyMs = probe.longestBusyMs();
     const kx::PlainDownloadState state = *controller->stateOf(QStringLiteral("e1"));
     const bool done = state.status == kx::PlainDownloadStatus::done && state.offset == total;
 
     const double mb = double(total) / 1e6;
     std::printf("curl, 1 GiB over loopback TLS:            %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
+    std::printf("Qt network stack alone, same link and CA: %8.1f MB/s (%.2f s)\n", qtSec > 0 ? mb / qtSec : 0.0, qtSec);
     std::printf("plain download, same link and CA:         %8.1f MB/s (%.2f s), %s\n", mb / plainSec, plainSec,
                 done ? "done" : qPrintable(state.message.value_or(QStringLiteral("not done"))));
-    std::printf("plain rate / curl rate:                   %8.2f\n", curlSec / plainSec);
-    std::printf("longest event-loop stall during the download: %4lld ms\n", longestStallMs);
+    std::printf("plain rate / curl rate:                   %8.2f (target 0.90 or more)\n", curlSec / plainSec);
+    std::printf("plain rate / Qt stack rate:               %8.2f\n", qtSec / plainSec);
+    std::printf("longest event-loop stall during the download: %4lld ms (its own work at most %lld ms; target 16)\n",
+                longestStallMs, longestBusyMs);
+    // The machine may be shared: the figures mean little without its load.
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average afterwards:                  %s\n", load.readLine().trimmed().constData());
 
     return done ? 0 : 1;
 }
