@@ -17,6 +17,7 @@
 #include "platform/http/response_stream.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_download_figures.h"
 #include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
@@ -84,22 +85,10 @@ int main(int argc, char** argv) {
     const kx::DownloadOutcome outcome = QCoro::waitFor(task.run());
     const double taskSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
-    const qint64 longestStallMs = probe.longestMs();
-    const qint64 longestBusyMs = probe.longestBusyMs();
 
-    const double mb = double(total) / 1e6;
-    std::printf("curl, 1 GiB over loopback TLS:          %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
-    std::printf("Qt network stack alone, same link, CA:  %8.1f MB/s (%.2f s)\n", qtSec > 0 ? mb / qtSec : 0.0, qtSec);
-    std::printf("download task, same link and CA:        %8.1f MB/s (%.2f s), outcome %s\n", mb / taskSec, taskSec,
-                qPrintable(kx::toString(outcome)));
-    std::printf("task rate / curl rate:                  %8.2f (target 0.90 or more)\n", curlSec / taskSec);
-    std::printf("task rate / Qt stack rate:              %8.2f\n", qtSec / taskSec);
-    std::printf("longest event-loop stall during the task: %6lld ms (its own work at most %lld ms; target 16)\n",
-                longestStallMs, longestBusyMs);
-    // The machine may be shared: the figures mean little without its load.
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly))
-        std::printf("load average afterwards:                %s\n", load.readLine().trimmed().constData());
+    const QByteArray outcomeText = "outcome " + kx::toString(outcome).toUtf8();
+    kxbench::printDownloadFigures({"download task", outcomeText.constData(), double(total), curlSec, qtSec, taskSec},
+                                  probe);
 
     store->dispose();
     db->close();

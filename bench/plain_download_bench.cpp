@@ -12,6 +12,7 @@
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_download_figures.h"
 #include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
@@ -57,24 +58,13 @@ int main(int argc, char** argv) {
     QCoro::waitFor(controller->start(QStringLiteral("bench"), QStringLiteral("e1")));
     const double plainSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
-    const qint64 longestStallMs = probe.longestMs();
-    const qint64 longestBusyMs = probe.longestBusyMs();
     const kx::PlainDownloadState state = *controller->stateOf(QStringLiteral("e1"));
     const bool done = state.status == kx::PlainDownloadStatus::done && state.offset == total;
 
-    const double mb = double(total) / 1e6;
-    std::printf("curl, 1 GiB over loopback TLS:            %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
-    std::printf("Qt network stack alone, same link and CA: %8.1f MB/s (%.2f s)\n", qtSec > 0 ? mb / qtSec : 0.0, qtSec);
-    std::printf("plain download, same link and CA:         %8.1f MB/s (%.2f s), %s\n", mb / plainSec, plainSec,
-                done ? "done" : qPrintable(state.message.value_or(QStringLiteral("not done"))));
-    std::printf("plain rate / curl rate:                   %8.2f (target 0.90 or more)\n", curlSec / plainSec);
-    std::printf("plain rate / Qt stack rate:               %8.2f\n", qtSec / plainSec);
-    std::printf("longest event-loop stall during the download: %4lld ms (its own work at most %lld ms; target 16)\n",
-                longestStallMs, longestBusyMs);
-    // The machine may be shared: the figures mean little without its load.
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly))
-        std::printf("load average afterwards:                  %s\n", load.readLine().trimmed().constData());
+    const QByteArray outcome =
+        done ? QByteArray("done") : state.message.value_or(QStringLiteral("not done")).toUtf8();
+    kxbench::printDownloadFigures({"plain download", outcome.constData(), double(total), curlSec, qtSec, plainSec},
+                                  probe);
 
     return done ? 0 : 1;
 }
