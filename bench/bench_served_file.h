@@ -1,6 +1,7 @@
 // A file of seeded random bytes served by the stand-in service over loopback TLS from a
-// thread of its own (so a stall measured on the main loop is the client's), and curl's
-// time to fetch it with the same CA.
+// thread of its own (so a stall measured on the main loop is the client's), curl's time
+// to fetch it with the same CA, and the time of Qt's network stack alone (the ceiling of
+// any client built on it).
 #pragma once
 
 #include "devservice/dev_service.h"
@@ -9,8 +10,12 @@
 #include "../tests/support/test_tls.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -75,6 +80,44 @@ public:
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (!keep)
             QFile::remove(output);
+        return seconds;
+    }
+
+    // Seconds a bare QNetworkReply takes to read the body on a thread of its own with
+    // `readBufferBytes` as its read buffer, dropping the bytes: no file, no hash, no
+    // hand-over. 0 when it failed.
+    double qtStackSeconds(qint64 readBufferBytes) const {
+        double seconds = 0;
+        QThread* reading = QThread::create([this, readBufferBytes, &seconds] {
+            QNetworkAccessManager manager;
+            QNetworkRequest request{QUrl(m_url)};
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(kxtest::testTls().ca);
+            request.setSslConfiguration(tls);
+            QElapsedTimer clock;
+            clock.start();
+            QNetworkReply* reply = manager.get(request);
+            reply->setReadBufferSize(readBufferBytes);
+            QByteArray sink(1024 * 1024, Qt::Uninitialized);
+            qint64 received = 0;
+            QEventLoop loop;
+            const auto drain = [&] {
+                while (reply->bytesAvailable() > 0)
+                    received += reply->read(sink.data(), sink.size());
+            };
+            QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+                drain();
+                loop.quit();
+            });
+            loop.exec();
+            if (reply->error() == QNetworkReply::NoError && received > 0)
+                seconds = clock.nsecsElapsed() / 1e9;
+            delete reply;
+        });
+        reading->start();
+        reading->wait();
+        delete reading;
         return seconds;
     }
 

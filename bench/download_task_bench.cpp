@@ -1,7 +1,8 @@
 // A download task fetching 1 GiB from the stand-in service over loopback TLS, against curl
 // on the same link with the same CA (target: the task at 0.9 of curl's rate or better), and
-// the longest stall of the task's event loop meanwhile. The service runs on a thread of
-// its own, so the stall is the task's.
+// the longest stall of the task's event loop meanwhile (and the most of it the loop's own
+// work took). The service runs on a thread of its own, so the stall is the task's. Qt's
+// network stack alone on the same link shows the most any client built on it can reach.
 // Usage: download_task_bench [folder] (a temporary folder by default; 3 GiB free needed).
 #include "core/device/device_identity.h"
 #include "core/offline/download_task.h"
@@ -13,8 +14,10 @@
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
 #include "platform/http/network_transport.h"
+#include "platform/http/response_stream.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_download_figures.h"
 #include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     const QString url = served.url();
     devservice::DevOfflineDownloads* downloads = &served.downloads();
     const double curlSec = served.curlSeconds(temp.filePath(QStringLiteral("curl.mkv")));
+    const double qtSec = served.qtStackSeconds(kx::offlineDownloadStreamOptions().readBufferBytes);
 
     kx::DatabaseFolders folders;
     folders.support = temp.filePath(QStringLiteral("support"));
@@ -81,18 +85,10 @@ int main(int argc, char** argv) {
     const kx::DownloadOutcome outcome = QCoro::waitFor(task.run());
     const double taskSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
-    const qint64 longestStallMs = probe.longestMs();
 
-    const double mb = double(total) / 1e6;
-    std::printf("curl, 1 GiB over loopback TLS:          %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
-    std::printf("download task, same link and CA:        %8.1f MB/s (%.2f s), outcome %s\n", mb / taskSec, taskSec,
-                qPrintable(kx::toString(outcome)));
-    std::printf("task rate / curl rate:                  %8.2f (target 0.90 or more)\n", curlSec / taskSec);
-    std::printf("longest event-loop stall during the task: %6lld ms\n", longestStallMs);
-    // The machine may be shared: the figures mean little without its load.
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (load.open(QIODevice::ReadOnly))
-        std::printf("load average afterwards:                %s\n", load.readLine().trimmed().constData());
+    const QByteArray outcomeText = "outcome " + kx::toString(outcome).toUtf8();
+    kxbench::printDownloadFigures({"download task", outcomeText.constData(), double(total), curlSec, qtSec, taskSec},
+                                  probe);
 
     store->dispose();
     db->close();

@@ -1,6 +1,8 @@
 // A plain download of 1 GiB from the stand-in service over loopback TLS, against curl on
 // the same link with the same CA, and the longest stall of the download's event loop
-// meanwhile. The service runs on a thread of its own, so the stall is the download's.
+// meanwhile (and the most of it the loop's own work took). The service runs on a thread of
+// its own, so the stall is the download's. Qt's network stack alone on the same link shows
+// the most any client built on it can reach.
 // Usage: plain_download_bench [folder] (a temporary folder by default; 3 GiB free needed).
 #include "core/device/device_identity.h"
 #include "core/external_player/plain_download.h"
@@ -10,6 +12,7 @@
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 
+#include "bench_download_figures.h"
 #include "bench_loop_stall.h"
 #include "bench_served_file.h"
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     const QString url = served.url();
     const double curlSec = served.curlSeconds(temp.filePath(QStringLiteral("curl.mkv")));
+    const double qtSec = served.qtStackSeconds(kx::PlainDownloader::defaultChunkBytes);
 
     const kx::DeviceIdentity device(QStringLiteral("device-1"), kx::DeviceKind::desktop, QStringLiteral("macOS"),
                                     QStringLiteral("Máy"), QStringLiteral("1.2.3"), 45, QStringLiteral("14.5"));
@@ -54,16 +58,13 @@ int main(int argc, char** argv) {
     QCoro::waitFor(controller->start(QStringLiteral("bench"), QStringLiteral("e1")));
     const double plainSec = clock.nsecsElapsed() / 1e9;
     probe.stop();
-    const qint64 longestStallMs = probe.longestMs();
     const kx::PlainDownloadState state = *controller->stateOf(QStringLiteral("e1"));
     const bool done = state.status == kx::PlainDownloadStatus::done && state.offset == total;
 
-    const double mb = double(total) / 1e6;
-    std::printf("curl, 1 GiB over loopback TLS:            %8.1f MB/s (%.2f s)\n", mb / curlSec, curlSec);
-    std::printf("plain download, same link and CA:         %8.1f MB/s (%.2f s), %s\n", mb / plainSec, plainSec,
-                done ? "done" : qPrintable(state.message.value_or(QStringLiteral("not done"))));
-    std::printf("plain rate / curl rate:                   %8.2f\n", curlSec / plainSec);
-    std::printf("longest event-loop stall during the download: %4lld ms\n", longestStallMs);
+    const QByteArray outcome =
+        done ? QByteArray("done") : state.message.value_or(QStringLiteral("not done")).toUtf8();
+    kxbench::printDownloadFigures({"plain download", outcome.constData(), double(total), curlSec, qtSec, plainSec},
+                                  probe);
 
     return done ? 0 : 1;
 }
