@@ -4,7 +4,6 @@
 #include "core/player/media_engine.h"
 #include "core/player/mpv_config_folder.h"
 #include "mpv_engine_fixture.h"
-#include "platform/async/spawn.h"
 
 #include <QImage>
 #include <QSaveFile>
@@ -128,13 +127,19 @@ protected:
         EXPECT_TRUE(kxtest::runUntil([&] { return fileStarted(); }, 10000));
         kxtest::await(player->command({QStringLiteral("sub-add"), subtitle}));
         const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        // One screenshot at a time, each awaited to its end: libmpv refuses them until the
+        // first frame is decoded, and a command left running would answer into this frame
+        // after it has gone.
         const bool saved = kxtest::runUntil(
             [&] {
-                bool done = false;
-                spawn(player->command({QStringLiteral("screenshot-to-file"), shot, QStringLiteral("subtitles")}),
-                      [&] { done = true; }, [](std::exception_ptr) {});
-                kxtest::runFor(100);
-                return done && QFileInfo(shot).size() > 0;
+                try {
+                    kxtest::await(
+                        player->command({QStringLiteral("screenshot-to-file"), shot, QStringLiteral("subtitles")}),
+                        10000);
+                } catch (const std::exception&) {
+                    kxtest::runFor(100);
+                }
+                return QFileInfo(shot).size() > 0;
             },
             10000);
         EXPECT_TRUE(saved);

@@ -26,29 +26,34 @@ void runFor(int milliseconds);
 // Fails the test with std::runtime_error if it takes longer than `timeoutMs`.
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 30000) {
-    bool done = false;
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
-    std::exception_ptr failure;
-    auto runner = [](QCoro::Task<T> inner, bool& finished, auto& out, std::exception_ptr& error) -> QCoro::Task<> {
+    // Shared with the coroutine: a task that overruns the limit runs on after the throw
+    // below, and its end must not write into this call's frame once it has gone.
+    struct State {
+        bool done = false;
+        std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
+        std::exception_ptr failure;
+    };
+    const auto state = std::make_shared<State>();
+    auto runner = [](QCoro::Task<T> inner, std::shared_ptr<State> into) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await inner;
-                out = 0;
+                into->result = 0;
             } else {
-                out.emplace(co_await inner);
+                into->result.emplace(co_await inner);
             }
         } catch (...) {
-            error = std::current_exception();
+            into->failure = std::current_exception();
         }
-        finished = true;
+        into->done = true;
     };
-    auto driver = runner(std::move(task), done, result, failure);
-    if (!runUntil([&] { return done; }, timeoutMs))
+    auto driver = runner(std::move(task), state);
+    if (!runUntil([&] { return state->done; }, timeoutMs))
         throw std::runtime_error("task did not finish in time");
-    if (failure)
-        std::rethrow_exception(failure);
+    if (state->failure)
+        std::rethrow_exception(state->failure);
     if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+        return std::move(*state->result);
 }
 
 // A folder under the build tree for files tests leave for people to look at.
