@@ -7,19 +7,14 @@
 // Usage: xvfb-run -a -s "-screen 0 1920x1080x24" build/ci/bench/free_hd_dead_source_bench
 //        [media folder of scripts/make-media, default build/ci/media] [runs, default 3]
 // (a build with the tests and KORVANTA_BUILD_BENCHMARKS=ON). Each run takes some 30 s.
+#include "../tests/player_screen_video/free_hd_dead_source.h"  // first: the page header needs it
 #include "../tests/player_screen_video/real_video_scope.h"
 #include "bench_resident.h"
 #include "bench_shared_player.h"
-#include "core/player/mpv_player_engine.h"
-#include "devservice/dev_service.h"
-#include "devservice/media_routes.h"
-#include "platform/provider/provider.h"  // before the page, whose header needs it
 #include "features/free_hd/free_hd_desktop_player_page.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
-#include "features/player/desktop_player_engine_provider.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
-#include "test_tls.h"
 
 #include <QElapsedTimer>
 
@@ -45,23 +40,8 @@ struct DeadSourceRun {
 // (its own network timeout), but trusting the test CA and with no audio device.
 DeadSourceRun deadSourceRun(const QString& dead, const QString& good) {
     MpvPlayerEngine* engine = nullptr;
-    kxtest::RealVideoScope scope({desktopPlayerEngineFactoryProvider.overrideWithValue(
-        [&engine](Ref&) -> std::unique_ptr<DesktopPlayerEngine> {
-            MpvPlayerEngineOptions options;
-            options.output = std::make_shared<TextureVideoOutput>();
-            options.nullAudio = true;
-            options.tlsCaFile = kxtest::testTls().caPath;
-            auto made = std::make_unique<MpvPlayerEngine>(std::move(options));
-            engine = made.get();
-            return made;
-        })});
-    FreeHdPlayerArgs args{QStringLiteral("kiem-anh"),
-                          QStringLiteral("7"),
-                          QStringLiteral("Kiếm Ảnh"),
-                          QStringLiteral("Tập 7"),
-                          {FreeHdSource{QStringLiteral("A"), FreeHdSourceKind::m3u8, dead},
-                           FreeHdSource{QStringLiteral("B"), FreeHdSourceKind::m3u8, good}},
-                          0};
+    kxtest::RealVideoScope scope({kxtest::realDesktopEngine(std::make_shared<TextureVideoOutput>(), engine)});
+    const FreeHdPlayerArgs args = kxtest::freeHdDeadThenGood(dead, good);
     auto* page = new FreeHdDesktopPlayerPage(scope.container(), args);
     DeadSourceRun run;
     QElapsedTimer timer;
@@ -103,9 +83,7 @@ TEST(FreeHdDeadSourceBench, DeadSourceToTheNextPlaying) {
     std::vector<double> playing;
     for (int i = 0; i < deadSourceRuns; ++i) {
         const QString deadId = QStringLiteral("chet%1").arg(i);
-        devservice::DevReply silent;
-        silent.cut = devservice::DevReply::Cut::stallBeforeAnswer;
-        service.script("GET", QStringLiteral("/media/hls/%1/master.m3u8").arg(deadId), silent);
+        kxtest::scriptSilentHls(service, deadId);
         const DeadSourceRun run =
             deadSourceRun(media.hlsUrl(deadId), media.hlsUrl(QStringLiteral("s%1").arg(i + 1)));
         std::printf("run %d: dead source given up after %8.0f ms, next source playing after %8.0f ms "

@@ -2,19 +2,13 @@
 // source accepts the connection and never answers, the engine gives up on it after its
 // network timeout, and the page plays the second source on the same engine. Runs with
 // player_screen_video_xvfb.
-#include "core/player/desktop_video_output.h"
-#include "core/player/mpv_player_engine.h"
-#include "devservice/dev_service.h"
-#include "devservice/media_routes.h"
-#include "platform/provider/provider.h"  // before the page, whose header needs it
+#include "free_hd_dead_source.h"  // first: the page header needs it
 #include "features/free_hd/free_hd_desktop_player_page.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
-#include "features/player/desktop_player_engine_provider.h"
 #include "features/player/win_player_screen.h"
 #include "qml_view_fixture.h"
 #include "real_video_scope.h"
 #include "test_support.h"
-#include "test_tls.h"
 
 #include <gtest/gtest.h>
 
@@ -47,42 +41,19 @@ private:
     int m_timeoutSec;
 };
 
-// The network timeout of this test's engine, in seconds.
-constexpr int deadSourceTimeoutSec = 3;
-
 TEST(FreeHdDeadSourceVideo, ASilentFirstSourceGivesWayToTheSecondWhichPlays) {
     KX_REQUIRE_REAL_VIDEO();
-    const int timeoutSec = deadSourceTimeoutSec;
+    const int timeoutSec = 3;
     MpvPlayerEngine* engine = nullptr;
-    kxtest::RealVideoScope scope({desktopPlayerEngineFactoryProvider.overrideWithValue(
-        [&engine](Ref&) -> std::unique_ptr<DesktopPlayerEngine> {
-            MpvPlayerEngineOptions options;
-            options.output = std::make_shared<ShortTimeoutOutput>(deadSourceTimeoutSec);
-            options.nullAudio = true;
-            options.tlsCaFile = kxtest::testTls().caPath;
-            auto made = std::make_unique<MpvPlayerEngine>(std::move(options));
-            engine = made.get();
-            return made;
-        })});
+    kxtest::RealVideoScope scope({kxtest::realDesktopEngine(std::make_shared<ShortTimeoutOutput>(timeoutSec), engine)});
 
     devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
     ASSERT_NE(service.listen(0), 0) << service.errorString().toStdString();
     devservice::DevMedia media(service, scope.mediaDir());
-    // The dead source: its playlist request is taken and never answered.
-    const QString deadPath = QStringLiteral("/media/hls/chet/master.m3u8");
-    devservice::DevReply silent;
-    silent.cut = devservice::DevReply::Cut::stallBeforeAnswer;
-    service.script("GET", deadPath, silent);
+    const QString deadPath = kxtest::scriptSilentHls(service, QStringLiteral("chet"));
     const QString dead = media.hlsUrl(QStringLiteral("chet"));
     const QString good = media.hlsUrl(QStringLiteral("s1"));
-
-    FreeHdPlayerArgs args{QStringLiteral("kiem-anh"),
-                          QStringLiteral("7"),
-                          QStringLiteral("Kiếm Ảnh"),
-                          QStringLiteral("Tập 7"),
-                          {FreeHdSource{QStringLiteral("A"), FreeHdSourceKind::m3u8, dead},
-                           FreeHdSource{QStringLiteral("B"), FreeHdSourceKind::m3u8, good}},
-                          0};
+    const FreeHdPlayerArgs args = kxtest::freeHdDeadThenGood(dead, good);
     auto* page = new FreeHdDesktopPlayerPage(scope.container(), args);
     QPointer<FreeHdDesktopPlayerPage> watched(page);
     QElapsedTimer shown;
