@@ -3,9 +3,12 @@
 // the idle home page (its lists given, their posters loaded), in the app's router signed
 // in over the stand-in service, offscreen in the software renderer (1280 × 800). The
 // stand-in runs in this process, so its answers count too. Each page sits still for the given seconds (default 60) once it
-// has settled; the event loop sleeps between events, as the app's does.
+// has settled; the event loop sleeps between events, as the app's does. Also the frames
+// the window drew meanwhile, and the time to draw the order's QR code once (encoding and
+// painting it at the page's size), which the page does only when the code changes.
 // Usage: payment_page_cpu_bench [seconds]
 #include "../tests/vip_pages/vip_pages_fixture.h"
+#include "features/tv_login/tv_qr_code_item.h"
 #include "bench_home_data.h"
 #include "bench_posters.h"
 #include "bench_resident.h"
@@ -14,6 +17,8 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -52,6 +57,21 @@ void paymentBenchSettle(double seconds) {
     loop.exec();
 }
 
+// Encodes and paints `payload` as the page's QR item does at 208 × 208, once; in ms.
+double paymentBenchQrDrawMs(const QString& payload) {
+    QElapsedTimer timer;
+    timer.start();
+    kx::TvQrCodeItem code;
+    code.setSize(QSizeF(208, 208));
+    code.setText(payload);
+    QImage image(208, 208, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    code.paint(&painter);
+    painter.end();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 class PaymentPageCpu : public kxtest::VipPagesTest {};
 
 TEST_F(PaymentPageCpu, WaitingAgainstTheIdleHomePage) {
@@ -84,10 +104,16 @@ TEST_F(PaymentPageCpu, WaitingAgainstTheIdleHomePage) {
     ASSERT_TRUE(waitShown("payment-qr"));
     paymentBenchSettle(3);
     service->clearLog();
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&fixture->view(), &QQuickWindow::frameSwapped, &fixture->view(), [&frames] { ++frames; });
     const double waiting = paymentBenchCpuShare(paymentBenchSeconds);
+    QObject::disconnect(counting);
     std::printf("payment page waiting:  %6.2f %% of one core (resident %.1f MiB), %lld status checks, still %s\n",
                 waiting, kxbench::residentMiB(), static_cast<long long>(calls("/payments/status")),
                 qPrintable(paymentState()->phase()));
+    std::printf("frames drawn waiting:  %6.1f a second\n", frames / paymentBenchSeconds);
+    std::printf("QR code drawn once:    %6.2f ms\n", paymentBenchQrDrawMs(paymentState()->qrPayload()));
     std::printf("difference:            %+6.2f points\n", waiting - home);
     kxbench::printLoad();
     std::fflush(stdout);

@@ -21,7 +21,13 @@ void matchTextureToScreen(QQuickPaintedItem& item) {
 QMetaObject::Connection followScreenScale(QQuickPaintedItem& item, QQuickWindow* window) {
     if (!window)
         return {};
-    return QObject::connect(window, &QQuickWindow::afterAnimating, &item, [&item] { matchTextureToScreen(item); });
+    // A hidden item (a page under the one shown, a closed panel) draws nothing, and the
+    // frame that shows it again matches it before it is drawn; mapping every hidden
+    // icon to the scene at each frame of an animation cost more than the animation.
+    return QObject::connect(window, &QQuickWindow::afterAnimating, &item, [&item] {
+        if (item.isVisible())
+            matchTextureToScreen(item);
+    });
 }
 
 qreal paintStretch(const QPainter& painter) {

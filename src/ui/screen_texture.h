@@ -15,8 +15,8 @@ namespace kx {
 // own scale, measured along a line so that a rotation does not change it.
 void matchTextureToScreen(QQuickPaintedItem& item);
 
-// Keeps the texture matched once per frame while the item is in `window`; returns the
-// connection to drop when the item leaves it.
+// Keeps the texture matched once per frame while the item is in `window` and shown;
+// returns the connection to drop when the item leaves it.
 QMetaObject::Connection followScreenScale(QQuickPaintedItem& item, QQuickWindow* window);
 
 // The pixels per item unit that a paint call draws at.

@@ -5,6 +5,7 @@
 #include "vip_pages_fixture.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -226,6 +227,39 @@ TEST_F(PaymentPageTest, DesktopKeepsTheViewAt480ForAnOrderWithoutQrAndAtExpiry) 
     ASSERT_TRUE(waitText("Mã đã hết hạn. Đang kiểm lại đơn lần cuối."));
     EXPECT_FALSE(shown("payment-qr"));
     fixture->grab("payment_desktop_expired.png");
+}
+
+TEST_F(PaymentPageTest, WhileWaitingOnlyTheSpinnersStepsRedrawThePage) {
+    const kx::PaymentCreateResult created = order(true, 600s);
+    open(kx::paymentPath(created.orderCode, false), kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(phaseIs("waiting"));
+    ASSERT_TRUE(waitShown("payment-qr"));
+    QQuickItem* line = waitShown("payment-waiting-line");
+    ASSERT_TRUE(line);
+    QQuickItem* spinner = nullptr;
+    for (QQuickItem* item : line->findChildren<QQuickItem*>()) {
+        if (item->property("stepsPerTurn").isValid())
+            spinner = item;
+    }
+    ASSERT_TRUE(spinner);
+    fixture->settle();
+
+    // Nine steps are half a turn (450 ms). Turning at the window's frame rate would take
+    // a fraction of that; a loaded machine only makes them slower. The countdown is on
+    // the fake clock here, so nothing else changes on the page meanwhile.
+    int steps = 0;
+    int frames = 0;
+    QObject::connect(spinner, &QQuickItem::rotationChanged, spinner, [&steps] { ++steps; });
+    QObject::connect(&fixture->view(), &QQuickWindow::frameSwapped, spinner, [&frames] { ++frames; });
+    QElapsedTimer turning;
+    turning.start();
+    ASSERT_TRUE(kxtest::runUntil([&] { return steps >= 9; }, 10000))
+        << "the spinner did not step; " << frames << " frames were drawn meanwhile";
+    const qint64 elapsed = turning.elapsed();
+    QObject::disconnect(spinner, nullptr, spinner, nullptr);
+    QObject::disconnect(&fixture->view(), &QQuickWindow::frameSwapped, spinner, nullptr);
+    EXPECT_GE(elapsed, 350) << "the spinner turned at the frame rate";
+    EXPECT_LE(frames, steps + 2) << "frames drawn between the spinner's steps";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 import QtQuick
 import Korvanta
 
-// A gold spinner and a status text, centred, read out when it changes.
+// A gold spinner and a status text, centred, read out when it changes. The spinner
+// turns in steps, so a long wait redraws the page 20 times a second, not at every frame.
 Item {
     id: root
     objectName: "payment-waiting-line"
@@ -26,6 +27,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             size: root.spinnerSize
             color: Theme.gold
+            // The line stays up while the transfer is awaited, for up to the QR's life.
+            stepsPerTurn: 18
         }
         KxText {
             id: line

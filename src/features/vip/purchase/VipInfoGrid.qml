@@ -12,6 +12,9 @@ Rectangle {
     property real padding: 16
     property real gap: 10
 
+    // What a row shows for the moment its place is gone from a shorter list.
+    readonly property var emptyRow: ({ label: "", value: "", key: "", copy: "", tone: "", weight: 400 })
+
     signal copy(string what)
 
     implicitHeight: column.implicitHeight + 2 * padding
@@ -25,11 +28,14 @@ Rectangle {
         width: root.width - 2 * root.padding
         spacing: root.gap
 
+        // Counted, not handed the list: a new list of as many rows (the countdown's
+        // each second) updates the rows in place instead of building them again.
         Repeater {
-            model: root.rows
+            model: root.rows.length
             Item {
                 id: rowItem
-                required property var modelData
+                required property int index
+                readonly property var modelData: root.rows[index] ?? root.emptyRow
                 objectName: "vip-info-row-" + modelData.label
                 width: column.width
                 height: Math.max(label.implicitHeight, value.implicitHeight)
