@@ -458,6 +458,18 @@ TEST_F(WinPlayerScreenTest, ControlsHideOnlyWhilePlayingWithNoPanelOpen) {
     EXPECT_FALSE(screen->controlsShown());
 }
 
+TEST_F(WinPlayerScreenTest, AnEpisodeSlowerToStartThanTheHideDelayHidesTheControlsOnceItPlays) {
+    show(baseArgs());
+    for (const PlayerState state : {PlayerState::opening, PlayerState::buffering}) {
+        setState(state);
+        clock->advance(3000);
+        EXPECT_TRUE(screen->controlsShown());
+    }
+    setState(PlayerState::playing);
+    clock->advance(3000);
+    EXPECT_FALSE(screen->controlsShown()) << "the controls stayed up once it played";
+}
+
 TEST_F(WinPlayerScreenTest, BufferWaitEndsAtOneHundredTwentySeconds) {
     show(baseArgs());
     // Enough buffered.

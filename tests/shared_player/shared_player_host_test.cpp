@@ -295,6 +295,19 @@ TEST_F(SharedFrameTest, TheHideTimerWaitsForADragARouteOnTopAndThePointerOnTheBa
     ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
 }
 
+TEST_F(SharedFrameTest, AnEpisodeSlowerToStartThanTheHideDelayHidesTheControlsOnceItPlays) {
+    // The delay (60 ms here) runs out while the episode still opens, then while it buffers.
+    publish(SharedPhase::playing);
+    engine.script({.state = kx::PlayerState::opening});
+    frame.poke();
+    runFor(200);
+    engine.script({.state = kx::PlayerState::buffering});
+    runFor(200);
+    EXPECT_TRUE(frame.controlsVisible());
+    engine.script({.state = kx::PlayerState::playing});
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+}
+
 TEST_F(SharedFrameTest, ErrorsStopMessagesAndTheQualityMenu) {
     publish(SharedPhase::playing);
     engine.script({.state = kx::PlayerState::playing, .error = kx::PlayerError{"X", "Hết hạn", true, false}});

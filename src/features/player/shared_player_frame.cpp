@@ -81,6 +81,11 @@ SharedPlayerFrameState::SharedPlayerFrameState(QObject* parent) : ScreenViewStat
             scheduleHide();
             return;
         }
+        // Still opening or buffering: hide once it plays, not never.
+        if (const PlayerState state = status().state; state == PlayerState::opening || state == PlayerState::buffering) {
+            scheduleHide();
+            return;
+        }
         if (status().state == PlayerState::playing && m_controlsShown) {
             m_controlsShown = false;
             emit changed();

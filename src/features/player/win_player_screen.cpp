@@ -436,7 +436,9 @@ void WinPlayerScreen::poke() {
 
 void WinPlayerScreen::scheduleHide() {
     startOnce(m_hideTimer, m_args.hideAfter, [this] {
-        if (!routeIsCurrent()) {
+        // Still opening or buffering (or a menu over the route): hide once it plays, not never.
+        if (const PlayerState state = status().state;
+            !routeIsCurrent() || state == PlayerState::opening || state == PlayerState::buffering) {
             scheduleHide();
             return;
         }
