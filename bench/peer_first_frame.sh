@@ -43,10 +43,12 @@ for i in $(seq "$PAIRS"); do
 done
 INNER
 
+load() { awk -v cores="$(nproc)" '{print $1 " " $2 " " $3 " (" cores " cores)"}' /proc/loadavg; }
+LOAD_BEFORE="$(load)"
 "$ROOT/scripts/with-keyring" xvfb-run -a -s "-screen 0 1920x1080x24" \
   bash "$WORK/measure.sh" "$BUILD" "$ROOT" "$PAIRS" "$WORK" >"$WORK/pairs.txt"
 
-awk '{print "load average: " $1 " " $2 " " $3}' /proc/loadavg
+echo "load average before: $LOAD_BEFORE; after: $(load)"
 python3 - "$WORK/pairs.txt" "$PEER_VERSION" <<'PY'
 import statistics, sys
 rows = [tuple(map(float, l.split())) for l in open(sys.argv[1]) if len(l.split()) == 4]
