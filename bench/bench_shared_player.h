@@ -159,7 +159,7 @@ protected:
 // KORVANTA_TEST_MEDIA_DIR, else build/ci/media. Later arguments are left in `argv`.
 inline int runSharedPlayerBench(int& argc, char** argv) {
     // As the host sets it, before any thread starts.
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_ARENA_MAX, 8);
     for (const auto& [name, value] : {std::pair{"QT_QPA_PLATFORM", "xcb"}, std::pair{"QT_QUICK_BACKEND", "rhi"},
                                       std::pair{"QSG_RHI_BACKEND", "opengl"}, std::pair{"LIBGL_ALWAYS_SOFTWARE", "1"}}) {
         if (qEnvironmentVariableIsEmpty(name))

@@ -20,10 +20,12 @@
 using namespace korvanta_host;
 
 int main(int argc, char* argv[]) {
-    // All threads share two malloc arenas, set before any thread starts. By default glibc
-    // gives threads that allocate at once arenas of their own, up to eight per core, each
-    // keeping its freed pages resident; a player's threads, new for each title, leave theirs.
-    mallopt(M_ARENA_MAX, 2);
+    // At most eight malloc arenas, set before any thread starts. By default glibc gives
+    // threads that allocate at once arenas of their own, up to eight per core, each keeping
+    // its freed pages resident; a player's threads, new for each title, leave theirs. Two
+    // kept as little, but start-up's threads (views loading, the renderer, workers) then
+    // waited on each other's arena locks: eight keep the players' figure and start sooner.
+    mallopt(M_ARENA_MAX, 8);
     preparePlugins();
     QGuiApplication::setApplicationName(QStringLiteral("KORVANTA"));
     QGuiApplication::setOrganizationName(QStringLiteral("KORVANTA"));
