@@ -19,6 +19,7 @@
 #include "features/notifications/notifications_controller.h"
 
 #include <QCoro/QCoroTimer>
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -107,12 +108,19 @@ bool centreBenchRunUntil(const std::function<bool()>& done) {
     return done();
 }
 
-int centreBenchTiles(QQuickItem* root) {
-    QQuickItem* list = kxbench::itemsNamed(root, QStringLiteral("notifications-list")).value(0);
-    int tiles = 0;
-    for (QQuickItem* child : list ? list->childItems() : QList<QQuickItem*>())
-        tiles += child->objectName().startsWith(QLatin1String("notification-tile-")) ? 1 : 0;
-    return tiles;
+// The rows of the centre's list, once its page shows them.
+int centreBenchRows(QQuickItem* root) {
+    auto* centre = root->property("centreState").value<QObject*>();
+    auto* rows = centre ? centre->property("items").value<QAbstractItemModel*>() : nullptr;
+    return rows ? rows->rowCount() : 0;
+}
+
+// A tile of a notification from `first` to `last` is in the window.
+bool centreBenchShows(QQuickItem* root, int first, int last) {
+    for (int n = first; n <= last; ++n)
+        if (!kxbench::itemsNamed(root, QStringLiteral("notification-tile-n%1").arg(n)).isEmpty())
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -166,8 +174,8 @@ int main(int argc, char** argv) {
         return 1;
     view.show();
     QQuickItem* root = view.rootObject();
-    if (!centreBenchRunUntil([&] { return centreBenchTiles(root) == centreBenchLoaded; })) {
-        std::fprintf(stderr, "the centre shows %d tiles\n", centreBenchTiles(root));
+    if (!centreBenchRunUntil([&] { return centreBenchRows(root) == centreBenchLoaded && centreBenchShows(root, 0, centreBenchLoaded - 1); })) {
+        std::fprintf(stderr, "the centre shows %d rows\n", centreBenchRows(root));
         return 1;
     }
     for (int i = 0; i < 10; ++i) {
@@ -184,12 +192,16 @@ int main(int argc, char** argv) {
     QElapsedTimer merging;
     merging.start();
     incoming->add(polled);
-    centreBenchRunUntil([&] { return centreBenchTiles(root) == centreBenchLoaded + centreBenchPolled; });
+    // The poll's notices are the newest: at the top.
+    centreBenchRunUntil([&] {
+        return centreBenchRows(root) == centreBenchLoaded + centreBenchPolled &&
+               centreBenchShows(root, centreBenchLoaded, centreBenchLoaded + centreBenchPolled - 1);
+    });
     view.grabWindow();
     const double mergedMs = merging.nsecsElapsed() / 1e6;
 
     std::printf("desktop notification centre, %d notifications, 1280 x 800, software renderer, list %.0f px high\n",
-                centreBenchTiles(root), scroll->property("contentHeight").toReal());
+                centreBenchRows(root), scroll->property("contentHeight").toReal());
     std::printf("a poll of %d merged: arrival to the frame showing them %.1f ms\n", centreBenchPolled, mergedMs);
     scroll->setProperty("contentY", 0);
     kxbench::reportFrames("scroll 60 px/frame", kxbench::scrollFrames(view, scroll, 60));
