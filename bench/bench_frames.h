@@ -49,8 +49,9 @@ inline double timedFrame(QQuickView& view, const std::function<void()>& change) 
 // drawing a frame at each step; the frame times in ms.
 inline std::vector<double> scrollFrames(QQuickView& view, QQuickItem* scroll, qreal step) {
     std::vector<double> frames;
-    const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
-    for (qreal y = 0; y <= end; y += step) {
+    // Read at each step: a list view's height is an estimate that grows as it scrolls.
+    const auto end = [scroll] { return scroll->property("contentHeight").toReal() - scroll->height(); };
+    for (qreal y = 0; y <= end(); y += step) {
         const double ms = timedFrame(view, [&] { scroll->setProperty("contentY", y); });
         if (ms < 0)
             break;
