@@ -1,33 +1,61 @@
-// Frame times of the view benchmarks: a scroll from top to bottom with one frame drawn
-// (by the software renderer) per step, and the table row that sums a list of them up.
+// Frame times of the view benchmarks: one step (a scroll, new values) and the frame drawn
+// for it by the software renderer, a scroll from top to bottom made of such steps, and
+// the table row that sums a list of them up.
 #pragma once
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
 #include <QQuickItem>
 #include <QQuickView>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace kxbench {
+
+// Lets the window's own render loop draw the frame it asked for on its update timer, if
+// any (waits at most 50 ms).
+inline void settleRenderLoop(QQuickView& view) {
+    bool drawn = false;
+    QObject context;
+    QObject::connect(&view, &QQuickWindow::afterRendering, &context, [&drawn] { drawn = true; }, Qt::DirectConnection);
+    QElapsedTimer waited;
+    waited.start();
+    while (!drawn && waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One step timed in ms: `change`, the events it posted, and one frame drawn (grabbed).
+// The window's render loop would draw the same frame again when its update timer fires
+// inside the step (as it did when a step ran the whole event loop): that frame is let
+// through after the timing, so a step counts one frame, not two. Negative when nothing
+// could be drawn.
+inline double timedFrame(QQuickView& view, const std::function<void()>& change) {
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::sendPostedEvents();
+    const QImage frame = view.grabWindow();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    settleRenderLoop(view);
+    return frame.isNull() ? -1 : ms;
+}
 
 // Scrolls the Flickable `scroll` of `view` from its top to its bottom `step` at a time,
 // drawing a frame at each step; the frame times in ms.
 inline std::vector<double> scrollFrames(QQuickView& view, QQuickItem* scroll, qreal step) {
     std::vector<double> frames;
-    const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
-    for (qreal y = 0; y <= end; y += step) {
-        QElapsedTimer timer;
-        timer.start();
-        scroll->setProperty("contentY", y);
-        QCoreApplication::processEvents();
-        const QImage frame = view.grabWindow();
-        frames.push_back(timer.nsecsElapsed() / 1e6);
-        if (frame.isNull())
+    // Read at each step: a list view's height is an estimate that grows as it scrolls.
+    const auto end = [scroll] { return scroll->property("contentHeight").toReal() - scroll->height(); };
+    for (qreal y = 0; y <= end(); y += step) {
+        const double ms = timedFrame(view, [&] { scroll->setProperty("contentY", y); });
+        if (ms < 0)
             break;
+        frames.push_back(ms);
     }
     return frames;
 }

@@ -5,6 +5,7 @@
 // the first while pictures still arrive, the second over pictures already in memory.
 // Prints a table; uses a temporary folder only.
 #include "bench_app.h"
+#include "bench_frames.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
@@ -96,7 +97,9 @@ std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal ste
         timer.start();
         gridView->setProperty("contentY", y);
         marks[0] = marks[3] = 0;
-        QCoreApplication::processEvents();
+        // Posted events only: the render loop's own frame, drawn when its update timer
+        // fires, would be a second frame in the step.
+        QCoreApplication::sendPostedEvents();
         const qint64 scrolled = timer.nsecsElapsed();
         const QImage frame = view.grabWindow();  // renders the frame in the software renderer
         const qint64 total = timer.nsecsElapsed();
@@ -106,6 +109,7 @@ std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal ste
                                (marks[3] - marks[2]) / 1e6, (total - marks[3] + marks[2] - marks[1]) / 1e6});
         if (frame.isNull())
             break;
+        kxbench::settleRenderLoop(view);  // its marks are taken: the next step sets them again
     }
     return frames;
 }

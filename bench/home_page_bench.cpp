@@ -4,10 +4,10 @@
 // posters come from a stand-in on loopback as in the card grid harness. Uses a temporary
 // folder only.
 #include "bench_app.h"
+#include "bench_frames.h"
 #include "bench_home_data.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
-#include "bench_timing.h"
 #include "core/layout/form_factor.h"
 #include "features/auth/session_controller.h"
 #include "main.h"
@@ -125,17 +125,12 @@ int main(int argc, char** argv) {
             y = std::clamp<qreal>(y, 0, bottom);
             direction = -direction;
         }
-        list->setProperty("contentY", y);
-        QElapsedTimer frame;
-        frame.start();
-        QCoreApplication::processEvents();
-        const QImage image = view.grabWindow();
-        frames.push_back(frame.nsecsElapsed() / 1e3);
-        if (image.isNull())
+        const double ms = kxbench::timedFrame(view, [&] { list->setProperty("contentY", y); });
+        if (ms < 0)
             break;
+        frames.push_back(ms);
     }
-    kxbench::report("scroll 60 px/frame over the loaded page (frame time)", int(frames.size()),
-                    kxbench::summarise(frames));
+    kxbench::reportFrames("scroll 60 px/frame over the loaded page", frames);
     std::printf("resident memory after scrolling %.1f MiB\n", homeBenchResidentMiB());
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;

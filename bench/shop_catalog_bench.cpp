@@ -6,18 +6,13 @@
 // own). Each decoding runs in a process of its own, so that their resident sizes
 // compare: without an argument the program runs itself once per decoding.
 // Usage: shop_catalog_bench [drawn|full]
-#include "app/app_router.h"
 #include "bench_app.h"
 #include "bench_frames.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_resident.h"
-#include "core/layout/form_factor.h"
-#include "core/network/api_client.h"
+#include "bench_shop_data.h"
 #include "core/session/signed_in_user_id.h"
-#include "features/shop/shop_providers.h"
-#include "features/vip/purchase/purchase_providers.h"
-#include "platform/provider/provider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,41 +34,6 @@ ShopScreen {}
 
 constexpr int kShopBenchItems = 120;
 
-kx::ShopCatalog shopBenchCatalog(const QString& imageBase) {
-    kx::ShopCategory category;
-    category.id = QStringLiteral("phap-bao");
-    category.title = QStringLiteral("Pháp bảo");
-    for (int i = 0; i < kShopBenchItems; ++i) {
-        kx::ShopItem item;
-        item.id = QStringLiteral("vat-pham-%1").arg(i);
-        item.title = QStringLiteral("Pháp bảo số %1").arg(i + 1);
-        item.image = imageBase + item.id + QStringLiteral(".jpg");
-        item.description = QStringLiteral("Một món pháp bảo của tông môn.");
-        item.kind = QStringLiteral("phap-bao");
-        item.price = 500 + 250 * (i % 12);
-        item.requiredTuvi = 100 * (i % 7);
-        item.requiredRealm = i % 3 == 0 ? QStringLiteral("Trúc Cơ") : QString();
-        item.owned = i % 10 == 0;
-        item.canBuy = true;
-        category.items.append(item);
-    }
-    kx::ShopCatalog catalog;
-    catalog.categories.append(category);
-    catalog.balance = kx::ShopBalance{400, 2000};
-    return catalog;
-}
-
-kx::ShopMe shopBenchMe() {
-    kx::ShopMe me;
-    me.tuvi = 400;
-    me.linhthach = 2000;
-    me.realm.name = QStringLiteral("Luyện Khí");
-    me.realm.nextName = QStringLiteral("Trúc Cơ");
-    me.realm.nextAt = 1000;
-    me.realm.percent = 40;
-    return me;
-}
-
 void shopBenchSettle(int ms) {
     QElapsedTimer settle;
     settle.start();
@@ -87,15 +47,8 @@ int runOneDecoding(int argc, char** argv, bool fullSize) {
     if (!posters.start(QSize(512, 512)))
         return 1;
     const QString site = posters.service.origin();
-    kx::ProviderContainer container({
-        kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
-        kx::imageLoaderProvider.overrideWithValue(posters.loader),
-        kx::routerProvider.overrideWithValue(nullptr),
-        kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([site] { return site; })),
-        kx::shopEnabledProvider.overrideWithValue(true),
-        kx::shopCatalogProvider.overrideWithValue(shopBenchCatalog(posters.imageBase())),
-        kx::shopMeProvider.overrideWithValue(std::optional<kx::ShopMe>(shopBenchMe())),
-    });
+    kx::ProviderContainer container(
+        kxbench::shopBenchOverrides(site, posters.imageBase(), kShopBenchItems, posters.loader));
     container.notifier(kx::signedInUserIdProvider).set(QStringLiteral("u-1"));
     kx::ProviderContainer::setGlobal(&container);
     const double residentBefore = kxbench::residentMiB();
@@ -112,14 +65,8 @@ int runOneDecoding(int argc, char** argv, bool fullSize) {
     while (waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         view.grabWindow();
-        const QList<QQuickItem*> desktop = kxbench::itemsNamed(view.rootObject(), QStringLiteral("shop-desktop"));
-        for (QQuickItem* child : desktop.isEmpty() ? QList<QQuickItem*>() : desktop.first()->childItems()) {
-            if (child->inherits("QQuickFlickable"))
-                page = child;
-        }
-        cards = 0;
-        for (QQuickItem* item : kxbench::itemsNamed(view.rootObject(), QStringLiteral("kx-network-image-picture")))
-            cards += item->property("url").toString().contains(QStringLiteral("/img/vat-pham-")) ? 1 : 0;
+        page = kxbench::shopBenchScroll(view.rootObject());
+        cards = int(kxbench::shopBenchPictures(view.rootObject()).size());
         if (page && cards == kShopBenchItems)
             break;
     }

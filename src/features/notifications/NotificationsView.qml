@@ -118,14 +118,18 @@ Item {
                 onRetry: root.centre.refresh()
             }
 
-            Flickable {
+            // Only the tiles near the view exist: a long list scrolls as fast as a short one.
+            ListView {
                 id: scroll
                 objectName: "notifications-scroll"
                 visible: root.body === "list" || root.body === "empty"
                 anchors.fill: parent
-                contentWidth: width
+                readonly property real side: root.desktop ? 0 : 16
+                leftMargin: side
+                rightMargin: side
+                spacing: 8
                 // Always scrollable: the pull works on a short list too.
-                contentHeight: Math.max(height + 1, list.y + list.height + 24)
+                flickableDirection: Flickable.VerticalFlick
                 clip: true
 
                 function check() {
@@ -135,41 +139,44 @@ Item {
                 onContentYChanged: check()
                 onContentHeightChanged: Qt.callLater(check)
 
-                Column {
-                    id: list
-                    objectName: "notifications-list"
-                    x: root.desktop ? 0 : 16
-                    y: 8
-                    width: scroll.width - 2 * x
+                model: root.centre.items
+                delegate: NotificationTile {
+                    required property int index
+                    width: scroll.width - 2 * scroll.side
+                    desktop: root.desktop
+                    onOpen: root.centre.openItem(index)
+                }
+                // The gaps above and below the list are the header's and the footer's, so
+                // that the list rests at its origin (a pull starts from there).
+                header: Column {
+                    width: scroll.width - 2 * scroll.side
                     spacing: 8
-
+                    topPadding: 8
+                    bottomPadding: root.body === "empty" ? 8 : 0
                     Item {
                         visible: root.body === "empty"
-                        width: list.width
+                        width: parent.width
                         height: visible ? 80 : 0
                     }
                     KxEmptyState {
                         objectName: "notifications-empty"
                         visible: root.body === "empty"
-                        width: list.width
+                        width: parent.width
                         layout: root.layout
                         icon: KxIcons.bell
                         title: "Chưa có thông báo"
                         message: "Tin mới về phim và tài khoản sẽ hiện ở đây."
                     }
-                    Repeater {
-                        model: root.centre.items
-                        NotificationTile {
-                            required property int index
-                            width: list.width
-                            desktop: root.desktop
-                            onOpen: root.centre.openItem(index)
-                        }
-                    }
+                }
+                footer: Column {
+                    width: scroll.width - 2 * scroll.side
+                    topPadding: scroll.count > 0 ? 8 : 0
+                    bottomPadding: 24
+                    spacing: 8
                     Item {
                         objectName: "notifications-footer"
                         visible: root.body === "list"
-                        width: list.width
+                        width: parent.width
                         height: visible ? (root.centre.loadingMore ? 48 : 8) : 0
                         KxSpinner {
                             objectName: "notifications-more-spinner"
@@ -180,7 +187,7 @@ Item {
                         }
                     }
                     NotificationPrefsLink {
-                        width: list.width
+                        width: parent.width
                         onOpen: root.centre.openPrefs(false)
                     }
                 }
