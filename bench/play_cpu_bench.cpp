@@ -51,21 +51,39 @@ struct CpuRun {
 
 class PlayCpu : public kxbench::SharedPlayerBench {
 protected:
-    // The first title of the catalogue with an episode out, and that episode's id.
-    static std::pair<QString, QString> firstEpisode() {
+    // The title of the catalogue with the most episodes out: each run plays another
+    // episode of it (every episode plays the same clip), so that none resumes where an
+    // earlier run left off and reaches the end of the clip.
+    static void pickTitle() {
         QFile file(devservice::sampleDataDir() + QStringLiteral("/movies.json"));
         if (!file.open(QIODevice::ReadOnly))
-            return {};
+            return;
         const QJsonArray movies =
             QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("movies")).toArray();
+        int most = 0;
         for (const QJsonValue& value : movies) {
             const QJsonObject movie = value.toObject();
-            if (movie.value(QLatin1String("episodesOut")).toInt() > 0)
-                return {movie.value(QLatin1String("alias")).toString(),
-                        movie.value(QLatin1String("id")).toString() + QStringLiteral("-e1")};
+            if (movie.value(QLatin1String("episodesOut")).toInt() > most) {
+                most = movie.value(QLatin1String("episodesOut")).toInt();
+                s_alias = movie.value(QLatin1String("alias")).toString();
+                s_movieId = movie.value(QLatin1String("id")).toString();
+            }
         }
-        return {};
     }
+
+    // The stand-in service, the app on its home page, the title the runs play.
+    void startOnHomePage() {
+        startStack();
+        ASSERT_FALSE(HasFatalFailure());
+        startApp(benchWindow);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(waitForNamed(QStringLiteral("Chi tiết và tải về")), nullptr) << "no home page";
+        pickTitle();
+        ASSERT_FALSE(s_alias.isEmpty());
+    }
+
+    QString nextEpisodeId() { return s_movieId + QStringLiteral("-e") + QString::number(++m_episode); }
+    QString watchLocation(const QString& episodeId) const { return kx::Routes::watchEpisode(s_alias, episodeId); }
 
     kx::DesktopPlayerEngine* playerEngine() {
         QQuickItem* player = kxtest::visibleInWindow(*window, QStringLiteral("win-player-screen"));
@@ -84,19 +102,8 @@ protected:
         return engine && engine->status().request ? engine->status().request->url : QString();
     }
 
-    // Opens the watch page of the episode and measures this process once it plays.
-    std::optional<CpuRun> ours(const QString& location) {
-        go(location);
-        if (!kxtest::runUntil([&] { return position() >= 0.5; }, 30000)) {
-            std::printf("  ours: no playback (%s)\n", qPrintable(describe()));
-            return std::nullopt;
-        }
-        idleFor(warmUpMs);
-        CpuRun run;
-        const double startPosition = position();
-        m_url = playingUrl();
-        if (kx::DesktopPlayerEngine* engine = playerEngine(); engine && engine->status().request)
-            m_headers = engine->status().request->headers;
+    // This process over the measured stretch.
+    void measureOurs(CpuRun& run, double startPosition) {
         // Emitted on the render thread.
         std::atomic<int> frames{0};
         const QMetaObject::Connection counting =
@@ -109,6 +116,40 @@ protected:
         run.sec = after.sec - before.sec;
         run.playedSec = position() - startPosition;
         run.threads = kxbench::threadCpuBetween(before, after);
+    }
+
+    static void printRun(const char* label, const CpuRun& run) {
+        std::printf("%s CPU %6.1f s over %d s (played %.1f s", label, run.sec, benchSeconds, run.playedSec);
+        if (run.frames >= 0)
+            std::printf(", window drawn %.1f times a second", run.frames / double(benchSeconds));
+        std::printf(")\n");
+        kxbench::printThreadCpu(run.threads);
+        std::fflush(stdout);
+    }
+
+    // Opens the watch page of the episode and measures this process once it plays.
+    std::optional<CpuRun> ours(const QString& location) {
+        go(location);
+        if (!kxtest::runUntil([&] { return position() >= 0.5; }, 30000)) {
+            std::printf("  ours: no playback (%s)\n", qPrintable(describe()));
+            return std::nullopt;
+        }
+        // The service may hold a place to resume from: each run plays from the start.
+        for (int attempt = 0; position() > 2 && attempt < 5; ++attempt) {
+            kxtest::await(playerEngine()->seekTo(0));
+            kxtest::runUntil([&] { return position() >= 0 && position() < 2; }, 3000);
+        }
+        if (position() > 2) {
+            std::printf("  ours: the seek to the start did not come (%s)\n", qPrintable(describe()));
+            return std::nullopt;
+        }
+        idleFor(warmUpMs);
+        CpuRun run;
+        const double startPosition = position();
+        m_url = playingUrl();
+        if (kx::DesktopPlayerEngine* engine = playerEngine(); engine && engine->status().request)
+            m_headers = engine->status().request->headers;
+        measureOurs(run, startPosition);
         saveShots();
         // Leaving the page stops the player; the next run starts it afresh.
         go(QStringLiteral("/"));
@@ -178,26 +219,23 @@ protected:
         window->grabWindow().save(dir + QStringLiteral("/player-controls-shown.png"));
     }
 
+    static inline QString s_alias;
+    static inline QString s_movieId;
+    int m_episode = 0;
     QString m_url;
     QMap<QString, QString> m_headers;
     bool m_shotsSaved = false;
 };
 
 TEST_F(PlayCpu, DesktopPlayerAgainstMpv) {
-    startStack();
+    startOnHomePage();
     ASSERT_FALSE(HasFatalFailure());
-    startApp(benchWindow);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(waitForNamed(QStringLiteral("Chi tiết và tải về")), nullptr) << "no home page";
-    const auto [alias, episode] = firstEpisode();
-    ASSERT_FALSE(alias.isEmpty());
-    const QString location = kx::Routes::watchEpisode(alias, episode);
-    std::printf("window %dx%d, %d s measured after %d s of playing, %s\n", benchWindow.width(), benchWindow.height(),
-                benchSeconds, warmUpMs / 1000, qPrintable(location));
+    std::printf("window %dx%d, %d s measured after %d s of playing, episodes of %s in turn\n", benchWindow.width(),
+                benchWindow.height(), benchSeconds, warmUpMs / 1000, qPrintable(watchLocation(s_movieId + "-e*")));
     kxbench::printLoad();
 
     // One run of ours that is not counted finds the file both play and warms caches.
-    ASSERT_TRUE(ours(location)) << "the desktop player did not play";
+    ASSERT_TRUE(ours(watchLocation(nextEpisodeId()))) << "the desktop player did not play";
     const QString url = m_url;
     ASSERT_FALSE(url.isEmpty()) << "no file seen";
     std::printf("file: %s\n", qPrintable(url.section(QLatin1Char('?'), 0, 0)));
@@ -210,15 +248,9 @@ TEST_F(PlayCpu, DesktopPlayerAgainstMpv) {
         std::optional<CpuRun> b;
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursTurn = (turn == 0) == (pair % 2 == 0);
-            std::optional<CpuRun> run = oursTurn ? ours(location) : bareMpv(url);
+            std::optional<CpuRun> run = oursTurn ? ours(watchLocation(nextEpisodeId())) : bareMpv(url);
             ASSERT_TRUE(run) << (oursTurn ? "ours" : "mpv") << " did not play";
-            std::printf("pair %d %-4s CPU %6.1f s over %d s (played %.1f s", pair + 1, oursTurn ? "ours" : "mpv",
-                        run->sec, benchSeconds, run->playedSec);
-            if (run->frames >= 0)
-                std::printf(", window drawn %.1f times a second", run->frames / double(benchSeconds));
-            std::printf(")\n");
-            kxbench::printThreadCpu(run->threads);
-            std::fflush(stdout);
+            printRun(qPrintable(QStringLiteral("pair %1 %2").arg(pair + 1).arg(oursTurn ? "ours" : "mpv ")), *run);
             (oursTurn ? a : b) = std::move(run);
         }
         oursSec.push_back(a->sec);
@@ -234,6 +266,38 @@ TEST_F(PlayCpu, DesktopPlayerAgainstMpv) {
                 median(mpvSec), *mpvMin, *mpvMax, benchPairs);
     std::printf("ratio ours / mpv: median of pairs %.2f (%.2f-%.2f), of medians %.2f (target <= 1.3)\n",
                 median(ratios), *ratioMin, *ratioMax, median(oursSec) / median(mpvSec));
+    kxbench::printLoad();
+}
+
+// The player moving on by itself to the next episode at the end of one, then playing it:
+// what it costs then, against a run from the start (no mpv).
+TEST_F(PlayCpu, AfterMovingOnToTheNextEpisode) {
+    startOnHomePage();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<CpuRun> first = ours(watchLocation(nextEpisodeId()));
+    ASSERT_TRUE(first);
+    printRun("from the start     ", *first);
+    const QString episode = nextEpisodeId();
+    go(watchLocation(episode));
+    ASSERT_TRUE(kxtest::runUntil([&] { return position() >= 0.5; }, 30000));
+    kx::DesktopPlayerEngine* engine = playerEngine();
+    const double end = engine->status().durationSec;
+    kxtest::await(engine->seekTo(end - 3));
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] {
+            kx::DesktopPlayerEngine* now = playerEngine();
+            return now && now->status().request && now->status().request->episodeId != episode &&
+                   position() >= 0.5;
+        },
+        60000))
+        << "no next episode: " << qPrintable(describe());
+    const QList<QQuickItem*> views = window->contentItem()->findChildren<QQuickItem*>(QStringLiteral("video-view"));
+    std::printf("next episode %s plays; video views in the window: %d\n",
+                qPrintable(playerEngine()->status().request->episodeId), int(views.size()));
+    idleFor(warmUpMs);
+    CpuRun run;
+    measureOurs(run, position());
+    printRun("after moving on    ", run);
     kxbench::printLoad();
 }
 
