@@ -5,7 +5,9 @@
 // /proc) is taken over the next stretch; ours and mpv's runs alternate, the order turning
 // each pair. Prints each run with its threads' shares, the medians and their ratio.
 // Ours is this process: it also holds the stand-in service, which serves the file (most of
-// it read ahead during the warm-up) and mpv's requests during mpv's runs.
+// it read ahead during the warm-up) and mpv's requests during mpv's runs. Both pick their
+// audio output the same way (none on a machine without sound). A second case measures
+// ours after the player moved on by itself to the next episode.
 // Usage: bench/play_cpu_vs_mpv.sh (makes the 1080p media), or
 //        xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/play_cpu_bench
 //        <media folder> [pairs, default 3] [seconds, default 60]
