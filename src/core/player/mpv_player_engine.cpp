@@ -5,6 +5,7 @@
 #include "core/player/desktop_video_output.h"
 #include "core/player/media_engine.h"
 #include "core/player/mpv_config_folder.h"
+#include "core/player/mpv_decoder_threads.h"
 #include "core/player/mpv_event_mapper.h"
 #include "core/player/mpv_message_rules.h"
 #include "core/player/mpv_remote_options.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -232,6 +234,7 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         {QStringLiteral("demuxer-max-bytes"), QStringLiteral("419430400")},
         {QStringLiteral("demuxer-max-back-bytes"), QStringLiteral("419430400")},
         {QStringLiteral("demuxer-lavf-o"), mpvLavfOptions()},
+        {QStringLiteral("vd-lavc-threads"), QString::number(mpvDecoderThreads(QThread::idealThreadCount()))},
         {QStringLiteral("tls-verify"), QStringLiteral("yes")},
         {QStringLiteral("tls-ca-file"), caFile},
         {QStringLiteral("sub-ass"), QStringLiteral("yes")},
