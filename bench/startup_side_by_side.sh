@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Start-up of two variants of KORVANTA side by side: each run starts variant A, then B, then
+# the bare Qt Quick window, in turn on one virtual display with the configuration cached
+# (the service down during the timed runs), and prints each median, the quartiles and the
+# ratio B / A. A variant is a list of environment assignments for the app (LD_PRELOAD=...,
+# LD_LIBRARY_PATH=<folder with another build's libkorvanta_app.so>, QSG_RENDER_LOOP=basic),
+# where HOST=<program> runs another build's host program instead; "-" is the app as built.
+# Usage: bench/startup_side_by_side.sh "<variant A>" "<variant B>" [runs]   (default 12)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VARIANT_A="${1:?variant A}"
+VARIANT_B="${2:?variant B}"
+RUNS="${3:-12}"
+source "$ROOT/bench/whole_app_setup.sh"
+
+cat >"$WORK/measure.sh" <<'INNER'
+set -euo pipefail
+BUILD="$1"; ROOT="$2"; RUNS="$3"; WORK="$4"; VARIANT_A="$5"; VARIANT_B="$6"
+export KORVANTA_QUIT_AFTER_FIRST_PAGE=1
+ms() { sed -n 's/.* after \([0-9]*\) ms/\1/p' | tail -n1; }
+# The assignments of a variant, without HOST=; and the program it runs.
+assignments() { local out="KORVANTA_VARIANT=1" word; for word in $1; do case "$word" in HOST=*|-) ;; *) out="$out $word" ;; esac; done; echo "$out"; }
+program() { local word; for word in $1; do case "$word" in HOST=*) echo "${word#HOST=}"; return ;; esac; done; echo "$BUILD/host/korvanta"; }
+run() { # shellcheck disable=SC2046  (each variant is a list of assignments)
+  env $(assignments "$1") timeout 60 "$(program "$1")" 2>/dev/null | ms; }
+
+"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$WORK/service-data" \
+  --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
+SERVICE=$!
+for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done
+timeout 60 "$BUILD/host/korvanta" >"$WORK/warm.out" 2>&1 || { cat "$WORK/warm.out" >&2; exit 1; }
+kill "$SERVICE"; wait "$SERVICE" 2>/dev/null || true
+
+for i in $(seq "$RUNS"); do
+  a="$(run "$VARIANT_A")"
+  b="$(run "$VARIANT_B")"
+  bare="$(timeout 60 "$BUILD/bench/bare_window_bench" 2>/dev/null | ms)"
+  echo "$a $b $bare"
+done
+INNER
+
+"$ROOT/scripts/with-keyring" xvfb-run -a -s "-screen 0 1920x1080x24" \
+  bash "$WORK/measure.sh" "$BUILD" "$ROOT" "$RUNS" "$WORK" "$VARIANT_A" "$VARIANT_B" >"$WORK/runs.txt"
+
+python3 - "$WORK/runs.txt" "$VARIANT_A" "$VARIANT_B" <<'PY'
+import statistics, sys
+rows = [tuple(map(float, l.split())) for l in open(sys.argv[1]) if len(l.split()) == 3]
+if len(rows) < 2:
+    sys.exit("too few complete runs")
+def line(name, values):
+    q = statistics.quantiles(values)
+    return f"median {statistics.median(values):.0f} ms (quartiles {q[0]:.0f}-{q[2]:.0f})"
+a = [r[0] for r in rows]; b = [r[1] for r in rows]; bare = [r[2] for r in rows]
+print(f"runs: {len(rows)}")
+print(f"A {sys.argv[2]}: {line('A', a)}; ratio to the bare window {statistics.median(r[0] / r[2] for r in rows):.2f}")
+print(f"B {sys.argv[3]}: {line('B', b)}; ratio to the bare window {statistics.median(r[1] / r[2] for r in rows):.2f}")
+print(f"bare Qt Quick window: {line('bare', bare)}")
+print(f"B / A (median of pairwise ratios): {statistics.median(r[1] / r[0] for r in rows):.3f}")
+PY
