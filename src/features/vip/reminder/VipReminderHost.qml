@@ -28,5 +28,9 @@ Item {
             reminder: reminderState
             wide: root.FormFactor.layout !== FormFactor.Phone
         }
+        // A reminder shown before anything had the focus leaves it here when it closes,
+        // outside the pages: they get it back, or their shortcuts and the players'
+        // self-hiding controls would wait for it.
+        onActiveChanged: if (!active && activeFocus) body.forceActiveFocus()
     }
 }
