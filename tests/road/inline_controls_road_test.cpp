@@ -8,6 +8,7 @@
 #include "core/player/player_engine.h"
 #include "shared_player_road.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
@@ -90,6 +91,9 @@ TEST_F(InlineControlsRoad, ABarButtonAfterATapOnTheVideoKeepsThePlaceOfTheEpisod
         ASSERT_NE(button, nullptr);
         const kx::DesktopPlayerStatus before = engine->status();
         ASSERT_EQ(before.state, kx::PlayerState::playing);
+        // The episode goes on in real time: under load the pauses below last longer.
+        QElapsedTimer sinceBefore;
+        sinceBefore.start();
         // The pointer travels from the video to the button and rests there, as a mouse does.
         QQuickItem* frame = visibleInWindow(*window, QStringLiteral("shared-inline-frame"));
         const QPoint from = frame->mapToScene(QPointF(frame->width() * 0.25, frame->height() * 0.3)).toPoint();
@@ -105,7 +109,7 @@ TEST_F(InlineControlsRoad, ABarButtonAfterATapOnTheVideoKeepsThePlaceOfTheEpisod
         const kx::DesktopPlayerStatus after = engine->status();
         QObject* upNextHost = frameState(QStringLiteral("shared-inline-frame"));
         EXPECT_NE(after.state, kx::PlayerState::ended) << "the press ended the episode";
-        const double expected = before.positionSec + (c.restMs + 1500) / 1000.0;
+        const double expected = before.positionSec + sinceBefore.elapsed() / 1000.0;
         EXPECT_NEAR(after.positionSec, expected, 2) << before.positionSec << " → " << after.positionSec;
         EXPECT_FALSE(upNextHost && upNextHost->property("upNextPending").toBool())
             << "the press started the next episode's countdown";
