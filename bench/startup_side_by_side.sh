@@ -24,11 +24,9 @@ program() { local word; for word in $1; do case "$word" in HOST=*) echo "${word#
 run() { # shellcheck disable=SC2046  (each variant is a list of assignments)
   env $(assignments "$1") timeout 60 "$(program "$1")" 2>/dev/null | ms; }
 
-"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$WORK/service-data" \
-  --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
-SERVICE=$!
-for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done
-timeout 60 "$BUILD/host/korvanta" >"$WORK/warm.out" 2>&1 || { cat "$WORK/warm.out" >&2; exit 1; }
+# The stand-in service is up for one run of the app, which caches the configuration, and
+# down for the timed runs.
+source "$ROOT/bench/signed_in_service.sh"
 kill "$SERVICE"; wait "$SERVICE" 2>/dev/null || true
 
 for i in $(seq "$RUNS"); do
