@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <clocale>
+#include <future>
 #include <malloc.h>
 
 using namespace korvanta_host;
@@ -32,6 +33,11 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    // The App library is mapped and bound on a worker while the window is made: making the
+    // window probes the graphics for a long while on this thread, and loading the library
+    // with all it links takes tens of milliseconds more. The library's own set-up at load
+    // only registers its resources and views, which may happen on any thread.
+    std::future<AppLibrary> loadingLibrary = std::async(std::launch::async, [] { return loadAppLibrary(); });
 
     QSettings settings;
     QQuickView window;
@@ -44,7 +50,7 @@ int main(int argc, char* argv[]) {
     KxAppleStorage::registerOn(messenger->hostEnd());
     KxApplePath::registerOn(messenger->hostEnd(), std::make_unique<LinuxPathSource>());
 
-    const AppLibrary library = loadAppLibrary();
+    const AppLibrary library = loadingLibrary.get();
     if (!library.entry) {
         QTextStream(stderr) << "KORVANTA: không tải được thư viện ứng dụng " << appLibraryFileName << ": "
                             << library.error << "\n";
