@@ -3,7 +3,9 @@
 // its own) come from the stand-in service on this machine; the grid's cards are 150
 // logical pixels wide, so each picture is decoded 150 × ratio pixels wide. Two passes:
 // the first while pictures still arrive, the second over pictures already in memory.
-// Prints a table; uses a temporary folder only.
+// Prints a table; uses a temporary folder only. `card_grid_bench SCENE.qml` draws that
+// scene instead (the same root properties and a grid named "grid"), to compare a card
+// variant with the built-in one side by side.
 #include "bench_app.h"
 #include "bench_frames.h"
 #include "bench_posters.h"
@@ -158,8 +160,17 @@ int main(int argc, char** argv) {
                                      kx::imageLoaderProvider.overrideWithValue(posters.loader)});
     kx::ProviderContainer::setGlobal(&container);
 
+    QByteArray scene(kGridQml);
+    if (argc > 1) {
+        QFile file(QString::fromLocal8Bit(argv[1]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 1;
+        }
+        scene = file.readAll();
+    }
     QQuickView view;
-    if (!kxbench::loadQmlScene(view, posters.folder.path(), QStringLiteral("GridBench.qml"), kGridQml, QSize(1280, 800),
+    if (!kxbench::loadQmlScene(view, posters.folder.path(), QStringLiteral("GridBench.qml"), scene.constData(), QSize(1280, 800),
                                {{QStringLiteral("imageBase"), posters.imageBase()}}))
         return 1;
     view.show();
