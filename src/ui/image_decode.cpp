@@ -7,6 +7,23 @@
 
 namespace kx {
 
+namespace {
+// The reader's format named from the picture's first bytes, or none. A reader left to
+// find the format itself asks every image plug-in in turn, which loads them all (and
+// their TIFF, WebP, MNG, colour-management libraries), even for a PNG it reads itself.
+QByteArray pictureFormatFromSignature(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+}  // namespace
+
 std::optional<int> imageDecodeWidth(qreal width, qreal devicePixelRatio) {
     if (!std::isfinite(width) || width <= 0)
         return std::nullopt;
@@ -29,8 +46,11 @@ QImage decodePicture(const QByteArray& bytes, std::optional<int> decodeWidth) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    const QByteArray format = pictureFormatFromSignature(bytes);
+    QImageReader reader(&buffer, format);
+    // A named format is read by its own reader only; any other is found from the content.
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAutoTransform(true);
     const QSize own = reader.size();
     if (decodeWidth && own.isValid() && own.width() > *decodeWidth) {

@@ -159,7 +159,8 @@ QByteArray encoded(const QImage& image, const char* format) {
 TEST(ImageDecode, DecodesAtTheWidthAndNeverEnlarges) {
     QImage source(600, 900, QImage::Format_RGB32);
     source.fill(QColor(0x33, 0x66, 0x99));
-    for (const char* format : {"PNG", "JPEG", "WEBP"}) {
+    // Formats told from their first bytes, and others the reader tells itself (BMP, TIFF).
+    for (const char* format : {"PNG", "JPEG", "WEBP", "BMP", "TIFF"}) {
         const QByteArray bytes = encoded(source, format);
         ASSERT_FALSE(bytes.isEmpty()) << format;
         const QImage small = kx::decodePicture(bytes, 282);
@@ -168,6 +169,13 @@ TEST(ImageDecode, DecodesAtTheWidthAndNeverEnlarges) {
         EXPECT_EQ(kx::decodePicture(bytes, std::nullopt).size(), QSize(600, 900)) << format;
     }
     EXPECT_TRUE(kx::decodePicture("<html>not a picture</html>", 100).isNull());
+    // GIF is read, not written, here: a one-pixel picture.
+    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00"
+                              "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;";
+    EXPECT_EQ(kx::decodePicture(QByteArray(gif, sizeof gif - 1), 100).size(), QSize(1, 1));
+    // A picture's first bytes followed by something else are no picture either.
+    for (const char* start : {"\x89PNG\r\n\x1a\n", "\xff\xd8\xff\xe0", "RIFF\x10\x01\x01\x01WEBPVP8 ", "GIF89a"})
+        EXPECT_TRUE(kx::decodePicture(QByteArray(start) + QByteArray(200, 'x'), 100).isNull()) << start;
     EXPECT_TRUE(kx::decodePicture(QByteArray(), 100).isNull());
 }
 
