@@ -1,12 +1,13 @@
 // The desktop free HD grid: 24 distinct posters (600 × 900 sources from the stand-in
 // service on this machine) decoded 180 logical pixels wide. Prints the time until the
 // first page's pictures are all decoded, the frame times while paging between two pages
-// in the software renderer, and how many pictures were fetched again when paging back
+// (the cards changed in place, as the catalogue does) in the software renderer, and how many pictures were fetched again when paging back
 // (none: memory cache hits). Uses a temporary folder only.
 #include "bench_app.h"
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
+#include "features/free_hd/free_hd_card_model.h"
 #include "platform/provider/provider.h"
 
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ import Korvanta
 
 Rectangle {
     color: "#0A0F0C"
-    property var cards: []
+    property FreeHdCardModel cards
     FreeHdPosterGrid {
         objectName: "grid"
         x: 32
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
         return 1;
     view.show();
     QQuickItem* root = view.rootObject();
+    kx::FreeHdCardModel model;
+    root->setProperty("cards", QVariant::fromValue(&model));
     const QVariantList pageA = freeHdBenchPage(posters.service.origin(), QStringLiteral("a"));
     const QVariantList pageB = freeHdBenchPage(posters.service.origin(), QStringLiteral("b"));
 
@@ -106,14 +109,14 @@ int main(int argc, char** argv) {
                 view.effectiveDevicePixelRatio());
     QElapsedTimer decode;
     decode.start();
-    root->setProperty("cards", pageA);
+    model.setCards(pageA);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.grabWindow();
     } while (!freeHdPicturesIn(root, QStringLiteral("a")) && decode.elapsed() < 20000);
     std::printf("%-40s %8.1f ms (%d pictures fetched)\n", "page 1 shown with every picture", decode.nsecsElapsed() / 1e6,
                 posters.served);
-    root->setProperty("cards", pageB);
+    model.setCards(pageB);
     while (!freeHdPicturesIn(root, QStringLiteral("b")) && decode.elapsed() < 40000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.grabWindow();
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> frames;
     for (int round = 0; round < 20; ++round) {
-        root->setProperty("cards", round % 2 == 0 ? pageA : pageB);
+        model.setCards(round % 2 == 0 ? pageA : pageB);
         frames.push_back(frameMs(view));
         for (int i = 0; i < 3; ++i)
             frames.push_back(frameMs(view));

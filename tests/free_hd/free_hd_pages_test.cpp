@@ -15,9 +15,11 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -242,20 +244,28 @@ TEST_F(FreeHdListTest, DesktopPagesByNumberAndANewTextStartsFromPageOne) {
     EXPECT_EQ(state.countText(), "40 bộ · trang 1/2");
     int resets = 0;
     QObject::connect(&state, &kx::FreeHdListState::resetScroll, [&] { ++resets; });
+    const QVariantList pageOne = state.cards();
     state.goToPage(2);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(state.bodyView(), "skeleton");
     EXPECT_FALSE(state.pagerEnabled());
+    // The grid behind the skeletons keeps page 1 until page 2 is there.
+    EXPECT_EQ(state.cardModel()->cards(), pageOne);
     ASSERT_TRUE(settled());
     EXPECT_EQ(state.countText(), "40 bộ · trang 2/2");
     EXPECT_EQ(state.cards().size(), 16);
+    EXPECT_EQ(state.cardModel()->cards(), state.cards());
     // Scrolling never loads on the desktop.
     service->clearLog();
     state.scrolled(2000, 2000);
     kxtest::runFor(100);
     EXPECT_TRUE(listRequests().isEmpty());
 
+    // A new text too keeps the shown cards behind its skeletons.
+    const QVariantList pageTwo = state.cards();
     state.applySearch("a");
+    EXPECT_EQ(state.bodyView(), "skeleton");
+    EXPECT_EQ(state.cardModel()->cards(), pageTwo);
     ASSERT_TRUE(settled());
     ASSERT_EQ(listRequests().size(), 1);
     EXPECT_EQ(listRequests()[0].queryValue("page"), "1");
@@ -266,6 +276,7 @@ TEST_F(FreeHdListTest, DesktopPagesByNumberAndANewTextStartsFromPageOne) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(state.bodyView(), "empty");
     EXPECT_EQ(state.countText(), "0 bộ · trang 1/1");
+    EXPECT_EQ(state.cardModel()->rowCount(), 0);
 }
 
 TEST_F(FreeHdListTest, TheSectionSwitchedOffWhileOpenShowsTheHiddenStateAtTheNextLoad) {
@@ -276,6 +287,7 @@ TEST_F(FreeHdListTest, TheSectionSwitchedOffWhileOpenShowsTheHiddenStateAtTheNex
     state.applySearch("a");
     ASSERT_TRUE(kxtest::runUntil([&] { return state.hidden(); }));
     EXPECT_TRUE(state.cards().isEmpty());
+    EXPECT_EQ(state.cardModel()->rowCount(), 0);
 }
 
 // ---------------------------------------------------------------- list in a window
@@ -331,6 +343,134 @@ TEST_F(FreeHdListViewTest, APagerClickAsksPageTwoAndShowsItFromTheTop) {
     QQuickItem* count = fixture->find("freehd-count");
     ASSERT_TRUE(count);
     EXPECT_EQ(count->property("text").toString(), "40 bộ · trang 2/2");
+}
+
+// The grid's cards by position.
+QList<QPointer<QQuickItem>> freeHdGridCards(kxtest::QmlViewFixture& fixture) {
+    QList<QPointer<QQuickItem>> cards;
+    QQuickItem* grid = fixture.find("freehd-grid");
+    if (!grid)
+        return cards;
+    for (QQuickItem* child : grid->childItems()) {
+        if (child->objectName().startsWith("freehd-card-"))
+            cards.push_back(child);
+    }
+    std::sort(cards.begin(), cards.end(),
+              [](const auto& a, const auto& b) { return a->property("index").toInt() < b->property("index").toInt(); });
+    return cards;
+}
+
+// Each card shows its title of the state: name spoken, picture asked for.
+void expectFreeHdCardsShow(const QList<QPointer<QQuickItem>>& shown, const QVariantList& cards) {
+    ASSERT_EQ(shown.size(), cards.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        const QVariantMap card = cards[i].toMap();
+        EXPECT_EQ(shown[i]->objectName(), "freehd-card-" + card["slug"].toString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown[i]);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), card["name"].toString());
+        QQuickItem* image = shown[i]->findChild<QQuickItem*>("freehd-card-image");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->property("url").toString(), card["thumb"].toString());
+    }
+}
+
+// The first `count` cards are the very items built before, not new ones.
+void expectFreeHdCardsKept(const QList<QPointer<QQuickItem>>& now, const QList<QPointer<QQuickItem>>& before, int count) {
+    ASSERT_GE(now.size(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(now[i].data(), before[i].data()) << i;
+}
+
+TEST_F(FreeHdListViewTest, APageChangeKeepsTheCardsBuiltBehindItsSkeletonsAndRefillsThem) {
+    show(QSize(1280, 800));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(gridShown());
+    const QList<QPointer<QQuickItem>> pageOne = freeHdGridCards(*fixture);
+    ASSERT_EQ(pageOne.size(), 24);
+    QQuickItem* skeleton = fixture->find("freehd-skeleton");
+    QQuickItem* grid = fixture->find("freehd-grid");
+    ASSERT_TRUE(skeleton && grid);
+    EXPECT_FALSE(skeleton->isVisible());
+
+    // The moment page 2 starts loading its skeletons stand where the grid was.
+    bool loadingSeen = false;
+    const QMetaObject::Connection watch = QObject::connect(state, &kx::FreeHdListState::changed, [&] {
+        if (loadingSeen || state->bodyView() != "skeleton")
+            return;
+        loadingSeen = true;
+        EXPECT_TRUE(skeleton->isVisible());
+        EXPECT_FALSE(grid->isVisible());
+        EXPECT_EQ(freeHdGridCards(*fixture).size(), 24);
+    });
+    state->goToPage(2);
+    ASSERT_TRUE(gridShown());
+    QObject::disconnect(watch);
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_FALSE(skeleton->isVisible());
+    EXPECT_TRUE(grid->isVisible());
+    // The last page's 16 titles in the first 16 cards; the other 8 go.
+    ASSERT_TRUE(kxtest::runUntil([&] { return freeHdGridCards(*fixture).size() == 16; }));
+    const QList<QPointer<QQuickItem>> pageTwo = freeHdGridCards(*fixture);
+    expectFreeHdCardsKept(pageTwo, pageOne, 16);
+    expectFreeHdCardsShow(pageTwo, state->cards());
+    EXPECT_TRUE(freeHdPicturesShown(*fixture));
+
+    state->goToPage(1);
+    ASSERT_TRUE(gridShown());
+    const QList<QPointer<QQuickItem>> back = freeHdGridCards(*fixture);
+    ASSERT_EQ(back.size(), 24);
+    expectFreeHdCardsKept(back, pageOne, 16);
+    expectFreeHdCardsShow(back, state->cards());
+}
+
+TEST_F(FreeHdListViewTest, APhonePageAppendedBuildsOnlyItsOwnCards) {
+    show(QSize(390, 844));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(gridShown());
+    const QList<QPointer<QQuickItem>> pageOne = freeHdGridCards(*fixture);
+    ASSERT_EQ(pageOne.size(), 24);
+    state->scrolled(2000, 2000);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->cards().size() == 40 && !state->list().loadingMore; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return freeHdGridCards(*fixture).size() == 40; }));
+    const QList<QPointer<QQuickItem>> both = freeHdGridCards(*fixture);
+    expectFreeHdCardsKept(both, pageOne, 24);
+    expectFreeHdCardsShow(both, state->cards());
+}
+
+TEST_F(FreeHdListViewTest, LoadingEmptyAndErrorScreens) {
+    devservice::DevReply stalled;
+    stalled.cut = devservice::DevReply::Cut::stallBeforeAnswer;
+    for (const auto& [size, layout] : {std::pair{QSize(390, 844), "phone"}, std::pair{QSize(1280, 800), "desktop"}}) {
+        SCOPED_TRACE(layout);
+        service->clearScripts();
+        show(size);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(gridShown());
+
+        // Phone: a new search loading; desktop: page 2 loading.
+        service->script("GET", "/api/v1/hoat-hinh", stalled, 1);
+        if (std::string_view(layout) == "phone")
+            state->applySearch("Kiếm");
+        else
+            state->goToPage(2);
+        QQuickItem* skeleton = fixture->find("freehd-skeleton");
+        ASSERT_TRUE(skeleton);
+        ASSERT_TRUE(kxtest::runUntil([&] { return skeleton->isVisible(); }));
+        fixture->grab(QStringLiteral("freehd_list_loading_%1.png").arg(layout));
+
+        service->script("GET", "/api/v1/hoat-hinh", devservice::DevReply::error(500, "ERR", "Lỗi máy chủ"), 1);
+        state->applySearch("Vân");
+        ASSERT_TRUE(kxtest::runUntil([&] { return state->bodyView() == "error"; }));
+        fixture->grab(QStringLiteral("freehd_list_error_%1.png").arg(layout));
+
+        state->applySearch("không có phim nào tên này");
+        ASSERT_TRUE(kxtest::runUntil([&] { return state->bodyView() == "empty"; }));
+        QQuickItem* empty = fixture->find("freehd-empty");
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty->isVisible());
+        fixture->grab(QStringLiteral("freehd_list_empty_%1.png").arg(layout));
+    }
 }
 
 TEST_F(FreeHdListViewTest, TheSearchTextSurvivesAChangeOfLayout) {

@@ -3,7 +3,8 @@ import Korvanta
 
 // The desktop catalogue: a large header with the search field, the count line, an
 // adaptive grid of one page and numbered pages. A page change shows skeletons and goes
-// back to the top.
+// back to the top; the grid stays built behind them, so the next page only refills its
+// cards.
 Item {
     id: root
     objectName: "freehd-list-desktop"
@@ -149,7 +150,7 @@ Item {
                         width: parent.width
                         columns: root.columns
                         desktop: true
-                        cards: parent.visible ? root.listState.cards : []
+                        cards: root.listState.cardModel
                         onOpen: slug => root.listState.openCard(slug)
                     }
                     KxPagination {

@@ -145,7 +145,7 @@ Item {
                     x: 16
                     width: parent.width - 32
                     columns: 2
-                    cards: visible ? root.listState.cards : []
+                    cards: root.listState.cardModel
                     onOpen: slug => root.listState.openCard(slug)
                 }
                 Row {

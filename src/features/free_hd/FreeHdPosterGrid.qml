@@ -7,7 +7,8 @@ Grid {
     id: root
     objectName: "freehd-grid"
 
-    required property var cards
+    // A new page gives the cards already built their new titles.
+    required property FreeHdCardModel cards
     property bool desktop: false
     readonly property real cellWidth: FreeHdMetrics.cellWidth(width, columns, columnSpacing)
 
@@ -19,12 +20,10 @@ Grid {
     Repeater {
         model: root.cards
         FreeHdPosterCard {
-            required property var modelData
-            card: modelData
             desktop: root.desktop
             width: root.cellWidth
             height: root.cellWidth * 1.5 + 66.4
-            onTap: root.open(modelData.slug)
+            onTap: root.open(card.slug)
         }
     }
 }

@@ -65,7 +65,7 @@ void FreeHdListState::open(ProviderContainer& container, Router* router, DelaySt
 
 void FreeHdListState::follow() {
     if (!m_container) {
-        emit changed();
+        publish();
         return;
     }
     const std::optional<FreeHdQuery> wanted = m_enabled ? std::optional(key()) : std::nullopt;
@@ -74,12 +74,20 @@ void FreeHdListState::follow() {
         if (wanted) {
             // The new key's list is watched before the old one is let go.
             ProviderSubscription next = m_container->listen(
-                freeHdListProvider(*wanted), [this](const PagedState<FreeHdCard>&) { emit changed(); }, false);
+                freeHdListProvider(*wanted), [this](const PagedState<FreeHdCard>&) { publish(); }, false);
             m_listSub = std::move(next);
         } else {
             m_listSub = ProviderSubscription();
         }
     }
+    publish();
+}
+
+void FreeHdListState::publish() {
+    if (!m_followed)
+        m_cardModel.setCards({});
+    else if (!list().loading)
+        m_cardModel.setCards(cards());
     emit changed();
 }
 

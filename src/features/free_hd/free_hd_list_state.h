@@ -5,6 +5,7 @@
 #pragma once
 
 #include "features/free_hd/data/free_hd_providers.h"
+#include "features/free_hd/free_hd_card_model.h"
 #include "features/free_hd/free_hd_error_view.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
@@ -36,6 +37,9 @@ class FreeHdListState : public ScreenViewState {
     Q_PROPERTY(QString bodyView READ bodyView NOTIFY changed)
     // Maps of "slug", "name", "thumb", "tag", "done", "hasApp4k", "meta".
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The cards the grid is built from. While a load replaces the list they stay those
+    // last loaded, so the grid kept behind the skeletons changes in place once it ends.
+    Q_PROPERTY(kx::FreeHdCardModel* cardModel READ cardModel CONSTANT)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(kx::FreeHdErrorTexts errorTexts READ errorTexts NOTIFY changed)
     // Phone: the bar over the bottom edge, and the failed further page under the grid.
@@ -70,6 +74,7 @@ public:
     PagedState<FreeHdCard> list() const;
     QString bodyView() const;
     QVariantList cards() const;
+    FreeHdCardModel* cardModel() { return &m_cardModel; }
     QString countText() const;
     FreeHdErrorTexts errorTexts() const;
     bool loadingBar() const;
@@ -97,6 +102,8 @@ signals:
 
 private:
     void follow();
+    // The card model brought up to date, then `changed`.
+    void publish();
 
     ProviderContainer* m_container = nullptr;
     QPointer<Router> m_router;
@@ -110,6 +117,7 @@ private:
     ProviderSubscription m_listSub;
     // The key the list subscription follows; none while the section is off.
     std::optional<FreeHdQuery> m_followed;
+    FreeHdCardModel m_cardModel;
 };
 
 }  // namespace kx
