@@ -128,6 +128,8 @@ TEST_F(ShopPageTest, ALongCategoryBuildsTheCardsNearTheViewOnlyAndKeepsThemThrou
         const auto cards = [&] { return itemsMatching(QStringLiteral("^shop-item-vat-pham-\\d+$")); };
         QQuickItem* list = find("shop-scroll");
         ASSERT_TRUE(list && list->isVisible());
+        EXPECT_EQ(list->property("contentY").toReal(), list->property("originY").toReal())
+            << "the page opens at its top, though its header grew as the status arrived";
         ASSERT_TRUE(onTop("shop-item-vat-pham-0"));
         const qsizetype firstScreen = cards().size();
         EXPECT_LT(firstScreen, 40) << "only the rows near the view";

@@ -33,6 +33,10 @@ ListView {
     keyNavigationEnabled: false
     highlightFollowsCurrentItem: false
     ScrollBar.vertical: ScrollBar { visible: root.desktop }
+    // The header grows as the status and the tabs arrive, above the first row the list
+    // holds in place: a page the user has not scrolled yet stays at its top.
+    property bool scrolled: false
+    onMovementStarted: scrolled = true
 
     ShopCatalogView.Rows {
         id: catalogueRows
@@ -62,6 +66,7 @@ ListView {
     header: Item {
         width: root.width
         height: root.pageTop + top.height + (root.catalogueShown ? 16 : 0)
+        onHeightChanged: if (!root.scrolled) root.positionViewAtBeginning()
         Column {
             id: top
             x: root.innerX
