@@ -46,12 +46,14 @@ inline double timedFrame(QQuickView& view, const std::function<void()>& change) 
 }
 
 // Scrolls the Flickable `scroll` of `view` from its top to its bottom `step` at a time,
-// drawing a frame at each step; the frame times in ms.
+// drawing a frame at each step; the frame times in ms. A list view's top is its origin
+// (above 0 by its header's height).
 inline std::vector<double> scrollFrames(QQuickView& view, QQuickItem* scroll, qreal step) {
     std::vector<double> frames;
     // Read at each step: a list view's height is an estimate that grows as it scrolls.
-    const auto end = [scroll] { return scroll->property("contentHeight").toReal() - scroll->height(); };
-    for (qreal y = 0; y <= end(); y += step) {
+    const auto origin = [scroll] { return scroll->property("originY").toReal(); };
+    const auto end = [&] { return origin() + scroll->property("contentHeight").toReal() - scroll->height(); };
+    for (qreal y = origin(); y <= end(); y += step) {
         const double ms = timedFrame(view, [&] { scroll->setProperty("contentY", y); });
         if (ms < 0)
             break;

@@ -72,11 +72,17 @@ inline std::vector<kx::Override> shopBenchOverrides(const QString& site, const Q
     };
 }
 
-// The desktop page's scrolling area, once it shows.
+// The desktop page's scrolling area, once it shows: the list named "shop-scroll", or the
+// page frame's own scroller.
 inline QQuickItem* shopBenchScroll(QQuickItem* root) {
-    QQuickItem* page = nullptr;
     const QList<QQuickItem*> desktop = itemsNamed(root, QStringLiteral("shop-desktop"));
-    for (QQuickItem* child : desktop.isEmpty() ? QList<QQuickItem*>() : desktop.first()->childItems()) {
+    if (desktop.isEmpty())
+        return nullptr;
+    const QList<QQuickItem*> named = itemsNamed(desktop.first(), QStringLiteral("shop-scroll"));
+    if (!named.isEmpty())
+        return named.first();
+    QQuickItem* page = nullptr;
+    for (QQuickItem* child : desktop.first()->childItems()) {
         if (child->inherits("QQuickFlickable"))
             page = child;
     }

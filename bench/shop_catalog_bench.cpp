@@ -67,11 +67,11 @@ int runOneDecoding(int argc, char** argv, bool fullSize) {
         view.grabWindow();
         page = kxbench::shopBenchScroll(view.rootObject());
         cards = int(kxbench::shopBenchPictures(view.rootObject()).size());
-        if (page && cards == kShopBenchItems)
+        if (page && cards > 0)
             break;
     }
-    if (!page || cards != kShopBenchItems) {
-        std::fprintf(stderr, "the catalogue did not show its %d cards (%d)\n", kShopBenchItems, cards);
+    if (!page || cards == 0) {
+        std::fprintf(stderr, "the catalogue did not show its cards\n");
         return 1;
     }
     if (fullSize) {

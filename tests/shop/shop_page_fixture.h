@@ -14,8 +14,12 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include <QJsonArray>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace kxtest {
 
@@ -79,6 +83,37 @@ protected:
         return {};
     }
     QQuickItem* find(const QString& name) const { return fixture->find(name); }
+    // The items below the root whose objectName matches `pattern`, shown or kept spare.
+    QList<QQuickItem*> itemsMatching(const QString& pattern) const {
+        const QRegularExpression wanted(pattern);
+        QList<QQuickItem*> found;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (wanted.match(child->objectName()).hasMatch())
+                    found.append(child);
+                collect(child);
+            }
+        };
+        collect(fixture->root());
+        return found;
+    }
+    // One category of `count` items, "vat-pham-0" on, served from now on.
+    void serveLongCategory(int count) {
+        QJsonArray items;
+        for (int i = 0; i < count; ++i) {
+            items.append(QJsonObject{{"id", QStringLiteral("vat-pham-%1").arg(i)},
+                                     {"title", QStringLiteral("Pháp bảo số %1").arg(i + 1)},
+                                     {"description", "Một món pháp bảo của tông môn."},
+                                     {"kind", "phap-bao"},
+                                     {"price", 500},
+                                     {"canBuy", true}});
+        }
+        const QJsonObject category{{"id", "phap-bao"}, {"title", "Pháp bảo"}, {"items", items}};
+        service->script("GET", "/api/v1/shop/items",
+                        devservice::DevReply::json(QJsonObject{
+                            {"categories", QJsonArray{category}},
+                            {"balance", QJsonObject{{"tuvi", 400}, {"linhthach", 2000}}}}));
+    }
     bool visible(const QString& name) const {
         QQuickItem* item = find(name);
         return item && item->isVisible();

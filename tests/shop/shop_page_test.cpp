@@ -1,7 +1,11 @@
 // The shop page on phone and desktop against the stand-in service: the catalogue, bag
 // and top list with screenshots, a busy card, the item zoom, the signed-out,
-// switched-off and failed pages, and the grid.
+// switched-off and failed pages, and the grid, which builds only the cards near the view.
 #include "shop_page_fixture.h"
+
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +59,123 @@ TEST_F(ShopPageTest, EachLayoutShowsTheCatalogueTheBagAndTheTopList) {
         shoot(QStringLiteral("shop_%1_busy.png").arg(c.name));
         kxtest::await(std::move(buying));
         EXPECT_EQ(state()->busyItemId(), "");
+    }
+}
+
+QVariantMap rowsTestSection(const QString& title, int count) {
+    QVariantList items;
+    for (int i = 0; i < count; ++i)
+        items.append(QVariantMap{{"id", QStringLiteral("%1%2").arg(title.isEmpty() ? "x" : title).arg(i)}});
+    return {{"title", title}, {"items", items}};
+}
+
+// The list's rows of a category: headings, cards a row at a time, and what follows each.
+TEST_F(ShopPageTest, TheCategoryIsCutIntoHeadingsAndRowsOfCards) {
+    open(kx::DeviceKind::desktop, {1280, 800});
+    QQmlComponent component(fixture->view().engine());
+    component.setData("import Korvanta\nShopCatalogView.Rows {}", QUrl());
+    std::unique_ptr<QObject> rows(component.create());
+    ASSERT_TRUE(rows) << component.errorString().toStdString();
+    struct Case {
+        const char* name;
+        QVariantList sections;
+        int columns;
+        QStringList rows;  // each "kind:what>next", what being the heading or the card ids
+    } cases[] = {
+        {"nothing", {}, 5, {}},
+        {"one untitled section, a short last row",
+         {rowsTestSection("", 5)},
+         2,
+         {"cards:x0,x1>line", "cards:x2,x3>line", "cards:x4>"}},
+        {"titled sections",
+         {rowsTestSection("a", 3), rowsTestSection("b", 1)},
+         3,
+         {"heading:a>line", "cards:a0,a1,a2>section", "heading:b>line", "cards:b0>"}},
+        {"a heading without cards, an empty untitled section left out",
+         {rowsTestSection("a", 0), rowsTestSection("", 0), rowsTestSection("b", 2)},
+         4,
+         {"heading:a>section", "heading:b>line", "cards:b0,b1>"}},
+        {"no columns count as one", {rowsTestSection("", 2)}, 0, {"cards:x0>line", "cards:x1>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows->setProperty("columns", c.columns);
+        rows->setProperty("sections", c.sections);
+        QVariant cut = rows->property("rows");
+        if (cut.metaType() == QMetaType::fromType<QJSValue>())
+            cut = cut.value<QJSValue>().toVariant();
+        QStringList shape;
+        for (const QVariant& value : cut.toList()) {
+            const QVariantMap row = value.toMap();
+            QStringList ids;
+            for (const QVariant& card : row.value("items").toList())
+                ids.append(card.toMap().value("id").toString());
+            const QString what = row.value("kind") == "heading" ? row.value("title").toString() : ids.join(',');
+            shape.append(row.value("kind").toString() + ':' + what + '>' + row.value("next").toString());
+        }
+        EXPECT_EQ(shape, c.rows);
+    }
+}
+
+TEST_F(ShopPageTest, ALongCategoryBuildsTheCardsNearTheViewOnlyAndKeepsThemThroughABusyCard) {
+    serveLongCategory(200);
+    const std::pair<kx::DeviceKind, QSize> layouts[] = {{kx::DeviceKind::phone, {390, 844}},
+                                                       {kx::DeviceKind::desktop, {1280, 800}}};
+    for (const auto& [kind, size] : layouts) {
+        SCOPED_TRACE(size.width());
+        open(kind, size);
+        loaded();
+        const auto cards = [&] { return itemsMatching(QStringLiteral("^shop-item-vat-pham-\\d+$")); };
+        QQuickItem* list = find("shop-scroll");
+        ASSERT_TRUE(list && list->isVisible());
+        EXPECT_EQ(list->property("contentY").toReal(), list->property("originY").toReal())
+            << "the page opens at its top, though its header grew as the status arrived";
+        ASSERT_TRUE(onTop("shop-item-vat-pham-0"));
+        const qsizetype firstScreen = cards().size();
+        EXPECT_LT(firstScreen, 40) << "only the rows near the view";
+
+        // A busy card changes its own row: the cards stay where they are, the page too.
+        QQuickItem* first = find("shop-item-vat-pham-0");
+        const qreal top = list->property("contentY").toReal();
+        devservice::DevReply slow = devservice::DevReply::json(QJsonObject{{"message", "Xong."}});
+        slow.delayMs = 1500;
+        service->script("POST", "/api/v1/shop/buy", slow, 1);
+        QCoro::Task<> buying = state()->buy(*state()->catalogueItem("vat-pham-0"));
+        fixture->settle();
+        EXPECT_EQ(find("shop-item-vat-pham-0"), first);
+        const QList<QQuickItem*> action = find("shop-item-action-vat-pham-0")->childItems();
+        EXPECT_TRUE(std::none_of(action.begin(), action.end(),
+                                 [](QQuickItem* item) { return item->inherits("QQuickText") && item->isVisible(); }))
+            << "the busy card's label gives way to its spinner";
+        EXPECT_EQ(kxtest::attached(find("shop-item-action-vat-pham-0"), "Accessible.name").toString(),
+                  "Luyện hóa Pháp bảo số 1");
+        EXPECT_EQ(list->property("contentY").toReal(), top);
+        kxtest::await(std::move(buying));
+
+        // At the end the last card shows, made from the cards that scrolled away.
+        // A list keeps the rows that scrolled away as spares: shown means inside the list.
+        const auto shown = [&](const QString& name) {
+            const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            const QList<QQuickItem*> named = itemsMatching('^' + name + '$');
+            return std::any_of(named.begin(), named.end(), [&](QQuickItem* card) {
+                return card->isVisible() && card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).intersects(area);
+            });
+        };
+        EXPECT_TRUE(shown("shop-item-vat-pham-0"));
+
+        // At the end the last card shows; back at the top the first again, from the
+        // cards already made.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        fixture->settle();
+        EXPECT_TRUE(shown("shop-item-vat-pham-199"));
+        EXPECT_FALSE(shown("shop-item-vat-pham-0"));
+        const qsizetype made = cards().size();
+        EXPECT_LE(made, firstScreen * 2);
+        shoot(QStringLiteral("shop_%1_long_category_end.png").arg(size.width()));
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        fixture->settle();
+        EXPECT_TRUE(shown("shop-item-vat-pham-0"));
+        EXPECT_EQ(cards().size(), made);
     }
 }
 

@@ -62,6 +62,7 @@ protected:
 
 TEST_F(TvShopViewTest, TheSelectedChipTakesTheFocusAndFocusAloneKeepsTheTab) {
     openTv();
+
     tvLoaded();
     ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-shop-tab-phap-bao"; })) << focusName().toStdString();
     EXPECT_EQ(tv()->selectedKey(), "phap-bao");
@@ -250,6 +251,36 @@ TEST_F(TvShopViewTest, LeaderboardRowsOpenTheirGear) {
     key(Qt::Key_Return);
     waitClosed("tv-shop-dialog");
     EXPECT_EQ(focusName(), first);
+}
+
+TEST_F(TvShopViewTest, DownMovesRowByRowThroughALongCategoryBuiltOnlyNearTheView) {
+    serveLongCategory(60);
+    openTv();
+    tvLoaded();
+    QQuickItem* scroll = find("tv-shop-scroll");
+    ASSERT_TRUE(scroll);
+    const int columns = scroll->property("columns").toInt();
+    ASSERT_GE(columns, 3);
+    const auto tiles = [&] { return itemsMatching(QStringLiteral("^tv-shop-item-vat-pham-\\d+$")); };
+    EXPECT_LT(tiles().size(), 30) << "only the rows near the view";
+    const QRectF area = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+
+    find("tv-shop-item-vat-pham-1")->forceActiveFocus();
+    fixture->settle();
+    const int rows = (60 + columns - 1) / columns;
+    for (int row = 1; row < rows; ++row) {
+        key(Qt::Key_Down);
+        const QString wanted = QStringLiteral("tv-shop-item-vat-pham-%1").arg(row * columns + 1);
+        ASSERT_EQ(focusName(), wanted) << row;
+        QQuickItem* tile = fixture->view().activeFocusItem();
+        const QRectF at = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        EXPECT_TRUE(area.contains(at.adjusted(4, 4, -4, -4)))
+            << row << ": " << at.top() << " to " << at.bottom() << " in " << area.top() << " to " << area.bottom();
+    }
+    EXPECT_LT(tiles().size(), 40) << "the rows that scrolled away were reused";
+    key(Qt::Key_Up);
+    EXPECT_EQ(focusName(), QStringLiteral("tv-shop-item-vat-pham-%1").arg((rows - 2) * columns + 1));
+    shoot("tv_shop_long_category_end.png");
 }
 
 TEST(TvShopGrid, ColumnsFollowTheWidthWithinThreeToFive) {

@@ -3,9 +3,9 @@ import QtQuick.Controls.Basic
 import Korvanta
 
 // "/tu-bao-cac": the item shop. Phone: the top bar over the scrolling body; desktop: the
-// body in a centred column at most 1240 wide under a back button and the title; TV: the
-// remote-driven view with its own tab and dialogs. One state runs the purchase and wear
-// flows of every layout.
+// body in a centred column at most 1240 wide under a back button and the title (the
+// switched-off note in the account pages' frame); TV: the remote-driven view with its own
+// tab and dialogs. One state runs the purchase and wear flows of every layout.
 Item {
     id: root
     objectName: "shop-screen"
@@ -37,45 +37,38 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                 }
-                Flickable {
-                    objectName: "shop-scroll"
+                ShopBody {
                     visible: shop.shopEnabled
                     anchors.top: bar.bottom
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    contentHeight: phoneBody.implicitHeight + 40
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    ShopBody {
-                        id: phoneBody
-                        x: 16
-                        y: 8
-                        width: parent.width - 32
-                        shopState: shop
-                        desktop: false
-                    }
+                    shopState: shop
+                    desktop: false
                 }
             }
         }
         desktop: Component {
-            AccountDesktopPage {
+            Rectangle {
                 objectName: "shop-desktop"
-                title: "Tụ Bảo Các"
-                maxWidth: 1240
+                color: Theme.background
                 Component.onCompleted: shop.open()
-                Item {
-                    height: shop.shopEnabled ? desktopBody.implicitHeight : 420
-                    ShopOffState {
-                        visible: !shop.shopEnabled
-                        anchors.fill: parent
+
+                Loader {
+                    anchors.fill: parent
+                    active: !shop.shopEnabled
+                    sourceComponent: Component {
+                        AccountDesktopPage {
+                            title: "Tụ Bảo Các"
+                            maxWidth: 1240
+                            ShopOffState { height: 420 }
+                        }
                     }
-                    ShopBody {
-                        id: desktopBody
-                        visible: shop.shopEnabled
-                        width: parent.width
-                        shopState: shop
-                        desktop: true
-                    }
+                }
+                ShopBody {
+                    visible: shop.shopEnabled
+                    anchors.fill: parent
+                    shopState: shop
+                    desktop: true
                 }
             }
         }

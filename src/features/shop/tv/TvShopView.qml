@@ -15,15 +15,16 @@ Rectangle {
     readonly property string shown: tv.bodyView
     readonly property string tab: tv.selectedKey
 
-    // Keeps a focused tile inside the scrolling area.
+    // Keeps a focused tile inside the scrolling area (a list's top is its origin).
     function reveal(item) {
         if (!item)
             return
         const top = item.mapToItem(scroll.contentItem, 0, 0).y
+        const first = scroll.originY
         if (top - 24 < scroll.contentY)
-            scroll.contentY = Math.max(0, top - 24)
+            scroll.contentY = Math.max(first, top - 24)
         else if (top + item.height + 24 > scroll.contentY + scroll.height)
-            scroll.contentY = Math.min(Math.max(0, scroll.contentHeight - scroll.height), top + item.height + 24 - scroll.height)
+            scroll.contentY = Math.min(first + Math.max(0, scroll.contentHeight - scroll.height), top + item.height + 24 - scroll.height)
     }
 
     TvShopViewState {
@@ -98,51 +99,104 @@ Rectangle {
                         required property var modelData
                         key: modelData.key
                         label: modelData.label
-                        selected: modelData.key === root.tab
+                        // Read from the state itself: chips made while the catalogue arrives must not
+                        // see the tab chosen before it (the bag), which would take the first focus.
+                        selected: modelData.key === tv.selectedKey
                         onChosen: tv.selectTab(modelData.key)
                     }
                 }
             }
         }
 
-        Flickable {
+        // The category's rows, built only near the view and reused as it scrolls; the
+        // bag, the top list or the empty category below them. Focus moving between
+        // tiles scrolls it (`reveal`), so one row more is kept built on each side.
+        ListView {
             id: scroll
             objectName: "tv-shop-scroll"
+            readonly property real innerWidth: width - 16
+            readonly property bool categoryShown: root.shown === "catalogue" && root.tab !== "__top" && root.tab !== "__inventory"
+            readonly property int columns: tv.gridColumns(innerWidth)
+            readonly property real tileWidth: (innerWidth - (columns - 1) * 18) / columns
+            // The item whose tile opened a dialog, until another tile takes the focus.
+            property string reopened: ""
             x: 40
             y: chips.y + chips.height + 12
             width: parent.width - 80
             height: parent.height - y
-            contentHeight: body.implicitHeight + 48
             clip: true
             interactive: false
+            reuseItems: true
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            cacheBuffer: 600
 
-            Column {
-                id: body
-                x: 8
-                y: 12
-                width: scroll.width - 16
+            function tileFocused(item) {
+                root.reveal(item)
+                if (item.itemId !== reopened)
+                    reopened = ""
+            }
 
+            ShopCatalogView.Rows {
+                id: catalogueRows
+                sections: scroll.categoryShown ? tv.sections : []
+                columns: scroll.columns
+            }
+            // A count: a change of the tiles alone (one turning busy) updates the rows
+            // built instead of building them anew.
+            model: catalogueRows.rows.length
+            delegate: Item {
+                id: cell
+                // The row at the context's `index`, which follows the row the list reuses it for.
+                width: scroll.width
+                height: line.height
                 TvShopCatalogView {
-                    visible: root.tab !== "__top" && root.tab !== "__inventory"
-                    width: parent.width
+                    id: line
+                    x: 8
+                    width: scroll.innerWidth
                     tvState: tv
-                    onRevealed: item => root.reveal(item)
+                    row: catalogueRows.rows[index]
+                    columns: scroll.columns
+                    tileWidth: scroll.tileWidth
+                    reopened: scroll.reopened
+                    onOpened: itemId => scroll.reopened = itemId
+                    onRevealed: item => scroll.tileFocused(item)
                 }
-                TvShopInventoryView {
-                    visible: root.tab === "__inventory"
-                    width: parent.width
-                    tvState: tv
-                    shopState: root.shopState
-                    onRevealed: item => root.reveal(item)
-                }
-                Loader {
-                    active: root.tab === "__top"
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Component {
-                        TvShopTopView {
-                            tvState: tv
-                            onRevealed: item => root.reveal(item)
+            }
+            header: Item {
+                width: scroll.width
+                height: 12
+            }
+            footer: Item {
+                width: scroll.width
+                height: rest.height + 36
+                Column {
+                    id: rest
+                    x: 8
+                    width: scroll.innerWidth
+
+                    KxEmptyState {
+                        visible: scroll.categoryShown && tv.sections.length === 0
+                        width: parent.width
+                        layout: FormFactor.Tv
+                        title: "Chưa có vật phẩm nào"
+                    }
+                    TvShopInventoryView {
+                        visible: root.tab === "__inventory"
+                        width: parent.width
+                        tvState: tv
+                        shopState: root.shopState
+                        onRevealed: item => scroll.tileFocused(item)
+                    }
+                    Loader {
+                        active: root.tab === "__top"
+                        visible: active
+                        width: parent.width
+                        sourceComponent: Component {
+                            TvShopTopView {
+                                tvState: tv
+                                onRevealed: item => scroll.tileFocused(item)
+                            }
                         }
                     }
                 }
