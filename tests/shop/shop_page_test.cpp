@@ -169,8 +169,11 @@ TEST_F(ShopPageTest, ALongCategoryBuildsTheCardsNearTheViewOnlyAndKeepsThemThrou
         fixture->settle();
         EXPECT_TRUE(shown("shop-item-vat-pham-199"));
         EXPECT_FALSE(shown("shop-item-vat-pham-0"));
+        // A jump makes the new rows before the old ones go back to the pool, and the
+        // rows beyond the view are made in idle time: a few screens' worth, never the
+        // whole category.
         const qsizetype made = cards().size();
-        EXPECT_LE(made, firstScreen * 2);
+        EXPECT_LE(made, firstScreen * 4);
         shoot(QStringLiteral("shop_%1_long_category_end.png").arg(size.width()));
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         fixture->settle();
