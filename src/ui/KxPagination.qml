@@ -67,9 +67,12 @@ Item {
                     border.width: 1
                     border.color: button.modelData.active ? Theme.gold : Theme.line
                 }
+                // The focusable's content fills it, so the label centres its own text.
                 KxText {
                     id: label
-                    anchors.centerIn: parent
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                     visible: button.modelData.icon === ""
                     text: button.modelData.text
                     style: KxTextStyles.sized(KxTextStyles.itemTitle, 14)

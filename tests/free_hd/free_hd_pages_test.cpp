@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -320,6 +321,22 @@ protected:
     kx::FreeHdListState* state = nullptr;
 };
 
+// Where a button's label is drawn: the box of the pixels unlike the button's own fill,
+// inside its border, in window coordinates.
+QRect drawnLabel(const QImage& shot, QQuickItem* button) {
+    const QRect box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toAlignedRect();
+    const QColor fill = shot.pixelColor(box.center().x(), box.bottom() - 4);
+    QRect drawn;
+    for (int y = box.top() + 3; y <= box.bottom() - 3; ++y) {
+        for (int x = box.left() + 3; x <= box.right() - 3; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 90)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn;
+}
+
 TEST_F(FreeHdListViewTest, APagerClickAsksPageTwoAndShowsItFromTheTop) {
     show(QSize(1280, 800));
     ASSERT_FALSE(HasFatalFailure());
@@ -333,6 +350,17 @@ TEST_F(FreeHdListViewTest, APagerClickAsksPageTwoAndShowsItFromTheTop) {
     ASSERT_GT(flick->property("contentY").toDouble(), 0);
     QQuickItem* two = fixture->find("kx-page-number-2");
     ASSERT_TRUE(two);
+    // Each page number stands in the middle of its button.
+    const QImage shot = fixture->shot();
+    for (QQuickItem* button : {fixture->find("kx-page-number-1"), two}) {
+        ASSERT_TRUE(button);
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QRect box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toAlignedRect();
+        const QRect label = drawnLabel(shot, button);
+        ASSERT_FALSE(label.isEmpty());
+        EXPECT_LE(std::abs(label.center().x() - box.center().x()), 3);
+        EXPECT_LE(std::abs(label.center().y() - box.center().y()), 3);
+    }
     service->clearLog();
     kxtest::waitForLayout(&fixture->view());
     QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, kxtest::centreOf(two));
