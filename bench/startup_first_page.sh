@@ -18,12 +18,9 @@ BUILD="$1"; ROOT="$2"; RUNS="$3"; WORK="$4"
 export KORVANTA_QUIT_AFTER_FIRST_PAGE=1
 ms() { sed -n 's/.* after \([0-9]*\) ms/\1/p' | tail -n1; }
 
-# One run with the service up fills the configuration cache.
-"$BUILD/devservice/korvanta-devservice" --port 18443 --data "$WORK/service-data" \
-  --keys "$ROOT/build/dev-secrets" >"$WORK/service.out" &
-SERVICE=$!
-for _ in $(seq 100); do [ -s "$WORK/service.out" ] && break; sleep 0.1; done
-timeout 60 "$BUILD/host/korvanta" >"$WORK/warm.out" 2>&1 || { cat "$WORK/warm.out" >&2; exit 1; }
+# The stand-in service is up for one run of the app, which caches the configuration, and
+# down for the timed runs.
+source "$ROOT/bench/signed_in_service.sh"
 kill "$SERVICE"; wait "$SERVICE" 2>/dev/null || true
 
 for i in $(seq "$RUNS"); do
