@@ -52,6 +52,24 @@ protected:
         engine.reset();
     }
 
+    // The fixture's engine, drawing through `output`, without sound.
+    void makeEngine(std::shared_ptr<TextureVideoOutput> output) {
+        MpvPlayerEngineOptions options;
+        options.output = std::move(output);
+        options.nullAudio = true;
+        options.tlsCaFile = kxtest::testTls().caPath;
+        engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+    }
+
+    // A new engine's view filling the window, once the player is attached to it.
+    QQuickItem* showAttachedView() {
+        makeEngine(std::make_shared<TextureVideoOutput>());
+        QQuickItem* view = engine->buildVideo();
+        show(view);
+        kxtest::await(engine->configured(), 20000);
+        return view;
+    }
+
     void show(QQuickItem* view) {
         view->setParentItem(window->contentItem());
         view->setSize(QSizeF(1280, 720));
@@ -111,11 +129,7 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     devservice::DevMedia media(service, mediaDir);
 
     auto output = std::make_shared<TextureVideoOutput>();
-    MpvPlayerEngineOptions options;
-    options.output = output;
-    options.nullAudio = true;
-    options.tlsCaFile = kxtest::testTls().caPath;
-    engine = std::make_unique<MpvPlayerEngine>(std::move(options));
+    makeEngine(output);
     QQuickItem* view = engine->buildVideo();
     ASSERT_NE(view, nullptr);
     show(view);
@@ -167,6 +181,58 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     EXPECT_FALSE(videoView->keepsScreenAwake());
 }
 
+// A view at the window's bottom-left corner (filling it, or under a menu bar) has libmpv
+// draw straight into the window's frame; one elsewhere (an inline player, a page sliding
+// in) draws through its own framebuffer. Going from one to the other and back keeps the
+// one renderer and the picture, upright, where the view is and nowhere else.
+TEST_F(TextureVideoGlTest, TheViewShowsThePictureWhereverItStands) {
+    devservice::DevService service(devservice::DevServiceOptions{.keysDir = kxtest::testTls().keysDir});
+    ASSERT_NE(service.listen(0), 0);
+    devservice::DevMedia media(service, mediaDir);
+    QQuickItem* view = showAttachedView();
+    const int renderers = MpvGlRenderer::made();
+    kxtest::await(engine->open(colourBarsRequest(media)));
+    expectColourBarsPlaying("filling the window");
+    QQuickItem* direct = view->findChild<QQuickItem*>(QStringLiteral("video-direct"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }, 3000));
+
+    struct Place {
+        const char* name;
+        QRect rect;
+        bool straight;
+    };
+    for (const Place& place : {Place{"inset", QRect(320, 180, 640, 360), false},
+                               Place{"under-a-bar", QRect(0, 180, 960, 540), true}}) {
+        view->setPosition(place.rect.topLeft());
+        view->setSize(place.rect.size());
+        EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible() == place.straight; }, 3000)) << place.name;
+        QImage shown;
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] {
+                shown = window->grabWindow();
+                return saturatedColours(shown.copy(place.rect)) >= 5;
+            },
+            5000))
+            << place.name << ": colours seen inside: " << saturatedColours(shown.copy(place.rect));
+        shown.save(kxtest::outputPath(QStringLiteral("player-view-%1.png").arg(QLatin1String(place.name))));
+        for (const QPoint p : {QPoint(10, 10), QPoint(1270, 710), QPoint(970, 360), QPoint(300, 170)})
+            EXPECT_EQ(shown.pixelColor(p), QColor(Qt::white)) << place.name << ": outside " << p.x() << "," << p.y();
+        // Upright there too: the stream's red bar on the left, its dark clock box above it.
+        const QRect& r = place.rect;
+        EXPECT_GT(shown.pixelColor(r.left() + r.width() * 15 / 640, r.center().y()).red(), 200) << place.name;
+        EXPECT_LT(shown.pixelColor(r.left() + r.width() * 15 / 640, r.center().y()).green(), 80) << place.name;
+        EXPECT_LT(shown.pixelColor(r.left() + r.width() * 40 / 640, r.top() + r.height() * 12 / 360).value(), 150)
+            << place.name;
+    }
+
+    view->setPosition(QPointF(0, 0));
+    view->setSize(QSizeF(1280, 720));
+    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }, 3000));
+    expectColourBarsPlaying("filling the window again");
+    EXPECT_EQ(MpvGlRenderer::made(), renderers);
+}
+
 // A page's view replaces the one that opened the player: the new view first draws black
 // while the old one still holds the renderer, then takes it once the old one is gone.
 TEST_F(TextureVideoGlTest, AViewThatDrewBlackTakesOverWhenTheHolderGoes) {
@@ -174,15 +240,7 @@ TEST_F(TextureVideoGlTest, AViewThatDrewBlackTakesOverWhenTheHolderGoes) {
     ASSERT_NE(service.listen(0), 0);
     devservice::DevMedia media(service, mediaDir);
 
-    auto output = std::make_shared<TextureVideoOutput>();
-    MpvPlayerEngineOptions options;
-    options.output = output;
-    options.nullAudio = true;
-    options.tlsCaFile = kxtest::testTls().caPath;
-    engine = std::make_unique<MpvPlayerEngine>(std::move(options));
-    QQuickItem* first = engine->buildVideo();
-    show(first);
-    kxtest::await(engine->configured(), 20000);
+    QQuickItem* first = showAttachedView();
 
     QQuickItem* second = engine->buildVideo();
     show(second);  // on top of the first

@@ -31,9 +31,11 @@ Item {
     }
     Component.onDestruction: stateObject.dispose()
 
+    // The player's own screen is opaque and fills the page: the page's fill under it would
+    // only cost a frame's worth of painting each time the video moves on.
     Rectangle {
         anchors.fill: parent
-        visible: !stateObject.showsNothing
+        visible: !stateObject.showsNothing && !(stateObject.phase === "playing" && stateObject.player)
         color: stateObject.blackPage ? "#000000" : Theme.background
     }
 

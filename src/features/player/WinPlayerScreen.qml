@@ -324,9 +324,12 @@ VideoOverlayScope {
         Keys.onPressed: event => { event.accepted = root.screen.blocksFocusKey(event.key) }
     }
 
+    // Black until the picture's view arrives in the video layer; the view then fills the
+    // layer with its own black and the picture, so this one would be painted for nothing.
     Rectangle {
         anchors.fill: parent
         color: "black"
+        visible: videoHost.children.length === 0
     }
 
     // Pointer movement anywhere is activity; the cursor hides with the controls.

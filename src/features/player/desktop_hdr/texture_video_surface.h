@@ -8,26 +8,18 @@
 
 namespace kx {
 
-class TextureVideoController;
-
-// Carries libmpv's "new frame" reports from its threads to the item.
-class TextureFrameSignal : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void frameDue();
-};
+class TextureRendererSlot;
 
 class TextureVideoSurface : public QQuickFramebufferObject {
     Q_OBJECT
 public:
-    TextureVideoSurface(std::shared_ptr<TextureVideoController> controller, QQuickItem* parent);
+    TextureVideoSurface(std::shared_ptr<TextureRendererSlot> slot, QQuickItem* parent);
     ~TextureVideoSurface() override;
 
     Renderer* createRenderer() const override;
 
 private:
-    std::shared_ptr<TextureVideoController> m_controller;
-    std::shared_ptr<TextureFrameSignal> m_frameSignal;
+    std::shared_ptr<TextureRendererSlot> m_slot;
 };
 
 }  // namespace kx

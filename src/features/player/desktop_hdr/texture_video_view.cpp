@@ -1,8 +1,11 @@
 #include "features/player/desktop_hdr/texture_video_view.h"
 
 #include "features/player/desktop_hdr/application_state_pause.h"
+#include "features/player/desktop_hdr/texture_renderer_slot.h"
 #include "features/player/desktop_hdr/texture_video_controller.h"
+#include "features/player/desktop_hdr/texture_video_direct.h"
 #include "features/player/desktop_hdr/texture_video_surface.h"
+#include "features/player/desktop_hdr/video_window_cover.h"
 #include "features/player/desktop_hdr/window_full_screen.h"
 #include "platform/media/mpv_player.h"
 #include "platform/power/screen_saver_inhibitor.h"
@@ -41,8 +44,7 @@ void TextureVideoView::adoptController() {
         connect(player, &MpvPlayer::disposed, this, [this] {
             m_paused = true;
             m_wakeLock->setInhibited(false);
-            if (m_surface)
-                m_surface->update();
+            updatePicture();
         });
     }
     connect(m_controller.get(), &TextureVideoController::armedChanged, this, &TextureVideoView::makeSurfaceWhenArmed);
@@ -55,10 +57,51 @@ void TextureVideoView::makeSurfaceWhenArmed() {
     // libmpv draws through OpenGL only; any other scene graph keeps the black box.
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
         return;
-    m_surface = new TextureVideoSurface(m_controller, this);
+    // Released from whichever thread lets go last; deleted on this item's thread.
+    m_frameSignal.reset(new TextureFrameSignal, [](TextureFrameSignal* s) { s->deleteLater(); });
+    connect(m_frameSignal.get(), &TextureFrameSignal::frameDue, this, &TextureVideoView::updatePicture,
+            Qt::QueuedConnection);
+    // A view that found the renderer held by one on its way out draws again once it is
+    // free: the player waits for its frames to be drawn, and nothing else would ask.
+    connect(m_controller.get(), &TextureVideoController::rendererFreed, this, &TextureVideoView::updatePicture,
+            Qt::QueuedConnection);
+    auto slot = std::make_shared<TextureRendererSlot>(m_controller, m_frameSignal);
+    m_surface = new TextureVideoSurface(slot, this);
     m_surface->setObjectName(QStringLiteral("video-surface"));
     m_surface->setSize(size());
+    m_direct = new TextureVideoDirect(slot, this);
+    m_direct->setObjectName(QStringLiteral("video-direct"));
+    m_direct->setSize(size());
+    m_direct->setVisible(false);
+    followWindow(window());
     Q_EMIT showsPictureChanged();
+}
+
+void TextureVideoView::followWindow(QQuickWindow* window) {
+    disconnect(m_frameLink);
+    if (window && m_surface)
+        m_frameLink = connect(window, &QQuickWindow::afterAnimating, this, &TextureVideoView::chooseDrawing);
+}
+
+void TextureVideoView::chooseDrawing() {
+    if (!m_surface)
+        return;
+    const bool direct = drawsStraightIntoWindow(*this);
+    if (direct == m_drawsDirect)
+        return;
+    m_drawsDirect = direct;
+    m_direct->setVisible(direct);
+    m_surface->setVisible(!direct);
+    updatePicture();
+    // The black box under the picture is left out while libmpv fills the window.
+    update();
+}
+
+void TextureVideoView::updatePicture() {
+    if (m_drawsDirect)
+        m_direct->update();
+    else if (m_surface)
+        m_surface->update();
 }
 
 void TextureVideoView::onPlayerProperty(const QString& name, const QVariant& value) {
@@ -84,6 +127,10 @@ void TextureVideoView::leaveFullScreen() {
 }
 
 QSGNode* TextureVideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    if (m_drawsDirect) {
+        delete old;
+        return nullptr;
+    }
     auto* node = static_cast<QSGRectangleNode*>(old);
     if (!node) {
         node = window()->createRectangleNode();
@@ -95,8 +142,10 @@ QSGNode* TextureVideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
 void TextureVideoView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (m_surface)
+    if (m_surface) {
         m_surface->setSize(newGeometry.size());
+        m_direct->setSize(newGeometry.size());
+    }
     update();
 }
 
@@ -105,6 +154,8 @@ void TextureVideoView::itemChange(ItemChange change, const ItemChangeData& value
     // A view taken off screen keeps nobody's screen awake.
     if (change == ItemSceneChange && !value.window && m_wakeLock)
         m_wakeLock->setInhibited(false);
+    if (change == ItemSceneChange)
+        followWindow(value.window);
 }
 
 }  // namespace kx

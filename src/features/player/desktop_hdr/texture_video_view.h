@@ -12,7 +12,10 @@
 namespace kx {
 
 class ApplicationStatePause;
+class TextureFrameSignal;
+class TextureRendererSlot;
 class TextureVideoController;
+class TextureVideoDirect;
 class TextureVideoSurface;
 class ScreenSaverInhibitor;
 
@@ -53,10 +56,19 @@ private:
     void adoptController();
     void makeSurfaceWhenArmed();
     void onPlayerProperty(const QString& name, const QVariant& value);
+    // Before each frame of the window: straight into the window's frame while the view
+    // stands at its bottom-left corner, else through the item's framebuffer.
+    void chooseDrawing();
+    void updatePicture();
+    void followWindow(QQuickWindow* window);
 
     std::shared_ptr<TextureVideoAttachNotice> m_notice;
     std::shared_ptr<TextureVideoController> m_controller;
     TextureVideoSurface* m_surface = nullptr;
+    TextureVideoDirect* m_direct = nullptr;
+    std::shared_ptr<TextureFrameSignal> m_frameSignal;
+    QMetaObject::Connection m_frameLink;
+    bool m_drawsDirect = false;
     std::unique_ptr<ScreenSaverInhibitor> m_wakeLock;
     std::unique_ptr<ApplicationStatePause> m_statePause;
     bool m_paused = true;
