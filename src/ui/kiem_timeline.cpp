@@ -156,8 +156,11 @@ void KiemTimeline::layoutChildren() {
     m_label->setSize(QSizeF(kiemHilt(height()), height()));
 }
 
+// A hidden sword is drawn again when it shows: its changes would each cost the window a
+// frame while nothing of it can be seen.
 void KiemTimeline::repaint() {
-    m_canvas->show(painter(), size());
+    if (isVisible())
+        m_canvas->show(painter(), size());
 }
 
 void KiemTimeline::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -172,6 +175,8 @@ void KiemTimeline::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         applyRunningRule();
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        repaint();
 }
 
 }  // namespace kx

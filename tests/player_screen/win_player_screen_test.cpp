@@ -458,6 +458,37 @@ TEST_F(WinPlayerScreenTest, ControlsHideOnlyWhilePlayingWithNoPanelOpen) {
     EXPECT_FALSE(screen->controlsShown());
 }
 
+// Bars that have slid out keep their state but ask the window for no frames: while the
+// picture plays each frame of the window redraws it, so a hidden seek bar following the
+// position or the cultivation figure's ticks would each add frames nobody sees.
+TEST_F(WinPlayerScreenTest, BarsSlidOutOfViewDrawNoFramesWhileItPlays) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    ASSERT_TRUE(shown("tu-luyen-nguoi"));
+    ASSERT_TRUE(shown("seek-bar"));
+    clock->advance(3000);
+    ASSERT_FALSE(screen->controlsShown());
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("seek-bar") && !shown("tu-luyen-nguoi"); }, 5000));
+    fixture->settle();
+
+    int frames = 0;
+    QObject::connect(&fixture->view(), &QQuickWindow::frameSwapped, &fixture->view(), [&frames] { ++frames; });
+    // Four seconds of playing in steps of a fifth: the badge ticks and the position moves
+    // at each step, the elapsed time's text once a second.
+    for (int step = 1; step <= 20; ++step) {
+        engine.script({.positionSec = 10 + step * 0.2});
+        clock->advance(200);
+        fixture->settle();
+    }
+    EXPECT_LE(frames, 5) << "frames drawn for bars out of view";
+
+    // Shown again, the bar shows where playing has got to.
+    screen->pointerMoved(40, 40);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("seek-bar"); }, 5000));
+    EXPECT_NEAR(item("seek-bar")->property("played").toDouble(), 14.0 / 100, 1e-9);
+    EXPECT_TRUE(shown("tu-luyen-nguoi"));
+}
+
 TEST_F(WinPlayerScreenTest, AnEpisodeSlowerToStartThanTheHideDelayHidesTheControlsOnceItPlays) {
     show(baseArgs());
     for (const PlayerState state : {PlayerState::opening, PlayerState::buffering}) {

@@ -11,8 +11,12 @@ Rectangle {
     implicitHeight: column.implicitHeight + 12
     radius: 12
     color: Qt.rgba(0.04, 0.05, 0.04, 0.82)
+    // The rims' colours go through properties: a border's colour set again to the same
+    // value still repaints, and the badge's state changes five times a second.
+    readonly property color rimColor: badge.flashing ? Qt.rgba(0.914, 0.753, 0.31, 0.4 + 0.6 * badge.glow) : "#1f4a32"
+    readonly property color haloColor: Qt.rgba(0.914, 0.753, 0.31, 0.25 * badge.glow)
     border.width: badge.flashing ? 1.5 : 1
-    border.color: badge.flashing ? Qt.rgba(0.914, 0.753, 0.31, 0.4 + 0.6 * badge.glow) : "#1f4a32"
+    border.color: rimColor
 
     Accessible.role: Accessible.StaticText
     Accessible.name: "Đang tu luyện"
@@ -25,7 +29,7 @@ Rectangle {
         radius: root.radius + 4
         color: "transparent"
         border.width: 4
-        border.color: Qt.rgba(0.914, 0.753, 0.31, 0.25 * root.badge.glow)
+        border.color: root.haloColor
     }
 
     Column {

@@ -554,10 +554,11 @@ VideoOverlayScope {
         anchors.right: parent.right
         anchors.rightMargin: 24
         y: root.shown ? 68 : -160
-        Behavior on y { NumberAnimation { duration: 180 } }
+        Behavior on y { NumberAnimation { id: tuLuyenSlide; duration: 180 } }
         width: tuLuyenBar.width
         height: tuLuyenBar.height
-        visible: root.screen.showTuLuyen
+        // Hidden once it has slid out: its figure then stops costing the window frames.
+        visible: root.screen.showTuLuyen && (root.shown || tuLuyenSlide.running)
         TuLuyenBar {
             id: tuLuyenBar
             badge: root.screen.tuLuyen
@@ -571,7 +572,7 @@ VideoOverlayScope {
         anchors.right: parent.right
         width: root.width
         y: root.height - height + (root.shown ? 0 : 240)
-        Behavior on y { NumberAnimation { duration: 180 } }
+        Behavior on y { NumberAnimation { id: bottomSlide; duration: 180 } }
         spacing: 0
 
         Loader {
@@ -684,6 +685,9 @@ VideoOverlayScope {
                         KiemTimeline {
                             objectName: "seek-bar"
                             anchors.fill: parent
+                            // Hidden once the bar has slid out, so that the playing position
+                            // no longer redraws it (and the window) several times a second.
+                            visible: root.shown || bottomSlide.running
                             played: root.screen.playedFraction
                             buffered: root.screen.bufferedFraction
                             animate: root.screen.overlayKind === "none" && root.screen.playing && visible

@@ -52,6 +52,13 @@ QPainterPath nguoiBodyPath() {
     return path.united(torso).united(legs);
 }
 
+// A hidden figure is painted again when it shows: each change would otherwise cost the
+// window a frame while nothing of it can be seen.
+void nguoiRepaintIfShown(QQuickPaintedItem& item) {
+    if (item.isVisible())
+        item.update();
+}
+
 }  // namespace
 
 NguoiTuLuyenItem::NguoiTuLuyenItem(QQuickItem* parent)
@@ -66,7 +73,7 @@ void NguoiTuLuyenItem::setProgress(double progress) {
     if (qFuzzyCompare(m_progress, progress))
         return;
     m_progress = progress;
-    update();
+    nguoiRepaintIfShown(*this);
     emit progressChanged();
 }
 
@@ -74,7 +81,7 @@ void NguoiTuLuyenItem::setGlow(double glow) {
     if (qFuzzyCompare(m_glow, glow))
         return;
     m_glow = glow;
-    update();
+    nguoiRepaintIfShown(*this);
     emit glowChanged();
 }
 
@@ -83,7 +90,7 @@ void NguoiTuLuyenItem::setPlaying(bool playing) {
         return;
     m_playing = playing;
     sync();
-    update();
+    nguoiRepaintIfShown(*this);
     emit playingChanged();
 }
 
@@ -91,7 +98,7 @@ void NguoiTuLuyenItem::setColor(const QColor& color) {
     if (m_color == color)
         return;
     m_color = color;
-    update();
+    nguoiRepaintIfShown(*this);
     emit colorChanged();
 }
 
@@ -107,6 +114,8 @@ void NguoiTuLuyenItem::itemChange(ItemChange change, const ItemChangeData& value
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         sync();
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        update();
 }
 
 // Paced only while playing, shown and allowed to move; a stopped pacer keeps its phase.
