@@ -70,7 +70,8 @@ struct FrameWatch {
     std::atomic<qint64> marks[5] = {};  // sync begin/end, render begin/end, swapped
     std::atomic<bool> synced{false};
     std::atomic<bool> swapped{false};
-    std::atomic<int> swaps{0};  // every frame the window swapped, asked for by a step or not
+    std::atomic<int> syncs{0};  // every frame the window synchronised, asked for by a step or not
+    std::atomic<int> swaps{0};  // and swapped
     QEventLoop* loop = nullptr;  // GUI thread only
 
     QByteArray driver;  // the OpenGL renderer's name, set once before `described`
@@ -102,6 +103,8 @@ inline std::shared_ptr<FrameWatch> frameWatch(QQuickView& view) {
     const std::shared_ptr<FrameWatch> watch = holder->watch;
     const auto mark = [watch](int i) {
         return [watch, i] {
+            if (i == 0)
+                ++watch->syncs;
             if (!watch->armed)
                 return;
             // Only the first frame that synchronised after the change counts: one still
@@ -149,18 +152,44 @@ inline std::shared_ptr<FrameWatch> frameWatch(QQuickView& view) {
 
 }  // namespace frames_detail
 
+// Lets the frames the window asks for on its own after a step (a view laying out the
+// cells it made, say) be drawn before the next step begins, so that a step's time is its
+// own frame's: waits, at most 500 ms, until no frame has begun or ended for 25 ms.
+inline void settleFrames(QQuickView& view) {
+    const std::shared_ptr<frames_detail::FrameWatch> watch = frames_detail::frameWatch(view);
+    QElapsedTimer waited;
+    waited.start();
+    int seen = -1;
+    QElapsedTimer quiet;
+    while (waited.elapsed() < 500) {
+        const int now = watch->syncs + watch->swaps;
+        if (now != seen) {
+            seen = now;
+            quiet.start();
+        } else if (quiet.elapsed() >= 25) {
+            return;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 // One step timed in ms: `change`, the events it posted, and the one frame drawn for it,
 // its points in `marks` when given. Software renderer: the frame is grabbed; the window's
 // render loop would draw the same frame again when its update timer fires inside the step
 // (as it did when a step ran the whole event loop): that frame is let through after the
-// timing, so a step counts one frame, not two. OpenGL: the event loop runs as in the app
-// until the first frame synchronised after the change is swapped. Nothing when no frame
+// timing, so a step counts one frame, not two. OpenGL: once the frames of the step before
+// are drawn, the event loop runs as in the app until the first frame synchronised after
+// the change is swapped. Nothing when no frame
 // was drawn: nothing asked for one within 200 ms, or its render was dropped for want of
 // changes (no swap within 2 s).
 inline std::optional<double> timedFrame(QQuickView& view, const std::function<void()>& change,
                                         FrameMarks* marks = nullptr) {
     const bool grabbing = drawsInSoftware(view);
     const std::shared_ptr<frames_detail::FrameWatch> watch = frames_detail::frameWatch(view);
+    if (!grabbing)
+        settleFrames(view);
     const auto sinceStart = [&watch] { return (frames_detail::FrameWatch::clockNs() - watch->start) / 1e6; };
     watch->arm();
     change();
