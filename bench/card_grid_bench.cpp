@@ -1,7 +1,9 @@
-// Frame times while scrolling a grid of 500 poster cards in the software renderer, and
-// the memory the decoded pictures take. The pictures (600 × 900 sources, each address
-// its own) come from the stand-in service on this machine; the grid's cards are 150
-// logical pixels wide, so each picture is decoded 150 × ratio pixels wide. Two passes:
+// Frame times while scrolling a grid of 500 poster cards, drawn as the app draws them
+// (OpenGL in a window: run under Xvfb) or by the software renderer (KX_BENCH_RENDERER=
+// software, as older figures were), and the memory the decoded pictures take. The
+// pictures (600 × 900 sources, each address its own) come from the stand-in service on
+// this machine; the grid's cards are 150 logical pixels wide, so each picture is decoded
+// 150 × ratio pixels wide. Two passes:
 // the first while pictures still arrive, the second over pictures already in memory.
 // Prints a table; uses a temporary folder only. `card_grid_bench SCENE.qml` draws that
 // scene instead (the same root properties and a grid named "grid"), to compare a card
@@ -76,48 +78,28 @@ Summary summarise(std::vector<double> ms) {
 }
 
 // Where a frame's time goes, in ms: the scroll itself with the events it posts (cells
-// made, cards given their values), polishing, synchronising the scene graph, rendering,
-// and the rest of the grab (copying the window's picture out).
+// made, cards given their values), polishing (under OpenGL with the wait for the render
+// loop to take the frame), synchronising the scene graph, rendering (under OpenGL only
+// the recording of the frame's commands), and the rest: the grab (copying the window's
+// picture out), or under OpenGL the swap, where the commands run and llvmpipe rasterises.
 struct Phases {
     double scroll = 0, polish = 0, sync = 0, render = 0, grab = 0;
 };
 
-// Scrolls the grid from top to bottom in steps, rendering each frame; returns the frame
-// times, and each frame's phases in `phases` when given.
+// Scrolls the grid from top to bottom in steps, one frame each; returns the frame times,
+// and each frame's phases in `phases` when given.
 std::vector<double> scrollPass(QQuickView& view, QQuickItem* gridView, qreal step, std::vector<Phases>* phases = nullptr) {
-    std::vector<double> frames;
-    QElapsedTimer timer;
-    qint64 marks[4] = {};
-    const auto mark = [&](int i) { return [&, i] { marks[i] = timer.nsecsElapsed(); }; };
-    QObject context;
-    QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &context, mark(0), Qt::DirectConnection);
-    QObject::connect(&view, &QQuickWindow::afterSynchronizing, &context, mark(1), Qt::DirectConnection);
-    QObject::connect(&view, &QQuickWindow::beforeRendering, &context, mark(2), Qt::DirectConnection);
-    QObject::connect(&view, &QQuickWindow::afterRendering, &context, mark(3), Qt::DirectConnection);
-    const qreal end = gridView->property("contentHeight").toReal() - gridView->height();
-    for (qreal y = 0; y <= end; y += step) {
-        timer.start();
-        gridView->setProperty("contentY", y);
-        marks[0] = marks[3] = 0;
-        // Posted events only: the render loop's own frame, drawn when its update timer
-        // fires, would be a second frame in the step.
-        QCoreApplication::sendPostedEvents();
-        const qint64 scrolled = timer.nsecsElapsed();
-        const QImage frame = view.grabWindow();  // renders the frame in the software renderer
-        const qint64 total = timer.nsecsElapsed();
-        frames.push_back(total / 1e6);
-        if (phases)
-            phases->push_back({scrolled / 1e6, (marks[0] - scrolled) / 1e6, (marks[1] - marks[0]) / 1e6,
-                               (marks[3] - marks[2]) / 1e6, (total - marks[3] + marks[2] - marks[1]) / 1e6});
-        if (frame.isNull())
-            break;
-        kxbench::settleRenderLoop(view);  // its marks are taken: the next step sets them again
-    }
+    std::vector<kxbench::FrameMarks> marks;
+    const std::vector<double> frames = kxbench::scrollFrames(view, gridView, step, &marks);
+    if (phases)
+        for (const kxbench::FrameMarks& m : marks)
+            phases->push_back({m.changed, m.syncBegin - m.changed, m.syncEnd - m.syncBegin, m.renderEnd - m.renderBegin,
+                               m.end - m.renderEnd + m.renderBegin - m.syncEnd});
     return frames;
 }
 
 // The mean phases of all frames and of the slowest 10 %.
-void reportPhases(const std::vector<double>& frames, const std::vector<Phases>& phases) {
+void reportPhases(const std::vector<double>& frames, const std::vector<Phases>& phases, const char* rest) {
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double slow = sorted[static_cast<std::size_t>(0.9 * (sorted.size() - 1))];
@@ -135,8 +117,8 @@ void reportPhases(const std::vector<double>& frames, const std::vector<Phases>& 
             ++n;
         }
         n = std::max(1, n);
-        std::printf("  %-20s scroll %5.2f  polish %5.2f  sync %5.2f  render %5.2f  grab %5.2f ms\n", which,
-                    sum.scroll / n, sum.polish / n, sum.sync / n, sum.render / n, sum.grab / n);
+        std::printf("  %-20s scroll %5.2f  polish %5.2f  sync %5.2f  render %5.2f  %s %5.2f ms\n", which,
+                    sum.scroll / n, sum.polish / n, sum.sync / n, sum.render / n, rest, sum.grab / n);
     };
     print("mean of all frames", false);
     print("mean of slowest 10%", true);
@@ -148,10 +130,23 @@ void report(const char* what, const std::vector<double>& frames) {
                 frames.size(), s.median, s.p95, s.worst, s.mean);
 }
 
+// Runs a pass and reports it; under OpenGL also how many frames the window drew in it,
+// the timed ones and any drawn between steps.
+std::vector<double> reportPass(const char* what, QQuickView& view, QQuickItem* gridView, qreal step,
+                               std::vector<Phases>* phases = nullptr) {
+    const int swappedBefore = kxbench::framesSwapped(view);
+    std::vector<double> frames = scrollPass(view, gridView, step, phases);
+    report(what, frames);
+    if (!kxbench::drawsInSoftware(view))
+        std::printf("  frames drawn in the pass: %d for %zu steps\n", kxbench::framesSwapped(view) - swappedBefore,
+                    frames.size());
+    return frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    kxbench::OffscreenSoftwareApp app(argc, argv);
+    kxbench::ViewBenchApp app(argc, argv, kxbench::BenchRenderer::openGl);
 
     kxbench::PosterStandIn posters;
     if (!posters.start())
@@ -178,14 +173,12 @@ int main(int argc, char** argv) {
     auto* gridView = grid ? grid->property("view").value<QQuickItem*>() : nullptr;
     if (!gridView)
         return 1;
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        view.grabWindow();
-    }
+    for (int i = 0; i < 20; ++i)
+        kxbench::timedFrame(view, [&view] { view.update(); });
 
-    std::printf("grid of 500 desktop cards in a 1280 x 800 window, software renderer, pixel ratio %.2f\n",
-                view.effectiveDevicePixelRatio());
-    report("scroll 60 px/frame, pictures arriving", scrollPass(view, gridView, 60));
+    std::printf("grid of 500 desktop cards in a 1280 x 800 window, %s, pixel ratio %.2f\n",
+                qPrintable(kxbench::rendererDescription(view)), view.effectiveDevicePixelRatio());
+    reportPass("scroll 60 px/frame, pictures arriving", view, gridView, 60);
     // Let the last downloads land, then scroll again over pictures in memory.
     QElapsedTimer settle;
     settle.start();
@@ -193,10 +186,9 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     gridView->setProperty("contentY", 0);
     std::vector<Phases> phases;
-    const std::vector<double> inMemory = scrollPass(view, gridView, 60, &phases);
-    report("scroll 60 px/frame, pictures in memory", inMemory);
-    reportPhases(inMemory, phases);
-    report("scroll 240 px/frame, pictures in memory", scrollPass(view, gridView, 240));
+    const std::vector<double> inMemory = reportPass("scroll 60 px/frame, pictures in memory", view, gridView, 60, &phases);
+    reportPhases(inMemory, phases, kxbench::drawsInSoftware(view) ? "grab" : "swap");
+    reportPass("scroll 240 px/frame, pictures in memory", view, gridView, 240);
 
     const qint64 bytes = posters.loader->memoryBytes();
     std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB (%.0f KiB per 150-wide poster; "

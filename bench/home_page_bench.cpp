@@ -1,4 +1,6 @@
-// The loaded desktop home page (1280 × 800, software renderer): its CPU share and resident
+// The loaded desktop home page (1280 × 800), drawn as the app draws it (OpenGL in a
+// window: run under Xvfb) or by the software renderer (KX_BENCH_RENDERER=software, as
+// older figures were): its CPU share and resident
 // memory while it sits idle for 30 s, then frame times while the page scrolls. The lists
 // (24 cards each), the free HD row's 12 titles and the donation progress are given;
 // posters come from a stand-in on loopback as in the card grid harness. Uses a temporary
@@ -66,7 +68,7 @@ void homeBenchRun(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kxbench::OffscreenSoftwareApp app(argc, argv);
+    kxbench::ViewBenchApp app(argc, argv, kxbench::BenchRenderer::openGl);
     QStandardPaths::setTestModeEnabled(true);
 
     kxbench::PosterStandIn posters;
@@ -111,11 +113,13 @@ int main(int argc, char** argv) {
     homeBenchRun(idleSeconds);
     const double cpu = homeBenchCpuSeconds() - cpuBefore;
     const double wall = idle.nsecsElapsed() / 1e9;
-    std::printf("desktop home, 1280 x 800, software renderer, loaded, idle %.0f s\n", idleSeconds);
+    std::printf("desktop home, 1280 x 800, %s, loaded, idle %.0f s\n", qPrintable(kxbench::rendererDescription(view)),
+                idleSeconds);
     std::printf("idle CPU share %.2f %% of one core; resident memory %.1f MiB\n", 100 * cpu / wall,
                 homeBenchResidentMiB());
 
     std::vector<double> frames;
+    const int swappedBefore = kxbench::framesSwapped(view);
     const qreal bottom = std::max<qreal>(0, list->property("contentHeight").toReal() - list->height());
     qreal y = 0;
     int direction = 1;
@@ -125,12 +129,14 @@ int main(int argc, char** argv) {
             y = std::clamp<qreal>(y, 0, bottom);
             direction = -direction;
         }
-        const double ms = kxbench::timedFrame(view, [&] { list->setProperty("contentY", y); });
-        if (ms < 0)
-            break;
-        frames.push_back(ms);
+        if (const std::optional<double> ms = kxbench::timedFrame(view, [&] { list->setProperty("contentY", y); }))
+            frames.push_back(*ms);
     }
     kxbench::reportFrames("scroll 60 px/frame over the loaded page", frames);
+    // The frames timed against all the window drew, asked for by a step or not.
+    if (!kxbench::drawsInSoftware(view))
+        std::printf("  frames drawn while scrolling: %d for %zu steps\n", kxbench::framesSwapped(view) - swappedBefore,
+                    frames.size());
     std::printf("resident memory after scrolling %.1f MiB\n", homeBenchResidentMiB());
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
