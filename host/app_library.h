@@ -11,12 +11,15 @@ namespace korvanta_host {
 
 inline constexpr char appLibraryFileName[] = "libkorvanta_app.so";
 inline constexpr char appEntryPointName[] = "korvanta_app_main";
+inline constexpr char appPrepareName[] = "korvanta_app_prepare";
 
 using AppEntryPoint = int (*)(const KorvantaHostContext*);
+using AppPrepare = void (*)();
 
 struct AppLibrary {
     AppEntryPoint entry = nullptr;
-    QString error;  // why there is no entry point
+    AppPrepare prepare = nullptr;  // none when the library has no such function
+    QString error;                 // why there is no entry point
 };
 
 // A bare file name is looked up like a linked library (the program's run path first);

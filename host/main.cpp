@@ -16,6 +16,7 @@
 
 #include <clocale>
 #include <future>
+#include <thread>
 #include <malloc.h>
 
 using namespace korvanta_host;
@@ -36,8 +37,18 @@ int main(int argc, char* argv[]) {
     // The App library is mapped and bound on a worker while the window is made: making the
     // window probes the graphics for a long while on this thread, and loading the library
     // with all it links takes tens of milliseconds more. The library's own set-up at load
-    // only registers its resources and views, which may happen on any thread.
-    std::future<AppLibrary> loadingLibrary = std::async(std::launch::async, [] { return loadAppLibrary(); });
+    // only registers its resources and views, which may happen on any thread; what it can
+    // ready without the window (fonts, plug-in libraries) it readies there too.
+    // This thread waits for the library only, not for what it readies after.
+    std::promise<AppLibrary> loaded;
+    std::future<AppLibrary> loadingLibrary = loaded.get_future();
+    const std::jthread loader([&loaded] {
+        AppLibrary library = loadAppLibrary();
+        const AppPrepare prepare = library.prepare;
+        loaded.set_value(std::move(library));
+        if (prepare)
+            prepare();
+    });
 
     QSettings settings;
     QQuickView window;

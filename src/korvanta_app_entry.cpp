@@ -15,3 +15,7 @@ extern "C" int korvanta_app_main(const KorvantaHostContext* host) {
     kx::setDefaultBinaryMessenger(static_cast<kx::BinaryMessenger*>(host->messenger));
     return kx::appMain(*window) ? 0 : 1;
 }
+
+extern "C" void korvanta_app_prepare(void) {
+    kx::prepareOffUiThread();
+}

@@ -2,8 +2,10 @@
 
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
+#include "app/view_modules.h"
 #include "core/storage/secure_store.h"
 #include "platform/secure_store/keychain_thread.h"
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,11 @@ void registerQmlTypes() {
 void prepareQmlEngine(QQmlEngine& engine) {
     // The module's qmldir is at qrc:/Korvanta/qmldir.
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void prepareOffUiThread() {
+    loadAppFonts();
+    preloadViewModulePlugins();
 }
 
 void prepareToolkit() {

@@ -21,6 +21,11 @@ void registerQmlTypes();
 // palette, and the QML types. Safe to call again.
 void prepareToolkit();
 
+// The part of the toolkit's preparation that may run on any thread, once the application
+// object exists: the app's fonts and the views' plug-in libraries. prepareToolkit() does
+// what is left of it.
+void prepareOffUiThread();
+
 // Lets an engine import the App's module, QML-file types included, from the resources.
 void prepareQmlEngine(QQmlEngine& engine);
 

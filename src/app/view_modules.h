@@ -19,4 +19,14 @@ QStringList viewModules();
 // warning, when one of them cannot be loaded.
 bool importViewModules(QQmlEngine &engine);
 
+// The plug-in library files of the installed modules that viewModules() name
+// and of those they import, as their qmldir files name them.
+QStringList viewModulePluginFiles();
+
+// Loads the libraries of viewModulePluginFiles() without registering
+// anything: on a worker before the import, so that the import finds them
+// loaded. A plug-in that cannot be loaded here is left to the import, which
+// reports it.
+void preloadViewModulePlugins();
+
 } // namespace kx

@@ -22,18 +22,21 @@ int addFontInPlace(const QString& path) {
 
 }  // namespace
 
-bool applyAppFont() {
-    static bool loaded = false;
-    static bool allLoaded = true;
-    if (!loaded) {
-        loaded = true;
+bool loadAppFonts() {
+    static const bool allLoaded = [] {
         const QStringList files = QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.ttf")});
-        allLoaded = !files.isEmpty();
+        bool all = !files.isEmpty();
         for (const QString& file : files) {
             if (addFontInPlace(QStringLiteral(":/fonts/") + file) < 0)
-                allLoaded = false;
+                all = false;
         }
-    }
+        return all;
+    }();
+    return allLoaded;
+}
+
+bool applyAppFont() {
+    const bool allLoaded = loadAppFonts();
     // The files name their family "Be Vietnam Pro"; the App's family name maps onto it.
     const QStringList families = QFontDatabase::families();
     QString family = QString::fromLatin1(appFontFamily);

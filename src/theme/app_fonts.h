@@ -7,8 +7,13 @@ namespace kx {
 
 inline constexpr char appFontFamily[] = "BeVietnamPro";
 
-// Loads every weight of the family from the resources (once) and makes it the
-// application's default font. Returns false if a weight could not be loaded.
+// Loads every weight of the family from the resources, once a process; any thread may
+// call it, and a second caller waits for the first. Returns false if a weight could not
+// be loaded.
+bool loadAppFonts();
+
+// Loads the fonts (if not yet) and makes the family the application's default font; on
+// the UI thread. Returns false if a weight could not be loaded.
 bool applyAppFont();
 
 }  // namespace kx

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QMap>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <thread>
 
 namespace {
 
@@ -53,6 +57,46 @@ TEST(ViewModules, EveryModuleLoads) {
     QQmlEngine engine;
     kx::prepareQmlEngine(engine);
     EXPECT_TRUE(kx::importViewModules(engine));
+}
+
+// The QML plug-in libraries this process has mapped.
+QSet<QString> mappedPluginFiles() {
+    const QString root = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QLatin1Char('/');
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QSet<QString> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        const QString path = at < 0 ? QString() : QString::fromUtf8(line.mid(at));
+        if (path.startsWith(root) && path.endsWith(QLatin1String(".so")))
+            files.insert(path);
+    }
+    return files;
+}
+
+// The program loads the plug-in libraries on a worker before the import; the import
+// must then find every one it needs already there, the style and its templates too.
+TEST(ViewModules, PreloadingOnAWorkerLeavesNoPluginLibraryForTheImport) {
+    const QStringList files = kx::viewModulePluginFiles();
+    for (const char* plugin : {"/QtQuick/Controls/libqtquickcontrols2plugin.so",
+                               "/QtQuick/Controls/Basic/libqtquickcontrols2basicstyleplugin.so",
+                               "/QtQuick/Templates/libqtquicktemplates2plugin.so", "/QtQuick/Layouts/libqquicklayoutsplugin.so",
+                               "/QtQuick/Shapes/libqmlshapesplugin.so"}) {
+        const QString file = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QLatin1String(plugin);
+        EXPECT_TRUE(files.contains(file)) << plugin << " is not among " << files.join(u' ').toStdString();
+        EXPECT_TRUE(QFile::exists(file)) << plugin;
+    }
+    EXPECT_EQ(files.size(), QSet<QString>(files.begin(), files.end()).size()) << "a plug-in is named twice";
+
+    std::thread(kx::preloadViewModulePlugins).join();
+    const QSet<QString> preloaded = mappedPluginFiles();
+    kx::registerQmlTypes();
+    QQmlEngine engine;
+    kx::prepareQmlEngine(engine);
+    ASSERT_TRUE(kx::importViewModules(engine));
+    const QSet<QString> loadedByTheImport = mappedPluginFiles() - preloaded;
+    EXPECT_TRUE(loadedByTheImport.isEmpty()) << QStringList(loadedByTheImport.begin(), loadedByTheImport.end()).join(u' ').toStdString();
 }
 
 }  // namespace

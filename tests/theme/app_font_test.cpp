@@ -1,3 +1,4 @@
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 
@@ -9,6 +10,8 @@
 #include <QResource>
 #include <QSet>
 
+#include <thread>
+
 namespace {
 
 // Letters of Vietnamese that a Latin-only font lacks: every tone mark on every vowel
@@ -16,7 +19,12 @@ namespace {
 const QString vietnameseLetters = QStringLiteral(
     "ạảãáàấầẩẫậắằẳẵặẹẻẽếềểễệỉịĩọỏốồổỗộớờởỡợụủũứừửữựỳỵỷỹđĐơƠưƯ");
 
+// The program loads the files on a worker while it makes its window; the UI thread then
+// finds them there.
 TEST(AppFont, EveryStyleResolvesToTheBundledFamilyWithVietnameseGlyphs) {
+    bool loadedOnWorker = false;
+    std::thread([&loadedOnWorker] { loadedOnWorker = kx::loadAppFonts(); }).join();
+    ASSERT_TRUE(loadedOnWorker);
     ASSERT_TRUE(kx::applyAppTheme());
     QSet<int> weightsChecked;
     for (const auto& [name, style] : kx::KxTextStyles::all()) {
