@@ -55,6 +55,9 @@ inline void servePosters(devservice::DevService& service, int* served = nullptr,
 struct PosterStandIn {
     devservice::DevService service;
     int served = 0;  // pictures answered
+    // The bound of the decoded pictures the loader keeps in memory, set before `start`;
+    // 0 keeps the app's.
+    qint64 memoryCacheBytes = 0;
     QTemporaryDir folder;
     std::shared_ptr<kx::ImageLoader> loader;
 
@@ -68,6 +71,8 @@ struct PosterStandIn {
         kx::ImageLoaderOptions options;
         options.cacheDir = folder.path() + QStringLiteral("/images");
         options.serviceOrigin = service.origin();  // plain http on loopback
+        if (memoryCacheBytes > 0)
+            options.memoryCacheBytes = memoryCacheBytes;
         loader = std::make_shared<kx::ImageLoader>(std::make_shared<kx::http::NetworkTransport>(), options);
         return true;
     }

@@ -5,6 +5,11 @@
 // this machine; the grid's cards are 150 logical pixels wide, so each picture is decoded
 // 150 × ratio pixels wide. Two passes:
 // the first while pictures still arrive, the second over pictures already in memory.
+// The loader here may hold all 500 decoded pictures (about 77 MiB at 162 pixels wide):
+// under the app's own bound (48 MiB, some 300 of them) the least recently shown go
+// first, so a scroll from the top again would find none of them in memory and decode
+// each from the disk cache again, every card showing its placeholder for a frame, and
+// draw about two frames more per step.
 // Prints a table; uses a temporary folder only. `card_grid_bench SCENE.qml` draws that
 // scene instead (the same root properties and a grid named "grid"), to compare a card
 // variant with the built-in one side by side.
@@ -60,6 +65,9 @@ Rectangle {
     }
 }
 )";
+
+// Room for the grid's 500 decoded pictures, with some to spare.
+constexpr qint64 kGridMemoryCacheBytes = 128LL * 1024 * 1024;
 
 struct Summary {
     double median;
@@ -149,6 +157,7 @@ int main(int argc, char** argv) {
     kxbench::ViewBenchApp app(argc, argv, kxbench::BenchRenderer::openGl);
 
     kxbench::PosterStandIn posters;
+    posters.memoryCacheBytes = kGridMemoryCacheBytes;
     if (!posters.start())
         return 1;
     kx::ProviderContainer container({kx::deviceKindProvider.overrideWithValue(kx::DeviceKind::desktop),
@@ -191,10 +200,11 @@ int main(int argc, char** argv) {
     reportPass("scroll 240 px/frame, pictures in memory", view, gridView, 240);
 
     const qint64 bytes = posters.loader->memoryBytes();
-    std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB (%.0f KiB per 150-wide poster; "
-                "a 600 x 900 source would take %.0f KiB)\n",
-                posters.served, bytes / 1048576.0, posters.served > 0 ? bytes / 1024.0 / std::max(1, posters.served) : 0.0,
-                600.0 * 900 * 4 / 1024);
+    std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB of the loader's %.0f MiB (the app's "
+                "bound: %.0f MiB) (%.0f KiB per 150-wide poster; a 600 x 900 source would take %.0f KiB)\n",
+                posters.served, bytes / 1048576.0, kGridMemoryCacheBytes / 1048576.0,
+                kx::ImageLoaderOptions{}.memoryCacheBytes / 1048576.0,
+                posters.served > 0 ? bytes / 1024.0 / std::max(1, posters.served) : 0.0, 600.0 * 900 * 4 / 1024);
     kx::ProviderContainer::setGlobal(nullptr);
     return 0;
 }
