@@ -12,7 +12,8 @@
 // draw about two frames more per step.
 // Prints a table; uses a temporary folder only. `card_grid_bench SCENE.qml` draws that
 // scene instead (the same root properties and a grid named "grid"), to compare a card
-// variant with the built-in one side by side.
+// variant with the built-in one side by side; `bench/empty_scroll_scene.qml` is the floor,
+// a window with nothing to draw but its background.
 #include "bench_app.h"
 #include "bench_frames.h"
 #include "bench_posters.h"
