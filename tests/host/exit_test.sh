@@ -12,7 +12,7 @@ HOST="$1"
 WITH_KEYRING="$2"
 
 if [ "${KORVANTA_EXIT_TEST_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run xdotool openbox dbus-run-session gnome-keyring-daemon; do
+  for tool in Xvfb xdotool openbox dbus-run-session gnome-keyring-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
       exit 77
@@ -21,7 +21,7 @@ if [ "${KORVANTA_EXIT_TEST_INSIDE:-}" != 1 ]; then
   export KORVANTA_EXIT_TEST_INSIDE=1
   # A bus and a key store of this run only, so that the App gets past its key store.
   unset DBUS_SESSION_BUS_ADDRESS
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$WITH_KEYRING" bash "$0" "$@"
+  exec bash "$(dirname "$0")/../support/xvfb_exec.sh" "$WITH_KEYRING" bash "$0" "$@"
 fi
 
 WORK="$(mktemp -d)"

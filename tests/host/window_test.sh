@@ -11,14 +11,14 @@ HOST="$1"
 OUT="${2:-}"
 
 if [ "${KORVANTA_WINDOW_TEST_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run xdotool xprop; do
+  for tool in Xvfb xdotool xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
       exit 77
     fi
   done
   export KORVANTA_WINDOW_TEST_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  exec bash "$(dirname "$0")/../support/xvfb_exec.sh" bash "$0" "$@"
 fi
 
 WORK="$(mktemp -d)"
