@@ -22,7 +22,9 @@ void runFor(int milliseconds) {
 }
 
 QString outputPath(const QString& fileName) {
-    const QString dir = QStringLiteral(KORVANTA_TEST_OUTPUT_DIR);
+    // Runs of the suite side by side (scripts/loaded-tests) each name a folder of their own.
+    const QString chosen = qEnvironmentVariable("KORVANTA_TEST_OUTPUT_DIR");
+    const QString dir = chosen.isEmpty() ? QStringLiteral(KORVANTA_TEST_OUTPUT_DIR) : chosen;
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + fileName;
 }

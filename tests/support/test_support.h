@@ -56,7 +56,8 @@ T await(QCoro::Task<T> task, int timeoutMs = 30000) {
         return std::move(*state->result);
 }
 
-// A folder under the build tree for files tests leave for people to look at.
+// A folder under the build tree for files tests leave for people to look at
+// (KORVANTA_TEST_OUTPUT_DIR names another).
 QString outputPath(const QString& fileName);
 
 // Reads of a fixture's members for callbacks that may outlive the test: a request still in
