@@ -14,8 +14,11 @@ command -v Xvfb >/dev/null 2>&1 || { echo "SKIP: Xvfb is not installed"; exit 77
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/xvfb-exec.XXXXXX")"
 mkfifo "$work/display"
+# -noreset: by default the server resets whenever its last client leaves, and a client
+# connecting during that reset (a program starting while a script's xdotool comes and
+# goes) is turned away.
 # shellcheck disable=SC2086  # the server's arguments are words
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/display" 2>"$work/server.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$work/display" 2>"$work/server.log" &
 server=$!
 cleanup() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
