@@ -37,7 +37,7 @@ protected:
         click(watch);
         ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); }, 20000)) << placement().toStdString();
         ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
-        ASSERT_TRUE(runUntil([&] { return inlineEngine() != nullptr; }, 10000));
+        ASSERT_TRUE(runUntil([&] { return inlineEngine() != nullptr; }));
     }
 
     // Waits for the controls to hide while playing, then taps the video (clear of the
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         const QPoint at = frame->mapToScene(QPointF(frame->width() * 0.25, frame->height() * 0.3)).toPoint();
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(runUntil([&] { return state->property("controlsVisible").toBool(); }, 3000))
+        ASSERT_TRUE(runUntil([&] { return state->property("controlsVisible").toBool(); }))
             << "a tap on the video did not show the controls";
         runFor(300);
     }
@@ -85,6 +85,12 @@ TEST_F(InlineControlsRoad, ABarButtonAfterATapOnTheVideoKeepsThePlaceOfTheEpisod
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(engine.isNull());
+        // Each case starts near the beginning of the 30-second episode: on a loaded machine
+        // the cases before it may have played it almost to its end.
+        kxtest::await(engine->seekTo(2));
+        ASSERT_TRUE(runUntil([&] {
+            return engine->status().state == kx::PlayerState::playing && engine->status().positionSec < 10;
+        }, 20000));
         tapVideoForControls();
         ASSERT_FALSE(HasFatalFailure());
         QQuickItem* button = visibleInWindow(*window, QString::fromLatin1(c.button));

@@ -79,10 +79,16 @@ protected:
                 if (!video)
                     return false;
                 kxtest::clickItem(window.get(), video);
-                runUntil([&] { return state->property("controlsVisible").toBool(); }, 3000);
+                runUntil([&] { return state->property("controlsVisible").toBool(); }, 10000);
             }
-            QQuickItem* control = waitForNamed(name, false, 1000);
-            if (control && state->property("controlsVisible").toBool()) {
+            QQuickItem* control = waitForNamed(name, false, 10000);
+            if (!control)
+                continue;
+            // The pointer on the bar holds the controls up, as it does a person's: however
+            // slowly the machine turns, they cannot hide between the aim and the click.
+            kxtest::waitForLayout(window.get());
+            QTest::mouseMove(window.get(), kxtest::centreOf(control));
+            if (state->property("controlsVisible").toBool() && visibleInWindow(*window, [&](QQuickItem* item) { return item == control; })) {
                 kxtest::clickItem(window.get(), control);
                 return true;
             }
