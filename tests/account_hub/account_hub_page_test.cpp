@@ -142,11 +142,11 @@ private:
 TEST_F(AccountHubPageTest, PhoneRowsCountsAndDevicesSection) {
     scriptFavourites(25);
     open(kx::DeviceKind::phone, QSize(390, 844));
-    ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->devicesView() == "rows"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->devicesView() == "rows"; }));
     ASSERT_TRUE(kxtest::runUntil([&] {
         return linkValue(phone()->activity(), "Yêu thích") == "25 phim" &&
                linkValue(phone()->activity(), "Lịch sử thanh toán").endsWith(" giao dịch");
-    }, 10000));
+    }));
     EXPECT_EQ(linkLabels(phone()->activity()),
               QStringList({"Lịch sử xem", "Yêu thích", "Truyện đã đọc và yêu thích", "Lịch sử thanh toán",
                            "Hồ sơ, đổi mật khẩu", "Bảo mật", "Cài đặt"}));
@@ -190,7 +190,7 @@ TEST_F(AccountHubPageTest, PhoneDevicesHeaderBeforeTheListAndTheInlineErrorRetry
     ASSERT_TRUE(kxtest::runUntil([&] { return phone() != nullptr; }));
     EXPECT_EQ(phone()->devicesView(), "loading");
     EXPECT_EQ(phone()->devicesCount(), "› ");
-    ASSERT_TRUE(kxtest::runUntil([&] { return phone()->devicesView() == "error"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return phone()->devicesView() == "error"; }));
     EXPECT_EQ(phone()->devicesCount(), "› ");
     QQuickItem* scroll = fixture->find("account-phone-scroll");
     scroll->setProperty("contentY", shown("account-devices-section")->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 16);
@@ -199,7 +199,7 @@ TEST_F(AccountHubPageTest, PhoneDevicesHeaderBeforeTheListAndTheInlineErrorRetry
     fixture->grab("account_hub_phone_device_error.png");
     service->clearLog();
     click("account-inline-error");
-    ASSERT_TRUE(kxtest::runUntil([&] { return phone()->devicesView() == "rows"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return phone()->devicesView() == "rows"; }));
     EXPECT_EQ(count("GET /auth/devices"), 1);
     EXPECT_EQ(phone()->deviceRows().size(), 3);
     EXPECT_EQ(phone()->devicesCount(), "3 / 3 ›");
@@ -208,7 +208,7 @@ TEST_F(AccountHubPageTest, PhoneDevicesHeaderBeforeTheListAndTheInlineErrorRetry
 TEST_F(AccountHubPageTest, OpeningAsksForTheVipStatusOnceAndAFailureShowsNothing) {
     service->script("GET", "/api/v1/auth/me", DevReply::error(500, "INTERNAL", "Máy chủ đang bận."), 1);
     open(kx::DeviceKind::phone, QSize(390, 844));
-    ASSERT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; }));
     QTest::qWait(300);
     EXPECT_EQ(count("GET /auth/me"), 1);
     EXPECT_TRUE(phone());
@@ -227,14 +227,14 @@ TEST_F(AccountHubPageTest, AudioPickSavesEvenTheSameValueAndDismissSavesNothing)
     auto pick = [&](std::optional<int> index) {
         click("account-audio-row");
         QQuickItem* option = nullptr;
-        ASSERT_TRUE(kxtest::runUntil([&] { return (option = shown("settings-option-1")) != nullptr; }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return (option = shown("settings-option-1")) != nullptr; }));
         fixture->settle();
         if (index) {
             kxtest::clickItem(&fixture->view(), shown(QStringLiteral("settings-option-%1").arg(*index)));
         } else {
             QTest::keyClick(&fixture->view(), Qt::Key_Escape);
         }
-        ASSERT_TRUE(kxtest::runUntil([&] { return shown("settings-option-1") == nullptr; }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("settings-option-1") == nullptr; }));
         fixture->settle();
     };
     pick(std::nullopt);
@@ -243,13 +243,13 @@ TEST_F(AccountHubPageTest, AudioPickSavesEvenTheSameValueAndDismissSavesNothing)
     EXPECT_EQ(phone()->audioLabel(), "Tiếng gốc");
 
     pick(1);
-    ASSERT_TRUE(kxtest::runUntil([&] { return await(db->getValue(key)) == QStringLiteral("dub"); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return await(db->getValue(key)) == QStringLiteral("dub"); }));
     ASSERT_TRUE(kxtest::runUntil([&] { return phone()->audioLabel() == "Thuyết minh"; }));
 
     // The stored text changes behind the page; picking the shown value again writes it again.
     await(db->setValue(key, QStringLiteral("original")));
     pick(1);
-    EXPECT_TRUE(kxtest::runUntil([&] { return await(db->getValue(key)) == QStringLiteral("dub"); }, 3000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return await(db->getValue(key)) == QStringLiteral("dub"); }));
 }
 
 void expectOnly(const QStringList& log, const QString& wanted, const QStringList& notWanted) {
@@ -307,7 +307,7 @@ protected:
         } else {
             await(scope->container().notifier(kx::sessionControllerProvider).logout());
         }
-        ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith(QStringLiteral("/dang-nhap")); }, 5000))
+        ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith(QStringLiteral("/dang-nhap")); }))
             << router().location().toStdString();
         fixture->settle();
         EXPECT_EQ(warnings.lines(), QStringList());
@@ -406,13 +406,13 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
     openDesktop();
     ASSERT_TRUE(paneIs("data") || desktop()->paneView() == "empty") << desktop()->paneView().toStdString() << " " << desktop()->errorTitle().toStdString() << " " << desktop()->errorMessage().toStdString() << " " << log().join(",").toStdString();
     expectOnly(log(), "GET /history", without(paneRequests, "GET /history"));
-    EXPECT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; }, 5000)) << "the VIP status asked once";
+    EXPECT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; })) << "the VIP status asked once";
     fixture->settle();
     fixture->grab("account_hub_desktop_history.png");
 
     service->clearLog();
     clickTab("Yêu thích");
-    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 1 && desktop()->paneView() == "data"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 1 && desktop()->paneView() == "data"; }));
     expectOnly(log(), "GET /favorites", without(paneRequests, "GET /favorites"));
     fixture->settle();
     EXPECT_EQ(countShown("account-favorite-tile"), 18);
@@ -430,7 +430,7 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
                                                    {"Thiết bị", "devices"}};
     for (const auto& [label, name] : others) {
         clickTab(label);
-        ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->paneView() != "loading"; }, 10000)) << name.toStdString();
+        ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->paneView() != "loading"; })) << name.toStdString();
         fixture->settle();
         fixture->grab("account_hub_desktop_" + name + ".png");
         if (name == "payments") {
@@ -454,7 +454,7 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
 
     service->clearLog();
     clickTab("Lịch sử xem");
-    ASSERT_TRUE(kxtest::runUntil([&] { return count("GET /history") == 1; }, 10000)) << "fetched again";
+    ASSERT_TRUE(kxtest::runUntil([&] { return count("GET /history") == 1; })) << "fetched again";
 }
 
 TEST_F(AccountHubDesktopTest, APaneNetworkErrorRetriesThatPaneOnly) {
@@ -484,11 +484,11 @@ TEST_F(AccountHubDesktopTest, EmptyPanes) {
     fixture->grab("account_hub_desktop_empty_history.png");
     EXPECT_EQ(seeAll(), "");
     clickTab("Yêu thích");
-    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 1 && desktop()->paneView() == "empty"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 1 && desktop()->paneView() == "empty"; }));
     fixture->settle();
     fixture->grab("account_hub_desktop_empty_favorites.png");
     clickTab("Thông báo");
-    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 2 && desktop()->paneView() == "empty"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return desktop()->tab() == 2 && desktop()->paneView() == "empty"; }));
 }
 
 }  // namespace

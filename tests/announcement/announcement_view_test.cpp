@@ -151,7 +151,7 @@ TEST_F(AnnouncementShell, TvBannerOpensTheDialogWithCloseFocused) {
     ASSERT_TRUE(waitFor("announcement-detail"));
     QQuickItem* close = visible("announcement-close");
     ASSERT_TRUE(close);
-    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }));
     EXPECT_TRUE(visible("announcement-open-link"));
     EXPECT_FALSE(visible("announcement-detail-link"));
     save("announcement_detail_tv.png");

@@ -45,13 +45,13 @@ protected:
 
 TEST_F(SignInSupport, UnderThePhoneLoginFormAndOnTheTvRegistrationCard) {
     open(kx::DeviceKind::phone, "/dang-nhap", QSize(390, 844));
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("support-Nhóm Zalo") != nullptr; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("support-Nhóm Zalo") != nullptr; }));
     EXPECT_TRUE(visible("support-Facebook"));
     EXPECT_FALSE(visible("support-links")) << "not drawn as a card under the form";
     announcementtest::grabShot(*page, "support_sign_in_phone.png");
 
     open(kx::DeviceKind::tv, "/dang-ky", QSize(1280, 720));
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("support-links") != nullptr; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("support-links") != nullptr; }));
     EXPECT_TRUE(visible("support-Nhóm Zalo"));
     announcementtest::grabShot(*page, "support_sign_in_tv.png");
 }

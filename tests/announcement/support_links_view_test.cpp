@@ -98,7 +98,7 @@ TEST(SupportLinksView, TvChannelShowsTheQrDialog) {
     EXPECT_EQ(page.visible("tv-link-qr-title")->property("text").toString(), "Hỗ trợ: Nhóm Zalo");
     EXPECT_EQ(page.visible("tv-link-qr-address")->property("text").toString(), "zalo.korvanta.example/g/ho-tro");
     QQuickItem* close = page.visible("tv-link-close");
-    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }));
 
     const QString png = announcementtest::grabShot(page.fixture, "tv_link_qr_support.png");
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
@@ -106,7 +106,7 @@ TEST(SupportLinksView, TvChannelShowsTheQrDialog) {
     EXPECT_EQ(decodeQr(png), zalo);
 
     kxtest::pressKey(&page.fixture.view(), Qt::Key_Return);
-    EXPECT_TRUE(kxtest::runUntil([&] { return page.visible("tv-link-close") == nullptr; }, 5000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return page.visible("tv-link-close") == nullptr; }));
 }
 
 TEST(TvTermsQr, ShortAddressShownFullAddressEncoded) {
@@ -122,13 +122,13 @@ TEST(TvTermsQr, ShortAddressShownFullAddressEncoded) {
     EXPECT_EQ(page.visible("tv-link-qr-box")->property("semanticsLabel").toString(),
               "Mã QR mở trang Điều khoản và quyền riêng tư");
     QQuickItem* close = page.visible("tv-terms-close");
-    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return close->hasActiveFocus(); }));
     const QString png = announcementtest::grabShot(page.fixture, "tv_terms_qr.png");
     if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         EXPECT_EQ(decodeQr(png), terms);
 
     kxtest::pressKey(&page.fixture.view(), Qt::Key_Return);
-    EXPECT_TRUE(kxtest::runUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return closed; }));
 }
 
 }  // namespace

@@ -191,9 +191,9 @@ TEST_F(CommentsScreenTest, PhoneListPagesNearTheEndAndRefreshKeepsRows) {
         scroll->setProperty("contentY", most - 10);
     };
     toEnd();
-    ASSERT_TRUE(kxtest::runUntil([&] { return comments()->rows().size() >= 40; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return comments()->rows().size() >= 40; }));
     toEnd();
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowsOf("comment").size() == 45; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowsOf("comment").size() == 45; }));
     toEnd();
     scroll->setProperty("contentY", 0);
     toEnd();
@@ -203,13 +203,13 @@ TEST_F(CommentsScreenTest, PhoneListPagesNearTheEndAndRefreshKeepsRows) {
     // Open a thread, then pull to refresh: rows stay until page 1 answers, threads close.
     // A pull starts at the top; left at the end, the shorter list would rightly ask page 2.
     comments()->toggleReplies("lv-03");
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowWithId("lv-03-r01").contains("id"); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowWithId("lv-03-r01").contains("id"); }));
     scroll->setProperty("contentY", 0);
     fixture->settle();
     comments()->refresh();
     EXPECT_TRUE(comments()->refreshing());
     EXPECT_GE(rowsOf("comment").size(), 45);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !comments()->refreshing(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !comments()->refreshing(); }));
     EXPECT_EQ(rowsOf("comment").size(), 20);
     EXPECT_TRUE(rowsOf("status").isEmpty());
     EXPECT_EQ(pagesAsked().last(), "1");
@@ -221,11 +221,11 @@ TEST_F(CommentsScreenTest, DesktopPanelLinkLoadsTwoMorePagesThenGoes) {
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(fixture->find("comments-panel-title")->property("text").toString(), "Bình luận · 45");
     for (int click = 0; click < 2; ++click) {
-        ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comments-more").isEmpty(); }, 10000)) << click;
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comments-more").isEmpty(); })) << click;
         QMetaObject::invokeMethod(shown("comments-more").first(), "activate");
-        ASSERT_TRUE(kxtest::runUntil([&] { return pagesAsked().size() == click + 2; }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return pagesAsked().size() == click + 2; }));
     }
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowsOf("comment").size() == 45; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowsOf("comment").size() == 45; }));
     fixture->settle();
     EXPECT_TRUE(shown("comments-more").isEmpty());
     EXPECT_EQ(comments()->footer(), "none");
@@ -251,7 +251,7 @@ TEST_F(CommentsScreenTest, ComposerSendsWithinTheLimitAndRemembersABan) {
     EXPECT_EQ(fieldOf(area)->property("text").toString().size(), 1000);
     EXPECT_EQ(composer->counter(), "1000/1000");
     composer->send();
-    ASSERT_TRUE(kxtest::runUntil([&] { return posts() == 1 && !composer->sending(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return posts() == 1 && !composer->sending(); }));
     EXPECT_EQ(composer->error(), "");
     EXPECT_EQ(fieldOf(area)->property("text").toString(), "");
 
@@ -262,7 +262,7 @@ TEST_F(CommentsScreenTest, ComposerSendsWithinTheLimitAndRemembersABan) {
                                     QJsonObject{{"bannedUntil", until}}),
                     1);
     typeAndSend(area, "Lần hai");
-    ASSERT_TRUE(kxtest::runUntil([&] { return posts() == 2 && !composer->sending(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return posts() == 2 && !composer->sending(); }));
     EXPECT_EQ(composer->error(), "Bạn đang bị cấm bình luận.");
     EXPECT_EQ(fieldOf(area)->property("text").toString(), "Lần hai");
     composer->send();
@@ -282,13 +282,13 @@ TEST_F(CommentsScreenTest, PastBanSendsAgainAndPointsAreAdded) {
     service->script("POST", screenCommentsPath,
                     DevReply::error(403, "COMMENT_BANNED", "Cấm", QJsonObject{{"bannedUntil", past}}), 1);
     typeAndSend(area, "Một");
-    ASSERT_TRUE(kxtest::runUntil([&] { return requests("POST") == 1 && !composer->sending(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return requests("POST") == 1 && !composer->sending(); }));
     EXPECT_EQ(composer->error(), "Cấm");
 
     service->script("POST", screenCommentsPath,
                     DevReply::json(QJsonObject{{"id", "new-1"}, {"tuviGained", 10}}), 1);
     composer->send();
-    ASSERT_TRUE(kxtest::runUntil([&] { return requests("POST") == 2; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return requests("POST") == 2; }));
     ASSERT_TRUE(snackReads("+10 tu vi"));
     const std::optional<kx::SignedIn> user = scope->container().read(kx::signedInProvider);
     ASSERT_TRUE(user.has_value());
@@ -301,7 +301,7 @@ TEST_F(CommentsScreenTest, ReplyOnAReplyPrefillsTheNameThenTheRootGivesAFreshBox
     ASSERT_TRUE(kxtest::runUntil([&] { return comments() != nullptr; }));
     ASSERT_TRUE(waitForList());
     comments()->toggleReplies("lv-03");
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowWithId("lv-03-r01").contains("id"); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowWithId("lv-03-r01").contains("id"); }));
     const QVariantMap reply = rowWithId("lv-03-r01");
     fixture->settle();
 
@@ -419,7 +419,7 @@ TEST_F(CommentsScreenTest, NotificationLinkOpensTheThreadAndHighlightsInView) {
          "/phim/" + screenAlias + "/binh-luan?luong=lv-03&bl=lv-03-r05");
     ASSERT_TRUE(kxtest::runUntil([&] { return comments() != nullptr; }));
     ASSERT_TRUE(waitForList());
-    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comment-highlight").isEmpty(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comment-highlight").isEmpty(); }));
     kxtest::runUntil([] { return false; }, 500);  // the scroll starts after the rows' layout
     fixture->settle();
     QQuickItem* highlight = shown("comment-highlight").first();
@@ -456,13 +456,13 @@ TEST_F(CommentsScreenTest, EmptyAndErrorStatesAndDesktopPage) {
     service->script("GET", screenCommentsPath,
                     DevReply::json(QJsonObject{{"page", 1}, {"limit", 20}, {"total", 0}, {"items", QJsonArray{}}}), 1);
     open(kx::DeviceKind::phone, QSize(600, 900), "/phim/" + screenAlias + "/binh-luan");
-    ASSERT_TRUE(kxtest::runUntil([&] { return comments() && comments()->bodyView() == "empty"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return comments() && comments()->bodyView() == "empty"; }));
     fixture->settle();
     fixture->grab("comments-phone-empty.png");
 
     service->script("GET", screenCommentsPath, DevReply::error(500, "SERVER", ""), 1);
     comments()->refresh();
-    ASSERT_TRUE(kxtest::runUntil([&] { return comments()->bodyView() == "error"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return comments()->bodyView() == "error"; }));
     EXPECT_EQ(comments()->errorTitle(), "Không tải được bình luận");
     fixture->settle();
     fixture->grab("comments-phone-error.png");

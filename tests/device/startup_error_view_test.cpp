@@ -46,7 +46,7 @@ struct StartupFixture {
         if (!kxtest::runUntil([&] { return fixture.find(QString::fromLatin1(objectName)) != nullptr; }, 3000))
             return false;
         fixture.view().show();
-        return kxtest::runUntil([&] { return fixture.view().isExposed(); }, 2000);
+        return kxtest::runUntil([&] { return fixture.view().isExposed(); });
     }
     bool showsError() { return shows("startup-error"); }
     QQuickItem* find(const char* objectName) { return fixture.find(QString::fromLatin1(objectName)); }

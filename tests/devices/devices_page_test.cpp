@@ -443,7 +443,7 @@ TEST_F(DevicesPageTest, LoadingThenAFailedReloadAfterAListShowsTheErrorAndRetryR
 TEST_F(DevicesPageTest, TvRenamesThroughTheKeyboardAndTellsInTheRulesPanel) {
     const QString tv = signInTv();
     open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
-    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }));
     service->clearLog();
     EXPECT_TRUE(shown("tv-devices-rules"));
     EXPECT_FALSE(shown("tv-devices-message")) << "no notice yet";
@@ -453,7 +453,7 @@ TEST_F(DevicesPageTest, TvRenamesThroughTheKeyboardAndTellsInTheRulesPanel) {
     EXPECT_EQ(log(), QStringList()) << "nothing sent";
 
     renameOnTv(tv, "tv-entry-suggest-0");
-    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Đã đổi tên thành \"Phòng khách\"."; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Đã đổi tên thành \"Phòng khách\"."; }));
     EXPECT_EQ(log().first(), "PATCH /auth/devices/" + tv);
     EXPECT_EQ(service->requestsTo(devicesListPath + "/" + tv).first().jsonBody(), QJsonObject({{"name", "Phòng khách"}}));
 
@@ -479,9 +479,9 @@ TEST_F(DevicesPageTest, TvWithoutRenameOffersOnlyTheSignOutAndAnEmptyListFocuses
     const QString tv = signInTv();
     auth->accounts().sampleAccount()->deviceRenameUnsupported = true;
     open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
-    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState() && tvState()->bodyView() == "data"; }));
     renameOnTv(tv, "tv-entry-suggest-3");
-    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Máy chủ chưa hỗ trợ đổi tên thiết bị."; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvMessage() == "Máy chủ chưa hỗ trợ đổi tên thiết bị."; }));
     QQuickItem* tile = shown("tv-device-" + tv);
     ASSERT_TRUE(tile);
     tile->forceActiveFocus();
@@ -494,7 +494,7 @@ TEST_F(DevicesPageTest, TvWithoutRenameOffersOnlyTheSignOutAndAnEmptyListFocuses
 
     service->script("GET", devicesListPath, DevReply::json(QJsonObject{{"devices", QJsonArray()}}));
     tvState()->retry();
-    ASSERT_TRUE(kxtest::runUntil([&] { return tvState()->empty(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return tvState()->empty(); }));
     fixture->settle();
     EXPECT_TRUE(shown("tv-devices-empty"));
     EXPECT_FALSE(shown("tv-devices-rules"));
@@ -506,7 +506,7 @@ TEST_F(DevicesPageTest, TvWithoutRenameOffersOnlyTheSignOutAndAnEmptyListFocuses
 TEST_F(DevicesPageTest, TvHubSignOutAsksThenGoesToSignIn) {
     open(kx::DeviceKind::tv, QSize(1280, 720), std::nullopt, false);
     router().go(QStringLiteral("/tai-khoan"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-account-logout") != nullptr; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("tv-account-logout") != nullptr; }));
     fixture->settle();
     QQuickItem* logout = shown("tv-account-logout");
     ASSERT_TRUE(logout);
@@ -521,7 +521,7 @@ TEST_F(DevicesPageTest, TvHubSignOutAsksThenGoesToSignIn) {
     ASSERT_TRUE(confirm);
     confirm->forceActiveFocus();
     pressKey(Qt::Key_Return);
-    ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith("/dang-nhap"); }, 10000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return router().location().startsWith("/dang-nhap"); }))
         << router().location().toStdString();
     EXPECT_FALSE(scope->container().read(kx::signedInProvider));
 }

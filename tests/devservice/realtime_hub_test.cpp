@@ -126,7 +126,7 @@ TEST_F(RealtimeHubTest, AWrongKeyIsRefusedAndAPlainRequestIsNotFound) {
     HubSocket socket(*service, QStringLiteral("other-key"));
     ASSERT_TRUE(socket.waitForFrames(1));
     EXPECT_EQ(socket.data(0).value(QLatin1String("code")).toInt(), 4001);
-    EXPECT_TRUE(runUntil([&] { return socket.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(runUntil([&] { return socket.socket().state() == QAbstractSocket::UnconnectedState; }));
 
     kx::http::RequestOptions request = client->raw().prepare("GET", service->origin() + "/app/korvanta-dev-key");
     try {

@@ -438,7 +438,7 @@ TEST_F(PlainRemoteWaitTest, CancelWhileWaitingEndsWithinOnePoll) {
     QElapsedTimer timer;
     timer.start();
     controller->cancel(QStringLiteral("e1"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return ended; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return ended; }));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(polls, 1);
     const PlainDownloadState state = *controller->stateOf(QStringLiteral("e1"));

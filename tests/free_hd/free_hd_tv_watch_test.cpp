@@ -383,7 +383,7 @@ TEST_F(TvFreeHdWatchTest, TheLibmpvEnginePlaysTheServicesStreamAndStopsWhenThePa
     EXPECT_GT(mediaRequests, 0);
 
     state.reset();
-    EXPECT_TRUE(kxtest::runUntil([&] { return mpv->status().state != kx::PlayerState::playing; }, 10000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return mpv->status().state != kx::PlayerState::playing; }));
     kxtest::await(mpv->dispose());
 }
 

@@ -87,7 +87,7 @@ protected:
     // Moves by the arrow key and waits for the pager's page.
     void step(int k, int expected) {
         key(k);
-        ASSERT_TRUE(kxtest::runUntil([&] { return state()->index() == expected; }, 3000)) << state()->index();
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->index() == expected; })) << state()->index();
         fixture->settle();
     }
 

@@ -93,7 +93,7 @@ TEST_F(ConfigGateStateTest, SigningInAfterACachedConfigurationLoadedStartsRealti
     EXPECT_EQ(started.realtimeSince(), 0);  // nobody signed in
 
     signIn();
-    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }, 2000));
+    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }));
     // The background refresh fails to connect; the pages stay.
     kxtest::runFor(300);
     EXPECT_EQ(gate.phase(), ConfigGateState::Data);
@@ -206,7 +206,7 @@ TEST_F(ConfigGateStateTest, RealtimeAndDownloadsWaitForTheFirstPage) {
     EXPECT_EQ(started.realtimeSince(), 0);
 
     firstPageShown->complete();
-    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }, 2000));
+    ASSERT_TRUE(runUntil([&] { return started.realtimeSince() == 1; }));
     EXPECT_EQ(started.downloadsSince(), 1);
     EXPECT_EQ(gate.phase(), ConfigGateState::Data);
 }

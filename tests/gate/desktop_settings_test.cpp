@@ -155,15 +155,15 @@ protected:
 TEST_F(DesktopPortalSettingsTest, ReadsBothKeysAtStartAndFollowsEachChange) {
     serve(1.25, false);
     DesktopPortalSettings settings(bus.address);
-    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.25 && settings.animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.25 && settings.animationsOff(); }));
     EXPECT_EQ(bus.portal.calls, (QStringList{QStringLiteral("ReadOne"), QStringLiteral("ReadOne")}));
 
     QSignalSpy scales(&settings, &DesktopPortalSettings::textScaleChanged);
     QSignalSpy motions(&settings, &DesktopPortalSettings::animationsOffChanged);
     bus.changeSetting(gnomeInterface, scaleKey, 1.5);
-    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.5; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.5; }));
     bus.changeSetting(gnomeInterface, motionKey, true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !settings.animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !settings.animationsOff(); }));
     // Other groups, other keys and values of the wrong type change nothing.
     bus.changeSetting(QStringLiteral("org.freedesktop.appearance"), scaleKey, 2.0);
     bus.changeSetting(gnomeInterface, QStringLiteral("cursor-size"), 48);
@@ -181,7 +181,7 @@ TEST_F(DesktopPortalSettingsTest, APortalWithOnlyTheOlderReadIsStillRead) {
     bus.portal.hasReadOne = false;
     serve(0.8, false);
     DesktopPortalSettings settings(bus.address);
-    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 0.8 && settings.animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 0.8 && settings.animationsOff(); }));
     EXPECT_EQ(bus.portal.calls.count(QStringLiteral("Read")), 2);
 }
 
@@ -189,11 +189,11 @@ TEST_F(DesktopPortalSettingsTest, AChangeBeforeTheFirstAnswerIsKept) {
     serve(1.25, false);
     bus.portal.holdReplies = true;
     DesktopPortalSettings settings(bus.address);
-    ASSERT_TRUE(kxtest::runUntil([&] { return bus.portal.calls.size() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return bus.portal.calls.size() == 2; }));
     bus.changeSetting(gnomeInterface, scaleKey, 1.1);
-    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.1; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return settings.textScale() == 1.1; }));
     bus.portal.releaseHeld(*bus.connection);
-    ASSERT_TRUE(kxtest::runUntil([&] { return settings.animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return settings.animationsOff(); }));
     EXPECT_EQ(settings.textScale(), 1.1);
 }
 
@@ -266,7 +266,7 @@ protected:
     // The first page with its pictures, settled, saved as `fileName`.
     void grabFirstPage(const QString& fileName) {
         ASSERT_TRUE(waitForPhase(gatetest::data, 10000));
-        ASSERT_TRUE(kxtest::runUntil([&] { return showing("home-hero-title"); }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return showing("home-hero-title"); }));
         kxtest::runFor(300);
         kxtest::runUntil([&] { return view->picturesLoaded(); }, 10000);
         view->settle();
@@ -282,23 +282,23 @@ protected:
 TEST_F(DesktopSettingsRoot, TheDesktopsTextSizeAndMotionApplyAtStartAndOnEachChange) {
     startOnService(kx::DeviceKind::desktop);
     ASSERT_TRUE(loadApp(QSize(1280, 800)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.25 && kx::Motion::instance()->animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.25 && kx::Motion::instance()->animationsOff(); }));
     EXPECT_DOUBLE_EQ(pageTitleSize(), kx::KxTextStyles::pageTitle.size * 1.25);
     grabFirstPage(QStringLiteral("text_scale_125_desktop.png"));
 
     // Beyond the limit the desktop's scale is held at 1.3.
     bus.changeSetting(gnomeInterface, scaleKey, 2.0);
-    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.3; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.3; }));
     bus.changeSetting(gnomeInterface, scaleKey, 1.0);
     bus.changeSetting(gnomeInterface, motionKey, true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.0 && !kx::Motion::instance()->animationsOff(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.0 && !kx::Motion::instance()->animationsOff(); }));
     EXPECT_DOUBLE_EQ(pageTitleSize(), kx::KxTextStyles::pageTitle.size);
 }
 
 TEST_F(DesktopSettingsRoot, PhoneLayoutAtTextScaleOnePointTwoFive) {
     startOnService(kx::DeviceKind::phone);
     ASSERT_TRUE(loadApp(QSize(390, 844)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.25; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return appliedScale() == 1.25; }));
     grabFirstPage(QStringLiteral("text_scale_125_phone.png"));
 }
 

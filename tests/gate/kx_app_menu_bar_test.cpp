@@ -109,7 +109,7 @@ TEST_F(KxAppMenuBar, TheBarSitsAboveThePagesWithItsMenus) {
     ASSERT_NE(genres, nullptr);
     EXPECT_EQ(kxtest::attached(genres, "Accessible.name").toString(), "Thể loại");
     kxtest::clickItem(&view->view(), genres);
-    EXPECT_TRUE(runUntil([&] { return router->location() == "/the-loai"; }, 2000)) << router->location().toStdString();
+    EXPECT_TRUE(runUntil([&] { return router->location() == "/the-loai"; })) << router->location().toStdString();
 }
 
 // The menus' many items wait until the first page is on screen; the bar holds its place
@@ -128,7 +128,7 @@ TEST_F(KxAppMenuBar, TheMenusComeOnceTheFirstPageIsShown) {
     EXPECT_EQ(router->location(), "/");
 
     firstPageShown->complete();
-    EXPECT_TRUE(runUntil([&] { return bar->property("count").toInt() == 5; }, 2000));
+    EXPECT_TRUE(runUntil([&] { return bar->property("count").toInt() == 5; }));
     EXPECT_EQ(bar->height(), barHeight);
     press(Qt::Key_F);
     EXPECT_EQ(router->location(), "/tim-kiem");

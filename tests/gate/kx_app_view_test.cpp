@@ -91,7 +91,7 @@ TEST_F(KxAppView, FirstStartWithTheServiceDownShowsTheSplashThenTheErrorUntilARe
     QQuickItem* errorView = view->find("config-error-view");
     QSignalSpy phases(gate(), SIGNAL(phaseChanged()));
     click("kx-error-retry");
-    ASSERT_TRUE(runUntil([&] { return configLoading(); }, 2000));
+    ASSERT_TRUE(runUntil([&] { return configLoading(); }));
     EXPECT_EQ(view->find("config-error-view"), errorView);
     ASSERT_TRUE(runUntil([&] { return !configLoading(); }, 30000));
     EXPECT_EQ(phases.count(), 0);
@@ -101,7 +101,7 @@ TEST_F(KxAppView, FirstStartWithTheServiceDownShowsTheSplashThenTheErrorUntilARe
     // Once the service answers, a retry brings the pages, and the download engine starts.
     service.clearScripts();
     click("kx-error-retry");
-    ASSERT_TRUE(runUntil([&] { return configLoading(); }, 2000));
+    ASSERT_TRUE(runUntil([&] { return configLoading(); }));
     EXPECT_TRUE(showing("config-error-view"));
     ASSERT_TRUE(waitForPhase(data));
     EXPECT_FALSE(showing("config-error-view"));
@@ -164,7 +164,7 @@ TEST_F(KxAppView, PagesSitInTheHostsOfTheirLayout) {
         if (!c.tv) {
             QQuickItem* host = view->find("vip-reminder-host");
             view->view().resize(600, 800);  // the phone layout
-            ASSERT_TRUE(runUntil([&] { return view->root()->width() == 600; }, 2000));
+            ASSERT_TRUE(runUntil([&] { return view->root()->width() == 600; }));
             kxtest::runFor(50);
             EXPECT_EQ(view->find("vip-reminder-host"), host);
             EXPECT_EQ(view->find("router-view"), pages);
@@ -223,7 +223,7 @@ TEST_F(KxAppView, ListsDragWithTheMouseAndScrollWithTheTrackpad) {
     view = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
     ASSERT_TRUE(view->load(kxtest::besideTest(__FILE__, "ListPageApp.qml"))) << view->errors().toStdString();
     ASSERT_TRUE(waitForPhase(data, 5000));
-    ASSERT_TRUE(runUntil([&] { return view->find("sample-list") != nullptr; }, 2000));
+    ASSERT_TRUE(runUntil([&] { return view->find("sample-list") != nullptr; }));
     QQuickItem* list = view->find("sample-list");
     kxtest::runFor(50);
 
@@ -236,7 +236,7 @@ TEST_F(KxAppView, ListsDragWithTheMouseAndScrollWithTheTrackpad) {
         QTest::mouseMove(window, at, 16);
     }
     QTest::mouseRelease(window, Qt::LeftButton, {}, at, 16);
-    ASSERT_TRUE(runUntil([&] { return !list->property("moving").toBool(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return !list->property("moving").toBool(); }));
     const qreal afterDrag = list->property("contentY").toReal();
     EXPECT_GT(afterDrag, 100);
 
@@ -254,7 +254,7 @@ TEST_F(KxAppView, ListsDragWithTheMouseAndScrollWithTheTrackpad) {
     for (int i = 0; i < 5; ++i)
         scroll(Qt::ScrollUpdate, -40);
     scroll(Qt::ScrollEnd, 0);
-    ASSERT_TRUE(runUntil([&] { return !list->property("moving").toBool(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return !list->property("moving").toBool(); }));
     EXPECT_GT(list->property("contentY").toReal(), afterDrag + 100);
 }
 

@@ -33,7 +33,7 @@ protected:
         kx::ProviderContainer::setGlobal(container.get());
         ASSERT_TRUE(loadApp(QSize(1280, 800)));
         ASSERT_TRUE(waitForPhase(gatetest::data, 10000)) << "phase " << phase();
-        ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::sessionControllerProvider).hasValue(); }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::sessionControllerProvider).hasValue(); }));
     }
     bool signedIn() {
         const auto session = container->read(kx::sessionControllerProvider);
@@ -68,7 +68,7 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     kx::Router* router = container->read(kx::routerProvider);
     router->go(QStringLiteral("/tai-khoan"));
     EXPECT_EQ(router->location(), "/dang-nhap?from=%2Ftai-khoan");
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("auth-submit") != nullptr; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("auth-submit") != nullptr; }));
     view->settle();  // the page has come in: no transition swallows the clicks
     typeInto("auth-field-email", QStringLiteral("lamphong@korvanta.test"));
     typeInto("auth-field-password", QStringLiteral("matkhau-mau-123"));
@@ -82,7 +82,7 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
         FAIL() << "not signed in; sign-in requests: " << service.requestsTo(QStringLiteral("/api/v1/auth/login")).size()
                << ", form error: " << (error ? error->property("text").toString().toStdString() : std::string("none"));
     }
-    ASSERT_TRUE(kxtest::runUntil([&] { return router->location() == "/tai-khoan"; }, 5000)) << router->location().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return router->location() == "/tai-khoan"; })) << router->location().toStdString();
     EXPECT_EQ(router->currentEntry()->page.properties.value("screen"), "AccountScreen");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), 1);
 
@@ -95,9 +95,9 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), 1);
 
     // The account hub shows; signing out after confirming leads to the sign-in page.
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-desktop-view") != nullptr; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-desktop-view") != nullptr; }));
     view->settle();
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-logout-button") != nullptr; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-logout-button") != nullptr; }));
     QQuickItem* logout = shownItem("account-logout-button");
     logout->setProperty("focus", true);
     QMetaObject::invokeMethod(logout, "pressed");
@@ -105,11 +105,11 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     QQuickItem* confirm = nullptr;
     ASSERT_TRUE(kxtest::runUntil([&] {
         return (confirm = kxtest::visibleInWindow(view->view(), QStringLiteral("kx-confirm-button"))) != nullptr;
-    }, 5000));
+    }));
     view->settle();
     kxtest::clickItem(&view->view(), confirm);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !signedIn(); }, 10000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 5000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return !signedIn(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }))
         << router->location().toStdString();
 }
 

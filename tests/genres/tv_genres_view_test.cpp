@@ -210,7 +210,7 @@ TEST_F(TvGenresViewTest, EmptyFilteredPageAsksTheNext) {
     service->script("GET", "/api/v1/movies", DevReply::json(page1), 1);
     service->script("GET", "/api/v1/movies", DevReply::json(page2), 1);
     QMetaObject::invokeMethod(state(), "chooseFilter", Q_ARG(int, 1));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("cards").toList().isEmpty(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("cards").toList().isEmpty(); }));
     EXPECT_EQ(sent().last().queryItemValue("page"), "2");
     EXPECT_EQ(shown(), "cards");
 }

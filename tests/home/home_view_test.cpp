@@ -306,7 +306,7 @@ TEST_F(HomeViewTest, EmptyStoredCopyShowsTheStripAndTheEmptyState) {
 TEST_F(HomeViewTest, NetworkFailureWithoutCopyShowsNoNetwork) {
     goOffline();
     open(kx::DeviceKind::phone, QSize(600, 900));
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("home-error")); }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("home-error")); }));
     QQuickItem* error = find(QStringLiteral("home-error"));
     EXPECT_EQ(error->property("title").toString(), QStringLiteral("Không có mạng"));
     EXPECT_EQ(error->property("message").toString(),
@@ -470,7 +470,7 @@ TEST_F(HomeViewTest, DesktopHeroWatchOpensTheLastEpisode) {
     open(kx::DeviceKind::desktop, QSize(1280, 800));
     ASSERT_TRUE(contentShown());
     ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("home-hero-watch")); }));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !viewState()->heroLoading(); }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !viewState()->heroLoading(); }));
     const auto detail = container().read(kx::movieDetailProvider(alias));
     ASSERT_TRUE(detail.hasValue());
     ASSERT_FALSE(detail.value().episodes.isEmpty());

@@ -131,7 +131,7 @@ TEST(LinuxPathSource, DeliversThePathItReadsSoonAfterStart) {
     korvanta_host::LinuxPathSource source;
     std::optional<NetPath> delivered;
     source.start([&](const NetPath& path) { delivered = path; });
-    ASSERT_TRUE(kxtest::runUntil([&] { return delivered.has_value(); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return delivered.has_value(); }));
     EXPECT_EQ(*delivered, source.currentPath());
 }
 

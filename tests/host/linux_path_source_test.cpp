@@ -60,7 +60,7 @@ protected:
                              {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), nmName,
                               nmObject, nmName});
         QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("kx-path-source-test"));
-        ASSERT_TRUE(kxtest::runUntil([&] { return connection.interface()->isServiceRegistered(nmName).value(); }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return connection.interface()->isServiceRegistered(nmName).value(); }));
         QDBusMessage add = QDBusMessage::createMethodCall(nmName, nmObject, QStringLiteral("org.freedesktop.DBus.Mock"),
                                                           QStringLiteral("AddProperty"));
         add << nmName << QStringLiteral("Metered") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(metered)));
@@ -85,17 +85,17 @@ TEST_F(LinuxPathSourceBusTest, MeteredFlagGoesWithNetworkManagerAndComesBackWith
     korvanta_host::LinuxPathSource source(roots(), address);
     QList<korvanta_host::NetPath> delivered;
     source.start([&](const korvanta_host::NetPath& path) { delivered.append(path); });
-    ASSERT_TRUE(kxtest::runUntil([&] { return !delivered.isEmpty() && delivered.last().expensive; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !delivered.isEmpty() && delivered.last().expensive; }));
     EXPECT_TRUE(source.currentPath().expensive);
 
     networkManager.terminate();
     ASSERT_TRUE(networkManager.waitForFinished(5000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !delivered.last().expensive; }, 5000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return !delivered.last().expensive; }))
         << "the last metered answer outlived NetworkManager";
     EXPECT_FALSE(source.currentPath().expensive);
 
     startNetworkManager(3);  // guessed metered
-    ASSERT_TRUE(kxtest::runUntil([&] { return delivered.last().expensive; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return delivered.last().expensive; }));
 }
 
 }  // namespace

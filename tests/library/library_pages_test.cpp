@@ -217,7 +217,7 @@ TEST_F(LibraryPagesTest, ChosenOrderFallsBackWhenWatchInformationGoes) {
     const qsizetype asked = requests("GET", pagesFavoritesPath);
     call("refresh");
     EXPECT_TRUE(state()->property("refreshing").toBool());
-    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("refreshing").toBool(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("refreshing").toBool(); }));
     EXPECT_EQ(requests("GET", pagesFavoritesPath), asked + 1);
     EXPECT_EQ(text("sortLabel"), "Mới thêm");
     EXPECT_EQ(sortLabels(), QStringList({"Mới thêm", "Tên A–Z"}));
@@ -243,7 +243,7 @@ TEST_F(LibraryPagesTest, QuickRemovalsOfferUndoForTheLastOnly) {
     fixture->grab("favorites_desktop_undo.png");
 
     snacks()->pressAction();
-    ASSERT_TRUE(kxtest::runUntil([&] { return cellIds().contains(start[1]); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return cellIds().contains(start[1]); }));
     const QList<devservice::DevRequest> adds = service->requestsTo(pagesFavoritesPath);
     ASSERT_EQ(requests("POST", pagesFavoritesPath), 1);
     EXPECT_EQ(QJsonDocument::fromJson(adds.last().body).object().value("movieId").toString(), start[1]);
@@ -442,7 +442,7 @@ TEST_F(LibraryPagesTest, SampleHistoryPagesByScrollingAndOpensEpisodes) {
     auto* scroll = qobject_cast<QQuickItem*>(fixture->find("history-scroll"));
     ASSERT_TRUE(scroll);
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 27; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 27; }));
     EXPECT_EQ(service->requestsTo(pagesHistoryPath).last().query.queryItemValue("page"), "2");
     fixture->settle();
     const qsizetype asked = requests("GET", pagesHistoryPath);
@@ -467,7 +467,7 @@ TEST_F(LibraryPagesTest, ShortFirstPageAsksNothingMoreAndTheEndLineRetries) {
     service->script("GET", pagesHistoryPath, DevReply::error(500, "ERR", "Lỗi"));
     auto* scroll = qobject_cast<QQuickItem*>(fixture->find("history-scroll"));
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
-    ASSERT_TRUE(kxtest::runUntil([&] { return text("endLine") == "retry"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return text("endLine") == "retry"; }));
     fixture->settle();
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
     fixture->settle();
@@ -476,7 +476,7 @@ TEST_F(LibraryPagesTest, ShortFirstPageAsksNothingMoreAndTheEndLineRetries) {
     service->clearScripts();
     service->script("GET", pagesHistoryPath, pagesHistoryAnswer({"q"}));
     kxtest::clickItem(&fixture->view(), fixture->find("history-more-retry"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 21; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 21; }));
     EXPECT_EQ(text("endLine"), "none");
     kxtest::runUntil([] { return false; }, 300);
     EXPECT_EQ(requests("GET", pagesHistoryPath), asked + 2);
@@ -600,7 +600,7 @@ TEST_F(TvLibraryPagesTest, MorePagesKeepTheFocusedCell) {
     const QString moved = focusName();
     EXPECT_EQ(moved, "tv-hist-p2-e3");
     QMetaObject::invokeMethod(state(), "loadMore");
-    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 22; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return rowIds().size() == 22; }));
     fixture->settle();
     EXPECT_EQ(focusName(), moved);
 }

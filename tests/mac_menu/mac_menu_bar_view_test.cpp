@@ -69,18 +69,18 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
         QQuickItem* barItem = barItems(fixture.view())[i];
         EXPECT_EQ(barItem->property("text").toString(), title);
         kxtest::clickItem(&fixture.view(), barItem);
-        ASSERT_TRUE(kxtest::runUntil([&] { return !shownMenuItems(fixture.view()).isEmpty(); }, 2000)) << "opens empty";
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shownMenuItems(fixture.view()).isEmpty(); })) << "opens empty";
         fixture.settle();
         EXPECT_EQ(shownMenuItems(fixture.view()), labels);
         fixture.grab(QStringLiteral("mac_menu_%1_%2.png").arg(QString::fromLatin1(sample).chopped(4)).arg(i));
         QTest::keyClick(&fixture.view(), Qt::Key_Escape);
-        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); }, 2000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); }));
         fixture.settle();
     }
 
     // Choosing an item runs it: "Đi tới" then "Lịch chiếu".
     kxtest::clickItem(&fixture.view(), barItems(fixture.view())[1]);
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }));
     fixture.settle();
     QQuickItem* schedule = nullptr;
     for (QQuickItem* item : fixture.view().contentItem()->findChildren<QQuickItem*>()) {
@@ -89,7 +89,7 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
     }
     ASSERT_NE(schedule, nullptr);
     kxtest::clickItem(&fixture.view(), schedule);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !fixture.root()->property("navigated").toList().isEmpty(); }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !fixture.root()->property("navigated").toList().isEmpty(); }));
     EXPECT_EQ(fixture.root()->property("navigated").toStringList(), QStringList{"/lich-chieu"});
 }
 

@@ -347,7 +347,7 @@ TEST_F(MovieDetailPageTest, DesktopTableBuildsOnlyTheRowsNearViewAndTheLastOnceS
     const qreal contentHeight = scroll->property("contentHeight").toReal();
     const qreal tableEnd = table->mapToItem(scroll, QPointF(0, table->height())).y();
     scroll->setProperty("contentY", scroll->property("contentY").toReal() + tableEnd - scroll->height());
-    ASSERT_TRUE(kxtest::runUntil([&] { return built(ids.last()); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return built(ids.last()); }));
     fixture->settle();
     EXPECT_EQ(table->height(), tableHeight);
     EXPECT_EQ(place(ids.last())->mapToItem(table, QPointF()).y(), lastY);
@@ -531,7 +531,7 @@ TEST_F(MovieDetailPageTest, AnotherTitleOpenedInItsPlaceLeavesNoRowOfTheFirstAli
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return std::count_if(first.begin(), first.end(), [](const QPointer<QObject>& object) { return !object.isNull(); });
     };
-    EXPECT_TRUE(kxtest::runUntil([&] { return alive() == 0; }, 5000)) << alive() << " rows and watches of the first title alive";
+    EXPECT_TRUE(kxtest::runUntil([&] { return alive() == 0; })) << alive() << " rows and watches of the first title alive";
     // The rows near view are built; the others keep their places.
     ASSERT_TRUE(kxtest::runUntil([&] { return shownWithPrefix("episode-table-row-").size() == 22; }));
     ASSERT_TRUE(kxtest::runUntil([&] { return !shownWithPrefix("episode-row-").isEmpty(); }));

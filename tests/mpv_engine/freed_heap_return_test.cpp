@@ -60,8 +60,8 @@ TEST_F(MpvEngineTest, AFileStartingHandsTheFreedHeapBack) {
     kxtest::await(engine->configured());
     const int trims = kx::freedHeapReturns();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }, 5000));
-    EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }));
+    EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(MpvEngineTest, SeeksStayInsideTheFileOnceItsDurationIsKnown) {
     EXPECT_EQ(engine->status().positionSec, 0);
 
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
     const double duration = engine->status().durationSec;
     EXPECT_NEAR(duration, 30, 0.5);
     // The status takes the target at once, before libmpv reports the new position.
@@ -26,8 +26,7 @@ TEST_F(MpvEngineTest, SeeksStayInsideTheFileOnceItsDurationIsKnown) {
     EXPECT_EQ(engine->status().positionSec, duration);
     kxtest::await(std::move(seeking));
     EXPECT_TRUE(kxtest::runUntil(
-        [&] { return kxtest::await(engine->getMpvNumber(QStringLiteral("time-pos"))).value_or(0) > duration - 1; },
-        3000));
+        [&] { return kxtest::await(engine->getMpvNumber(QStringLiteral("time-pos"))).value_or(0) > duration - 1; }));
     seeking = engine->seekTo(-5);
     EXPECT_EQ(engine->status().positionSec, 0);
     kxtest::await(std::move(seeking));
@@ -36,9 +35,9 @@ TEST_F(MpvEngineTest, SeeksStayInsideTheFileOnceItsDurationIsKnown) {
 TEST_F(MpvEngineTest, ResumingAfterTheEndStartsAgainFromTheTop) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
     kxtest::await(engine->seekTo(engine->status().durationSec - 0.5));
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::ended; }, 8000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::ended; }))
         << toString(engine->status().state).toStdString();
 
     // Leaving after the end still tells where the viewer was.
@@ -51,7 +50,7 @@ TEST_F(MpvEngineTest, ResumingAfterTheEndStartsAgainFromTheTop) {
 
     kxtest::await(engine->resume());
     EXPECT_EQ(engine->status().positionSec, 0);
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::playing; }, 5000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::playing; }))
         << toString(engine->status().state).toStdString();
     kxtest::runFor(1200);
     const std::optional<double> position = kxtest::await(engine->getMpvNumber(QStringLiteral("time-pos")));
@@ -80,7 +79,7 @@ TEST_P(MpvEngineVolumeTest, VolumeIsClampedAndAnAudibleOneEndsMuting) {
     EXPECT_EQ(mpvText(*engine, "volume"), QString::fromLatin1(GetParam().mpvVolume));
     // The status follows libmpv's own report.
     const double expected = QString::fromLatin1(GetParam().mpvVolume).toDouble();
-    EXPECT_TRUE(kxtest::runUntil([&] { return engine->status().volume == expected; }, 2000))
+    EXPECT_TRUE(kxtest::runUntil([&] { return engine->status().volume == expected; }))
         << engine->status().volume;
 }
 
@@ -93,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MpvEngineVolumeTest,
 TEST_F(MpvEngineTest, RateMustBeAboveZeroAndARelativeSeekStartsFromThePlayingPosition) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
     kxtest::await(engine->setRate(1.5));
     EXPECT_EQ(engine->status().rate, 1.5);
     EXPECT_EQ(mpvText(*engine, "speed"), QStringLiteral("1.500000"));
@@ -114,7 +113,7 @@ TEST_F(MpvEngineTest, StopLeavesAPausedEmptyPlayerWithAnEmptyMessage) {
     makeEngine();
     kxtest::await(engine->setVolume(40));
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5) && !engine->status().audioTracks.isEmpty(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5) && !engine->status().audioTracks.isEmpty(); }));
 
     kxtest::await(engine->stop());
     EXPECT_EQ(engine->status().state, PlayerState::paused);
@@ -170,18 +169,18 @@ protected:
 TEST_F(MpvEngineAlwaysOnTest, SwitchingSubtitlesSwapsBetweenTheTwoFilesAndKeepsThemVisible) {
     makeEngine();
     kxtest::await(engine->open(subtitledRequest()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }, 5000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == serviceSubtitle; }, 3000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == serviceSubtitle; }))
         << selectedExternalSubtitle().toStdString();
 
     kxtest::await(engine->setSubtitlesEnabled(false));
     EXPECT_FALSE(engine->status().subtitlesEnabled);
-    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == appFile; }, 3000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == appFile; }))
         << selectedExternalSubtitle().toStdString();
     EXPECT_EQ(mpvText(*engine, "sub-visibility"), QStringLiteral("yes"));
 
     kxtest::await(engine->setSubtitlesEnabled(true));
-    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == serviceSubtitle; }, 3000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == serviceSubtitle; }))
         << selectedExternalSubtitle().toStdString();
     EXPECT_EQ(mpvText(*engine, "sub-visibility"), QStringLiteral("yes"));
 }
@@ -189,7 +188,7 @@ TEST_F(MpvEngineAlwaysOnTest, SwitchingSubtitlesSwapsBetweenTheTwoFilesAndKeepsT
 TEST_F(MpvEngineAlwaysOnTest, AnAppFileRefusedForTheSubtitleChangesNothing) {
     makeEngine();
     kxtest::await(engine->open(subtitledRequest()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
     const DesktopPlayerStatus before = engine->status();
     const qsizetype eventsBefore = events.size();
 
@@ -215,7 +214,7 @@ TEST_F(MpvEngineTest, AnAudioTrackLibmpvDoesNotListSelectsNothing) {
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().audioTracks.size() == 2 && engine->status().audioTrackId.has_value(); }, 5000));
+        [&] { return engine->status().audioTracks.size() == 2 && engine->status().audioTrackId.has_value(); }));
     const QString chosen = *engine->status().audioTrackId;
     kxtest::await(engine->selectAudioTrack(QStringLiteral("9")));
     EXPECT_EQ(engine->status().audioTrackId, std::optional<QString>(chosen));

@@ -13,7 +13,7 @@ TEST_F(MpvEngineTest, HlsOpensAtTheResumePointSendingItsHeadersOnEveryRequest) {
     EXPECT_EQ(engine->status().positionSec, 10);
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.first(), PlayerEvent(PlayerStateChanged{PlayerState::opening}));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(10); }, 5000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(10); }))
         << "state " << toString(engine->status().state).toStdString() << " at " << engine->status().positionSec;
 
     const QList<devservice::DevRequest> fetched = requestsUnder(QStringLiteral("/media/hls/s1/"));
@@ -28,14 +28,14 @@ TEST_F(MpvEngineTest, MatroskaWithTwoAudioTracksPicksTheSurroundTrack) {
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().audioTracks.size() == 2 && engine->status().audioTrackId.has_value(); }, 5000));
+        [&] { return engine->status().audioTracks.size() == 2 && engine->status().audioTrackId.has_value(); }));
     const std::optional<AudioTrackInfo> chosen = engine->status().currentAudioTrack();
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->codec, QStringLiteral("eac3"));
     EXPECT_EQ(chosen->channels, 6);
     EXPECT_TRUE(engine->status().hasSubtitles);  // the file's own ASS track
     ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::await(engine->getMpvText(QStringLiteral("aid"))) ==
-                                              chosen->id; }, 3000));
+                                              chosen->id; }));
     // Byte ranges were asked for and answered.
     bool ranged = false;
     for (const devservice::DevRequest& f : requestsUnder(QStringLiteral("/media/mkv/")))
@@ -51,15 +51,14 @@ TEST_F(MpvEngineTest, MatroskaSubtitleTrackWithoutDefaultFlagIsSelected) {
         makeEngine();
         kxtest::await(engine->setSubtitlesEnabled(onAtLoad));
         kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
-        ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().hasSubtitles; }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().hasSubtitles; }));
         const auto mpv = [&](const char* name) {
             return kxtest::await(engine->getMpvText(QString::fromLatin1(name))).value_or(QString());
         };
-        ASSERT_TRUE(kxtest::runUntil([&] { return mpv("sid") != QStringLiteral("no") && !mpv("sid").isEmpty(); },
-                                     3000))
+        ASSERT_TRUE(kxtest::runUntil([&] { return mpv("sid") != QStringLiteral("no") && !mpv("sid").isEmpty(); }))
             << "sid " << mpv("sid").toStdString();
         // The selected track's details follow its selection a moment later.
-        EXPECT_TRUE(kxtest::runUntil([&] { return mpv("current-tracks/sub/lang") == QStringLiteral("vie"); }, 3000))
+        EXPECT_TRUE(kxtest::runUntil([&] { return mpv("current-tracks/sub/lang") == QStringLiteral("vie"); }))
             << "lang " << mpv("current-tracks/sub/lang").toStdString();
         EXPECT_EQ(mpv("sub-visibility"), onAtLoad ? QStringLiteral("yes") : QStringLiteral("no"));
         if (!onAtLoad) {
@@ -74,7 +73,7 @@ TEST_F(MpvEngineTest, ANewSourceOfTheEpisodeKeepsTracksAndCountersWhileTheNextEp
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().audioTracks.size() == 2 && engine->status().durationSec > 0; }, 5000));
+        [&] { return engine->status().audioTracks.size() == 2 && engine->status().durationSec > 0; }));
     kxtest::await(engine->pollStats());
     ASSERT_TRUE(engine->status().stats.has_value());
 
@@ -121,15 +120,14 @@ TEST_P(MpvEngineSubtitleTest, ExternalSubtitleIsLoadedAndShownPerTheSwitch) {
     if (GetParam().alwaysOn)
         r.alwaysOnSubtitleUrl = appFile;
     kxtest::await(engine->open(r));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
     EXPECT_TRUE(engine->status().hasSubtitles);
     ASSERT_TRUE(kxtest::runUntil(
         [&] {
             return kxtest::await(engine->getMpvText(QStringLiteral("sub-visibility"))) ==
                        QString::fromLatin1(GetParam().visibility) &&
                    kxtest::await(engine->getMpvText(QStringLiteral("sid"))) != QStringLiteral("no");
-        },
-        3000));
+        }));
     // The always-on file stands in for the service's subtitle.
     EXPECT_EQ(requestsUnder(QStringLiteral("/media/hls/s1/subtitle.ass")).isEmpty(), GetParam().alwaysOn);
 }
@@ -143,7 +141,7 @@ TEST_F(MpvEngineTest, ARefusedSegmentIsOneExpiredLinkPerLoad) {
     makeEngine();
     service->script("GET", QStringLiteral("/media/hls/s1/seg002.ts"), DevReply::raw(403, "text/plain", "no"));
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(playererrors::linkExpired) == 1; }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(playererrors::linkExpired) == 1; }));
     EXPECT_TRUE(engine->status().error && engine->status().error->linkExpired);
     kxtest::runFor(1500);
     EXPECT_EQ(errorsWithCode(playererrors::linkExpired), 1);
@@ -151,7 +149,7 @@ TEST_F(MpvEngineTest, ARefusedSegmentIsOneExpiredLinkPerLoad) {
     kxtest::await(engine->replaceUrl(media->hlsUrl(QStringLiteral("s1")), 3));
     EXPECT_FALSE(engine->status().error.has_value());
     EXPECT_EQ(engine->status().positionSec, 3);
-    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(playererrors::linkExpired) == 2; }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(playererrors::linkExpired) == 2; }));
     kxtest::runFor(1000);
     EXPECT_EQ(errorsWithCode(playererrors::linkExpired), 2);
 }
@@ -160,7 +158,7 @@ TEST_F(MpvEngineTest, AMissingFileIsHttp404) {
     makeEngine();
     service->script("GET", QStringLiteral("/media/hls/s2/stream.m3u8"), DevReply::raw(404, "text/plain", "no"));
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s2")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(QStringLiteral("HTTP_404")) == 1; }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return errorsWithCode(QStringLiteral("HTTP_404")) == 1; }));
     EXPECT_EQ(engine->status().error->message, QString::fromUtf8("Không tìm thấy file phim trên máy chủ."));
 }
 
@@ -216,7 +214,7 @@ TEST_F(MpvEngineTest, APlaylistCannotReachLocalFilesAndNoFileIsWritten) {
 TEST_F(MpvEngineTest, ABadAddressIsRefusedAndStopsTheTimers) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return statsEvents() >= 1; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return statsEvents() >= 1; }));
 
     try {
         kxtest::await(engine->replaceUrl(QStringLiteral("http://cdn.korvanta.test/x.m3u8"), 0));
@@ -245,7 +243,7 @@ TEST_F(MpvEngineTest, DisposingTwiceReleasesTheHandleOnce) {
     kxtest::await(engine->dispose());
     kxtest::runFor(4000);
     EXPECT_EQ(MpvPlayer::destroyedHandles(), before);  // released 5 s after dispose
-    ASSERT_TRUE(kxtest::runUntil([&] { return MpvPlayer::destroyedHandles() > before; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return MpvPlayer::destroyedHandles() > before; }));
     kxtest::runFor(300);
     EXPECT_EQ(MpvPlayer::destroyedHandles(), before + 1);
     EXPECT_THROW(kxtest::await(engine->pause()), std::exception);
@@ -255,7 +253,7 @@ TEST_F(MpvEngineTest, DisposingTwiceReleasesTheHandleOnce) {
 TEST_F(MpvEngineTest, StatisticsComeEveryTwoSecondsWithTheFilesBitRate) {
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }));
     const int first = statsEvents();
     kxtest::runFor(4500);
     EXPECT_GE(statsEvents() - first, 2);

@@ -43,14 +43,14 @@ TEST_F(MpvEngineTest, ReloadingAStyledCopyPlaysItAndPinsIt) {
     served.replace(QStringLiteral("master.m3u8"), QStringLiteral("subtitle.ass"));
     r.subtitleUrl = served;
     kxtest::await(engine->open(r));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
 
     const QString styled =
         kxtest::await(styler.styledPath(served, SubtitleStyle::defaults().copyWith({.fontSize = 40}), {}), 20000);
     ASSERT_NE(styled, served);
     kxtest::await(engine->reloadSubtitle(styled, true, false));
     EXPECT_TRUE(engine->status().request->subtitleStyled);
-    ASSERT_TRUE(kxtest::runUntil([&] { return styledTestExternalSubtitles(*engine).contains(styled); }, 3000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return styledTestExternalSubtitles(*engine).contains(styled); }))
         << styledTestExternalSubtitles(*engine).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(AppSubtitlePins::instance().pinnedFiles().contains(styled));
 

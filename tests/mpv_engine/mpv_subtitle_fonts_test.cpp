@@ -124,7 +124,7 @@ protected:
         subtitleFontsWrite(subtitle, ass);
         kxtest::await(player->command(
             {QStringLiteral("loadfile"), QStringLiteral("av://lavfi:color=c=black:s=640x360:d=10")}));
-        EXPECT_TRUE(kxtest::runUntil([&] { return fileStarted(); }, 10000));
+        EXPECT_TRUE(kxtest::runUntil([&] { return fileStarted(); }));
         kxtest::await(player->command({QStringLiteral("sub-add"), subtitle}));
         const QString shot = dir.filePath(QStringLiteral("shot.png"));
         // One screenshot at a time, each awaited to its end: libmpv refuses them until the

@@ -156,7 +156,7 @@ TEST_F(ConnectivityNetworkInfoSourceTest, ASlowProbeReadCannotBeOvertakenByALate
 
     monitor->change({CT::wifi});
     QTimer::singleShot(10, [&] { monitor->change({CT::mobile}); });
-    ASSERT_TRUE(kxtest::runUntil([&] { return seen.size() == 2; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen, (QList<NetworkInfo>{{NetKind::wifi, false}, {NetKind::cellular, true}}));
     kxtest::runFor(50);
     EXPECT_EQ(seen.size(), 2);

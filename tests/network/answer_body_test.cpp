@@ -123,7 +123,7 @@ TEST(AnswerBody, ABodyOverTheLimitFailsWhileItArrives) {
         if (!c.endless)
             continue;
         EXPECT_LT(server.sent(), 1 << 20) << c.name;
-        EXPECT_TRUE(kxtest::runUntil([&] { return server.clientHungUp(); }, 3000)) << c.name << ": the reply was not aborted";
+        EXPECT_TRUE(kxtest::runUntil([&] { return server.clientHungUp(); })) << c.name << ": the reply was not aborted";
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     void open() {
         watching = std::make_unique<kx::ProviderSubscription>(
             container->listen(notificationsControllerProvider, [this](const NotificationsState&) { ++published; }));
-        ASSERT_TRUE(kxtest::runUntil([&] { return state().status != NotificationsStatus::loading; }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return state().status != NotificationsStatus::loading; }));
     }
     NotificationsState state() { return container->read(notificationsControllerProvider); }
     NotificationsController& controller() { return container->notifier(notificationsControllerProvider); }

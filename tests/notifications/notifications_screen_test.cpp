@@ -149,8 +149,8 @@ TEST_F(NotificationsScreenTest, PhoneLoadsThePagesOnceNearTheEndAndAsksThePermis
     const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
     for (int step = 0; step < 30; ++step)
         scroll->setProperty("contentY", end - 250 + step % 5);
-    EXPECT_TRUE(kxtest::runUntil([&] { return state()->property("loadingMore").toBool(); }, 1000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("loadingMore").toBool(); }, 5000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return state()->property("loadingMore").toBool(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("loadingMore").toBool(); }));
     for (int step = 0; step < 10; ++step)
         scroll->setProperty("contentY", end - step);
     kxtest::runFor(100);
@@ -211,7 +211,7 @@ TEST_F(NotificationsScreenTest, MarkAllIsOffWithNothingUnreadAndItsFailureShowsT
     service->script("POST", kCentrePath, DevReply::error(500, "X", "x"));
     fixture->settle();
     kxtest::clickItem(&fixture->view(), shown("notifications-mark-all"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return snacks()->showing(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return snacks()->showing(); }));
     EXPECT_EQ(snacks()->text(), "Không đánh dấu được. Thử lại sau.");
     EXPECT_EQ(requests("POST", kCentrePath)[0].body, "{}");
     EXPECT_TRUE(state()->property("markAllEnabled").toBool());
@@ -280,7 +280,7 @@ TEST_F(NotificationsScreenTest, AScheduleSwitchThatFailsToSaveTurnsBackOnAndSays
     EXPECT_TRUE(scheduleOn());
     kxtest::clickItem(&fixture->view(), shown("notification-pref-schedule"));
     EXPECT_FALSE(scheduleOn()) << "shown at once";
-    ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("saveFailed").toBool(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("saveFailed").toBool(); }));
     EXPECT_TRUE(scheduleOn());
     EXPECT_EQ(requests("PATCH", kPrefsPath)[0].jsonBody(), (QJsonObject{{"schedule", false}}));
     fixture->settle();
@@ -345,7 +345,7 @@ TEST_F(TvNotificationsScreenTest, LoadingMoreAddsOneSpinnerRowAndTheErrorFocuses
     ASSERT_NE(more, nullptr);
     EXPECT_TRUE(more->isVisible());
     EXPECT_GT(more->height(), 0);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("loadingMore").toBool(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !state()->property("loadingMore").toBool(); }));
     fixture->settle();
     EXPECT_FALSE(more->isVisible());
 

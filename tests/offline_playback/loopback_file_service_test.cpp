@@ -132,7 +132,7 @@ TEST_F(LoopbackFileServiceTest, KeepsTheConnectionForTheNextRequestAndCloseEndsE
         received += socket.readAll();
         return received.count("HTTP/1.1 206") == 2 && received.endsWith(content.mid(20, 10));
     };
-    ASSERT_TRUE(kxtest::runUntil(both, 10000)) << received.toStdString();
+    ASSERT_TRUE(kxtest::runUntil(both)) << received.toStdString();
     EXPECT_TRUE(received.contains("\r\n\r\n" + content.mid(10, 10) + "HTTP/1.1 206"));
 
     // A slow reader holds a large body open; close ends it and refuses new connections.

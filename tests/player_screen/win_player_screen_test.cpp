@@ -468,7 +468,7 @@ TEST_F(WinPlayerScreenTest, BarsSlidOutOfViewDrawNoFramesWhileItPlays) {
     ASSERT_TRUE(shown("seek-bar"));
     clock->advance(3000);
     ASSERT_FALSE(screen->controlsShown());
-    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("seek-bar") && !shown("tu-luyen-nguoi"); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("seek-bar") && !shown("tu-luyen-nguoi"); }));
     fixture->settle();
 
     int frames = 0;
@@ -484,7 +484,7 @@ TEST_F(WinPlayerScreenTest, BarsSlidOutOfViewDrawNoFramesWhileItPlays) {
 
     // Shown again, the bar shows where playing has got to.
     screen->pointerMoved(40, 40);
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown("seek-bar"); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("seek-bar"); }));
     EXPECT_NEAR(item("seek-bar")->property("played").toDouble(), 14.0 / 100, 1e-9);
     EXPECT_TRUE(shown("tu-luyen-nguoi"));
 }

@@ -81,15 +81,15 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
     frame->setTimings(std::chrono::milliseconds(100), std::chrono::milliseconds(700), std::chrono::milliseconds(6000),
                       std::chrono::milliseconds(300));
     frame->poke();
-    ASSERT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible(); }, 3000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return subPos() == 100; }, 3000)) << subPos();
+    ASSERT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return subPos() == 100; })) << subPos();
     EXPECT_EQ(mpv("sub-ass-override"), QStringLiteral("no"));
     kxtest::runFor(300);
     fixture->grab(QStringLiteral("shared-inline-video-hidden.png"));
 
     // Paused, the controls show and stay: the subtitle stands over the bottom bar.
     kxtest::await(engine->pause());
-    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible() && subPos() == 75; }, 3000)) << subPos();
+    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible() && subPos() == 75; })) << subPos();
     EXPECT_EQ(mpv("sub-ass-override"), QStringLiteral("yes"));
     kxtest::runFor(500);
     fixture->grab(QStringLiteral("shared-inline-video-controls.png"));
@@ -97,7 +97,7 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
     QQuickItem* variant = fixture->find(QStringLiteral("shared-inline-variant"));
     ASSERT_NE(variant, nullptr);
     kxtest::clickItem(&fixture->view(), variant);
-    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), QStringLiteral("shared-inline-variant-s2")); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), QStringLiteral("shared-inline-variant-s2")); }));
     kxtest::runFor(400);
     fixture->grab(QStringLiteral("shared-inline-video-quality.png"));
     QObject* menu = fixture->root()->findChild<QObject*>(QStringLiteral("shared-inline-variant-menu"));
@@ -108,14 +108,14 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
     // back down.
     QTest::mouseMove(&fixture->view(), QPoint(4, 4));
     kxtest::await(engine->resume());
-    EXPECT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible() && subPos() == 100; }, 5000)) << subPos();
+    EXPECT_TRUE(kxtest::runUntil([&] { return !frame->controlsVisible() && subPos() == 100; })) << subPos();
 
     // Over the drawn picture too, a tap on the video brings the controls back and the
     // subtitle button then only switches the subtitles.
     frame->setTimings(std::chrono::milliseconds(3000), std::chrono::milliseconds(700), std::chrono::milliseconds(6000),
                       std::chrono::milliseconds(300));
     QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, frameItem->mapToScene(QPointF(200, 100)).toPoint());
-    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible(); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible(); }));
     QQuickItem* subtitles = fixture->find(QStringLiteral("shared-inline-subtitles"));
     ASSERT_NE(subtitles, nullptr);
     const double before = engine->status().positionSec;

@@ -136,7 +136,7 @@ TEST(WinOfflinePageVideo, PlaysRestylesReopensAndReportsOnce) {
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().positionSec >= 2.5; }, 20000));
     // Paused, the position holds still while the restyle runs.
     kxtest::await(engine->pause());
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }));
     const qint64 wholeSecond = qint64(std::floor(engine->status().positionSec));
     kxtest::await(page->subtitlePanelClosed());
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().request->resumeSec > 0; }, 15000));

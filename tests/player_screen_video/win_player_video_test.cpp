@@ -77,9 +77,9 @@ TEST(WinPlayerVideoShots, ControlsPanelsAndErrorOverTheStream) {
     ASSERT_TRUE(kxtest::runUntil(
         [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 20000));
     // A network reading needs statistics from the stream.
-    EXPECT_TRUE(kxtest::runUntil([&] { return screen->reading().has_value(); }, 10000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return screen->reading().has_value(); }));
     kxtest::await(engine->pause());
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }));
     kxtest::runFor(400);
     fixture->grab(QStringLiteral("win-player-video-controls.png"));
 

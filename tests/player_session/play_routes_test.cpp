@@ -185,7 +185,7 @@ TEST_F(PlayRoutesTest, OnMediaGrantsNameBothMirrorsAndADesktopSessionStartsOnThe
     EXPECT_EQ(switcher->current()->id, "twin");
     ASSERT_EQ(engine->opened.size(), 1);
     EXPECT_TRUE(engine->opened[0].url.startsWith(twin->origin() + "/cdn/media/mkv/")) << engine->opened[0].url.toStdString();
-    ASSERT_TRUE(runUntil([&] { return await(memory->preferred()) == QStringLiteral("twin"); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return await(memory->preferred()) == QStringLiteral("twin"); }));
     await(session->close());
 
     // The next play request asks for the mirror that worked here.

@@ -294,7 +294,7 @@ TEST_F(PlaybackSessionTest, ClosingWhileTheGrantIsOnItsWayOpensNothingAndSendsNo
     ASSERT_TRUE(waitFor(sessionPlayPath, 1));
     await(session->close());
     EXPECT_EQ(await(session->ended()), kx::SessionEndReason::closed);
-    ASSERT_TRUE(runUntil([&] { return started; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return started; }));
     engine->send(kx::PlayerStateChanged{kx::PlayerState::playing});
     tick(120000);
     runFor(200);

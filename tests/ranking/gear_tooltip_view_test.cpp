@@ -79,7 +79,7 @@ TEST(GearToolTip, ShowsMarkupInTheTitleLiterallyAndFetchesNothing) {
     };
     QTest::mouseMove(&fixture.view(), QPoint(2, 2));
     QTest::mouseMove(&fixture.view(), kxtest::centreOf(gear));
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownTip() != nullptr; }, 2000)) << "no tooltip with the title";
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownTip() != nullptr; })) << "no tooltip with the title";
     QQuickItem* tip = shownTip();
     const QMetaObject* text = tip->metaObject();
     const QMetaEnum formats = text->enumerator(text->indexOfEnumerator("TextFormat"));

@@ -65,7 +65,7 @@ protected:
 
     // Saves the window once its posters and gear pictures are in.
     void grabWithPictures(const QString& fileName) {
-        EXPECT_TRUE(kxtest::runUntil([&] { return fixture->picturesLoaded(); }, 10000));
+        EXPECT_TRUE(kxtest::runUntil([&] { return fixture->picturesLoaded(); }));
         fixture->grab(fileName);
     }
 
@@ -223,7 +223,7 @@ TEST_F(RankingPageTest, LeaderboardRowsGearAndAnotherUser) {
                 return child->isVisible();
         }
         return false;
-    }, 10000)) << "the title stands in for the picture";
+    })) << "the title stands in for the picture";
     grabWithPictures("ranking_desktop_leaderboard.png");
 
     // Another user: asked again with the new token.

@@ -186,7 +186,7 @@ TEST_F(NotificationPollerTest, AStoreThatCannotBeReadEndsTheCycleUntilTheNextMin
     await(database->opened());
     database->close();
     poller->start();
-    ASSERT_TRUE(runUntil([&] { return scheduler->pending() == 1; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return scheduler->pending() == 1; }));
     EXPECT_EQ(polls(), 0);
     EXPECT_EQ(scheduler->nextDelay(), milliseconds(seconds(60)));
     EXPECT_TRUE(poller->running());

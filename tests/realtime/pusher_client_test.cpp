@@ -66,7 +66,7 @@ protected:
         const int index = connectAndHandshake(activityTimeout);
         EXPECT_TRUE(server.waitForFrames(index, 1));
         server.event(index, QStringLiteral("pusher_internal:subscription_succeeded"), QStringLiteral("{}"));
-        EXPECT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::subscribed; }, 5000));
+        EXPECT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::subscribed; }));
         return index;
     }
 
@@ -131,18 +131,18 @@ TEST_F(PusherClientServiceTest, SubscribesWithTheServicesSignatureAndRetriesABad
     EXPECT_EQ(pusher.state(), PusherConnectionState::connected);
 
     server.event(0, QStringLiteral("pusher_internal:subscription_succeeded"), QStringLiteral("{}"));
-    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::subscribed; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::subscribed; }));
 
     // The next connection's signature answer has no "auth".
     service->script("POST", QStringLiteral("/api/v1/pusher/auth"), devservice::DevReply::json(QJsonObject()), 1);
     server.socket(0).close();
-    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::disconnected; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::disconnected; }));
     EXPECT_EQ(scheduler->nextDelay(), milliseconds(seconds(1)));
     scheduler->advance(seconds(1));
     ASSERT_TRUE(server.waitForConnections(2));
     server.handshake(1);
-    ASSERT_TRUE(runUntil([&] { return sentTo(QStringLiteral("/pusher/auth")).size() == 2; }, 5000));
-    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::disconnected; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return sentTo(QStringLiteral("/pusher/auth")).size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return pusher.state() == PusherConnectionState::disconnected; }));
     EXPECT_EQ(scheduler->nextDelay(), milliseconds(seconds(2)));
     EXPECT_TRUE(server.frames(1).isEmpty());
 }
@@ -170,7 +170,7 @@ TEST_F(PusherClientTest, RefusedOpeningsBackOffAndASubscriptionStartsTheSequence
     server.handshake(0);
     ASSERT_TRUE(server.waitForFrames(0, 1));
     server.event(0, QStringLiteral("pusher_internal:subscription_succeeded"));
-    ASSERT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::subscribed; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::subscribed; }));
     server.socket(0).close();
     ASSERT_TRUE(retryWaiting());
     EXPECT_EQ(scheduler->nextDelay(), milliseconds(seconds(1)));
@@ -183,7 +183,7 @@ TEST_F(PusherClientTest, PingsAfterTheHandshakesTimeOutOfSilenceAndReconnectsWit
     EXPECT_EQ(client->activityTimeout(), seconds(30));
     scheduler->advance(seconds(20));
     server.event(first, QStringLiteral("some-other-event"));
-    ASSERT_TRUE(runUntil([&] { return scheduler->nextDelay() == milliseconds(seconds(30)); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return scheduler->nextDelay() == milliseconds(seconds(30)); }));
     scheduler->advance(seconds(29));
     runFor(50);
     EXPECT_EQ(eventsOn(first), QStringList{QStringLiteral("pusher:subscribe")});
@@ -195,7 +195,7 @@ TEST_F(PusherClientTest, PingsAfterTheHandshakesTimeOutOfSilenceAndReconnectsWit
     // No answer to the ping: lost after 30 s, a new socket after the back-off.
     scheduler->advance(seconds(30));
     ASSERT_TRUE(retryWaiting());
-    EXPECT_TRUE(runUntil([&] { return server.closed(first); }, 5000));
+    EXPECT_TRUE(runUntil([&] { return server.closed(first); }));
     fireNext();
     ASSERT_TRUE(server.waitForConnections(2));
     server.handshake(1, QJsonValue());  // no time-out this time
@@ -255,9 +255,9 @@ TEST_F(PusherClientTest, ProtocolErrorsFailForGoodReconnectAtOnceOrBackOff) {
         const int index = subscribe();
         scheduler->advance(seconds(1));  // nothing but the activity timer waits
         server.event(index, QStringLiteral("pusher:error"), c.data);
-        ASSERT_TRUE(runUntil([&] { return client->state() == c.state; }, 5000));
+        ASSERT_TRUE(runUntil([&] { return client->state() == c.state; }));
         EXPECT_EQ(scheduler->nextDelay(), c.retryIn);
-        EXPECT_TRUE(runUntil([&] { return server.closed(index); }, 5000));
+        EXPECT_TRUE(runUntil([&] { return server.closed(index); }));
     }
 }
 
@@ -268,9 +268,9 @@ TEST_F(PusherClientTest, ARefusedChannelFailsUntilStartedAgain) {
         client.reset();
         authorizer = [code](QString, QString) { return refuseWith(code); };
         const int index = connectAndHandshake();
-        ASSERT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::failed; }, 5000));
+        ASSERT_TRUE(runUntil([&] { return client->state() == PusherConnectionState::failed; }));
         EXPECT_EQ(scheduler->pending(), 0);
-        EXPECT_TRUE(runUntil([&] { return server.closed(index); }, 5000));
+        EXPECT_TRUE(runUntil([&] { return server.closed(index); }));
         EXPECT_FALSE(client->running());
 
         client->start();
@@ -284,19 +284,19 @@ TEST_F(PusherClientTest, WhatArrivesAfterAStopIsDropped) {
     const auto gate = kx::Completion::make();
     authorizer = [gate](QString, QString) { return signAfter(gate, QStringLiteral("key-1:late")); };
     const int index = connectAndHandshake();
-    ASSERT_TRUE(runUntil([&] { return signed_.size() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return signed_.size() == 1; }));
     kxtest::await(client->stop());
     gate->complete();
     runFor(100);
     EXPECT_TRUE(server.frames(index).isEmpty());
     EXPECT_EQ(client->state(), PusherConnectionState::disconnected);
-    EXPECT_TRUE(runUntil([&] { return server.closed(index); }, 5000));
+    EXPECT_TRUE(runUntil([&] { return server.closed(index); }));
 
     // A socket that opens after the stop is closed at once.
     client->start();
     kxtest::await(client->stop());
     ASSERT_TRUE(server.waitForConnections(index + 2));
-    EXPECT_TRUE(runUntil([&] { return server.closed(index + 1); }, 5000));
+    EXPECT_TRUE(runUntil([&] { return server.closed(index + 1); }));
     EXPECT_EQ(client->state(), PusherConnectionState::disconnected);
     EXPECT_EQ(scheduler->pending(), 0);
 }
@@ -309,7 +309,7 @@ TEST_F(PusherClientTest, PublishesTheApplicationEventsItReceivesUntilDisposed) {
     server.sendText(index, QStringLiteral("not json"));
     server.event(index, QStringLiteral("play-taken-over"), QJsonObject{{QStringLiteral("byDeviceRowId"), 7}});
     server.event(index, QStringLiteral("account-notice"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("vip")}});
-    ASSERT_TRUE(runUntil([&] { return seen.size() == 3; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 3; }));
     EXPECT_TRUE(std::holds_alternative<kx::MovieUpdatedEvent>(seen[0]));
     EXPECT_EQ(std::get<kx::PlayTakenOverEvent>(seen[1]),
               (kx::PlayTakenOverEvent{std::nullopt, QStringLiteral("7")}));

@@ -84,7 +84,7 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
     click(view);
 
     // "/da-tai" with the episode's bar moving.
-    ASSERT_TRUE(runUntil([&] { return route() == QStringLiteral("/da-tai"); }, 10000)) << route().toStdString();
+    ASSERT_TRUE(runUntil([&] { return route() == QStringLiteral("/da-tai"); })) << route().toStdString();
     // The row is drawn anew at each change, so the bar is looked up at every read.
     const auto barWidth = [&] {
         QQuickItem* fill = visibleInWindow(*window, QStringLiteral("queue-bar-fill"));
@@ -94,7 +94,7 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
         QQuickItem* line = visibleInWindow(*window, QStringLiteral("queue-line"));
         return line ? line->property("text").toString().toStdString() : std::string("(no row)");
     };
-    ASSERT_TRUE(runUntil([&] { return barWidth() >= 0; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return barWidth() >= 0; }));
     const double first = barWidth();
     const std::string lineBefore = queueLine();
     ASSERT_TRUE(runUntil([&] { return barWidth() > first; }, 30000))

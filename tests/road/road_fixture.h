@@ -252,7 +252,7 @@ protected:
         QNetworkRequest request(QUrl(stack->service().origin() + QStringLiteral("/__network")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         QNetworkReply* reply = manager.post(request, QByteArray(R"({"cut": true})"));
-        ASSERT_TRUE(runUntil([&] { return reply->isFinished(); }, 10000));
+        ASSERT_TRUE(runUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
         reply->deleteLater();
         ASSERT_TRUE(stack->service().networkCut());

@@ -49,16 +49,16 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
 
     // Full screen: the desktop player takes the picture over the whole window.
     ASSERT_TRUE(clickInlineControl(QStringLiteral("Toàn màn hình")));
-    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("fullscreen"); }, 10000)) << placement().toStdString();
-    ASSERT_TRUE(runUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("fullscreen"); })) << placement().toStdString();
+    ASSERT_TRUE(runUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
     const bool fullScreenPicture = waitForPicture(QStringLiteral("shared-watch"));
     shot(QStringLiteral("1b-desktop-full-screen.png"));
     ASSERT_TRUE(fullScreenPicture) << "the full-screen player shows no picture";
 
     // Escape: back in place, still playing, with the picture.
     kxtest::pressKey(window.get(), Qt::Key_Escape);
-    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); }, 10000)) << placement().toStdString();
-    ASSERT_TRUE(runUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); })) << placement().toStdString();
+    ASSERT_TRUE(runUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
     ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture after full screen";
 
@@ -75,16 +75,16 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     const QPointer<QQuickItem> leftPage = visibleInWindow(*window, QStringLiteral("movie-detail-screen"));
     ASSERT_FALSE(leftPage.isNull());
     go(QStringLiteral("/tim-kiem"));
-    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("mini"); }, 10000)) << placement().toStdString();
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("mini"); })) << placement().toStdString();
     QQuickItem* mini = waitForObject([](QQuickItem* item) { return item->objectName() == QStringLiteral("shared-mini"); });
     ASSERT_NE(mini, nullptr);
     EXPECT_EQ(mini->size(), QSizeF(360, 202.5));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window shows no picture";
     // The title page slides out while the search page comes in: the picture waits for it.
-    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }));
     // Gone, not only hidden: a page kept alive (by a reference from something that lives
     // on) would hold its pictures, textures and models for as long as the app runs.
-    ASSERT_TRUE(runUntil([&] { return leftPage.isNull(); }, 10000)) << "the title page left behind was not destroyed";
+    ASSERT_TRUE(runUntil([&] { return leftPage.isNull(); })) << "the title page left behind was not destroyed";
     kxtest::runFor(300);
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-mini-frame"))) << "the mini window lost its picture with the title page";
     shot(QStringLiteral("2-mini-over-search.png"));
@@ -94,7 +94,7 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     QQuickItem* close = waitForNamed(QStringLiteral("Đóng trình phát"));
     ASSERT_NE(close, nullptr);
     click(close);
-    ASSERT_TRUE(runUntil([&] { return placement().isEmpty(); }, 10000)) << placement().toStdString();
+    ASSERT_TRUE(runUntil([&] { return placement().isEmpty(); })) << placement().toStdString();
     ASSERT_TRUE(runUntil(
         [&] { return sessionCalls(playFrom).contains(QStringLiteral("POST /stats/playback")); }, 20000))
         << sessionCalls(playFrom).join(QStringLiteral(", ")).toStdString();
@@ -113,7 +113,7 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     // for a watch button that stays.
     const qsizetype againFrom = stack->service().requestLog().size();
     go(titlePage);
-    ASSERT_TRUE(runUntil([&] { return route() == titlePage; }, 10000)) << route().toStdString();
+    ASSERT_TRUE(runUntil([&] { return route() == titlePage; })) << route().toStdString();
     const QString detailPath = QStringLiteral("/api/v1/movies/") + titlePage.section(QLatin1Char('/'), 2, 2);
     ASSERT_TRUE(runUntil(
         [&] {
@@ -152,7 +152,7 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
 
     // A narrow window turns the title page into the phone's, and the picture follows.
     window->resize(600, 900);
-    ASSERT_TRUE(runUntil([&] { return visibleInWindow(*window, QStringLiteral("movie-detail-phone")) != nullptr; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return visibleInWindow(*window, QStringLiteral("movie-detail-phone")) != nullptr; }));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture on the phone's title page";
     EXPECT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     shot(QStringLiteral("3-phone-title-inline.png"));

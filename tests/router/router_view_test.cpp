@@ -157,11 +157,11 @@ TEST_F(RouterView, PagesThatLeaveReleaseTheirMemoryOnceAfterTheyGo) {
     router->push("/the-loai");  // more navigation within the wait: still one release
     EXPECT_TRUE(router->pop());
     settle();
-    ASSERT_TRUE(kxtest::runUntil([&] { return memory->releases() > releases; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return memory->releases() > releases; }));
     EXPECT_TRUE(genres.isNull()) << "the popped page is gone";
     kxtest::runFor(600);
     EXPECT_EQ(memory->releases(), releases + 1);
-    EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }, 3000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }));
     EXPECT_EQ(shownScreen(), "HomeScreen");
 }
 

@@ -346,7 +346,7 @@ TEST_F(SearchPageTest, ClearingBringsBackTheRecentSectionAndARowSearchesAgain) {
     EXPECT_EQ(shown(), "cards") << "the earlier results stay during the pause";
     EXPECT_FALSE(visible("search-recent-section"));
     EXPECT_EQ(state()->property("committedQuery").toString(), "an");
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }));
     EXPECT_GE(sinceClear.elapsed(), kx::SearchScreenState::commitDelay.count());
     fixture->settle();
     EXPECT_EQ(find("search-recent-row-0")->property("semanticsLabel").toString(), "naruto");
@@ -364,7 +364,7 @@ TEST_F(SearchPageTest, ClearingBringsBackTheRecentSectionAndARowSearchesAgain) {
 
     // Removing and clearing go through the list.
     click("kx-clear-text");
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("search-recent-section"); }));
     click("search-recent-remove");
     ASSERT_TRUE(kxtest::runUntil([&] {
         return scope->container().read(kx::recentSearchesProvider).valueOr({}) == QStringList({"naruto"});

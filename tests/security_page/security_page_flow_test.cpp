@@ -248,7 +248,7 @@ TEST_F(SecurityPageFlow, DeletionAsksThenSignsOutAndTheNextSignInOffersToCancel)
     typeIn("delete-account-password", samplePassword);
     press("delete-account-submit");
     answerConfirm(true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }, 10000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return router->location().startsWith("/dang-nhap"); }))
         << router->location().toStdString();
     EXPECT_FALSE(signedIn());
     ASSERT_FALSE(snackTexts.isEmpty());

@@ -160,7 +160,7 @@ TEST_F(SettingsBodyTest, GroupsFollowTheOfflineSwitchTheUserAndTheDevice) {
         EXPECT_EQ(body->row(QStringLiteral("system-notifications")).has_value(), c.systemRow);
     }
     // The notification rows in their order, with the service's values.
-    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("notify-reply"))->enabled; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("notify-reply"))->enabled; }));
     QStringList labels;
     for (const SettingsGroupView& group : body->groupViews()) {
         if (group.key == QStringLiteral("notifications"))
@@ -181,9 +181,9 @@ TEST_F(SettingsBodyTest, ValueRowsShowLabelsDefaultsAndTheSafeSeekStep) {
     EXPECT_EQ(trailingOf(QStringLiteral("metered-ask")), QStringLiteral("Mỗi tập ›"));
     EXPECT_EQ(trailingOf(QStringLiteral("terms")), QStringLiteral("›"));
     EXPECT_EQ(trailingOf(QStringLiteral("location")), QStringLiteral("Mặc định ›"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return trailingOf(QStringLiteral("cache")) != QStringLiteral("… ›"); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return trailingOf(QStringLiteral("cache")) != QStringLiteral("… ›"); }));
     EXPECT_NE(trailingOf(QStringLiteral("cache")), QStringLiteral("… ›"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !body->row(QStringLiteral("location"))->hint.isEmpty(); }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !body->row(QStringLiteral("location"))->hint.isEmpty(); }));
     EXPECT_EQ(body->row(QStringLiteral("location"))->hint, QStringLiteral("Phim đã tải 0 B"));
     EXPECT_EQ(trailingOf(QStringLiteral("story-voice")), QStringLiteral("Mặc định ›"));
 }
@@ -248,7 +248,7 @@ TEST_F(SettingsBodyTest, SubtitlesWaitForTheSavedStyleAndChangeOnlyShow) {
     EXPECT_EQ(await(SubtitleStyleStore(db).load()), saved.normalized());
 
     gate->complete();
-    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("subtitles"))->enabled; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("subtitles"))->enabled; }));
     await(body->toggleRow(QStringLiteral("subtitles"), false));
     SubtitleStyle expected = saved.normalized();
     expected.show = false;
@@ -260,7 +260,7 @@ TEST_F(SettingsBodyTest, AFailedPreferenceChangeSaysSo) {
     open({}, {notificationRepositoryProvider.overrideWith([](Ref&) -> std::shared_ptr<NotificationRepository> {
         throw std::runtime_error("no service");
     })});
-    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("notify-vip"))->enabled; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return body->row(QStringLiteral("notify-vip"))->enabled; }));
     QSignalSpy messages(body.get(), &SettingsBodyState::messageShown);
     // The service cannot be reached: the switch stays as it was.
     await(body->toggleRow(QStringLiteral("notify-vip"), false));

@@ -136,7 +136,7 @@ TEST_F(SettingsViewTest, PhonePageAndItsPicker) {
     page.settle();
     ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-option-3")));
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))) == QStringLiteral("hdr"); }, 3000));
+        [&] { return await(db->getValue(QStringLiteral("settings.defaultQuality.v1"))) == QStringLiteral("hdr"); }));
     page.settle();
     EXPECT_EQ(valueText(waitFor(page, QStringLiteral("settings-row-quality"))), QStringLiteral("HDR ›"));
 }
@@ -212,8 +212,7 @@ TEST_F(SettingsViewTest, DesktopMonthFigureIncludesADownloadOnMobileData) {
         [&] {
             QQuickItem* row = kxtest::visibleInWindow(page.view(), QStringLiteral("settings-row-metered-used"));
             return row && valueText(row) == QStringLiteral("240 MB ›");
-        },
-        5000));
+        }));
     page.settle();
     page.grab(QStringLiteral("settings_desktop_month_with_download.png"));
 }

@@ -147,11 +147,11 @@ TEST_F(SharedInlineMediaTest, ABarButtonPressedAfterATapOnTheVideoKeepsThePositi
         frame->setTimings(std::chrono::milliseconds(100), std::chrono::milliseconds(700), std::chrono::milliseconds(6000),
                           std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
         frame->poke();
-        ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }));
         frame->setTimings(std::chrono::milliseconds(3000), std::chrono::milliseconds(700), std::chrono::milliseconds(6000),
                           std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
         QTest::mouseClick(&fixture->view(), Qt::LeftButton, {}, QPoint(300, 120));
-        ASSERT_TRUE(runUntil([&] { return frame->controlsVisible(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return frame->controlsVisible(); }));
         runFor(300);
 
         QQuickItem* button = fixture->find(QString::fromLatin1(c.button));
@@ -217,9 +217,9 @@ TEST(SharedInlineMenuTest, TheQualityMenuOpensInsideTheWindowWithoutItsTooltip) 
         // The pointer rests on the button: its tooltip shows.
         kxtest::waitForLayout(&window);
         QTest::mouseMove(&window, kxtest::centreOf(button));
-        ASSERT_TRUE(runUntil([&] { return overlayShowsText(window, QStringLiteral("Chất lượng")); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return overlayShowsText(window, QStringLiteral("Chất lượng")); }));
         kxtest::clickItem(&window, button);
-        ASSERT_TRUE(runUntil([&] { return kxtest::visibleInWindow(window, QStringLiteral("shared-inline-variant-s2")) != nullptr; }, 3000));
+        ASSERT_TRUE(runUntil([&] { return kxtest::visibleInWindow(window, QStringLiteral("shared-inline-variant-s2")) != nullptr; }));
         fixture.settle();
         runFor(800);  // longer than the tooltip's delay
         EXPECT_FALSE(overlayShowsText(window, QStringLiteral("Chất lượng"))) << "the tooltip covers the menu";

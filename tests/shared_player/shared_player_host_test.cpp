@@ -264,9 +264,9 @@ TEST_F(SharedFrameTest, ADoubleTapAtTheMiddleSeeksForwardAndASingleTapWaits) {
     frame.doubleTap(400);
     EXPECT_EQ(frame.flashText(), QStringLiteral("\u221210 giây"));
     EXPECT_TRUE(frame.flashLeft());
-    ASSERT_TRUE(runUntil([&] { return frame.flashText().isEmpty(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return frame.flashText().isEmpty(); }));
     frame.tap();
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
 }
 
 TEST_F(SharedFrameTest, TheHideTimerWaitsForADragARouteOnTopAndThePointerOnTheBar) {
@@ -276,14 +276,14 @@ TEST_F(SharedFrameTest, TheHideTimerWaitsForADragARouteOnTopAndThePointerOnTheBa
     runFor(150);
     EXPECT_TRUE(frame.controlsVisible());
     frame.seekDragEnd();
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
     bool onTop = false;
     frame.setRouteOnTop([&] { return onTop; });
     frame.poke();
     runFor(150);
     EXPECT_TRUE(frame.controlsVisible());
     onTop = true;
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
     // Resting on the bar keeps the controls; leaving it hides them after the delay.
     frame.poke();
     frame.pointerOverBar(true);
@@ -292,7 +292,7 @@ TEST_F(SharedFrameTest, TheHideTimerWaitsForADragARouteOnTopAndThePointerOnTheBa
     frame.pointerOverBar(false);
     runFor(20);
     EXPECT_TRUE(frame.controlsVisible());
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
 }
 
 TEST_F(SharedFrameTest, AnEpisodeSlowerToStartThanTheHideDelayHidesTheControlsOnceItPlays) {
@@ -305,7 +305,7 @@ TEST_F(SharedFrameTest, AnEpisodeSlowerToStartThanTheHideDelayHidesTheControlsOn
     runFor(200);
     EXPECT_TRUE(frame.controlsVisible());
     engine.script({.state = kx::PlayerState::playing});
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
 }
 
 TEST_F(SharedFrameTest, ErrorsStopMessagesAndTheQualityMenu) {
@@ -339,7 +339,7 @@ TEST_F(SharedFrameTest, SubtitlesStandAboveTheBottomBarWhileTheControlsShow) {
     engine.script({.positionSec = 2});
     engine.script({.positionSec = 3});
     EXPECT_EQ(lifts().size(), 1) << "asked again without a change";
-    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !frame.controlsVisible(); }));
     EXPECT_EQ(lifts(), (QStringList{"setSubtitleLift:25", "setSubtitleLift:0"}));
     frame.poke();
     EXPECT_EQ(lifts().last(), "setSubtitleLift:25");
@@ -392,7 +392,7 @@ TEST_F(SharedFrameTest, ALateThumbnailTrackIsDropped) {
     runFor(20);
     EXPECT_TRUE(inlineFrame.cues().isEmpty());
     loader->answer(1, QStringLiteral("new.jpg"));
-    ASSERT_TRUE(runUntil([&] { return !inlineFrame.cues().isEmpty(); }, 1000));
+    ASSERT_TRUE(runUntil([&] { return !inlineFrame.cues().isEmpty(); }));
     EXPECT_EQ(inlineFrame.cues().first().image, "new.jpg");
 }
 
@@ -438,7 +438,7 @@ TEST_F(SharedFrameViewTest, InlineFrameViews) {
             fixture.grab(QStringLiteral("shared-inline-paused.png"));
             // The exact middle of the width, above the centre button.
             QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {}, QPoint(width / 2, 80));
-            ASSERT_TRUE(runUntil([&] { return engine.calls.contains("seekBy:10"); }, 2000)) << engine.calls.join(",").toStdString();
+            ASSERT_TRUE(runUntil([&] { return engine.calls.contains("seekBy:10"); })) << engine.calls.join(",").toStdString();
             QQuickItem* flash = fixture.find(QStringLiteral("shared-inline-seek-flash"));
             ASSERT_NE(flash, nullptr);
             EXPECT_TRUE(flash->isVisible());

@@ -208,7 +208,7 @@ TEST(DesktopShellView, ConfirmDialogAboveTheShellKeepsCtrlK) {
     shell.fixture.grab("shell_desktop_confirm_dialog.png");
 
     kxtest::pressKey(window, Qt::Key_Escape);
-    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value() && dialog() == nullptr; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value() && dialog() == nullptr; }));
     EXPECT_FALSE(*answer);
     kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(searchFocused(shell));
@@ -246,8 +246,7 @@ TEST(DesktopShellView, HoverLightsEntriesButNeverHidesTheSelection) {
                                         : QPoint(800, 400);
         QTest::mouseMove(shell.window(), at);
         // The background changes over 120 ms.
-        EXPECT_TRUE(kxtest::runUntil([&] { return boxColour("home") == c.home && boxColour("genres") == c.genres; },
-                                     1000))
+        EXPECT_TRUE(kxtest::runUntil([&] { return boxColour("home") == c.home && boxColour("genres") == c.genres; }))
             << std::hex << boxColour("home") << " " << boxColour("genres");
     }
 }

@@ -70,7 +70,7 @@ TEST_F(TvShell, SecondBackOnHomeWithinTwoSecondsCloses) {
     ASSERT_TRUE(state->exitArmed());
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(kxtest::runUntil([&] { return hint() == nullptr; }, 4000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return hint() == nullptr; }));
     EXPECT_GE(clock.elapsed(), kx::TvShellState::exitWindowMs - 50);
     back();
     EXPECT_NE(hint(), nullptr);
@@ -142,9 +142,9 @@ TEST_F(TvShell, BackInTheSidebarGoesHomeAndHoldsTheHomeEntry) {
     EXPECT_EQ(hint(), nullptr) << "going Home does not arm the exit";
 
     // The page takes focus while the hold lasts: focus comes back to Home next frame.
-    ASSERT_TRUE(kxtest::runUntil([&] { return state->contentFocused(); }, 1000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return focusOn(entry("home")); }, 1000));
-    EXPECT_TRUE(kxtest::runUntil([&] { return state->holdIndex() == -1; }, 1500));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->contentFocused(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusOn(entry("home")); }));
+    EXPECT_TRUE(kxtest::runUntil([&] { return state->holdIndex() == -1; }));
 
     // Once the hold is over the page keeps focus it takes.
     pageButton()->forceActiveFocus();

@@ -127,10 +127,10 @@ TEST_F(TvShopViewTest, ABuyItemAsksTheTvConfirmationBeforeBuying) {
     EXPECT_EQ(focusName(), "kx-cancel-button");
     const auto onQuestion = [&] { return focusName() == "kx-confirm-button" || focusName() == "kx-cancel-button"; };
     find("tv-shop-item-ho-than-ngoc")->forceActiveFocus();
-    EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "kx-confirm-button"; }, 1000)) << focusName().toStdString();
+    EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "kx-confirm-button"; })) << focusName().toStdString();
     for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab}) {
         key(k);
-        EXPECT_TRUE(kxtest::runUntil(onQuestion, 1000)) << k << " " << focusName().toStdString();
+        EXPECT_TRUE(kxtest::runUntil(onQuestion)) << k << " " << focusName().toStdString();
     }
     key(Qt::Key_Back);  // cancelled
     waitClosed("tv-shop-confirm");

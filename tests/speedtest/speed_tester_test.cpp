@@ -141,7 +141,7 @@ TEST_F(SpeedTesterTest, CancelEndsQuicklyAndClosesTheConnection) {
     ASSERT_TRUE(kxtest::runUntil([&measuring] { return measuring; }));
     sinceCancel.start();
     tester->cancel();
-    ASSERT_TRUE(kxtest::runUntil([&done] { return done; }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&done] { return done; }));
     EXPECT_LT(sinceCancel.elapsed(), 100);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(tester->isRunning());

@@ -153,12 +153,12 @@ TEST_F(SpeedViewsTest, CancelReturnsToIdleKeepingTheLiveChart) {
     SpeedTestScreenState* state = speedStateOf(fixture);
     state->act();
     EXPECT_EQ(state->actionLabel(), QStringLiteral("Hủy"));
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->session().liveValues().size() >= 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->session().liveValues().size() >= 2; }));
     // One value a second, each the running average.
     EXPECT_LE(state->session().liveValues().size(), 3);
     fixture.grab(QStringLiteral("speedtest-desktop-running.png"));
     state->act();
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("idle"); }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("idle"); }));
     fixture.settle();
     EXPECT_EQ(state->speedText(), QStringLiteral("—"));
     EXPECT_EQ(state->speedFraction(), 0.0);
@@ -183,7 +183,7 @@ TEST_P(SpeedDoneViews, DoneShowsVerdictGaugeAndSavesHistory) {
     ASSERT_TRUE(fixture.load(speedScreenPage, {{QStringLiteral("variantRates"), speedViewRates()}}));
     SpeedTestScreenState* state = speedStateOf(fixture);
     state->act();
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); }, 8000)) << state->errorText().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); })) << state->errorText().toStdString();
     ASSERT_TRUE(kxtest::runUntil([state] { return state->historyRows().size() == 1; }));
     fixture.settle();
     EXPECT_EQ(state->verdictLevel(), GetParam().level);
@@ -232,7 +232,7 @@ TEST_F(SpeedViewsTest, HistoryColoursAndNetworkLabelFollowOnlyOutsideDone) {
     network->set(NetKind::ethernet);
     EXPECT_EQ(state->serverLine(), QStringLiteral("Tới máy chủ phim KORVANTA · Dây mạng"));
     state->act();
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); }));
     network->set(NetKind::wifi);
     EXPECT_EQ(state->serverLine(), QStringLiteral("Tới máy chủ phim KORVANTA · Dây mạng"));
     ASSERT_TRUE(kxtest::runUntil([state] { return state->historyRows().size() == 4; }));
@@ -270,7 +270,7 @@ TEST_F(SpeedViewsTest, TvStartsItselfWithFocusOnTheMainButtonAndShowsTheVerdict)
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->objectName(), QStringLiteral("tv-speed-main"));
     EXPECT_EQ(state->mainLabel(), QStringLiteral("Hủy"));
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("done"); }));
     fixture.settle();
     EXPECT_EQ(state->verdictLevel(), 1);
     EXPECT_EQ(state->tipText(), state->session().verdict()->advice);
@@ -309,9 +309,9 @@ TEST_F(SpeedViewsTest, TvWithoutAKindInTwoSecondsMeasuresAsOtherAndLeavingCloses
     TvSpeedTestState* state = tvStateOf(*fixture);
     kxtest::runFor(1500);
     EXPECT_EQ(state->phase(), QStringLiteral("idle"));
-    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("running"); }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([state] { return state->phase() == QStringLiteral("running"); }));
     EXPECT_EQ(state->serverLine(), QStringLiteral("Tới máy chủ phim KORVANTA · Mạng khác"));
-    ASSERT_TRUE(kxtest::runUntil([this] { return files.requestHeads().size() == 4; }, 4000));
+    ASSERT_TRUE(kxtest::runUntil([this] { return files.requestHeads().size() == 4; }));
     fixture.reset();
     EXPECT_TRUE(kxtest::runUntil([this] { return files.closedEarly() == 1; }));
 }

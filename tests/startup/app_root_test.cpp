@@ -175,8 +175,8 @@ TEST_F(AppRootTest, TheContainerGoesWithTheWindow) {
     kx::AppRoot root(*window, std::move(steps));
     root.start();
     // The splash shows while the steps run; the container comes with the root view.
-    ASSERT_TRUE(kxtest::runUntil([&] { return root.container() != nullptr; }, 10000));
-    ASSERT_TRUE(kxtest::runUntil([&] { return window->rootObject() != nullptr; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return root.container() != nullptr; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return window->rootObject() != nullptr; }));
 
     window.reset();
     EXPECT_EQ(root.container(), nullptr);

@@ -69,7 +69,7 @@ TEST(FirstPageProbe, CountsOnlyAFrameThatHoldsThePage) {
     QThread::msleep(150);
     ASSERT_GT(swaps, swapsBefore) << "the animator did not turn on the render thread";
 
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown > 0; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown > 0; }));
     EXPECT_TRUE(pageWasOnScreen);
     kxtest::runFor(100);
     EXPECT_EQ(shown, 1);

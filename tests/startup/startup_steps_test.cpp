@@ -65,7 +65,7 @@ TEST(StartupSteps, ASlowRestoreHoldsStartUpForTheLimitOnly) {
     ASSERT_NE(services.folderAccess, nullptr);
 
     // The cut-off restore still runs to its end in the background.
-    EXPECT_TRUE(kxtest::runUntil([&] { return restoreFinished; }, 8000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return restoreFinished; }));
 }
 
 TEST(StartupSteps, AFailedOrQuickRestoreDoesNotWait) {

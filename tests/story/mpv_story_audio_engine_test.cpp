@@ -52,7 +52,7 @@ TEST_F(MpvStoryAudioEngineTest, OpensAtTheStartPositionAndReportsTheEnd) {
     EXPECT_EQ(log.playing, QList<bool>{true});
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(runUntil([&] { return log.completions.contains(true); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return log.completions.contains(true); }));
     EXPECT_LT(clock.elapsed(), 4500);
     ASSERT_FALSE(log.positions.isEmpty());
     EXPECT_GE(log.positions.first(), 9000);
@@ -67,11 +67,11 @@ TEST_F(MpvStoryAudioEngineTest, OpensAtTheStartPositionAndReportsTheEnd) {
     log.positions.clear();
     log.durations.clear();
     await(engine->open(stand.partUrl("mot-phan", 1), true, 0s));
-    ASSERT_TRUE(runUntil([&] { return !log.positions.isEmpty() && !log.durations.isEmpty(); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return !log.positions.isEmpty() && !log.durations.isEmpty(); }));
     EXPECT_LT(log.positions.first(), 1000);
     EXPECT_EQ(log.durations.first(), 12000);
     await(engine->seek(11500ms));
-    ASSERT_TRUE(runUntil([&] { return log.completions.count(true) > ends; }, 8000));
+    ASSERT_TRUE(runUntil([&] { return log.completions.count(true) > ends; }));
     // The service was asked in byte ranges.
     bool ranged = false;
     for (const devservice::DevRequest& r : stand.service->requestLog())
@@ -99,7 +99,7 @@ TEST_F(MpvStoryAudioEngineTest, AFileThatFailsToLoadArrivesOnErrorsAfterTheOpen)
         const auto engine = kxtest::StoryAudioService::engine();
         StoryEngineLog log(*engine);
         await(engine->open(url, true, 0s));  // taken, not yet loaded
-        EXPECT_TRUE(runUntil([&] { return !log.errors.isEmpty(); }, 6000));
+        EXPECT_TRUE(runUntil([&] { return !log.errors.isEmpty(); }));
         await(engine->dispose());
     }
 }
@@ -111,7 +111,7 @@ TEST_F(MpvStoryAudioEngineTest, TwoEnginesAreIndependentPlayers) {
     StoryEngineLog secondLog(*second);
     await(first->open(stand.partUrl("mot-phan", 1), true, 0s));
     await(second->open(stand.partUrl("mot-phan", 1), true, 0s));
-    ASSERT_TRUE(runUntil([&] { return !firstLog.positions.isEmpty() && !secondLog.positions.isEmpty(); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return !firstLog.positions.isEmpty() && !secondLog.positions.isEmpty(); }));
     await(first->pause());
     kxtest::runFor(300);
     const qint64 firstAt = firstLog.positions.last();
@@ -123,7 +123,7 @@ TEST_F(MpvStoryAudioEngineTest, TwoEnginesAreIndependentPlayers) {
     // The codec library's report of a refused connection reaches every player; only the
     // one that asked counts it.
     await(first->open(kxtest::StoryAudioService::refusedUrl(), true, 0s));
-    ASSERT_TRUE(runUntil([&] { return !firstLog.errors.isEmpty(); }, 6000));
+    ASSERT_TRUE(runUntil([&] { return !firstLog.errors.isEmpty(); }));
     kxtest::runFor(500);
     EXPECT_TRUE(secondLog.errors.isEmpty()) << secondLog.errors.join(" | ").toStdString();
 }
@@ -132,13 +132,13 @@ TEST_F(MpvStoryAudioEngineTest, DisposeReleasesThePlayerAtOnce) {
     const auto engine = kxtest::StoryAudioService::engine();
     StoryEngineLog log(*engine);
     await(engine->open(stand.partUrl("mot-phan", 1), true, 0s));
-    ASSERT_TRUE(runUntil([&] { return !log.positions.isEmpty(); }, 8000));
+    ASSERT_TRUE(runUntil([&] { return !log.positions.isEmpty(); }));
     const int destroyed = MpvPlayer::destroyedHandles();
     await(engine->dispose());
     const int eventsAtDispose = log.events();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(runUntil([&] { return MpvPlayer::destroyedHandles() > destroyed; }, 3000));
+    ASSERT_TRUE(runUntil([&] { return MpvPlayer::destroyedHandles() > destroyed; }));
     EXPECT_LT(clock.elapsed(), 1000);
     kxtest::runFor(300);
     EXPECT_EQ(log.events(), eventsAtDispose);

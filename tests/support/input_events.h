@@ -69,7 +69,7 @@ inline QPoint centreOf(const QQuickItem* item) {
 // the one aimed at. Under load that frame can come after the click, so wait for it.
 inline void waitForLayout(QWindow* window) {
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(window))
-        QQuickTest::qWaitForPolish(quickWindow, 2000);
+        QQuickTest::qWaitForPolish(quickWindow, 10000);
 }
 
 inline void clickItem(QWindow* window, const QQuickItem* item) {

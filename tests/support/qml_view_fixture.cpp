@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QQmlError>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQmlProperty>
 #include <QSet>
 
@@ -49,7 +51,7 @@ bool QmlViewFixture::load(const QUrl& source, const QVariantMap& initialProperti
         return false;
     }
     m_view->show();
-    runUntil([this] { return m_view->isExposed(); }, 2000);
+    runUntil([this] { return m_view->isExposed(); });
     return true;
 }
 
@@ -116,12 +118,19 @@ QString movement(const QObject* object) {
         return name();
     if (object->inherits("QQuickStackView") && object->property("busy").toBool())
         return name();
+    // A loader building its item asynchronously (Loader.Loading).
+    if (object->inherits("QQuickLoader") && object->property("status").toInt() == 2)
+        return name();
     return {};
 }
 
 }  // namespace
 
 QString QmlViewFixture::moving() const {
+    // Objects still being built across frames (asynchronous loaders and delegates).
+    if (QQmlIncubationController* incubation = m_view->engine()->incubationController();
+        incubation && incubation->incubatingObjectCount() > 0)
+        return QStringLiteral("%1 objects still being built").arg(incubation->incubatingObjectCount());
     // Behaviors, animations and popups hang off the object tree; popups' items and
     // items made by views sit in the visual tree: walk both from the window's root.
     QList<QObject*> pending{m_view->contentItem()};

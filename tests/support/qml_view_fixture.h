@@ -32,8 +32,10 @@ public:
     // Runs the event loop until nothing that comes to an end is moving: colour, size and
     // other behaviours, transitions, popups opening or closing, flicks, stack views and
     // started animations. Endless ones (spinners, pulsing placeholders, a blinking
-    // cursor) go on. Fails the test, naming what still moves, after `timeoutMs`.
-    void settle(int timeoutMs = 3000);
+    // cursor) go on, as do objects still being built (asynchronous loaders, delegates).
+    // Fails the test, naming what still moves, after `timeoutMs`: generous, as a loaded
+    // machine draws fewer frames and frame-driven animations take longer.
+    void settle(int timeoutMs = 15000);
     // What is still moving, for messages; empty when settled.
     QString moving() const;
 

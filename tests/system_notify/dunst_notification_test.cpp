@@ -79,7 +79,7 @@ TEST_F(DunstNotificationTest, ANotificationShowsAndItsClickOpensTheNotificationC
     const auto notifier = scope->container().read(systemNotifierPlatformProvider);
     await(notifier->showItem(QStringLiteral("Tập 12 của \"Kiếm Sĩ Mùa Thu\" đã có"), QStringLiteral("n1")));
 
-    ASSERT_TRUE(kxtest::runUntil([&] { return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}) == QStringLiteral("1"); }, 5000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}) == QStringLiteral("1"); }))
         << dunstctl({QStringLiteral("count")}).toStdString();
     kxtest::runFor(500);  // drawn by now
     const QString shot = kxtest::outputPath(QStringLiteral("system_notification_dunst.png"));
@@ -88,7 +88,7 @@ TEST_F(DunstNotificationTest, ANotificationShowsAndItsClickOpensTheNotificationC
     Router* router = scope->container().read(routerProvider);
     ASSERT_NE(router, nullptr);
     dunstctl({QStringLiteral("action"), QStringLiteral("0")});
-    EXPECT_TRUE(kxtest::runUntil([&] { return router->location() == QStringLiteral("/thong-bao"); }, 5000))
+    EXPECT_TRUE(kxtest::runUntil([&] { return router->location() == QStringLiteral("/thong-bao"); }))
         << router->location().toStdString();
 }
 

@@ -56,7 +56,7 @@ TEST_F(FreedesktopNotifierTest, OnlyTheServiceClickingOneOfOursCounts) {
     await(notifier.show(20000, QStringLiteral("a")));  // the service's id 1
 
     emitFromService(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {1u, QStringLiteral("default")});
-    ASSERT_TRUE(kxtest::runUntil([&] { return !clicked.isEmpty(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !clicked.isEmpty(); }));
     EXPECT_EQ(clicked, QList<quint32>{20000});
 
     // An id the service never gave us, another action, and the same signal from a

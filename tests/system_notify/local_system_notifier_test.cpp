@@ -34,7 +34,7 @@ TEST_F(LocalSystemNotifierTest, AFailedStartIsRetriedAndTheFirstHandlerGetsTheCl
     EXPECT_EQ(calls(QStringLiteral("GetCapabilities")).size(), 1);  // one start for all of them
 
     emitFromService(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {1u, QStringLiteral("default")});
-    ASSERT_TRUE(kxtest::runUntil([&] { return !taps.isEmpty(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !taps.isEmpty(); }));
     EXPECT_EQ(taps, QStringList{systemNotificationPayload});
 }
 

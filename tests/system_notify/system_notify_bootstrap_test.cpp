@@ -80,7 +80,7 @@ TEST_F(SystemNotifyBootstrapTest, AsksOnceAfterTheFirstSignInUnlessSwitchedOff) 
             kxtest::runFor(300);
             EXPECT_EQ(asked(), std::nullopt);
         } else {
-            ASSERT_TRUE(kxtest::runUntil([&] { return asked().has_value(); }, 5000));
+            ASSERT_TRUE(kxtest::runUntil([&] { return asked().has_value(); }));
             EXPECT_EQ(asked(), QStringLiteral("1"));
         }
     }
@@ -99,14 +99,14 @@ TEST_F(SystemNotifyBootstrapTest, AClickOpensTheNotificationCentreOnce) {
     startService();
     start(DeviceKind::desktop);
     signIn(QStringLiteral("u1"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return !calls(QStringLiteral("GetCapabilities")).isEmpty(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !calls(QStringLiteral("GetCapabilities")).isEmpty(); }));
     const auto notifier = scope->container().read(systemNotifierPlatformProvider);
     await(notifier->showItem(QStringLiteral("Tập mới"), QStringLiteral("n1")));  // the service's id 1
     Router* router = scope->container().read(routerProvider);
     ASSERT_NE(router, nullptr);
     for (int click = 0; click < 2; ++click) {
         emitFromService(QStringLiteral("ActionInvoked"), QStringLiteral("us"), {1u, QStringLiteral("default")});
-        ASSERT_TRUE(kxtest::runUntil([&] { return router->location() == QStringLiteral("/thong-bao"); }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return router->location() == QStringLiteral("/thong-bao"); }));
     }
     kxtest::runFor(200);
     // Pushed once: one step back leaves the notification centre.

@@ -22,7 +22,7 @@ TEST(TvScheduler, ZeroDelayRunsFromTheLoopNeverAtOnce) {
     int runs = 0;
     auto task = scheduler->after(0ms, [&] { ++runs; });
     EXPECT_EQ(runs, 0) << "not run synchronously";
-    ASSERT_TRUE(kxtest::runUntil([&] { return runs == 1; }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return runs == 1; }));
 
     // Cancelling after the run, and twice, changes nothing.
     task->cancel();
@@ -38,7 +38,7 @@ TEST(TvScheduler, CancelledOrDroppedTasksNeverRun) {
     cancelled->cancel();
     (void)scheduler->after(10ms, [&] { ++runs; });  // the handle is dropped at once
     auto kept = scheduler->after(20ms, [&] { runs += 10; });
-    ASSERT_TRUE(kxtest::runUntil([&] { return runs >= 10; }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return runs >= 10; }));
     kxtest::runFor(30);
     EXPECT_EQ(runs, 10);
 }
@@ -53,7 +53,7 @@ TEST(TvScheduler, CallbackMayReplaceItsOwnTask) {
             poll = scheduler->after(1ms, tick);
     };
     poll = scheduler->after(1ms, tick);
-    ASSERT_TRUE(kxtest::runUntil([&] { return polls == 3; }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return polls == 3; }));
     kxtest::runFor(20);
     EXPECT_EQ(polls, 3);
 }

@@ -197,7 +197,7 @@ TEST_F(ButtonView, IconButtonDotTooltipAndDisabledLook) {
     QTest::mouseMove(&fixture.view(), kxtest::centreOf(item("icon-silent")));
     EXPECT_FALSE(tooltipOf("icon-silent")->property("visible").toBool());
     QTest::mouseMove(&fixture.view(), kxtest::centreOf(item("icon-44")));
-    EXPECT_TRUE(kxtest::runUntil([&] { return tooltipOf("icon-44")->property("visible").toBool(); }, 1000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return tooltipOf("icon-44")->property("visible").toBool(); }));
     kxtest::runFor(200);
     fixture.grab(QStringLiteral("button_icon_tooltip.png"));
 

@@ -42,9 +42,9 @@ TEST(KitToolTip, NestedTargetsShowOneTooltipAtATime) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         QTest::mouseMove(&fixture.view(), QPoint(5, 5));
-        ASSERT_TRUE(kxtest::runUntil([&] { return shown() == 0; }, 2000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown() == 0; }));
         QTest::mouseMove(&fixture.view(), kxtest::centreOf(button));
-        ASSERT_TRUE(kxtest::runUntil([&] { return shown() > 0; }, 2000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown() > 0; }));
         kxtest::runFor(300);
         EXPECT_EQ(shown(), 1);
         EXPECT_EQ(boxes(), 1);

@@ -33,7 +33,7 @@ TEST(CardSheet, EveryCardBadgeAndChip) {
                              {{QStringLiteral("imageBase"), images.url(QStringLiteral("/img/"))}}))
         << fixture.errors().toStdString();
     ASSERT_TRUE(kxtest::activate(fixture.view()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return fixture.picturesLoaded(); }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture.picturesLoaded(); }));
     QTest::mouseMove(&fixture.view(), QPoint(1458, 1898));
     QImage sheet = fixture.shot();
 

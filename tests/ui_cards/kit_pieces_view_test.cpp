@@ -42,7 +42,7 @@ TEST(SkeletonView, PulsesFreezesWhileAnimationsAreOffAndGoesOnFromThere) {
     Snippet view(QStringLiteral("KxSkeleton { objectName: 'block'; width: 120; height: 40; radius: 4 }"));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     QQuickItem* block = view.find(QStringLiteral("block"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return block->property("pulse").toReal() > 0.2; }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return block->property("pulse").toReal() > 0.2; }));
     EXPECT_TRUE(block->property("pulsing").toBool());
 
     kx::Motion::instance()->setAnimationsOff(true);
@@ -53,7 +53,7 @@ TEST(SkeletonView, PulsesFreezesWhileAnimationsAreOffAndGoesOnFromThere) {
     EXPECT_EQ(block->property("pulse").toReal(), at);
 
     kx::Motion::instance()->setAnimationsOff(false);
-    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(block) != frozen; }, 2000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return colorOf(block) != frozen; }));
     // It went on from where it stood, not from the start.
     EXPECT_GT(std::abs(block->property("pulse").toReal() - at), 0.0);
     EXPECT_GT(block->property("pulse").toReal(), 0.05);

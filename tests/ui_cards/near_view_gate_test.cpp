@@ -23,7 +23,7 @@ TEST(NearViewGate, FarPartWaitsForAScrollAndStaysReached) {
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     QQuickItem* near = view.find(QStringLiteral("near"));
     QQuickItem* far = view.find(QStringLiteral("far"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("reached").toBool(); }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("reached").toBool(); }));
     kxtest::runFor(200);
     EXPECT_FALSE(far->property("reached").toBool());
     EXPECT_TRUE(view.find(QStringLiteral("needed"))->property("reached").toBool());
@@ -36,7 +36,7 @@ TEST(NearViewGate, FarPartWaitsForAScrollAndStaysReached) {
 
     QQuickItem* list = view.find(QStringLiteral("list"));
     list->setProperty("contentY", 1200);
-    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("reached").toBool(); }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("reached").toBool(); }));
     list->setProperty("contentY", 0);
     kxtest::runFor(200);
     EXPECT_TRUE(far->property("reached").toBool());

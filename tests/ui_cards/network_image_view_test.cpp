@@ -54,20 +54,20 @@ TEST(NetworkImageView, PlaceholderWhileLoadingThenTheFallbackOnFailure) {
     Snippet view(kImage);
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     view.find(QStringLiteral("image"))->setProperty("url", images.url(QStringLiteral("/img/busy.png")));
-    ASSERT_TRUE(kxtest::runUntil([&] { return placeholderShown(view); }, 1000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return placeholderShown(view); }));
     EXPECT_FALSE(fallbackShown(view));
     // The placeholder is a pulsing skeleton with the image's corners.
     QQuickItem* skeleton = view.find(QStringLiteral("kx-skeleton"));
     ASSERT_NE(skeleton, nullptr);
     EXPECT_EQ(skeleton->property("radius").toReal(), 12);
-    ASSERT_TRUE(kxtest::runUntil([&] { return fallbackShown(view); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fallbackShown(view); }));
     EXPECT_FALSE(placeholderShown(view));
     EXPECT_EQ(images.requestsTo(QStringLiteral("/img/busy.png")), 1);
 
     // An address where nothing listens ends the same way.
     view.find(QStringLiteral("image"))->setProperty(
         "url", QStringLiteral("https://127.0.0.1:%1/img/x.png").arg(kxtest::closedPort()));
-    EXPECT_TRUE(kxtest::runUntil([&] { return fallbackShown(view) && !placeholderShown(view); }, 5000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return fallbackShown(view) && !placeholderShown(view); }));
 }
 
 TEST(NetworkImageView, LoadedPictureIsDecodedAtTheDrawnWidth) {
@@ -79,7 +79,7 @@ TEST(NetworkImageView, LoadedPictureIsDecodedAtTheDrawnWidth) {
     QQuickItem* image = view.find(QStringLiteral("image"));
     const qreal ratio = view.window().effectiveDevicePixelRatio();
     image->setProperty("url", images.url(QStringLiteral("/img/poster.png")));
-    ASSERT_TRUE(kxtest::runUntil([&] { return image->property("status").toInt() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return image->property("status").toInt() == 2; }));
     EXPECT_EQ(image->property("decodeWidth").toInt(), qRound(150 * ratio));
     EXPECT_EQ(image->property("decodedSize").toSize().width(), qRound(150 * ratio));
     EXPECT_FALSE(fallbackShown(view));
@@ -109,7 +109,7 @@ TEST(NetworkImageView, OnlyTheSettledWidthIsDecoded) {
                      .arg(images.url(QStringLiteral("/img/a.png")), images.url(QStringLiteral("/img/b.png"))));
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     QQuickItem* a = view.find(QStringLiteral("a"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return a->property("status").toInt() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return a->property("status").toInt() == 2; }));
     const int pixels = qRound(150 * view.window().effectiveDevicePixelRatio());
     EXPECT_EQ(a->property("decodedSize").toSize().width(), pixels);
     EXPECT_EQ(loader->memoryBytes(), qint64(pixels) * qRound(pixels * 1.5) * 4);
@@ -135,7 +135,7 @@ TEST(NetworkImageView, PictureFarFromViewWaitsForAScrollToBringItNear) {
     ASSERT_TRUE(view.ok()) << view.errors().toStdString();
     QQuickItem* near = view.find(QStringLiteral("near"));
     QQuickItem* far = view.find(QStringLiteral("far"));
-    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("status").toInt() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return near->property("status").toInt() == 2; }));
     kxtest::runFor(300);
     EXPECT_EQ(images.requestsTo(QStringLiteral("/img/far.png")), 0);
     EXPECT_EQ(far->property("status").toInt(), 1);
@@ -148,7 +148,7 @@ TEST(NetworkImageView, PictureFarFromViewWaitsForAScrollToBringItNear) {
     EXPECT_FALSE(skeleton->property("pulsing").toBool());
 
     view.find(QStringLiteral("list"))->setProperty("contentY", 1200);
-    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("status").toInt() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return far->property("status").toInt() == 2; }));
     EXPECT_EQ(images.requestsTo(QStringLiteral("/img/far.png")), 1);
 }
 

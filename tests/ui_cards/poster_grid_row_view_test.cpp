@@ -247,12 +247,12 @@ TEST(MovieRowView, ArrowsShowOnlyWhileHoveredAndWhereTheRowCanScroll) {
     ASSERT_TRUE(kxtest::runUntil([&] {
         steady = steady && row.right()->isVisible();
         return row.contentX() == 800;
-    }, 2000)) << row.contentX();
+    })) << row.contentX();
     EXPECT_TRUE(steady);
     EXPECT_TRUE(row.left()->isVisible());
     EXPECT_TRUE(row.right()->isVisible());
     row.click(row.right());
-    ASSERT_TRUE(kxtest::runUntil([&] { return row.contentX() == 976; }, 2000)) << row.contentX();
+    ASSERT_TRUE(kxtest::runUntil([&] { return row.contentX() == 976; })) << row.contentX();
     kxtest::runFor(300);
     EXPECT_EQ(row.contentX(), 976);  // exactly the end, never beyond
     EXPECT_TRUE(row.left()->isVisible());
@@ -260,7 +260,7 @@ TEST(MovieRowView, ArrowsShowOnlyWhileHoveredAndWhereTheRowCanScroll) {
     EXPECT_EQ(row.left()->x(), 4);
 
     row.click(row.left());
-    ASSERT_TRUE(kxtest::runUntil([&] { return row.contentX() == 176; }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return row.contentX() == 176; }));
     row.leave();
     EXPECT_FALSE(row.left()->isVisible());
     EXPECT_FALSE(row.right()->isVisible());

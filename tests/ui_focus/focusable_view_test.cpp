@@ -149,10 +149,10 @@ TEST_F(FocusableView, ScaleAnimatesFor180MsUnlessAnimationsAreOff) {
     ringed->forceActiveFocus();
     kxtest::runFor(20);
     EXPECT_LT(ringed->scale(), 1.06);
-    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.06); }, 2000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.06); }));
     EXPECT_GE(clock.elapsed(), 150);  // a 180 ms animation, never a jump
     item("plain")->forceActiveFocus();
-    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.0); }, 1000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return qFuzzyCompare(ringed->scale(), 1.0); }));
 
     kx::Motion::instance()->setAnimationsOff(true);
     EXPECT_EQ(ringed->property("scaleDuration").toInt(), 0);

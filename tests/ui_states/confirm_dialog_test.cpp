@@ -341,7 +341,7 @@ TEST(ConfirmDialogView, ClosingTheWindowAnswersFalse) {
                   [&answer](bool value) { answer = value; }, [](std::exception_ptr) {});
         ASSERT_TRUE(kxtest::runUntil([&] { return page.dialog() != nullptr; }));
     }
-    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(answer, false);
 }
 
@@ -368,7 +368,7 @@ TEST(ModalHostView, AnswersAValueOrNone) {
                   [](std::exception_ptr) {});
         fixture.settle();
         act();
-        EXPECT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }, 3000));
+        EXPECT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
         fixture.settle();
         return answer.value_or(std::optional<QVariant>(QStringLiteral("no answer")));
     };

@@ -69,7 +69,7 @@ public:
                     return false;
             }
             return true;
-        }, 3000));
+        }));
         grab(file);
     }
     QList<QQuickItem*> pulsingBlocks() {

@@ -58,7 +58,7 @@ TEST(KiemTimelineView, RunsOnlyWhileAnimatedShownAndAllowed) {
 
     fixture.root()->setProperty("animated", true);
     EXPECT_TRUE(playing->running());
-    ASSERT_TRUE(kxtest::runUntil([&] { return playing->phase() > 0; }, 2000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playing->phase() > 0; }));
 
     // The platform asks for no animations: the pacer stops and the phase stays.
     kx::Motion::instance()->setAnimationsOff(true);

@@ -68,7 +68,7 @@ TEST(NhipHoatHinh, RealClockAdvancesInTicks) {
     kx::NhipHoatHinh pacer(2400ms);
     QSignalSpy spy(&pacer, &kx::NhipHoatHinh::phaseChanged);
     pacer.chay();
-    ASSERT_TRUE(kxtest::runUntil([&] { return spy.count() >= 3; }, 3000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return spy.count() >= 3; }));
     EXPECT_GT(pacer.phase(), 0);
     EXPECT_LT(pacer.phase(), 1);
 }

@@ -42,7 +42,7 @@ protected:
         item->setPosition(QPointF(50, 50));
         item->setSize(QSizeF(200, 120));
         window->show();
-        ASSERT_TRUE(kxtest::runUntil([&] { return window->isExposed(); }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return window->isExposed(); }));
     }
 
     QImage drawn() {

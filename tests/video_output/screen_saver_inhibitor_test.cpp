@@ -30,21 +30,21 @@ TEST_F(ScreenSaverMockTest, InhibitsWhilePlayingAndReleasesOnPauseAndRemoval) {
     startService();
     auto inhibitor = std::make_unique<ScreenSaverInhibitor>(QStringLiteral("Đang phát video"), address);
     inhibitor->setInhibited(true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 1; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 1; }));
     EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("Inhibit "))) << calls()[0].toStdString();
     EXPECT_TRUE(calls()[0].contains(QStringLiteral("Đang phát video")) ||
                 calls()[0].contains(QStringLiteral("\\u0110")))
         << calls()[0].toStdString();
 
     inhibitor->setInhibited(false);  // paused
-    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 2; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 2; }));
     EXPECT_EQ(calls()[1], QStringLiteral("UnInhibit 42"));
 
     inhibitor->setInhibited(true);
-    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 3; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 3; }));
     kxtest::runFor(100);  // the cookie is back
     inhibitor.reset();    // the view goes
-    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 4; }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return calls().size() == 4; }));
     EXPECT_EQ(calls()[3], QStringLiteral("UnInhibit 42"));
 }
 

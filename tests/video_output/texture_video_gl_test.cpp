@@ -74,7 +74,7 @@ protected:
         view->setParentItem(window->contentItem());
         view->setSize(QSizeF(1280, 720));
         window->show();
-        ASSERT_TRUE(kxtest::runUntil([&] { return window->isExposed(); }, 5000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return window->isExposed(); }));
     }
 
     // Distinct strongly coloured pixels on a grid across the view.
@@ -93,16 +93,14 @@ protected:
     // The engine plays past its start and the window shows the stream's colour bars.
     void expectColourBarsPlaying(const std::string& label) {
         ASSERT_TRUE(kxtest::runUntil(
-            [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; },
-            10000))
+            [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }))
             << label << ": the player waits for frames nobody draws";
         QImage playing;
         EXPECT_TRUE(kxtest::runUntil(
             [&] {
                 playing = window->grabWindow();
                 return saturatedColours(playing) >= 5;
-            },
-            5000))
+            }))
             << label << ": colours seen: " << saturatedColours(playing);
     }
 
@@ -146,14 +144,13 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
 
     kxtest::await(engine->open(colourBarsRequest(media)));
     ASSERT_TRUE(kxtest::runUntil(
-        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }, 10000));
+        [&] { return engine->status().state == PlayerState::playing && engine->status().positionSec >= 1.5; }));
     QImage playing;
     ASSERT_TRUE(kxtest::runUntil(
         [&] {
             playing = window->grabWindow();
             return saturatedColours(playing) >= 5;
-        },
-        5000))
+        }))
         << "colours seen: " << saturatedColours(playing);
     playing.save(kxtest::outputPath(QStringLiteral("player-view-playing.png")));
     // Upright: the stream's dark clock box sits top left, on the red bar.
@@ -172,9 +169,9 @@ TEST_F(TextureVideoGlTest, TheViewIsBlackBeforeAttachAndShowsTheStreamWhilePlayi
     auto* videoView = static_cast<TextureVideoView*>(view);
     EXPECT_TRUE(videoView->keepsScreenAwake());
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
-    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }, 3000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::paused; }))
         << toString(engine->status().state).toStdString();
-    EXPECT_TRUE(kxtest::runUntil([&] { return !videoView->keepsScreenAwake(); }, 2000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return !videoView->keepsScreenAwake(); }));
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     kxtest::runFor(500);
     EXPECT_EQ(engine->status().state, PlayerState::paused);
@@ -195,7 +192,7 @@ TEST_F(TextureVideoGlTest, TheViewShowsThePictureWhereverItStands) {
     expectColourBarsPlaying("filling the window");
     QQuickItem* direct = view->findChild<QQuickItem*>(QStringLiteral("video-direct"));
     ASSERT_NE(direct, nullptr);
-    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }, 3000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }));
 
     struct Place {
         const char* name;
@@ -206,14 +203,13 @@ TEST_F(TextureVideoGlTest, TheViewShowsThePictureWhereverItStands) {
                                Place{"under-a-bar", QRect(0, 180, 960, 540), true}}) {
         view->setPosition(place.rect.topLeft());
         view->setSize(place.rect.size());
-        EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible() == place.straight; }, 3000)) << place.name;
+        EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible() == place.straight; })) << place.name;
         QImage shown;
         ASSERT_TRUE(kxtest::runUntil(
             [&] {
                 shown = window->grabWindow();
                 return saturatedColours(shown.copy(place.rect)) >= 5;
-            },
-            5000))
+            }))
             << place.name << ": colours seen inside: " << saturatedColours(shown.copy(place.rect));
         shown.save(kxtest::outputPath(QStringLiteral("player-view-%1.png").arg(QLatin1String(place.name))));
         for (const QPoint p : {QPoint(10, 10), QPoint(1270, 710), QPoint(970, 360), QPoint(300, 170)})
@@ -228,7 +224,7 @@ TEST_F(TextureVideoGlTest, TheViewShowsThePictureWhereverItStands) {
 
     view->setPosition(QPointF(0, 0));
     view->setSize(QSizeF(1280, 720));
-    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }, 3000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return direct->isVisible(); }));
     expectColourBarsPlaying("filling the window again");
     EXPECT_EQ(MpvGlRenderer::made(), renderers);
 }
@@ -272,7 +268,7 @@ TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
     spawn(output.attach(*player, [] {}), [&](QMap<QString, QString> extra) { firstDone = extra.isEmpty(); },
           [](std::exception_ptr) {});
     TextureVideoController* controller = nullptr;
-    ASSERT_TRUE(kxtest::runUntil([&] { return (controller = output.controller()) && controller->armed(); }, 5000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return (controller = output.controller()) && controller->armed(); }));
     spawn(output.attach(*player, [] {}), [&](QMap<QString, QString> extra) { secondDone = extra.isEmpty(); },
           [](std::exception_ptr) {});
     kxtest::runFor(100);
@@ -280,7 +276,7 @@ TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
     EXPECT_EQ(output.controller(), controller);
 
     show(view.get());
-    ASSERT_TRUE(kxtest::runUntil([&] { return firstDone && secondDone; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return firstDone && secondDone; }));
     EXPECT_EQ(MpvGlRenderer::made() - before, 1);
     EXPECT_EQ(kxtest::await(player->propertyText(QStringLiteral("vo"))), QStringLiteral("libmpv"));
     EXPECT_EQ(kxtest::await(player->propertyText(QStringLiteral("hwdec"))), QStringLiteral("auto"));
@@ -288,7 +284,7 @@ TEST_F(TextureVideoGlTest, TwoAttachCallsMakeOneRenderer) {
     // The handle goes only after the renderer let go of it, on the render thread.
     const int destroyed = MpvPlayer::destroyedHandles();
     player->dispose(std::chrono::milliseconds(0));
-    ASSERT_TRUE(kxtest::runUntil([&] { return MpvPlayer::destroyedHandles() > destroyed; }, 8000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return MpvPlayer::destroyedHandles() > destroyed; }));
     view.reset();
 }
 

@@ -38,7 +38,7 @@ protected:
     void reloadPlans() {
         const qsizetype before = calls("/vip/status");
         container().invalidate(kx::buyVipStatusProvider);
-        ASSERT_TRUE(kxtest::runUntil([&] { return calls("/vip/status") > before && !buyState()->reloading(); }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return calls("/vip/status") > before && !buyState()->reloading(); }));
         kxtest::runFor(50);
     }
     // Confirms or cancels the question on screen.

@@ -27,7 +27,7 @@ protected:
         router().push(location);
         ASSERT_TRUE(kxtest::runUntil([&] { return paymentState() != nullptr; }));
         tick(0ms);
-        ASSERT_TRUE(kxtest::runUntil([&] { return paymentState()->phase() != "loading"; }, 10000));
+        ASSERT_TRUE(kxtest::runUntil([&] { return paymentState()->phase() != "loading"; }));
         service->clearLog();
     }
     bool phaseIs(const QString& phase) {
@@ -253,7 +253,7 @@ TEST_F(PaymentPageTest, WhileWaitingOnlyTheSpinnersStepsRedrawThePage) {
     QObject::connect(&fixture->view(), &QQuickWindow::frameSwapped, spinner, [&frames] { ++frames; });
     QElapsedTimer turning;
     turning.start();
-    ASSERT_TRUE(kxtest::runUntil([&] { return steps >= 9; }, 10000))
+    ASSERT_TRUE(kxtest::runUntil([&] { return steps >= 9; }))
         << "the spinner did not step; " << frames << " frames were drawn meanwhile";
     const qint64 elapsed = turning.elapsed();
     QObject::disconnect(spinner, nullptr, spinner, nullptr);

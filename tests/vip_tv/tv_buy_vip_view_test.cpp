@@ -22,7 +22,7 @@ protected:
         router().push("/mua-vip");
         ASSERT_TRUE(kxtest::runUntil([&] { return state() != nullptr; }));
         if (waitForPlans)
-            ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "data" && focusedPlan() != 0; }, 10000));
+            ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "data" && focusedPlan() != 0; }));
         service->clearLog();
     }
     kx::TvBuyVipState* state() const {
@@ -185,13 +185,13 @@ TEST_F(TvBuyVipViewTest, LoadingThenFailingPlansReloadWithRetry) {
     open(false);
     ASSERT_TRUE(waitShown("tv-buy-vip-loading"));
     fixture->grab("tv_buy_vip_loading.png");
-    ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "error"; }, 10000));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "error"; }));
     EXPECT_TRUE(waitText("Không tải được gói VIP"));
     EXPECT_TRUE(textShown("Máy chủ đang bảo trì"));
     EXPECT_TRUE(waitText("Thử lại"));
     fixture->grab("tv_buy_vip_plans_error.png");
     key(Qt::Key_Return);
-    EXPECT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "data" && focusedPlan() == 6; }, 10000));
+    EXPECT_TRUE(kxtest::runUntil([&] { return state()->bodyView() == "data" && focusedPlan() == 6; }));
     EXPECT_GE(calls("/vip/status"), 1);
 }
 
