@@ -13,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace kxtest {
@@ -31,8 +35,12 @@ protected:
         ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
         base = service->origin();
         tokens = kxtest::memoryTokenStore();
+        auto transport = testTransport();
+        auto manager = std::make_unique<QNetworkAccessManager>();
+        clientManager = manager.get();
+        transport->useManager(std::move(manager));
         client = std::make_shared<kx::ApiClient>(life.guard([this] { return base; }), QStringLiteral("device-1"), tokens,
-                                                 QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), testTransport());
+                                                 QStringLiteral("KORVANTA/0.1.0 (macOS; 14.5)"), transport);
         ASSERT_TRUE(tmp.isValid());
         db = kx::AppDatabase::open(kx::DatabaseFolders{tmp.filePath(QStringLiteral("support")), QString()});
     }
@@ -44,6 +52,16 @@ protected:
         kx::ImageLoaderOptions options;
         options.cacheDir = tmp.filePath(QStringLiteral("images"));
         return std::make_shared<kx::ImageLoader>(testTransport(), options);
+    }
+
+    // True while no request of the service client is on its way: every answer asked for
+    // has arrived and the code it woke has run (which may have asked for more: those count).
+    bool clientIdle() const {
+        QCoreApplication::sendPostedEvents();
+        if (!clientManager)
+            return true;
+        const QList<QNetworkReply*> replies = clientManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+        return std::none_of(replies.begin(), replies.end(), [](QNetworkReply* reply) { return !reply->isFinished(); });
     }
 
     // Requests now fail as if the network were down.
@@ -76,6 +94,7 @@ protected:
     QString base;
     std::shared_ptr<kx::TokenStore> tokens;
     std::shared_ptr<kx::ApiClient> client;
+    QPointer<QNetworkAccessManager> clientManager;  // the client's, owned by its transport
     QTemporaryDir tmp;
     std::shared_ptr<kx::AppDatabase> db;
     kxtest::FixtureLife life;  // last, so it goes first

@@ -160,7 +160,7 @@ TEST_F(DetailControlsTest, PlayingRowScrollsForwardUntilTheBottomsMeet) {
             return reveal && reveal->property("revealed").toBool();
         }));
         // The scroll takes 180 ms; give a loaded machine room.
-        kxtest::runUntil([&] { return list->property("contentY").toReal() == c.expectedY; }, 2000);
+        kxtest::runUntil([&] { return list->property("contentY").toReal() == c.expectedY; });
         kxtest::runUntil([] { return false; }, 300);
         EXPECT_EQ(list->property("contentY").toReal(), c.expectedY);
     }

@@ -98,7 +98,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(kxtest::runUntil([&] { return state() && state()->hasDetail(); }));
         // Progress and favourite answers arrive after the title.
-        kxtest::runUntil([] { return false; }, 300);
+        ASSERT_TRUE(kxtest::runUntil([&] { return clientIdle(); }));
         fixture->settle();
     }
 
@@ -484,7 +484,7 @@ TEST_F(MovieDetailPageTest, InTheAppAt900TheHeroStacksAndTheTableScrollsSideways
     ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
     scope->container().read(kx::routerProvider)->go("/phim/" + moviePageAlias);
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("movie-detail-desktop"); }));
-    kxtest::runUntil([] { return false; }, 300);
+    ASSERT_TRUE(kxtest::runUntil([&] { return clientIdle(); }));
     fixture->settle();
     QQuickItem* info = find("movie-hero-info");
     QQuickItem* table = find("movie-episode-table");
