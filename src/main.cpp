@@ -7,6 +7,7 @@
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "ui/text_input_accessible.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -40,6 +41,8 @@ void prepareToolkit() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     applyAppTheme();
     registerQmlTypes();
+    // Before any view: a text input keeps the interface it is first given.
+    installTextInputAccessible();
 }
 
 bool appMain(QQuickView& window) {

@@ -103,9 +103,11 @@ FocusScope {
             EnterKey.type: root.textInputAction
             enabled: root.enabled
 
-            // The password state comes with the echo mode; setting Accessible.passwordEdit
-            // as well would blank the field's spoken name.
-            Accessible.name: root.label !== "" ? root.label : root.semanticsLabel
+            // The field's spoken name. While the text is hidden Qt Quick blanks
+            // Accessible.name; the app's text input interface reads this instead
+            // (ui/text_input_accessible.h). The password state comes with the echo mode.
+            readonly property string spokenName: root.label !== "" ? root.label : root.semanticsLabel
+            Accessible.name: spokenName
 
             cursorDelegate: Rectangle {
                 objectName: "kx-text-field-cursor"
