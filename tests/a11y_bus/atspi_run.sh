@@ -2,14 +2,14 @@
 # Runs a test program where a screen reader meets it: on a private X server (Xvfb), with
 # a session bus and an accessibility bus of this run only (at-spi-bus-launcher; the bus
 # starts the registry when first asked) and Qt's bridge to that bus on. Exit 77 (skipped)
-# without xvfb-run, dbus-run-session, xdotool, the bus launcher or pyatspi.
+# without Xvfb, dbus-run-session, xdotool, the bus launcher or pyatspi.
 # Usage: atspi_run.sh PROGRAM [ARGUMENTS...]
 set -uo pipefail
 
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 if [ "${KORVANTA_ATSPI_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run dbus-run-session dbus-send xdotool; do
+  for tool in Xvfb dbus-run-session dbus-send xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
       exit 77
@@ -26,7 +26,7 @@ if [ "${KORVANTA_ATSPI_INSIDE:-}" != 1 ]; then
   export KORVANTA_ATSPI_INSIDE=1
   # Buses of this run only.
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$0" "$@"
+  exec bash "$(dirname "$0")/../support/xvfb_exec.sh" dbus-run-session -- bash "$0" "$@"
 fi
 
 "$LAUNCHER" --launch-immediately >/dev/null 2>&1 &
@@ -38,7 +38,8 @@ bus_up() {
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
     grep -q 'unix:'
 }
-for _ in $(seq 1 100); do
+# A generous limit: a loaded machine can be slow to start it.
+for _ in $(seq 1 300); do
   bus_up && break
   kill -0 "$LAUNCHER_PID" 2>/dev/null || break
   sleep 0.1
