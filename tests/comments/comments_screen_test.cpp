@@ -420,18 +420,10 @@ TEST_F(CommentsScreenTest, NotificationLinkOpensTheThreadAndHighlightsInView) {
     ASSERT_TRUE(kxtest::runUntil([&] { return comments() != nullptr; }));
     ASSERT_TRUE(waitForList());
     ASSERT_TRUE(kxtest::runUntil([&] { return !shown("comment-highlight").isEmpty(); }));
-    // The scroll to the highlighted reply starts once the rows are laid out.
-    auto* scroll = fixture->find("comments-scroll");
-    const auto inView = [&] {
-        const QList<QQuickItem*> found = shown("comment-highlight");
-        if (found.isEmpty())
-            return false;
-        const QPointF top = found.first()->mapToItem(scroll, QPointF(0, 0));
-        return top.y() >= 0 && top.y() + found.first()->height() <= scroll->height();
-    };
-    EXPECT_TRUE(kxtest::runUntil(inView));
+    kxtest::runUntil([] { return false; }, 500);  // the scroll starts after the rows' layout
     fixture->settle();
     QQuickItem* highlight = shown("comment-highlight").first();
+    auto* scroll = fixture->find("comments-scroll");
     const QPointF at = highlight->mapToItem(scroll, QPointF(0, 0));
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.y() + highlight->height(), scroll->height());
