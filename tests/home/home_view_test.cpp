@@ -421,8 +421,10 @@ TEST_F(HomeViewTest, DesktopLatestBuildsEachRowOnceNear) {
     ASSERT_NE(list, nullptr);
     auto* content = list->property("contentItem").value<QQuickItem*>();
     list->setProperty("contentY", latest->mapToItem(content, QPointF(0, latest->height())).y() - 400);
+    // Rows coming near the view build their posters over the next frames.
+    EXPECT_TRUE(kxtest::runUntil([&] { return countShownWithPrefix(latest, QStringLiteral("poster-")) == cards; }))
+        << countShownWithPrefix(latest, QStringLiteral("poster-")) << " of " << cards;
     page->settle();
-    EXPECT_EQ(countShownWithPrefix(latest, QStringLiteral("poster-")), cards);
     const QVariantMap lastCard = latest->property("cards").toList().constLast().toMap();
     QQuickItem* lastRow = find(QStringLiteral("home-latest-rows"))->childItems().at(0);
     for (QQuickItem* row : find(QStringLiteral("home-latest-rows"))->childItems())
