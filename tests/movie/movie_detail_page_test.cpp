@@ -413,11 +413,14 @@ TEST_F(MovieDetailPageTest, DesktopNarrowTableScrollsSideways) {
     ASSERT_TRUE(table && scroll);
     EXPECT_EQ(scroll->width(), 900 - 64);
     EXPECT_EQ(table->width(), 900 - 64);
-    fixture->view().resize(700, 800);
+    // Beside the app's sidebar the page gets less than its window. Narrowing the window
+    // itself below 720 would swap in the phone layout instead.
+    fixture->root()->setWidth(700);
     fixture->settle();
     table = find("movie-episode-table");
     scroll = find("episode-table-scroll");
     ASSERT_TRUE(table && scroll);
+    ASSERT_TRUE(table->window()) << "still the desktop page";
     EXPECT_LT(scroll->width(), 640);
     EXPECT_EQ(table->width(), 640) << "laid out at 640 and scrolled sideways";
     EXPECT_GT(scroll->property("contentWidth").toReal(), scroll->width());

@@ -61,8 +61,12 @@ QQuickItem* QmlViewFixture::find(const QString& objectName) const {
         return nullptr;
     if (rootItem->objectName() == objectName)
         return rootItem;
-    if (auto* child = rootItem->findChild<QQuickItem*>(objectName))
-        return child;
+    // An item a loader has just replaced is out of the window but alive until its deferred
+    // delete: finding it would test a page nobody sees.
+    for (QQuickItem* child : rootItem->findChildren<QQuickItem*>(objectName)) {
+        if (child->window() == m_view.get())
+            return child;
+    }
     // Items made by repeaters and loaders are in the visual tree only.
     QList<QQuickItem*> pending = rootItem->childItems();
     while (!pending.isEmpty()) {
