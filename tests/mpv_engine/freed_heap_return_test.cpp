@@ -60,7 +60,7 @@ TEST_F(MpvEngineTest, AFileStartingHandsTheFreedHeapBack) {
     kxtest::await(engine->configured());
     const int trims = kx::freedHeapReturns();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); })) << playerReport();
     EXPECT_TRUE(kxtest::runUntil([&] { return kx::freedHeapReturns() > trims; }));
 }
 

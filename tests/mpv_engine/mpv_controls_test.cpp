@@ -18,7 +18,7 @@ TEST_F(MpvEngineTest, SeeksStayInsideTheFileOnceItsDurationIsKnown) {
     EXPECT_EQ(engine->status().positionSec, 0);
 
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; })) << playerReport();
     const double duration = engine->status().durationSec;
     EXPECT_NEAR(duration, 30, 0.5);
     // The status takes the target at once, before libmpv reports the new position.
@@ -35,7 +35,7 @@ TEST_F(MpvEngineTest, SeeksStayInsideTheFileOnceItsDurationIsKnown) {
 TEST_F(MpvEngineTest, ResumingAfterTheEndStartsAgainFromTheTop) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; })) << playerReport();
     kxtest::await(engine->seekTo(engine->status().durationSec - 0.5));
     ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::ended; }))
         << toString(engine->status().state).toStdString();
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MpvEngineVolumeTest,
 TEST_F(MpvEngineTest, RateMustBeAboveZeroAndARelativeSeekStartsFromThePlayingPosition) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2) && engine->status().durationSec > 0; })) << playerReport();
     kxtest::await(engine->setRate(1.5));
     EXPECT_EQ(engine->status().rate, 1.5);
     EXPECT_EQ(mpvText(*engine, "speed"), QStringLiteral("1.500000"));
@@ -107,13 +107,24 @@ TEST_F(MpvEngineTest, RateMustBeAboveZeroAndARelativeSeekStartsFromThePlayingPos
     QCoro::Task<> seeking = engine->seekBy(10);
     EXPECT_NEAR(engine->status().positionSec, from + 10, 0.01);
     kxtest::await(std::move(seeking));
+
+    // A second press before the first is done counts from the first one's target, and the
+    // paused player stays there.
+    QCoro::Task<> first = engine->seekBy(5);
+    QCoro::Task<> second = engine->seekBy(5);
+    EXPECT_NEAR(engine->status().positionSec, from + 20, 0.01);
+    kxtest::await(std::move(first));
+    kxtest::await(std::move(second));
+    kxtest::runFor(500);
+    EXPECT_NEAR(engine->status().positionSec, from + 20, 0.3);
+    EXPECT_NEAR(kxtest::await(engine->getMpvNumber(QStringLiteral("time-pos"))).value_or(-1), from + 20, 0.3);
 }
 
 TEST_F(MpvEngineTest, StopLeavesAPausedEmptyPlayerWithAnEmptyMessage) {
     makeEngine();
     kxtest::await(engine->setVolume(40));
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5) && !engine->status().audioTracks.isEmpty(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5) && !engine->status().audioTracks.isEmpty(); })) << playerReport();
 
     kxtest::await(engine->stop());
     EXPECT_EQ(engine->status().state, PlayerState::paused);
@@ -169,7 +180,7 @@ protected:
 TEST_F(MpvEngineAlwaysOnTest, SwitchingSubtitlesSwapsBetweenTheTwoFilesAndKeepsThemVisible) {
     makeEngine();
     kxtest::await(engine->open(subtitledRequest()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); })) << playerReport();
     ASSERT_TRUE(kxtest::runUntil([&] { return selectedExternalSubtitle() == serviceSubtitle; }))
         << selectedExternalSubtitle().toStdString();
 
@@ -188,7 +199,7 @@ TEST_F(MpvEngineAlwaysOnTest, SwitchingSubtitlesSwapsBetweenTheTwoFilesAndKeepsT
 TEST_F(MpvEngineAlwaysOnTest, AnAppFileRefusedForTheSubtitleChangesNothing) {
     makeEngine();
     kxtest::await(engine->open(subtitledRequest()));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); })) << playerReport();
     const DesktopPlayerStatus before = engine->status();
     const qsizetype eventsBefore = events.size();
 

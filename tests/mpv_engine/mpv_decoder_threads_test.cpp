@@ -21,7 +21,7 @@ TEST(MpvDecoderThreads, OneMoreThanTheCoresBetweenTwoAndEight) {
 TEST_F(MpvEngineTest, ThePlayingFileDecodesOnTheBoundedThreads) {
     makeEngine();
     kxtest::await(engine->open(request(media->hlsUrl(QStringLiteral("s1")))));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); })) << playerReport();
     EXPECT_EQ(kxtest::await(engine->getMpvText(QStringLiteral("vd-lavc-threads"))),
               QString::number(kx::mpvDecoderThreads(QThread::idealThreadCount())));
 }

@@ -102,6 +102,22 @@ protected:
                 out.append(r);
         return out;
     }
+    // What a wait that timed out saw: the status, libmpv's view and the media requests.
+    std::string playerReport() const {
+        QString out = QStringLiteral("state %1 at %2 s;").arg(toString(engine->status().state)).arg(engine->status().positionSec);
+        for (const char* name : {"pause", "core-idle", "paused-for-cache", "idle-active", "eof-reached", "time-pos",
+                                 "duration", "demuxer-cache-time", "cache-buffering-state", "file-format"}) {
+            const std::optional<QString> value = kxtest::await(engine->getMpvText(QString::fromLatin1(name)));
+            out += QStringLiteral(" %1=%2").arg(QString::fromLatin1(name), value.value_or(QStringLiteral("-")));
+        }
+        const QList<devservice::DevRequest> served = requestsUnder(QStringLiteral("/media"));
+        out += QStringLiteral("; %1 media requests").arg(served.size());
+        if (!served.isEmpty())
+            out += QStringLiteral(", last ") + served.last().path;
+        out += QStringLiteral("; messages: ") + g_mpvTestMessages.mid(std::max<qsizetype>(0, g_mpvTestMessages.size() - 8)).join(QStringLiteral(" | "));
+        return out.toStdString();
+    }
+
     bool playingFrom(double seconds) const {
         return engine->status().state == PlayerState::playing && engine->status().positionSec >= seconds;
     }

@@ -14,7 +14,7 @@ TEST_F(MpvEngineTest, HlsOpensAtTheResumePointSendingItsHeadersOnEveryRequest) {
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.first(), PlayerEvent(PlayerStateChanged{PlayerState::opening}));
     ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(10); }))
-        << "state " << toString(engine->status().state).toStdString() << " at " << engine->status().positionSec;
+        << playerReport();
 
     const QList<devservice::DevRequest> fetched = requestsUnder(QStringLiteral("/media/hls/s1/"));
     ASSERT_GE(fetched.size(), 3);  // master, media playlist, segments
@@ -120,7 +120,7 @@ TEST_P(MpvEngineSubtitleTest, ExternalSubtitleIsLoadedAndShownPerTheSwitch) {
     if (GetParam().alwaysOn)
         r.alwaysOnSubtitleUrl = appFile;
     kxtest::await(engine->open(r));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); })) << playerReport();
     EXPECT_TRUE(engine->status().hasSubtitles);
     ASSERT_TRUE(kxtest::runUntil(
         [&] {
@@ -253,7 +253,7 @@ TEST_F(MpvEngineTest, DisposingTwiceReleasesTheHandleOnce) {
 TEST_F(MpvEngineTest, StatisticsComeEveryTwoSecondsWithTheFilesBitRate) {
     makeEngine();
     kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.2); })) << playerReport();
     const int first = statsEvents();
     kxtest::runFor(4500);
     EXPECT_GE(statsEvents() - first, 2);

@@ -43,7 +43,7 @@ TEST_F(MpvEngineTest, ReloadingAStyledCopyPlaysItAndPinsIt) {
     served.replace(QStringLiteral("master.m3u8"), QStringLiteral("subtitle.ass"));
     r.subtitleUrl = served;
     kxtest::await(engine->open(r));
-    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return playingFrom(0.5); })) << playerReport();
 
     const QString styled =
         kxtest::await(styler.styledPath(served, SubtitleStyle::defaults().copyWith({.fontSize = 40}), {}), 20000);

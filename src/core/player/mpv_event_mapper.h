@@ -23,6 +23,8 @@ public:
     void onCompleted(bool completed);
     void onBuffering(bool buffering);
     void onPosition(double seconds);
+    // A seek's target is the position from now on, without starting playback.
+    void onSeek(double seconds) { m_positionSec = seconds; }
     void onDuration(double seconds);
     void onLog(const QString& level, const QString& text);
     void onError(const QString& text);

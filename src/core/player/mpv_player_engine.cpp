@@ -434,6 +434,7 @@ QCoro::Task<> MpvPlayerEngine::load(PlaybackRequest request, double startSec) {
     QPointer<MpvPlayerEngine> self(this);
     m_subtitlesApplied = false;
     m_lastWrittenPositionSec = -1;
+    m_seekHold.release();
     m_inputs->awaitingFile = true;
     m_mapper->reset(startSec);
     QCoro::Task<bool> configuring = m_configured->result();
@@ -566,9 +567,11 @@ void MpvPlayerEngine::onProperty(const QString& name, const QVariant& value) {
             setPlaying(!value.toBool());
         } else if (name == QStringLiteral("time-pos")) {
             // No position while a file stops or opens: the status keeps the start point.
-            if (value.isValid())
-                setPosition(mpvTruncatedToMs(value));
-            else
+            if (value.isValid()) {
+                const double seconds = mpvTruncatedToMs(value);
+                if (m_seekHold.accepts(seconds, now()))
+                    setPosition(seconds);
+            } else
                 m_inputs->positionSec = 0;
         } else if (name == QStringLiteral("duration")) {
             if (value.isValid())
@@ -926,6 +929,11 @@ QCoro::Task<> MpvPlayerEngine::seekTo(double seconds) {
     if (duration > 0)
         target = std::min(target, duration);
     m_tracker->setLastSeek(now());
+    // The target is the position from now on: a second seek counts from it, and reports of
+    // the place being left do not pull the status back.
+    m_seekHold.hold(target, now());
+    m_mapper->onSeek(target);
+    m_lastWrittenPositionSec = target;
     set([target](const DesktopPlayerStatus& s) { return s.copyWith({.positionSec = target}); });
     const double millis = std::round(target * 1000);
     const QStringList seeking = {QStringLiteral("seek"), QString::number(millis / 1000, 'f', 4),
@@ -1124,6 +1132,7 @@ QCoro::Task<> MpvPlayerEngine::stop(std::optional<QString> message) {
             co_return;
     }
     // What libmpv reports for a stopped player; volume and rate stay.
+    m_seekHold.release();
     setPlaying(false);
     setBuffering(false);
     setPosition(0);

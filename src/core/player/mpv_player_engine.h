@@ -6,6 +6,7 @@
 
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
+#include "core/player/seek_position_hold.h"
 #include "core/player/subtitle_track_rules.h"
 
 #include <QMap>
@@ -138,6 +139,7 @@ private:
     bool m_subtitlesApplied = false;
     std::optional<AudioTrackInfo> m_rememberedAudio;
     double m_lastWrittenPositionSec = -1;
+    SeekPositionHold m_seekHold;
     QMap<QString, QString> m_outputOptions;
 };
 
