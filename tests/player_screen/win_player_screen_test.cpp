@@ -4,6 +4,8 @@
 #include "../player_session/session_fakes.h"
 #include "core/netquality/net_advice.h"
 #include "control_geometry.h"
+#include "core/netquality/data_meter_providers.h"
+#include "core/netquality/network_info_providers.h"
 #include "core/layout/form_factor.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/db/db_location.h"
@@ -823,6 +825,7 @@ protected:
         args.onNext = [this] { ++nexts; };
         engine.script({.request = request,
                        .positionSec = 10,
+                       .durationSec = 1400,
                        .audioTracks = QList<AudioTrackInfo>{AudioTrackInfo{QStringLiteral("1"), QStringLiteral("Tiếng Việt")},
                                                             AudioTrackInfo{QStringLiteral("2"), QStringLiteral("Nguyên bản")}},
                        .audioTrackId = QStringLiteral("1"),
@@ -846,6 +849,90 @@ protected:
     }
     int nexts = 0;
 };
+
+TEST_F(WinPlayerFullScreenTest, TheSkipOfferKeepsOnePlaceOffTheBarAndIsNeverOfferedPastTheEnd) {
+    showEverything(QSize(1280, 800));
+    ASSERT_TRUE(screen->controlsShown());
+    const auto sceneRect = [this](const char* name) {
+        QQuickItem* found = item(name);
+        return found->mapRectToScene(QRectF(QPointF(0, 0), found->size()));
+    };
+    ASSERT_TRUE(shown("skip-intro-bar"));
+    const QRectF withControls = sceneRect("skip-intro-bar");
+    const std::vector<kxtest::NamedControl> bar = kxtest::namedControls(item("bottom-bar"));
+    ASSERT_FALSE(bar.empty());
+
+    // Hidden controls: the offer stays where it was, on no spot a bar button comes back to.
+    setState(PlayerState::playing);
+    clock->advance(3000);
+    ASSERT_FALSE(screen->controlsShown());
+    fixture->settle();
+    ASSERT_TRUE(shown("skip-intro"));
+    const QRectF alone = sceneRect("skip-intro");
+    EXPECT_EQ(alone.bottomRight(), withControls.bottomRight());
+    for (const kxtest::NamedControl& control : bar)
+        EXPECT_FALSE(alone.intersects(control.rect)) << control.name.toStdString();
+
+    // A mark at or past the end of the media: skipping there would end the episode.
+    for (const double duration : {90.0, 60.0}) {
+        engine.script({.durationSec = duration});
+        EXPECT_FALSE(screen->showSkipIntro()) << duration;
+        fixture->settle();
+        EXPECT_FALSE(shown("skip-intro")) << duration;
+    }
+    engine.script({.durationSec = 91});
+    EXPECT_TRUE(screen->showSkipIntro());
+}
+
+// A month store that keeps nothing: the chip never waits for storage.
+class KeepNothingMonthStore : public MonthlyDataUsage {
+public:
+    KeepNothingMonthStore() : MonthlyDataUsage(nullptr) {}
+    QCoro::Task<qint64> add(qint64 bytes) override { co_return bytes; }
+};
+
+class WinPlayerMeteredTest : public WinPlayerScreenTest {
+protected:
+    WinPlayerMeteredTest() {
+        moreOverrides.push_back(networkInfoProvider.overrideWithValue(NetworkInfo{NetKind::cellular, true}));
+        moreOverrides.push_back(monthlyDataUsageProvider.overrideWithValue(std::make_shared<KeepNothingMonthStore>()));
+    }
+};
+
+TEST_F(WinPlayerMeteredTest, TheTitleKeepsItsRoomBesideTheDataChipAndTheBadge) {
+    request.title = QStringLiteral("Phàm Nhân Tu Tiên");
+    request.episodeTitle = QStringLiteral("Tập 128 · Đại chiến Hư Thiên Điện");
+    engine.script({.request = request});
+    for (const int width : {390, 1280}) {
+        SCOPED_TRACE(width);
+        WinPlayerScreenArgs args = baseArgs();
+        args.request = request;
+        show(args, QSize(width, 844));
+        setState(PlayerState::playing);
+        const PlayerStats stats{.bitrateKbps = 9000, .bufferedSec = 40, .networkBytes = 12'000'000};
+        engine.script({.stats = stats});
+        emit engine.events(PlayerEvent(stats));
+        fixture->settle();
+        ASSERT_TRUE(item("playback-data-chip-label"));
+        EXPECT_EQ(item("playback-data-chip-label")->property("text").toString(), QStringLiteral("Dữ liệu di động · đã dùng 12 MB"));
+        ASSERT_TRUE(shown("network-badge"));
+        QQuickItem* title = item("player-title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->width(), std::min(title->implicitWidth(), 180.0));
+        EXPECT_LE(title->property("lineCount").toInt(), 2);
+        const QRectF bar(QPointF(0, 0), item("top-bar")->size());
+        for (const char* name : {"player-title", "network-badge", "playback-data-chip"}) {
+            QQuickItem* part = item(name);
+            if (!part || !part->isVisible())
+                continue;
+            EXPECT_TRUE(bar.contains(part->mapRectToItem(item("top-bar"), QRectF(QPointF(), part->size())))) << name;
+        }
+        // A wide window has room for all three.
+        if (width == 1280)
+            EXPECT_TRUE(shown("playback-data-chip"));
+        fixture->grab(QStringLiteral("win-player-metered-header-%1.png").arg(width));
+    }
+}
 
 struct WindowCase {
     QSize size;

@@ -1,9 +1,8 @@
 // The inline player's bar buttons in the whole app on the desktop title page: a tap on
 // the playing video brings the controls back, and a press on the subtitle button or the
 // full-screen button then does only what it says, also after the mouse has rested on it
-// for longer than the controls' hide delay (the episode's skip-intro button takes the
-// bar's place once the bar hides). The episode plays on from where it was; it does not
-// jump to its end nor start the next episode's countdown.
+// for longer than the controls' hide delay. The episode plays on from where it was; it
+// does not jump to its end nor start the next episode's countdown.
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
 #include "shared_player_road.h"
@@ -69,7 +68,8 @@ TEST_F(InlineControlsRoad, ABarButtonAfterATapOnTheVideoKeepsThePlaceOfTheEpisod
     ASSERT_TRUE(engine->status().hasSubtitles);
     ASSERT_GT(engine->status().durationSec, 15);
 
-    // The offer to skip the intro stands where the bar is once the bar hides.
+    // The episode has an intro mark, past the end of this short clip: no offer to skip it
+    // stands anywhere the bar buttons are.
     ASSERT_TRUE(engine->status().request);
     ASSERT_GT(engine->status().request->skipIntroSec, engine->status().positionSec + 20);
     struct Case {

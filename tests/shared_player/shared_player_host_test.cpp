@@ -1,6 +1,7 @@
 // The shared player's host (placement, mini window, drag to close, end check, account
 // rule) and its inline and mini frames.
 #include "../player_screen/win_player_fakes.h"
+#include "control_geometry.h"
 #include "core/layout/form_factor.h"
 #include "features/auth/session_controller.h"
 #include "features/player/shared_playback_view.h"
@@ -452,6 +453,41 @@ TEST_F(SharedFrameViewTest, InlineFrameViews) {
         fixture.grab(phase == SharedPhase::vip ? QStringLiteral("shared-inline-vip.png") : QStringLiteral("shared-inline-failed.png"));
         EXPECT_NE(fixture.find(phase == SharedPhase::vip ? QStringLiteral("shared-action-buyVip") : QStringLiteral("shared-action-retry")), nullptr);
     }
+}
+
+TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsComeAndGo) {
+    kx::PlaybackRequest request;
+    request.skipIntroSec = 85;
+    engine.script({.request = request, .state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420,
+                   .hasSubtitles = true});
+    publish(SharedPhase::playing);
+    kxtest::QmlViewFixture fixture(QSize(960, 540));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    ASSERT_NE(frame, nullptr);
+    frame->poke();
+    fixture.settle();
+    ASSERT_TRUE(frame->controlsVisible());
+    QQuickItem* skip = fixture.find(QStringLiteral("shared-inline-skip-intro"));
+    ASSERT_TRUE(skip && skip->isVisible());
+    const auto sceneRect = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(QPointF(), item->size())); };
+    const QRectF withControls = sceneRect(skip);
+    std::vector<kxtest::NamedControl> bar;
+    for (const char* name : {"shared-inline-subtitles", "shared-inline-fullscreen", "shared-inline-variant",
+                             "shared-inline-seekbar"}) {
+        QQuickItem* control = fixture.find(QString::fromLatin1(name));
+        ASSERT_TRUE(control && control->isVisible()) << name;
+        bar.push_back({QString::fromLatin1(name), sceneRect(control), control});
+    }
+
+    ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }));
+    fixture.settle();
+    ASSERT_TRUE(skip->isVisible());
+    EXPECT_EQ(sceneRect(skip), withControls);
+    for (const kxtest::NamedControl& control : bar)
+        EXPECT_FALSE(sceneRect(skip).intersects(control.rect)) << control.name.toStdString();
 }
 
 }  // namespace

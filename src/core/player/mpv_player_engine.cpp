@@ -12,6 +12,7 @@
 #include "core/player/network_byte_estimator.h"
 #include "core/player/playback_address_rules.h"
 #include "core/player/playback_stats_tracker.h"
+#include "core/player/skip_intro_rules.h"
 #include "core/player/subtitle_track_rules.h"
 #include "platform/async/run_on_worker.h"
 #include "platform/async/serial_queue.h"
@@ -957,9 +958,11 @@ QCoro::Task<> MpvPlayerEngine::seekBy(double seconds) {
 }
 
 QCoro::Task<> MpvPlayerEngine::skipIntro() {
-    if (!m_status.request || m_status.request->skipIntroSec <= 0)
+    const std::optional<double> target =
+        m_status.request ? skipIntroTarget(m_status.request->skipIntroSec, m_mapper->durationSec()) : std::nullopt;
+    if (!target)
         co_return;
-    QCoro::Task<> seeking = seekTo(static_cast<double>(m_status.request->skipIntroSec));
+    QCoro::Task<> seeking = seekTo(*target);
     co_await std::move(seeking);
 }
 

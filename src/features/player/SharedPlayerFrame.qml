@@ -411,11 +411,19 @@ Rectangle {
                         }
                     }
                     CardButton {
+                        objectName: "shared-inline-skip-intro"
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         visible: stateObject.showSkipIntro
                         label: "Bỏ qua giới thiệu"
                         onTapped: stateObject.skipIntro()
+                    }
+                    // The hidden bar keeps its room: the skip button stays above it and
+                    // never takes the spot of a bar button about to show.
+                    Item {
+                        visible: !bottomBar.visible
+                        width: parent.width
+                        height: stateObject.bottomBarHeight
                     }
                     Item {
                         id: bottomBar

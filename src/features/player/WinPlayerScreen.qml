@@ -453,11 +453,13 @@ VideoOverlayScope {
         }
     }
 
-    // 6: the skip-intro button in the corner while the controls are hidden.
+    // 6: the skip-intro button while the controls are hidden, where it stands when they
+    // show: never on the spot of a bar button about to appear.
     VideoOverlayRegion {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 24
+        anchors.rightMargin: 24
+        anchors.bottomMargin: bottomBar.height + bufferSlot.height + 16
         width: skipCorner.width
         height: 40
         visible: root.screen.showSkipIntro && !root.shown
@@ -501,6 +503,7 @@ VideoOverlayScope {
                 // One line where it fits; a narrow window gives it a second one rather
                 // than cutting off the episode.
                 Text {
+                    id: playerTitle
                     objectName: "player-title"
                     width: parent.width
                     text: root.screen.titleText
@@ -528,14 +531,21 @@ VideoOverlayScope {
             }
             Row {
                 id: chips
+                // The title keeps its room first (up to 180 px): the data chip takes what
+                // is left beside it, and steps aside where that is too little to read.
+                readonly property real room: Math.max(0, parent.width - 52 - 12 - Math.min(playerTitle.implicitWidth, 180))
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 visible: !root.screen.offline
                 PlaybackDataChip {
+                    readonly property real space: chips.room - (badgeLoader.item ? badgeLoader.width + chips.spacing : 0)
                     anchors.verticalCenter: parent.verticalCenter
+                    width: space >= 72 ? Math.min(implicitWidth, space) : 0
+                    visible: width > 0
                     engine: root.screen.offline ? null : root.screen.engine
                 }
                 Loader {
+                    id: badgeLoader
                     anchors.verticalCenter: parent.verticalCenter
                     active: root.screen.showNetworkBadge
                     sourceComponent: NetIndicator {
@@ -611,6 +621,7 @@ VideoOverlayScope {
             }
         }
         Item {
+            id: bufferSlot
             width: parent.width
             height: visible ? bufferCard.height + 12 : 0
             visible: root.screen.bufferWaiting

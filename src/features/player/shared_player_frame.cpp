@@ -3,6 +3,7 @@
 #include "core/player/player_engine.h"
 #include "core/player/player_gesture_settings.h"
 #include "core/player/session_clock.h"
+#include "core/player/skip_intro_rules.h"
 #include "data/format.h"
 #include "features/account/settings/app_settings.h"
 #include "features/player/resume_notice_memory.h"
@@ -362,9 +363,7 @@ bool SharedPlayerFrameState::playing() const {
 
 bool SharedPlayerFrameState::showSkipIntro() const {
     const DesktopPlayerStatus& current = status();
-    const qint64 mark = current.request ? current.request->skipIntroSec : 0;
-    return mark > 0 && current.state != PlayerState::opening && current.state != PlayerState::ended &&
-           current.positionSec < double(mark) - 1;
+    return skipIntroOffered(current, current.request ? current.request->skipIntroSec : 0);
 }
 
 QObject* SharedPlayerFrameState::upNextObject() const {

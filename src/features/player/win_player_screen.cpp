@@ -4,6 +4,7 @@
 #include "core/player/player_engine.h"
 #include "core/player/player_gesture_settings.h"
 #include "core/player/session_clock.h"
+#include "core/player/skip_intro_rules.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/format.h"
 #include "features/account/settings/app_settings.h"
@@ -1062,10 +1063,7 @@ QVariantMap WinPlayerScreen::seekPreview() const {
 }
 
 bool WinPlayerScreen::showSkipIntro() const {
-    const DesktopPlayerStatus& current = status();
-    const qint64 mark = shownRequest().skipIntroSec;
-    return mark > 0 && current.state != PlayerState::opening && current.state != PlayerState::ended &&
-           current.positionSec < mark - 1;
+    return skipIntroOffered(status(), shownRequest().skipIntroSec);
 }
 
 // ---------------------------------------------------------------- what the view shows
