@@ -35,7 +35,11 @@ TEST(MpvConfigFolderTest, HoldsOnlyTheFontsAndMendsWhatIsThere) {
     const QString root = cache.filePath(QStringLiteral("mpv-config"));
 
     prepareMpvConfigFolder(root, source.path());
-    EXPECT_EQ(subtitleFontsNames(root), QStringList{QStringLiteral("fonts")});
+    const QStringList kept{QStringLiteral("fonts"), QStringLiteral("fonts.conf")};
+    EXPECT_EQ(subtitleFontsNames(root), kept);
+    const QByteArray fontsConf = subtitleFontsRead(root + QStringLiteral("/fonts.conf"));
+    EXPECT_TRUE(fontsConf.contains("<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"));
+    EXPECT_TRUE(fontsConf.contains("<family>BeVietnamPro</family>"));
     EXPECT_EQ(subtitleFontsNames(root + QStringLiteral("/fonts")),
               (QStringList{QStringLiteral("A.ttf"), QStringLiteral("B.ttf")}));
     EXPECT_EQ(subtitleFontsRead(root + QStringLiteral("/fonts/B.ttf")), QByteArray("bold font"));
@@ -46,10 +50,12 @@ TEST(MpvConfigFolderTest, HoldsOnlyTheFontsAndMendsWhatIsThere) {
     subtitleFontsWrite(root + QStringLiteral("/input.conf"), "q quit\n");
     subtitleFontsWrite(root + QStringLiteral("/scripts/s.lua"), "print(1)\n");
     subtitleFontsWrite(root + QStringLiteral("/fonts/A.ttf"), "cut");
+    subtitleFontsWrite(root + QStringLiteral("/fonts.conf"), "<fontconfig><dir>/home/someone/fonts</dir></fontconfig>");
     QFile::remove(root + QStringLiteral("/fonts/B.ttf"));
     ASSERT_TRUE(QFile::link(source.filePath(QStringLiteral("notes.txt")), root + QStringLiteral("/fonts/B.ttf")));
     prepareMpvConfigFolder(root, source.path());
-    EXPECT_EQ(subtitleFontsNames(root), QStringList{QStringLiteral("fonts")});
+    EXPECT_EQ(subtitleFontsNames(root), kept);
+    EXPECT_EQ(subtitleFontsRead(root + QStringLiteral("/fonts.conf")), fontsConf);
     EXPECT_EQ(subtitleFontsRead(root + QStringLiteral("/fonts/A.ttf")), QByteArray("regular font"));
     EXPECT_FALSE(QFileInfo(root + QStringLiteral("/fonts/B.ttf")).isSymLink());
     EXPECT_EQ(subtitleFontsRead(root + QStringLiteral("/fonts/B.ttf")), QByteArray("bold font"));
@@ -216,6 +222,7 @@ TEST_F(MpvSubtitleFontsTest, StylesDrawInTheBundledFontsAndAMissingFontFallsBack
         const char* font;     // what it was given; empty: any other font
     };
     const Case cases[] = {
+        {"BeVietnamPro, 400, 0", "BeVietnamPro-Regular"},  // the name the service's styles use
         {"Be Vietnam Pro, 400, 0", "BeVietnamPro-Regular"},
         {"Be Vietnam Pro, 700, 0", "BeVietnamPro-Bold"},
         {"Phong Khong Co 7Q, 400, 0", ""},

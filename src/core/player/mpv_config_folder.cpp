@@ -31,6 +31,30 @@ void copyMpvConfigFont(const QString& from, const QString& to) {
         failMpvConfigFolder(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + target.errorString());
 }
 
+// libmpv hands a fonts.conf in its configuration folder to libass as its font set-up. It
+// keeps the system's fonts for fallback and names the bundled family by the name the
+// service's subtitle styles use, which is not the name inside the font files.
+const QByteArray mpvFontsConf = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="same">
+    <family>BeVietnamPro</family>
+    <prefer><family>Be Vietnam Pro</family></prefer>
+  </alias>
+</fontconfig>
+)";
+
+void writeMpvFontsConf(const QString& path) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == mpvFontsConf)
+        return;
+    current.close();
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(mpvFontsConf) != mpvFontsConf.size() || !target.commit())
+        failMpvConfigFolder(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + target.errorString());
+}
+
 }  // namespace
 
 void prepareMpvConfigFolder(const QString& root, const QString& fontSource) {
@@ -44,11 +68,14 @@ void prepareMpvConfigFolder(const QString& root, const QString& fontSource) {
     for (const QFileInfo& entry : entries) {
         if (entry.fileName() == QStringLiteral("fonts") && entry.isDir() && !entry.isSymLink())
             continue;
+        if (entry.fileName() == QStringLiteral("fonts.conf") && entry.isFile() && !entry.isSymLink())
+            continue;
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                  : QFile::remove(entry.filePath());
         if (!removed)
             failMpvConfigFolder(QStringLiteral("cannot remove ") + entry.filePath());
     }
+    writeMpvFontsConf(rootDir.filePath(QStringLiteral("fonts.conf")));
     const QDir sourceDir(fontSource);
     const QStringList names = sourceDir.entryList({QStringLiteral("*.ttf")}, QDir::Files);
     if (names.isEmpty())
