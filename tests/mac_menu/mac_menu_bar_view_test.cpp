@@ -78,6 +78,29 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
         fixture.settle();
     }
 
+    // Escape with the pointer resting on the title, then a click on it: the menu opens
+    // again, and the click after that closes it.
+    QQuickItem* first = barItems(fixture.view())[0];
+    first->setProperty("hoverEnabled", true);  // as on a desktop: the offscreen platform has no hover effects
+    const QPoint title = kxtest::centreOf(first);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseMove(&fixture.view(), title);
+        kxtest::clickItem(&fixture.view(), first);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shownMenuItems(fixture.view()).isEmpty(); }));
+        fixture.settle();
+        ASSERT_TRUE(first->property("hovered").toBool());
+        QTest::keyClick(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); }));
+        fixture.settle();
+    }
+    kxtest::clickItem(&fixture.view(), first);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shownMenuItems(fixture.view()).isEmpty(); })) << "the click was spent";
+    fixture.settle();
+    kxtest::clickItem(&fixture.view(), first);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); })) << "a click on the open title";
+    fixture.settle();
+
     // Choosing an item runs it: "Đi tới" then "Lịch chiếu".
     kxtest::clickItem(&fixture.view(), barItems(fixture.view())[1]);
     ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }));

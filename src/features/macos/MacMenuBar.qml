@@ -36,7 +36,26 @@ Item {
         palette.button: Theme.surfaceHigh
         palette.mid: Theme.surfaceHigh
         delegate: MenuBarItem {
+            id: barItem
             Accessible.name: text
+            // A menu that closes under the pointer resting on its title (Escape) is still
+            // open to the bar, which would spend the next click on the title closing it
+            // again: the bar is told it closed. A click on the title closes it through
+            // the bar itself, inside that click's trigger.
+            property bool inTrigger: false
+            onTriggered: {
+                inTrigger = true
+                Qt.callLater(barItem.endTrigger)
+            }
+            function endTrigger() { inTrigger = false }
+            Connections {
+                target: barItem.menu
+                function onAboutToHide() { Qt.callLater(barItem.settleAfterClose, barItem.inTrigger) }
+            }
+            function settleAfterClose(byTitle) {
+                if (!byTitle && menu && !menu.visible && hovered)
+                    triggered()
+            }
         }
         // As tall as its items, so that the pages stay where they are when the items come.
         background: Rectangle {
