@@ -2,6 +2,8 @@
 // that answers exactly what each case needs, and the wait for the service's remux.
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/remux_status.h"
+#include "core/netquality/download_data_meter.h"
+#include "core/netquality/monthly_data_usage.h"
 #include "core/network/api_exception.h"
 #include "core/offline/file_system_error.h"
 #include "platform/channel/channel_errors.h"
@@ -163,6 +165,31 @@ TEST_F(PlainDirectTest, APartialFileResumesWithAnOpenRange) {
     EXPECT_EQ(state.total, 1500);
     EXPECT_EQ(readFile(finished()), file);
     EXPECT_FALSE(QFile::exists(part()));
+}
+
+// A month store that keeps nothing: the meter never waits for storage.
+class PlainTestMonthStore : public kx::MonthlyDataUsage {
+public:
+    PlainTestMonthStore() : MonthlyDataUsage(nullptr) {}
+    QCoro::Task<qint64> add(qint64 bytes) override { co_return bytes; }
+};
+
+TEST_F(PlainDirectTest, TheMonthsDataUseGetsEveryByteOfTheRunAndNoneOfTheResumedPart) {
+    const QByteArray file = pattern(1500);
+    writeFile(part(), file.left(1000));
+    server.script({FaultAnswer::partial("bytes 1000-1499/1500", file.mid(1000))});
+    kx::DownloadDataMeter meter(std::make_shared<PlainTestMonthStore>());
+    meter.setNetwork(kx::NetworkInfo{kx::NetKind::cellular, true});
+    QList<qint64> reported;
+    parts.onBytes = [&](const QString& episodeId, qint64 offset, std::optional<qint64> total) {
+        reported.append(offset);
+        meter.onProgress({QStringLiteral("plain:") + episodeId, offset, total.value_or(0), 0});
+    };
+    ASSERT_EQ(run(makeController()).status, PlainDownloadStatus::done);
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.first(), 1000) << "the resume point, before the first byte";
+    EXPECT_EQ(reported.last(), 1500);
+    EXPECT_EQ(meter.pendingBytes(), 500);
 }
 
 TEST_F(PlainDirectTest, AWholeAnswerToARangeStartsTheFileOver) {

@@ -264,6 +264,25 @@ TEST_F(MeteredDataTest, DownloadBytesSeenOffAMeteredNetworkAreNeverCountedLater)
     EXPECT_EQ(store->additions, 1);
 }
 
+TEST_F(MeteredDataTest, DownloadBytesSeenBeforeTheFirstNetworkValueCountAgainstIt) {
+    for (const bool metered : {true, false}) {
+        SCOPED_TRACE(metered);
+        DownloadDataMeter meter(store, clock.fn());
+        meter.onProgress({QStringLiteral("a"), 0});  // the run starts, before its first byte
+        meter.onProgress({QStringLiteral("a"), 400'000});
+        meter.onProgress({QStringLiteral("b"), 0});
+        meter.onProgress({QStringLiteral("b"), 130'000});
+        EXPECT_EQ(meter.pendingBytes(), 0);
+        meter.setNetwork(metered ? meteredCellular : unmeteredWifi);
+        EXPECT_EQ(meter.pendingBytes(), metered ? 530'000 : 0);
+        meter.onProgress({QStringLiteral("a"), 4'000'000});
+        EXPECT_EQ(meter.pendingBytes(), metered ? 4'130'000 : 0);
+        // A later change of network does not take the early bytes along again.
+        meter.setNetwork(metered ? unmeteredWifi : meteredCellular);
+        EXPECT_EQ(meter.pendingBytes(), metered ? 4'130'000 : 0);
+    }
+}
+
 TEST_F(MeteredDataTest, InterleavedAdditionsOfBothMetersAllCount) {
     auto playback = std::make_shared<PlaybackDataMeter>(store, clock.fn());
     DownloadDataMeter downloads(store, clock.fn());

@@ -10,7 +10,9 @@
 #include "core/external_player/plain_download_text.h"
 #include "core/external_player/plain_downloader.h"
 #include "core/external_player/plain_sink.h"
+#include "core/netquality/data_meter_providers.h"
 #include "core/network/api_exception.h"
+#include "core/offline/download_progress_hub.h"
 #include "core/offline/file_system_error.h"
 #include "core/offline/offline_download_client.h"
 #include "platform/http/http_client.h"
@@ -174,9 +176,13 @@ QCoro::Task<> PlainDownloadController::start(QString displayName, QString episod
                 throw http::HttpFailure(http::HttpFailureKind::cancel, http::RequestOptions{}, token.reason());
             sink = m_parts.sinks->open(fileName);
             set(episodeId, stateWith(PlainDownloadStatus::downloading, sink->offset(), expected));
+            if (m_parts.onBytes)
+                m_parts.onBytes(episodeId, sink->offset(), expected);
             QCoro::Task<qint64> downloading = m_parts.downloader->download(
                 *url, *sink, token, [this, &episodeId, expected](qint64 offset, std::optional<qint64> total) {
                     set(episodeId, stateWith(PlainDownloadStatus::downloading, offset, total ? total : expected));
+                    if (m_parts.onBytes)
+                        m_parts.onBytes(episodeId, offset, total ? total : expected);
                 });
             co_await std::move(downloading);
             QCoro::Task<QString> finishing = sink->finish();
@@ -447,6 +453,13 @@ const Provider<std::shared_ptr<PlainDownloadController>> plainDownloadProvider(
         parts.findFfmpeg = [locator] { return locator->find(); };
         const std::shared_ptr<http::HttpClient> mediaClient = ref.read(plainDownloadClientProvider);
         parts.makeRelay = [mediaClient] { return HlsRelay::start(mediaClient); };
+        // The downloads' progress meets the month's data meter there; it lives as long as
+        // the controller.
+        const std::shared_ptr<DownloadProgressHub> hub = ref.read(downloadProgressHubProvider);
+        ref.listen(offlineDataMeterProvider, [](const std::shared_ptr<DownloadDataMeter>&) {});
+        parts.onBytes = [hub](const QString& episodeId, qint64 offset, std::optional<qint64> total) {
+            hub->add(DownloadProgress{QStringLiteral("plain:") + episodeId, offset, total.value_or(0), 0});
+        };
         return std::make_shared<PlainDownloadController>(std::move(parts));
     });
 

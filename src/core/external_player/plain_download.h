@@ -58,6 +58,9 @@ public:
         // The local service that fetches the stream's playlists and media for ffmpeg
         // through the app's client (the media servers' trust); null when it cannot listen.
         std::function<std::unique_ptr<HlsRelay>()> makeRelay;
+        // The bytes in a direct download's file: once as it starts (its resume point,
+        // before the first byte) and after every block, for the month's data use.
+        std::function<void(const QString& episodeId, qint64 offset, std::optional<qint64> total)> onBytes;
     };
 
     // Make with std::make_shared: a running start keeps the controller alive.

@@ -2,6 +2,8 @@
 
 #include "platform/async/spawn.h"
 
+#include <utility>
+
 namespace kx {
 
 DownloadDataMeter::DownloadDataMeter(std::shared_ptr<MonthlyDataUsage> store, MeteredBytesBatch::Clock clock)
@@ -18,16 +20,32 @@ void DownloadDataMeter::onProgress(const DownloadProgress& progress) {
         return;
     const qint64 growth = progress.downloadedBytes < *previous ? progress.downloadedBytes
                                                                : progress.downloadedBytes - *previous;
-    if (growth <= 0 || !m_network || !m_network->metered)
+    if (growth <= 0)
         return;
-    m_batch.addPending(growth);
-    if (m_batch.due())
-        spawnDetached(flush());
+    if (!m_network) {
+        m_bytesBeforeNetwork += growth;
+        return;
+    }
+    if (m_network->metered)
+        addPending(growth);
 }
 
 void DownloadDataMeter::setNetwork(const NetworkInfo& info) {
-    if (!m_closed)
-        m_network = info;
+    if (m_closed)
+        return;
+    const bool first = !m_network;
+    m_network = info;
+    if (first && info.metered)
+        addPending(std::exchange(m_bytesBeforeNetwork, 0));
+    m_bytesBeforeNetwork = 0;
+}
+
+void DownloadDataMeter::addPending(qint64 bytes) {
+    if (bytes <= 0)
+        return;
+    m_batch.addPending(bytes);
+    if (m_batch.due())
+        spawnDetached(flush());
 }
 
 QCoro::Task<> DownloadDataMeter::flush() {

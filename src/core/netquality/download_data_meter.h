@@ -18,9 +18,9 @@ public:
 
     explicit DownloadDataMeter(std::shared_ptr<MonthlyDataUsage> store, MeteredBytesBatch::Clock clock = {});
 
-    // The first report of a download (also of a resumed one) only sets its starting
-    // point; bytes seen before a network value or off a metered network are passed over
-    // for good.
+    // The first report of a run (made before its first byte, also for a resumed one)
+    // only sets its starting point. Bytes seen off a metered network are passed over for
+    // good; those seen before the first network value count against that network.
     void onProgress(const DownloadProgress& progress);
     void setNetwork(const NetworkInfo& info);
     QCoro::Task<> flush();
@@ -31,9 +31,12 @@ public:
     bool isClosed() const { return m_closed; }
 
 private:
+    void addPending(qint64 bytes);
+
     MeteredBytesBatch m_batch;
     std::optional<NetworkInfo> m_network;
     QHash<QString, qint64> m_lastBytes;
+    qint64 m_bytesBeforeNetwork = 0;
     bool m_closed = false;
 };
 
