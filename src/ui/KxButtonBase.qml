@@ -63,13 +63,15 @@ KxButtonItem {
                     x: row.leadWidth
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, row.width - row.leadWidth)
+                    // The label follows the text scale; the box keeps its height.
+                    readonly property real pixelSize: root.fontSize * KxTextStyles.textScale
                     // One line 1.2 times the font size, the glyphs centred in it.
-                    height: Math.ceil(root.fontSize * 1.2)
+                    height: Math.ceil(pixelSize * 1.2)
                     verticalAlignment: Text.AlignVCenter
                     text: root.label
                     color: root.foreground
                     font.family: Theme.fontFamily
-                    font.pixelSize: root.fontSize
+                    font.pixelSize: pixelSize
                     font.weight: root.fontWeight
                     maximumLineCount: 1
                     elide: Text.ElideRight

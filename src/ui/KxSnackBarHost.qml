@@ -44,7 +44,7 @@ KxSnackBarMessenger {
                 wrapMode: Text.Wrap
                 color: Theme.cream
                 font.family: Theme.fontFamily
-                font.pixelSize: root.FormFactor.layout === FormFactor.Tv ? 18 : 14
+                font.pixelSize: (root.FormFactor.layout === FormFactor.Tv ? 18 : 14) * KxTextStyles.textScale
                 font.weight: Font.DemiBold
             }
             KxTextButton {

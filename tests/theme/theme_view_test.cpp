@@ -86,4 +86,53 @@ TEST(ThemeView, TextScaleFollowsTheClamp) {
     styles->setProperty("textScale", 1.0);
 }
 
+// The pixel size of every text drawn under `item`.
+QList<int> textSizesUnder(QQuickItem* item) {
+    QList<int> sizes;
+    QList<QQuickItem*> pending{item};
+    while (!pending.isEmpty()) {
+        QQuickItem* next = pending.takeFirst();
+        pending += next->childItems();
+        if (next->inherits("QQuickText") && next->isVisible())
+            sizes.append(next->property("font").value<QFont>().pixelSize());
+    }
+    return sizes;
+}
+
+TEST(ThemeView, ButtonLabelsTextLinksAndChipsFollowTheTextScaleLive) {
+    kxtest::QmlViewFixture fixture(QSize(600, 400));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("TextScaleKitSample.qml"))))
+        << fixture.errors().toStdString();
+    QObject* styles = fixture.view().engine()->singletonInstance<QObject*>(qmlTypeId("Korvanta", 1, 0, "KxTextStyles"));
+    ASSERT_NE(styles, nullptr);
+    styles->setProperty("textScale", 1.0);
+    fixture.settle();
+    const QStringList names{"primary", "outline", "text-link", "chip", "badge"};
+    QHash<QString, QList<int>> atOne;
+    QHash<QString, qreal> heightAtOne;
+    for (const QString& name : names) {
+        QQuickItem* control = fixture.find(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        atOne.insert(name, textSizesUnder(control));
+        heightAtOne.insert(name, control->height());
+        ASSERT_FALSE(atOne.value(name).isEmpty()) << name.toStdString();
+    }
+    styles->setProperty("textScale", 1.25);
+    fixture.settle();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QList<int> scaled = textSizesUnder(fixture.find(name));
+        ASSERT_EQ(scaled.size(), atOne.value(name).size());
+        for (qsizetype i = 0; i < scaled.size(); ++i)
+            EXPECT_NEAR(scaled[i], atOne.value(name)[i] * 1.25, 1.0) << i;
+        if (name != QStringLiteral("chip") && name != QStringLiteral("badge"))
+            EXPECT_EQ(fixture.find(name)->height(), heightAtOne.value(name)) << "the button keeps its height";
+    }
+    fixture.grab(QStringLiteral("theme-kit-text-scale-1.25.png"));
+    styles->setProperty("textScale", 1.0);
+    fixture.settle();
+    for (const QString& name : names)
+        EXPECT_EQ(textSizesUnder(fixture.find(name)), atOne.value(name)) << name.toStdString();
+}
+
 }  // namespace
