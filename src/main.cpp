@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
 #include "app/view_modules.h"
+#include "core/layout/form_factor.h"
 #include "core/storage/secure_store.h"
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_fonts.h"
@@ -13,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QScreen>
 
 extern void qml_register_types_Korvanta();
 
@@ -65,6 +67,13 @@ bool appMain(QQuickView& window) {
     steps.secureStore = std::make_shared<KeychainSecureStore>();
     auto* root = new AppRoot(window, std::move(steps), QCoreApplication::instance());
     root->start();
+    // A TV shows the app on the whole screen it starts on: there is no frame to move, and
+    // the desktop's menu bar, which a remote cannot reach, gives way in full screen.
+    if (forcedLayout() == AppLayout::tv) {
+        if (const QScreen* screen = window.screen())
+            window.setGeometry(screen->geometry());
+        window.showFullScreen();
+    }
     return true;
 }
 

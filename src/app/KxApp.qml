@@ -21,7 +21,8 @@ Item {
     // The text scale the system asks for.
     property alias systemTextScale: appModel.systemTextScale
     readonly property KxAppState appState: appModel
-    readonly property bool onTv: FormFactor.deviceKind === FormFactor.Tv
+    // A TV device, or a build that forces the TV layout: both are driven by a remote.
+    readonly property bool onTv: FormFactor.layout === FormFactor.Tv
 
     KxAppState { id: appModel }
 

@@ -2,6 +2,9 @@
 
 #include "build_settings.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 namespace kx {
 
 QString toString(DeviceKind kind) {
@@ -44,7 +47,14 @@ std::optional<AppLayout> layoutNamed(std::string_view name) {
 }
 
 std::optional<AppLayout> forcedLayout() {
-    static const std::optional<AppLayout> forced = layoutNamed(build::forcedLayout);
+    static const std::optional<AppLayout> forced = []() -> std::optional<AppLayout> {
+        if constexpr (build::layoutFromEnvironment) {
+            const QByteArray named = qgetenv("KORVANTA_FORCED_LAYOUT");
+            if (!named.isEmpty())
+                return layoutNamed(named.toStdString());
+        }
+        return layoutNamed(build::forcedLayout);
+    }();
     return forced;
 }
 

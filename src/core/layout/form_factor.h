@@ -40,8 +40,8 @@ inline constexpr double tabletDesktopMinWidth = 1000;
 
 // The layout named exactly "phone", "tv" or "desktop"; none for any other text.
 std::optional<AppLayout> layoutNamed(std::string_view name);
-// The layout the build forces (the KORVANTA_FORCED_LAYOUT setting); none when the
-// setting is empty or names no layout.
+// The layout the build forces (the KORVANTA_FORCED_LAYOUT setting, or in a build with
+// tests the environment variable of that name); none when empty or naming no layout.
 std::optional<AppLayout> forcedLayout();
 
 // The layout for a device kind, tablet flag and window width: a forced layout wins;
