@@ -1,9 +1,11 @@
 # The Debian package that updates install (`cmake --build <dir> --target package`): the
-# host in bin, the App library in lib (the host's run path is ../lib), the subtitle fonts
-# the App finds beside the program, a desktop entry, the logo as the app's icon and the
-# licence texts, with the version and build number of this build.
+# host in bin, the App library in lib (the host's run path is ../lib), the embed view's
+# request guard in lib/korvanta/qml, the subtitle fonts the App finds beside the program,
+# a desktop entry, the logo as the app's icon and the licence texts, with the version and
+# build number of this build.
 install(TARGETS korvanta RUNTIME DESTINATION bin)
 install(TARGETS korvanta_app LIBRARY DESTINATION lib)
+install(DIRECTORY "${CMAKE_BINARY_DIR}/lib/korvanta/qml" DESTINATION lib/korvanta)
 install(DIRECTORY "${CMAKE_BINARY_DIR}/share/korvanta/fonts" DESTINATION share/korvanta)
 install(FILES "${CMAKE_SOURCE_DIR}/host/korvanta.desktop" DESTINATION share/applications)
 install(FILES "${CMAKE_SOURCE_DIR}/src/assets/images/korvanta-logo.svg"

@@ -31,6 +31,8 @@ void registerQmlTypes() {
 void prepareQmlEngine(QQmlEngine& engine) {
     // The module's qmldir is at qrc:/Korvanta/qmldir.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // The embed view's request guard, a module that loads with the web engine.
+    engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/korvanta/qml"));
 }
 
 void prepareOffUiThread() {

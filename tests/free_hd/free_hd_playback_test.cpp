@@ -64,8 +64,37 @@ TEST(FreeHdEmbedNavigation, LetsThroughTheOwnPageOnceTheBaseAndTheAllowedHostsOn
         {"https://ben-thu-ba.test/", true, false},
         {"http://embed.test/nhung/1", false, false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(rule.allows(c.url, c.mainFrame), c.allowed) << c.url << " main " << c.mainFrame;
+        // The requests of the pages follow the same host rule; the own page's form is
+        // the navigation rule's alone to gate.
+        if (!QString::fromLatin1(c.url).startsWith(ownPage.left(29)))
+            EXPECT_EQ(rule.allowsRequest(c.url, c.mainFrame), c.allowed) << c.url << " main " << c.mainFrame;
+    }
+}
+
+TEST(FreeHdEmbedNavigation, RequestsOfThePagesPassOnlyToTheAllowedHosts) {
+    const kx::FreeHdEmbedNavigation rule(kx::FreeHdEmbedSettings{{"embed.test"}, "https://dich-vu.test/"});
+    const struct {
+        const char* url;
+        bool mainFrame;
+        bool allowed;
+    } cases[] = {
+        // The view's own page, as its main frame loads it after the navigation rule let it.
+        {"data:text/html;charset=UTF-8,%3Chtml%3E", true, true},
+        {"data:text/html;charset=UTF-8,%3Chtml%3E", false, false},
+        {"https://embed.test/nhung/1/clip.webm", false, true},
+        {"https://cdn.embed.test/player.js", false, true},
+        {"https://ben-thu-ba.test/kich-ban.js", false, false},
+        {"https://127.0.0.2/anh.png", false, false},
+        {"https://embed.test.ben-thu-ba.test/x", false, false},
+        {"http://embed.test/nhung/1", false, false},
+        {"wss://embed.test/socket", false, false},
+        {"https://embed.test:8443/nhung/1", false, false},
+        {"blob:https://embed.test/5e1c", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rule.allowsRequest(c.url, c.mainFrame), c.allowed) << c.url << " main " << c.mainFrame;
 }
 
 }  // namespace

@@ -51,22 +51,29 @@ QJsonObject freeHdWatchTitle() {
                                    server("S2", "embed", "embed.test")}}};
 }
 
+// One episode with embeds only, on an allowed host.
+QJsonObject freeHdEmbedOnlyTitle() {
+    return {{"slug", "chi-nhung"},
+            {"name", "Nguyệt Ảnh"},
+            {"servers", QJsonArray{QJsonObject{{"name", "E1"}, {"episodes", 1}, {"kinds", QJsonArray{"embed"}},
+                                               {"embedHost", "embed.test"}}}}};
+}
+
 class FreeHdWatchTest : public kxtest::FreeHdPagesTest {
 protected:
     void SetUp() override {
         FreeHdPagesTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        writeTitles({freeHdWatchTitle()});
+        writeTitles({freeHdWatchTitle(), freeHdEmbedOnlyTitle()});
     }
 
-    // A page on `device` opened at "/hoat-hinh/ba-nguon/xem" with `query`.
+    // A page on `device` opened at "/hoat-hinh/<slug>/xem" with `query`.
     kx::FreeHdWatchScreenState& open(kx::DeviceKind device, const QString& query = {},
                                      const QString& apiBase = QStringLiteral("https://velmira.test")) {
         state.reset();
         std::vector<kx::Override> all = overrides();
         all.push_back(kx::deviceKindProvider.overrideWithValue(device));
-        all.push_back(kx::freeHdEmbedSettingsProvider.overrideWithValue(
-            kx::FreeHdEmbedSettings{{"embed.test", "nguon.test"}, "https://velmira.test/"}));
+        all.push_back(kx::freeHdEmbedSettingsProvider.overrideWithValue(embedSettings));
         all.push_back(kx::freeHdNativeEngineProvider.overrideWithValue(std::shared_ptr<kx::PlayerEngine>(engine)));
         all.push_back(kx::freeHdDesktopPlayerLauncherProvider.overrideWithValue(kx::FreeHdDesktopPlayerLauncher(
             [this](QQuickItem*, kx::FreeHdPlayerArgs args) -> QCoro::Task<> {
@@ -80,8 +87,8 @@ protected:
         all.push_back(kx::apiBaseResolverProvider.overrideWithValue(kx::ApiBaseResolver([apiBase] { return apiBase; })));
         container = std::make_unique<kx::ProviderContainer>(all);
         router = container->read(kx::routerProvider);
-        router->go(QStringLiteral("/hoat-hinh/ba-nguon/xem") + query);
-        state = std::make_unique<kx::FreeHdWatchScreenState>(*container, router, QStringLiteral("ba-nguon"));
+        router->go(QStringLiteral("/hoat-hinh/") + slug + QStringLiteral("/xem") + query);
+        state = std::make_unique<kx::FreeHdWatchScreenState>(*container, router, slug);
         state->setSnack([this](const QString& text) { snacks << text; });
         state->open();
         EXPECT_TRUE(kxtest::runUntil([&] { return state->frame(false).kind != Kind::spinner; }));
@@ -94,6 +101,8 @@ protected:
         return names;
     }
 
+    QString slug = QStringLiteral("ba-nguon");
+    kx::FreeHdEmbedSettings embedSettings{{"embed.test", "nguon.test"}, "https://velmira.test/"};
     std::shared_ptr<FreeHdWatchEngine> engine = std::make_shared<FreeHdWatchEngine>();
     std::vector<kx::FreeHdPlayerArgs> launched;
     QStringList browsed;
@@ -144,6 +153,35 @@ TEST_F(FreeHdWatchTest, TheFrameSaysWhatATapDoes) {
         if (c.kind == Kind::webView)
             EXPECT_TRUE(frame.url.startsWith("https://embed.test/nhung/")) << frame.url.toStdString();
     }
+}
+
+TEST_F(FreeHdWatchTest, ABuildWithoutEmbedHostsSaysSoOfAnEmbedOnlyEpisodeAndKeepsTheStreams) {
+    struct Case {
+        const char* slug;
+        QStringList hosts;
+        kx::DeviceKind device;
+        Kind kind;
+        QString text;
+    };
+    const QString noService = "Tập này chỉ có nguồn nhúng, bản app này chưa xem được.";
+    const Case cases[] = {
+        {"chi-nhung", {}, kx::DeviceKind::phone, Kind::message, noService},
+        {"chi-nhung", {}, kx::DeviceKind::desktop, Kind::message, noService},
+        // With hosts named, an embed refused by them is no trouble of the build.
+        {"chi-nhung", {"nguon.test"}, kx::DeviceKind::phone, Kind::message,
+         "Không phát được tập này. Thử máy chủ khác hoặc tải lại."},
+        {"chi-nhung", {"embed.test"}, kx::DeviceKind::phone, Kind::webView, ""},
+        // The streams of a title play as before.
+        {"ba-nguon", {}, kx::DeviceKind::phone, Kind::launchTile, ""},
+    };
+    for (const Case& c : cases) {
+        slug = c.slug;
+        embedSettings.allowedHosts = c.hosts;
+        const kx::FreeHdWatchFrame frame = open(c.device).frame(c.device == kx::DeviceKind::desktop);
+        EXPECT_EQ(frame.kind, c.kind) << c.slug << " " << c.hosts.join(u',').toStdString();
+        EXPECT_EQ(frame.text, c.text) << c.slug << " " << c.hosts.join(u',').toStdString();
+    }
+    EXPECT_EQ(servers(), QStringList{"S1"});
 }
 
 TEST_F(FreeHdWatchTest, AnEpisodeTheServiceDoesNotHaveShowsItsTextWithARetry) {

@@ -43,9 +43,10 @@ TEST(ViewModules, CoverEveryModuleTheViewsImport) {
     const QStringList loaded = kx::viewModules();
     for (auto it = imported.begin(); it != imported.end(); ++it) {
         // The folder picker's modules come with the one page that opens it, and the web
-        // engine with the embed view made on demand: neither may weigh on the start-up.
+        // engine and its request guard with the embed view made on demand: neither may
+        // weigh on the start-up.
         if (it.key() == QLatin1String("QtQuick.Dialogs") || it.key() == QLatin1String("Qt.labs.folderlistmodel") ||
-            it.key() == QLatin1String("QtWebEngine"))
+            it.key() == QLatin1String("QtWebEngine") || it.key() == QLatin1String("KorvantaEmbedGuard"))
             continue;
         EXPECT_TRUE(loaded.contains(it.key()))
             << it.key().toStdString() << " (imported by " << it.value().toStdString() << ") is not loaded ahead";

@@ -152,6 +152,22 @@ TEST_F(BuyVipPageTest, DesktopPanelShowsTheOrderForgetsItForOtherMonthsAndEndsPa
     EXPECT_TRUE(kxtest::runUntil([&] { return router().location() == "/"; }));
 }
 
+TEST_F(BuyVipPageTest, ABuildWithoutAPaymentGatewayShowsTheQrWithoutTheCheckoutLink) {
+    gatewayHosts.clear();
+    open("/mua-vip", kx::DeviceKind::desktop, QSize(1280, 800));
+    click("buy-vip-create-qr");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !buyState()->inlineCode().isEmpty(); }));
+    tick(0ms);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("buy-vip-inline-qr") != nullptr; }));
+    fixture->settle();
+    EXPECT_FALSE(shown("buy-vip-inline-checkout"));
+    EXPECT_FALSE(buyState()->inlineCheckoutShown());
+    buyState()->openCheckout();
+    kxtest::runFor(100);
+    EXPECT_TRUE(opened.isEmpty());
+    fixture->grab("buy_vip_desktop_no_gateway.png");
+}
+
 TEST_F(BuyVipPageTest, PurchaseSwitchedOffShowsTheNoteAndKeepsTheStonesButton) {
     payments = false;
     for (const auto& [kind, size, shot] : {std::tuple{kx::DeviceKind::phone, QSize(390, 844), "buy_vip_phone_blocked.png"},

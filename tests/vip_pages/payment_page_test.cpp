@@ -163,6 +163,45 @@ TEST_F(PaymentPageTest, WithoutACheckoutAddressTheGoldButtonIsDisabled) {
     EXPECT_FALSE(openButton->isEnabled());
 }
 
+TEST_F(PaymentPageTest, TheGoldButtonOpensTheCheckoutPageOfTheBuildsGateway) {
+    const kx::PaymentCreateResult created = order();
+    open(kx::paymentPath(created.orderCode, false), kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(phaseIs("waiting"));
+    QQuickItem* openButton = waitShown("payment-open-checkout");
+    ASSERT_TRUE(openButton);
+    EXPECT_EQ(openButton->property("label").toString(), "Mở trang thanh toán");
+    EXPECT_TRUE(openButton->isEnabled());
+    click("payment-open-checkout");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(*created.checkoutUrl)}));
+    kxtest::runFor(100);
+    EXPECT_FALSE(snacks()->showing());
+}
+
+TEST_F(PaymentPageTest, ABuildWithoutAPaymentGatewayOffersNoCheckoutButton) {
+    gatewayHosts.clear();
+    const kx::PaymentCreateResult created = order();
+    ASSERT_TRUE(created.checkoutUrl);
+    for (const auto& [kind, size] : {std::pair{kx::DeviceKind::phone, QSize(390, 844)},
+                                     std::pair{kx::DeviceKind::desktop, QSize(1280, 800)}}) {
+        fixture.reset();
+        scope.reset();
+        open(kx::paymentPath(created.orderCode, false), kind, size);
+        ASSERT_TRUE(phaseIs("waiting"));
+        QQuickItem* save = waitShown("payment-save-qr");
+        ASSERT_TRUE(save);
+        fixture->settle();
+        EXPECT_FALSE(shown("payment-open-checkout"));
+        EXPECT_EQ(save->width(), save->parentItem()->width()) << "the save button takes the row";
+        EXPECT_FALSE(paymentState()->checkoutOffered());
+        paymentState()->openCheckout();
+        kxtest::runFor(100);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(snacks()->showing()) << snacks()->text().toStdString();
+    }
+    fixture->grab("payment_desktop_no_gateway.png");
+}
+
 TEST_F(PaymentPageTest, SavingTheQrWritesAReadableImageCancellingSaysNothing) {
     QTemporaryDir folder;
     const QString target = folder.filePath("qr.png");

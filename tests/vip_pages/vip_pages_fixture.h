@@ -66,8 +66,8 @@ protected:
         AuthRepositoryTest::TearDown();
     }
 
-    // A window of that size over the app's router, signed in; payments and the shop on
-    // unless told otherwise. `frame` is the window's QML (VipAppFrame.qml when empty).
+    // A window of that size over the app's router, signed in; payments and the shop on,
+    // and the stand-in's payment gateway named, unless told otherwise. `frame` is the window's QML (VipAppFrame.qml when empty).
     void start(kx::DeviceKind kind, QSize size, std::vector<kx::Override> more = {}, const QUrl& frame = {}) {
         kx::applyAppFont();
         kx::ConfigFeatures features;
@@ -82,6 +82,7 @@ protected:
             kx::networkInfoSourceProvider.overrideWithValue(std::make_shared<SteadyNetwork>()),
             kx::configFeaturesProvider.overrideWithValue(std::optional<kx::ConfigFeatures>(features)),
             kx::paymentSchedulerProvider.overrideWithValue(std::shared_ptr<kx::TvScheduler>(scheduler)),
+            kx::paymentGatewayHostsProvider.overrideWithValue(gatewayHosts),
             kx::externalUrlOpenerProvider.overrideWithValue(kx::UrlLauncher([this](QUrl url) -> QCoro::Task<bool> {
                 opened << url;
                 co_return true;
@@ -166,6 +167,7 @@ protected:
 
     bool payments = true;
     bool shop = true;
+    QStringList gatewayHosts{"gateway.example"};
     std::optional<kx::PendingPayment> preset;
     std::shared_ptr<FakeTvScheduler> scheduler = std::make_shared<FakeTvScheduler>(QDateTime::currentDateTime());
     std::shared_ptr<kx::AppDatabase> db;

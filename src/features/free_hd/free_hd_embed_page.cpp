@@ -46,6 +46,10 @@ bool FreeHdEmbedPage::allowsNavigation(const QString& url, bool mainFrame) {
     return navigation().allows(url, mainFrame);
 }
 
+bool FreeHdEmbedPage::allowsRequest(const QString& url, bool mainFrame) {
+    return navigation().allowsRequest(url, mainFrame);
+}
+
 void FreeHdEmbedPage::loadingChanged(int status) {
     if (status == loadFailed)
         fail();

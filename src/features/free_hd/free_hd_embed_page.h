@@ -40,6 +40,8 @@ public:
     // The view is about to write its own page: that one navigation passes.
     Q_INVOKABLE void armOwnPage();
     Q_INVOKABLE bool allowsNavigation(const QString& url, bool mainFrame);
+    // Any request of the view's pages (the profile's request guard asks).
+    Q_INVOKABLE bool allowsRequest(const QString& url, bool mainFrame);
     // Reports a page-level failure once per view.
     Q_INVOKABLE void loadingChanged(int status);
     Q_INVOKABLE void renderProcessGone();

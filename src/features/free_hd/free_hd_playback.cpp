@@ -17,13 +17,22 @@ PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index) {
     return request;
 }
 
+namespace {
+
+const QString ownPagePrefix = QStringLiteral("data:text/html;charset=UTF-8,");
+
+}  // namespace
+
 bool FreeHdEmbedNavigation::allows(const QString& url, bool mainFrame) {
-    static const QString ownPagePrefix = QStringLiteral("data:text/html;charset=UTF-8,");
     if (mainFrame && m_ownPageArmed && url.startsWith(ownPagePrefix)) {
         m_ownPageArmed = false;
         return true;
     }
-    return isAllowedEmbedUrl(url, m_settings) || isFreeHdEmbedBase(url, m_settings);
+    return isAllowedEmbedRequest(url, m_settings);
+}
+
+bool FreeHdEmbedNavigation::allowsRequest(const QString& url, bool mainFrame) const {
+    return (mainFrame && url.startsWith(ownPagePrefix)) || isAllowedEmbedRequest(url, m_settings);
 }
 
 }  // namespace kx

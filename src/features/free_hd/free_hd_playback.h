@@ -27,7 +27,7 @@ struct FreeHdPlayerArgs {
 // or mirror choice, no resume point and no subtitles; every episode starts from 0.
 PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index);
 
-// The embed view's navigation rule. An allowed embed address and the embed base pass,
+// The embed view's navigation rule. What the host rule allows passes (isAllowedEmbedRequest),
 // for the main frame and sub-frames alike. The page the view writes itself arrives as a
 // main-frame navigation to a "data:text/html;charset=UTF-8," address: exactly one such
 // navigation passes after each `armOwnPage`.
@@ -38,6 +38,9 @@ public:
     // The view is about to write its own page.
     void armOwnPage() { m_ownPageArmed = true; }
     bool allows(const QString& url, bool mainFrame);
+    // A request of the view's pages: the host rule, but for the view's own page, which as
+    // a main-frame navigation has passed `allows` already.
+    bool allowsRequest(const QString& url, bool mainFrame) const;
 
 private:
     FreeHdEmbedSettings m_settings;

@@ -326,6 +326,10 @@ bool isFreeHdEmbedBase(const QString& url, const FreeHdEmbedSettings& settings) 
     return (!settings.base.isEmpty() && url == settings.base) || url == QLatin1String("about:blank");
 }
 
+bool isAllowedEmbedRequest(const QString& url, const FreeHdEmbedSettings& settings) {
+    return isAllowedEmbedUrl(url, settings) || isFreeHdEmbedBase(url, settings);
+}
+
 QString freeHdWatchPath(const QString& slug, const QString& key, const std::optional<QString>& server) {
     QString path = Routes::freeHdWatch(slug) + QStringLiteral("?tap=") + encodeQueryComponent(key);
     if (server && !server->isEmpty())

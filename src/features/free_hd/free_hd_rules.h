@@ -112,6 +112,9 @@ bool isAllowedEmbedUrl(const QString& url, const FreeHdEmbedSettings& settings);
 QString freeHdEmbedHtml(const QString& url);
 // The embed base address exactly, or "about:blank".
 bool isFreeHdEmbedBase(const QString& url, const FreeHdEmbedSettings& settings);
+// The embed view's one host rule, for its navigations and for every request of its pages
+// (scripts, frames, pictures, media, XHR): an allowed embed address or the embed base.
+bool isAllowedEmbedRequest(const QString& url, const FreeHdEmbedSettings& settings);
 
 // ---------------------------------------------------------------- paths
 

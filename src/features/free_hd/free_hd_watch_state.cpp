@@ -19,11 +19,15 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
 
 const QString watchNoSourceText = QStringLiteral("Không phát được tập này. Thử máy chủ khác hoặc tải lại.");
+// A build that names no embed host shows no embed: an episode with nothing else says so.
+const QString watchNoEmbedServiceText = QStringLiteral("Tập này chỉ có nguồn nhúng, bản app này chưa xem được.");
 
 }  // namespace
 
@@ -146,6 +150,14 @@ QList<FreeHdSource> FreeHdWatchScreenState::sourcesOf(const std::optional<FreeHd
     return kept;
 }
 
+bool FreeHdWatchScreenState::embedsOffInThisBuild() const {
+    const std::optional<FreeHdPlay> p = play();
+    if (!p || !m_container.read(freeHdEmbedSettingsProvider).allowedHosts.isEmpty())
+        return false;
+    return std::any_of(p->sources.begin(), p->sources.end(),
+                       [](const FreeHdSource& source) { return source.kind == FreeHdSourceKind::embed; });
+}
+
 int FreeHdWatchScreenState::currentIndexOf(const QList<FreeHdSource>& sources) const {
     if (m_chosenIndex && *m_chosenIndex >= 0 && *m_chosenIndex < sources.size())
         return *m_chosenIndex;
@@ -192,7 +204,7 @@ FreeHdWatchFrame FreeHdWatchScreenState::frame(bool desktopLayout) const {
     const std::optional<FreeHdSource> source = currentSource();
     if (!source) {
         frame.kind = FreeHdWatchFrame::Kind::message;
-        frame.text = watchNoSourceText;
+        frame.text = embedsOffInThisBuild() ? watchNoEmbedServiceText : watchNoSourceText;
         return frame;
     }
     if (source->kind == FreeHdSourceKind::embed && !isDesktopPlatform()) {

@@ -97,6 +97,8 @@ public:
     QList<FreeHdSource> sourcesOf(const std::optional<FreeHdPlay>& play) const;
     // The chosen position when it lies within the list, else the preferred pick.
     int currentIndexOf(const QList<FreeHdSource>& sources) const;
+    // The episode has embeds and the build names no embed host to show them from.
+    bool embedsOffInThisBuild() const;
     FreeHdPlayerArgs args(const std::optional<FreeHdPlay>& play, const QList<FreeHdSource>& list, int position) const;
 
     // The tap on the frame's tile.

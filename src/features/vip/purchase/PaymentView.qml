@@ -169,7 +169,7 @@ Item {
 
                     KxSecondaryButton {
                         objectName: "payment-save-qr"
-                        width: (parent.width - parent.spacing) / 2
+                        width: root.payment.checkoutOffered ? (parent.width - parent.spacing) / 2 : parent.width
                         expand: true
                         size: KxButtonSize.Medium
                         label: "Lưu ảnh QR"
@@ -178,6 +178,7 @@ Item {
                     }
                     KxPrimaryButton {
                         objectName: "payment-open-checkout"
+                        visible: root.payment.checkoutOffered
                         width: (parent.width - parent.spacing) / 2
                         expand: true
                         size: KxButtonSize.Medium

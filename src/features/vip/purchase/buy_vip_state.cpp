@@ -236,7 +236,7 @@ void BuyVipState::openCheckout() {
     const UrlLauncher opener = m_held->container->read(externalUrlOpenerProvider);
     QPointer<BuyVipState> self(this);
     kx::spawn(
-        openCheckoutUrl(address, opener),
+        openCheckoutUrl(address, opener, m_held->container->read(paymentGatewayHostsProvider)),
         [self](bool opened) {
             if (!opened && self && self->screen().mounted())
                 showVipToast(self->view(), QStringLiteral("Không mở được trang thanh toán."));
@@ -456,7 +456,9 @@ QString BuyVipState::inlinePurposeLine() const {
 }
 
 bool BuyVipState::inlineCheckoutShown() const {
-    return inlineView().checkoutShown;
+    // Without a payment gateway in the build there is no checkout page to offer.
+    return inlineView().checkoutShown && m_held->container &&
+           !m_held->container->read(paymentGatewayHostsProvider).isEmpty();
 }
 
 QString BuyVipState::paidThanks() const {

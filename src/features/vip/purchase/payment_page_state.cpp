@@ -186,14 +186,15 @@ QCoro::Task<> PaymentPageState::saveFlow(QString payload) {
 }
 
 void PaymentPageState::openCheckout() {
-    if (!m_held->container || !canOpenCheckout())
+    if (!m_held->container || !checkoutOffered() || !canOpenCheckout())
         return;
     kx::spawnDetached(checkoutFlow(m_held->state.order->checkoutUrl.value_or(QString())));
 }
 
 QCoro::Task<> PaymentPageState::checkoutFlow(QString address) {
     QPointer<PaymentPageState> self(this);
-    QCoro::Task<bool> opening = openCheckoutUrl(address, m_held->container->read(externalUrlOpenerProvider));
+    QCoro::Task<bool> opening = openCheckoutUrl(address, m_held->container->read(externalUrlOpenerProvider),
+                                                m_held->container->read(paymentGatewayHostsProvider));
     const bool opened = co_await std::move(opening);
     if (!opened && self && screen().mounted())
         showVipToast(view(), QStringLiteral("Không mở được trang thanh toán."));
@@ -309,6 +310,10 @@ QString PaymentPageState::tvStatusText() const {
 
 QString PaymentPageState::purpose() const {
     return body().purpose;
+}
+
+bool PaymentPageState::checkoutOffered() const {
+    return m_held->container && !m_held->container->read(paymentGatewayHostsProvider).isEmpty();
 }
 
 bool PaymentPageState::canOpenCheckout() const {

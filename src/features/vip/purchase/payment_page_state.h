@@ -38,6 +38,8 @@ class PaymentPageState : public ScreenViewState {
     Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY changed)
     Q_PROPERTY(QString tvStatusText READ tvStatusText NOTIFY changed)
     Q_PROPERTY(QString purpose READ purpose NOTIFY changed)
+    // The build names a payment gateway: without one the checkout button is not offered.
+    Q_PROPERTY(bool checkoutOffered READ checkoutOffered NOTIFY changed)
     Q_PROPERTY(bool canOpenCheckout READ canOpenCheckout NOTIFY changed)
     Q_PROPERTY(QString openLabel READ openLabel NOTIFY changed)
     Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
@@ -91,6 +93,7 @@ public:
     QString waitingLine() const;
     QString tvStatusText() const;
     QString purpose() const;
+    bool checkoutOffered() const;
     bool canOpenCheckout() const;
     QString openLabel() const;
     bool blocked() const;

@@ -97,6 +97,9 @@ QStringList paymentGatewayHosts() {
     return domain.isEmpty() ? QStringList() : QStringList{domain};
 }
 
+const Provider<QStringList> paymentGatewayHostsProvider("paymentGatewayHostsProvider",
+                                                       [](Ref&) { return paymentGatewayHosts(); });
+
 QCoro::Task<bool> openCheckoutUrl(QString address, UrlLauncher opener, QStringList allowedHosts) {
     try {
         QCoro::Task<bool> opening = safeLaunchHttps(std::move(address), std::move(allowedHosts), std::move(opener));

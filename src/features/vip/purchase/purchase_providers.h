@@ -83,11 +83,12 @@ extern const Provider<UrlLauncher> externalUrlOpenerProvider;
 // The hosts checkout pages may be on: the build's payment gateway domain (and with it
 // its sub-domains), or none when the build names no gateway.
 QStringList paymentGatewayHosts();
+// The same, as the payment views read it: without a host they offer no checkout page.
+extern const Provider<QStringList> paymentGatewayHostsProvider;
 
 // Opens the checkout page only when it is a safe HTTPS address on the gateway and the
 // opener succeeds. Never throws: every failure is false.
-QCoro::Task<bool> openCheckoutUrl(QString address, UrlLauncher opener,
-                                  QStringList allowedHosts = paymentGatewayHosts());
+QCoro::Task<bool> openCheckoutUrl(QString address, UrlLauncher opener, QStringList allowedHosts);
 
 // Saves an order's QR code as a PNG through the system's save dialog.
 extern const Provider<QrImageSaver> qrImageSaverProvider;
