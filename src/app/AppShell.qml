@@ -43,6 +43,9 @@ Item {
         KxAdaptiveShell {
             objectName: "app-adaptive-shell"
             anchors.fill: parent
+            // Under the full-screen player nothing of the shell can be seen: it leaves the
+            // window, and so the screen reader's tree, until full screen ends.
+            visible: playerHost.hostState.placement !== "fullscreen"
             currentId: frameState.currentId
             body: bannerHost
             phoneDestinations: frameState.phoneDestinations
@@ -59,6 +62,7 @@ Item {
             objectName: "shared-player-overlay"
             anchors.fill: parent
             SharedPlayerHost {
+                id: playerHost
                 anchors.fill: parent
                 location: playerLayer.location
                 bottomInset: playerLayer.bottomInset

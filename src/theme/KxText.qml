@@ -2,7 +2,9 @@ import QtQuick
 import Korvanta
 
 // A text in one of the named styles. Line heights are multiples of the font size, as
-// the styles give them; texts are shown as plain text, never as markup.
+// the styles give them; texts are shown as plain text, never as markup. Screen readers
+// read it as a static text, whole even where it is elided; an empty one, and one inside
+// a control (which speaks its own name), are left out.
 Text {
     property textStyle style: KxTextStyles.body
 
@@ -13,4 +15,13 @@ Text {
     lineHeightMode: style.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: style.lineHeight > 0 ? style.lineHeight * font.pixelSize : 1.0
     textFormat: Text.PlainText
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+    // Inside a control its words are the control's name, not a text of their own.
+    Accessible.ignored: text === "" || (Accessible.role === Accessible.StaticText && reading.withinControl)
+
+    KxTextReading {
+        id: reading
+    }
 }

@@ -45,5 +45,8 @@ KxTvFocusableItem {
     Accessible.name: root.semanticsLabel
     Accessible.focusable: root.canFocus
     Accessible.focused: root.focused
+    // A control spoken as a radio button or a check box offers Toggle as its first
+    // action, the one a reader uses: it does what a click does, as Press does.
     Accessible.onPressAction: root.tryActivate()
+    Accessible.onToggleAction: root.tryActivate()
 }

@@ -15,6 +15,7 @@
 #include "free_hd_pages_service.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 
 #include <QJsonArray>
@@ -187,6 +188,26 @@ TEST_F(FreeHdWatchViewTest, OnADesktopTheTileOpensThePlayerPageOrTheBrowser) {
     ASSERT_TRUE(kxtest::runUntil([&] { return !browsed.isEmpty(); }));
     EXPECT_EQ(browsed, (QStringList{"https://velmira.test/velmira-hd/ba-nguon/3"}));
     EXPECT_EQ(launched.size(), 1u);
+}
+
+// A reader finds each server once and its press picks it, on both layouts (the desktop
+// measures its pills on a hidden row of copies that takes no press).
+TEST_F(FreeHdWatchViewTest, AReadersPressOnAServerPicksIt) {
+    for (const auto& [device, size] : {std::pair{kx::DeviceKind::desktop, QSize(1280, 800)},
+                                       std::pair{kx::DeviceKind::phone, QSize(390, 844)}}) {
+        SCOPED_TRACE(size.width());
+        show(device, size, "/hoat-hinh/ba-nguon/xem");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(pillLabels(state->serverPills()), (QStringList{"S1*", "S2"}));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+        const QList<QAccessibleInterface*> servers = kxtest::readableNamed(window, "S2");
+        ASSERT_EQ(servers.size(), 1) << kxtest::readableNames(window).join(" | ").toStdString();
+        EXPECT_EQ(servers.first()->role(), QAccessible::Button);
+        EXPECT_FALSE(servers.first()->state().disabled);
+        ASSERT_TRUE(kxtest::readerPress(servers.first()));
+        ASSERT_TRUE(kxtest::runUntil([&] { return pillLabels(state->serverPills()) == QStringList{"S1", "S2*"}; }))
+            << pillLabels(state->serverPills()).join(", ").toStdString();
+    }
 }
 
 TEST_F(FreeHdWatchViewTest, OnAPhoneAnEngineErrorShowsTheEmbedAndItsFailureEndsTheList) {

@@ -5,6 +5,8 @@
 // was left.
 #include "shared_player_road.h"
 
+#include "reader_tree.h"
+
 #include <QPointer>
 
 namespace {
@@ -54,11 +56,20 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     const bool fullScreenPicture = waitForPicture(QStringLiteral("shared-watch"));
     shot(QStringLiteral("1b-desktop-full-screen.png"));
     ASSERT_TRUE(fullScreenPicture) << "the full-screen player shows no picture";
+    // Nothing of the pages under the player is left for a screen reader to walk into:
+    // the sidebar and the title page leave the tree until full screen ends.
+    const auto readerReads = [&](const char* name) {
+        return !kxtest::readableNamed(QAccessible::queryAccessibleInterface(window.get()), QString::fromUtf8(name)).isEmpty();
+    };
+    EXPECT_FALSE(readerReads("Trang chủ"));
+    EXPECT_FALSE(readerReads("Tải tập 1"));
 
     // Escape: back in place, still playing, with the picture.
     kxtest::pressKey(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); })) << placement().toStdString();
     ASSERT_TRUE(runUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    EXPECT_TRUE(readerReads("Trang chủ"));
+    EXPECT_TRUE(readerReads("Tải tập 1"));
     ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "no picture after full screen";
 

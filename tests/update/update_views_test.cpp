@@ -12,6 +12,7 @@
 
 #include "../catalog/catalog_service_fixture.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,25 @@ TEST_F(UpdateGateViewTest, TheOptionalPromptGoesWithBackForTheRun) {
     ASSERT_TRUE(kxtest::runUntil([&] { return !shown("optional-update-prompt"); }));
     EXPECT_TRUE(container->read(updatePromptDismissedProvider));
     ASSERT_TRUE(kxtest::runUntil([&] { return names().contains("Nút phía dưới"); }));
+}
+
+// A reader learns from the prompt which version it offers, its size and what it brings:
+// the card's texts are in the dialog's tree, the version line as its heading.
+TEST_F(UpdateGateViewTest, TheOptionalPromptReadsItsVersionSizeAndNotes) {
+    show(UpdateStatus{UpdateOptional{sampleRelease(false)}}, DeviceKind::desktop, {1280, 800});
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("optional-update-prompt"); }));
+    QQuickItem* dialogItem = fixture->find("update-dialog");
+    ASSERT_NE(dialogItem, nullptr);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(dialogItem);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    const QStringList read = kxtest::readableNames(dialog);
+    const QStringList expected{"Có bản cập nhật", "Có bản mới 1.4.0", "3 MB · cập nhật trong vài giây",
+                               "Sửa lỗi phát video.", "Cập nhật ngay", "Để sau", "Bỏ qua bản này"};
+    EXPECT_EQ(read, expected);
+    const QList<QAccessibleInterface*> heading = kxtest::readableNamed(dialog, "Có bản mới 1.4.0");
+    ASSERT_EQ(heading.size(), 1);
+    EXPECT_EQ(heading.first()->role(), QAccessible::Heading);
 }
 
 TEST_F(UpdateGateViewTest, SkippingRecordsTheBuildAndTheNextStartOffersOnlyANewerOne) {

@@ -93,6 +93,7 @@ DlSheetPopup {
                 Accessible.checkable: true
                 Accessible.checked: modelData.selected
                 Accessible.onPressAction: sheet.picker.select(option.modelData.id)
+                Accessible.onToggleAction: sheet.picker.select(option.modelData.id)
             }
         }
     }

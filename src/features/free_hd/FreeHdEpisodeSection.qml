@@ -35,13 +35,14 @@ Column {
             }
         }
         // The pills' width on one line, which the wrapping row takes when it has room.
+        // Hidden, not transparent: a hidden row still lays its pills out, and its
+        // disabled copies stay out of screen readers' reach.
         Row {
             id: serversMeasure
-            opacity: 0
+            visible: false
             enabled: false
             height: 0
             spacing: 8
-            Accessible.ignored: true
             Repeater {
                 model: servers.visible ? root.detailState.serverPills : []
                 delegate: serverPill

@@ -34,15 +34,15 @@ Item {
         }
     }
 
-    // The whole on one line, whose width the lines take when they have room.
+    // The whole on one line, whose width the lines take when they have room. Hidden, not
+    // transparent: a hidden row still lays its pills out, and its disabled copies stay
+    // out of screen readers' reach.
     Row {
         id: measure
-        visible: root.alignEnd
-        opacity: 0
+        visible: false
         enabled: false
         height: 0
         spacing: 8
-        Accessible.ignored: true
         Loader { sourceComponent: caption }
         Repeater {
             model: root.alignEnd ? root.watchState.serverPills : []

@@ -54,6 +54,7 @@ Item {
         Accessible.checkable: true
         Accessible.checked: selected
         Accessible.onPressAction: chosen()
+        Accessible.onToggleAction: chosen()
     }
 
     Rectangle {

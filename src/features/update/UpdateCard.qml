@@ -52,6 +52,7 @@ Rectangle {
                     font.weight: Font.ExtraBold
                     color: Theme.textLight
                     text: cardState.title
+                    Accessible.role: Accessible.Heading
                 }
                 KxText {
                     objectName: "update-subtitle"

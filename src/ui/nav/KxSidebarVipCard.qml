@@ -3,7 +3,8 @@ import Korvanta
 
 // A gold-toned card of two lines at the foot of the desktop sidebar. With `tappable` it
 // takes focus (a 2-wide gold ring 1 outside, no growth) and a click or an activation key
-// runs `tap()`; without, it is plain and takes no focus. Never the initial focus.
+// runs `tap()`; without, it is plain, takes no focus and is read as text. Never the
+// initial focus.
 KxTvFocusable {
     id: root
 
@@ -20,6 +21,8 @@ KxTvFocusable {
     ringWidth: 2
     ringGap: 1
     semanticsLabel: title + ", " + line
+    // Without a tap it is a note, not a button: nothing would answer a press.
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
 
     Rectangle {
         implicitWidth: 200
