@@ -1,0 +1,111 @@
+// The next episode in the whole app on the desktop title page: an episode played to its
+// end offers the next one, and "Phát ngay" plays it in the same frame with its picture.
+#include "core/player/desktop_player_status.h"
+#include "core/player/player_engine.h"
+#include "shared_player_road.h"
+
+#include <QPointer>
+
+namespace {
+
+using kxtest::runUntil;
+using kxtest::visibleInWindow;
+using roadtest::SharedPlayerRoad;
+
+class UpNextPictureRoad : public SharedPlayerRoad {
+protected:
+    // The engine of the frame on screen: inline, or the full-screen player's.
+    kx::DesktopPlayerEngine* shownEngine() {
+        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
+        if (!state) {
+            QQuickItem* player = visibleInWindow(*window, QStringLiteral("win-player-screen"));
+            state = player ? player->property("screen").value<QObject*>() : nullptr;
+        }
+        return state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>()) : nullptr;
+    }
+};
+
+TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
+    startStack();
+    ASSERT_FALSE(HasFatalFailure());
+    startApp(QSize(1280, 800));
+    ASSERT_FALSE(HasFatalFailure());
+    QQuickItem* hero = waitForNamed(QStringLiteral("Chi tiết và tải về"));
+    ASSERT_NE(hero, nullptr) << "route " << route().toStdString();
+    click(hero);
+    ASSERT_TRUE(runUntil([&] { return route().startsWith(QStringLiteral("/phim/")); })) << route().toStdString();
+    // The table's first episode, which has a next one, scrolled into view.
+    QQuickItem* firstRow = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        firstRow = visibleInWindow(*window, [](QQuickItem* item) {
+            return item->objectName().startsWith(QStringLiteral("episode-row-"));
+        });
+        return firstRow != nullptr;
+    })) << "no episode rows";
+    for (QQuickItem* up = firstRow->parentItem(); up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable") && up->property("contentHeight").toReal() > up->height()) {
+            const qreal below = firstRow->mapToItem(up, QPointF()).y() - up->height() / 2;
+            up->setProperty("contentY", up->property("contentY").toReal() + below);
+            break;
+        }
+    }
+    kxtest::waitForLayout(window.get());
+    ASSERT_TRUE(QRectF(QPointF(), window->size()).contains(kxtest::centreOf(firstRow))) << "the row is not in view";
+    click(firstRow);
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); })) << placement().toStdString();
+    ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
+    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame")));
+    QPointer<kx::DesktopPlayerEngine> engine = shownEngine();
+    ASSERT_TRUE(engine && engine->status().request && engine->status().durationSec > 5);
+    const QString first = engine->status().request->episodeId;
+
+    kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
+    QQuickItem* playNow = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
+        return playNow != nullptr;
+    })) << "no next episode was offered at the end";
+    click(playNow);
+
+    ASSERT_TRUE(runUntil([&] {
+        kx::DesktopPlayerEngine* now = shownEngine();
+        return now && now->status().request && now->status().request->episodeId != first &&
+               now->status().state == kx::PlayerState::playing && now->status().positionSec > 1;
+    })) << "the next episode did not play";
+    EXPECT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "the next episode plays without a picture";
+    EXPECT_FALSE(visibleInWindow(*window, QStringLiteral("up-next-card"))) << "the offer stayed on screen";
+    shot(QStringLiteral("road-up-next-picture.png"));
+
+    // The same at the end of that episode in full screen, the player a TV shows.
+    // A tap on the video, clear of its middle, brings the controls back.
+    QObject* frame = frameState(QStringLiteral("shared-inline-frame"));
+    QQuickItem* frameItem = visibleInWindow(*window, QStringLiteral("shared-inline-frame"));
+    ASSERT_TRUE(frame && frameItem);
+    if (!frame->property("controlsVisible").toBool()) {
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          frameItem->mapToScene(QPointF(frameItem->width() * 0.25, frameItem->height() * 0.3)).toPoint());
+        ASSERT_TRUE(runUntil([&] { return frame->property("controlsVisible").toBool(); }));
+    }
+    ASSERT_TRUE(clickInlineControl(QStringLiteral("Toàn màn hình")));
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("fullscreen"); })) << placement().toStdString();
+    ASSERT_TRUE(waitForPicture(QStringLiteral("shared-watch")));
+    engine = shownEngine();
+    ASSERT_TRUE(engine && engine->status().request);
+    const QString second = engine->status().request->episodeId;
+    kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
+    playNow = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
+        return playNow != nullptr;
+    })) << "no next episode was offered at the end in full screen";
+    click(playNow);
+    ASSERT_TRUE(runUntil([&] {
+        kx::DesktopPlayerEngine* now = shownEngine();
+        return now && now->status().request && now->status().request->episodeId != second &&
+               now->status().state == kx::PlayerState::playing && now->status().positionSec > 1;
+    })) << "the next episode did not play in full screen";
+    EXPECT_TRUE(waitForPicture(QStringLiteral("shared-watch"))) << "the next episode plays without a picture";
+    shot(QStringLiteral("road-up-next-picture-full-screen.png"));
+}
+
+}  // namespace
