@@ -11,6 +11,9 @@ one line "@@ ANSWER" back on standard input:
   go LOCATION      opens the location, waits until the window settles; the location shown
   where X Y        the QML item at that point of the screen (for a fault's message)
   settle           waits until the window settles
+  shot NAME        saves the window as NAME when KORVANTA_TEST_SHOTS names a folder
+  route            the location shown
+  sign out         signs the account out, as its sign-out does; the location shown
 
 The sweep visits every route of the app's route table that the layout shows (signed out
 for the sign-in pages) and fails on each shown control a person can press or type into
@@ -67,9 +70,11 @@ def application(name):
     return None
 
 
-def shown(node):
+def shown(node, offscreen=False):
+    """Shown in the window; with offscreen, also when scrolled out of it."""
     try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
+        states = node.getState()
+        return states.contains(pyatspi.STATE_SHOWING) or (offscreen and states.contains(pyatspi.STATE_VISIBLE))
     except Exception:
         return False
 
@@ -82,7 +87,7 @@ def label(node):
         return "[?]"
 
 
-def walk(root):
+def walk(root, offscreen=False):
     """Every shown node under root with the names of its ancestors; hidden branches are
     not entered (what they hold is not shown either)."""
     stack = [(root, ())]
@@ -100,7 +105,7 @@ def walk(root):
                 child = node.getChildAtIndex(i)
             except Exception:
                 continue
-            if child is not None and shown(child):
+            if child is not None and shown(child, offscreen):
                 children.append((child, below))
         stack.extend(reversed(children))
 
@@ -164,8 +169,8 @@ def matches(node, spec):
     return name == spec
 
 
-def find(app, spec):
-    for node, _ in walk(app):
+def find(app, spec, offscreen=False):
+    for node, _ in walk(app, offscreen):
         # Names read afresh: a text that changes tells the bus of no change of its name.
         node.clear_cache()
         if node is not app and matches(node, spec):
@@ -173,10 +178,10 @@ def find(app, spec):
     return None
 
 
-def wait_for(app, spec, timeout=DEADLINE):
+def wait_for(app, spec, timeout=DEADLINE, offscreen=False):
     end = time.monotonic() + timeout
     while True:
-        node = find(app, spec)
+        node = find(app, spec, offscreen)
         if node is not None:
             return node
         if time.monotonic() > end:
@@ -204,6 +209,8 @@ def type_into(node, text):
         if time.monotonic() > end:
             raise Fault(f"{label(node)!r} not focused by its SetFocus action")
         pump(0.05)
+    # What the field held before goes, as a person selects it and types over it.
+    subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
     subprocess.run(["xdotool", "type", "--delay", "15", text], check=True)
     end = time.monotonic() + DEADLINE
     while node.queryText().characterCount != len(text):
@@ -283,16 +290,43 @@ def step(what, action):
     print(f"  road: {what}")
 
 
-def sign_in(app):
+def sign_in(app, login=SAMPLE_LOGIN, greeted=True):
     """Signs in on the sign-in page as a person does, and puts off what greets the user."""
-    ask("go /dang-nhap")
-    step("e-mail typed", lambda: type_into(wait_for(app, "text:Email"), SAMPLE_LOGIN))
+    if ask("route") != "/dang-nhap":
+        ask("go /dang-nhap")
+    step(f"e-mail {login} typed", lambda: type_into(wait_for(app, "text:Email"), login))
     step("password typed", lambda: type_into(wait_for(app, "password text:Mật khẩu"), SAMPLE_PASSWORD))
     step("Đăng nhập pressed", lambda: press(wait_for(app, "push button:Đăng nhập")))
+    if not greeted:
+        return
     # The sample user's VIP ends within the week: its reminder greets them first.
     step("VIP reminder put off", lambda: press(wait_for(app, "push button:Để sau", 30)))
     step("reminder gone", lambda: wait_gone(app, "push button:Để sau"))
     ask("settle")
+
+
+# The steps a sign-in may stop at, each with an account that stops there.
+SIGN_IN_STEPS = [
+    ("/gioi-han-thiet-bi", "dumay@korvanta.test"),
+    ("/cau-hoi-bi-mat", "chuacauhoi@korvanta.test"),
+    ("/doi-mat-khau", "doimatkhau@korvanta.test"),
+]
+
+
+def sweep_sign_in_steps(app, sweep_run):
+    """Each step a sign-in may stop at, signed in through the form as an account that
+    stops there, then signed out again."""
+    for location, login in SIGN_IN_STEPS:
+        sign_in(app, login, greeted=False)
+        end = time.monotonic() + DEADLINE
+        while not ask("route").startswith(location):
+            if time.monotonic() > end:
+                raise Fault(f"signing in as {login} did not stop at {location} (at {ask('route')})")
+            pump(0.2)
+        shown_at = ask("settle")
+        sweep_run.visited.append(f"{location} (signed in as {login})")
+        sweep_run.check(location, shown_at)
+        ask("sign out")
 
 
 def wait_gone(app, spec, timeout=DEADLINE):
@@ -398,6 +432,7 @@ def main(argv):
         else:
             for location in SIGNED_OUT:
                 sweep_run.visit(location)
+            sweep_sign_in_steps(app, sweep_run)
             sign_in(app)
             if layout == "desktop":
                 road(app)
@@ -405,6 +440,7 @@ def main(argv):
                 sweep_run.visit(location)
     except Fault as fault:
         print(f"FAIL: {fault}\nthe window at {ask('route')} as the bus shows it now:")
+        ask(f"shot app-sweep-{layout}-failure.png")
         print("\n".join(dump(app)))
         return 1
     print(f"{layout}: {len(sweep_run.visited)} routes in {time.monotonic() - started:.1f} s:")

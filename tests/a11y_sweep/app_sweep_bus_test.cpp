@@ -3,10 +3,13 @@
 // every route at one layout and fails on any shown control a person can press or type
 // into that has no name, and walks one road per section by names and actions only. This
 // program hosts the app and answers the script: it opens the routes the script asks for
-// (the app has no link of its own that opens a location) and says which QML item stands
+// (the app has no link of its own that opens a location), signs out between the accounts
+// whose sign-in stops at a step of its own, and says which QML item stands
 // at a nameless control's place, so that a fault names its file.
 // Runs under atspi_run.sh (ctest -R app_sweep_atspi); run plainly, it skips.
 #include "../road/road_fixture.h"
+
+#include "features/auth/session_controller.h"
 
 #include <QAccessible>
 #include <QProcess>
@@ -108,6 +111,18 @@ protected:
             return itemAt(QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
         }
         if (request == QStringLiteral("settle")) {
+            settle();
+            return route();
+        }
+        if (request.startsWith(QStringLiteral("shot "))) {
+            shot(request.mid(5));
+            return route();
+        }
+        if (request == QStringLiteral("sign out")) {
+            // Leaves a sign-in step (or the session) as its own sign-out does; the route
+            // guard then shows the sign-in page.
+            kxtest::await(container->notifier(kx::sessionControllerProvider).logout());
+            runUntil([&] { return route().startsWith(QStringLiteral("/dang-nhap")); }, 20000);
             settle();
             return route();
         }
