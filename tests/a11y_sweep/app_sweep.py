@@ -4,7 +4,8 @@ names, roles, states and actions only, no coordinates.
 
   app_sweep.py APP LAYOUT
 
-APP is the application's name on the bus, LAYOUT one of desktop, phone, tv. The program
+APP is the application's name on the bus, LAYOUT one of desktop, phone, tv (or here: the
+window as it stands, nothing visited). The program
 that hosts the app answers requests, each a line "@@ REQUEST" on standard output with
 one line "@@ ANSWER" back on standard input:
 
@@ -263,10 +264,12 @@ class Sweep:
         self.dump_dir = os.environ.get("KORVANTA_SWEEP_DUMP", "")
 
     def visit(self, location):
+        started = time.monotonic()
         shown_at = ask(f"go {location}")
-        pump(0.2)
-        self.visited.append(location if shown_at == location else f"{location} (shows {shown_at})")
+        pump(0.05)
         self.check(location, shown_at)
+        seen = location if shown_at == location else f"{location} (shows {shown_at})"
+        self.visited.append(f"{seen}  [{time.monotonic() - started:.1f} s]")
 
     def check(self, location, shown_at):
         if self.dump_dir:
@@ -410,7 +413,7 @@ def road(app):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[1] not in ("desktop", "phone", "tv"):
+    if len(argv) != 2 or argv[1] not in ("desktop", "phone", "tv", "here"):
         print(__doc__)
         return 2
     app_name, layout = argv
@@ -426,7 +429,9 @@ def main(argv):
     started = time.monotonic()
     sweep_run = Sweep(app, layout)
     try:
-        if layout == "tv":
+        if layout == "here":
+            sweep_run.check("the window", "the window")
+        elif layout == "tv":
             for location in TV_SIGNED_IN:
                 sweep_run.visit(location)
         else:

@@ -12,6 +12,7 @@
 #include "features/auth/session_controller.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQmlContext>
 
@@ -34,6 +35,82 @@ void PrintTo(const Layout& layout, std::ostream* os) {
     *os << layout.name;
 }
 
+// The QML item a screen reader finds at a point of the screen: its type and object name,
+// the file it is made in and the files that place it, innermost first.
+QString itemAt(QQuickWindow& window, const QPoint& point) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&window);
+    if (!node)
+        return QStringLiteral("no accessible window");
+    while (QAccessibleInterface* child = node->childAt(point.x(), point.y()))
+        node = child;
+    QObject* object = node->object();
+    if (!object)
+        return QStringLiteral("no object");
+    QString type = QString::fromLatin1(object->metaObject()->className());
+    type = type.left(type.indexOf(QStringLiteral("_QML")));
+    QStringList files;
+    for (QObject* o = object; o && files.size() < 3; o = o->parent()) {
+        const QQmlContext* context = qmlContext(o);
+        const QString file = context ? context->baseUrl().fileName() : QString();
+        if (!file.isEmpty() && !files.contains(file))
+            files << file;
+    }
+    return QStringLiteral("%1 '%2' in %3").arg(type, object->objectName(), files.join(QStringLiteral(", placed in ")));
+}
+
+struct BusScript {
+    bool ended = false;
+    int exitCode = -1;
+    QString log;
+};
+
+// Runs app_sweep.py in `mode` over the window's application while this process answers
+// the bus, and the script's requests through `answer` ("where" is answered here).
+BusScript runBusScript(QQuickWindow& window, const QString& mode, const std::function<QString(const QString&)>& answer) {
+    BusScript run;
+    window.requestActivate();
+    QTest::qWaitForWindowActive(&window, 10000);
+    QProcess script;
+    script.setProcessChannelMode(QProcess::SeparateChannels);
+    script.setReadChannel(QProcess::StandardOutput);
+    QObject::connect(&script, &QProcess::readyReadStandardError,
+                     [&] { run.log += QString::fromUtf8(script.readAllStandardError()); });
+    QObject::connect(&script, &QProcess::readyReadStandardOutput, [&] {
+        while (script.canReadLine()) {
+            const QString line = QString::fromUtf8(script.readLine()).chopped(1);
+            if (!line.startsWith(QStringLiteral("@@ "))) {
+                run.log += line + u'\n';
+                continue;
+            }
+            // Answered at once: the script waits, and the bus is served meanwhile.
+            const QString request = line.mid(3);
+            QString reply;
+            if (request.startsWith(QStringLiteral("where "))) {
+                const QStringList xy = request.mid(6).split(u' ');
+                reply = itemAt(window, QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+            } else {
+                reply = answer(request);
+            }
+            script.write(("@@ " + reply + "\n").toUtf8());
+        }
+    });
+    script.start(QStringLiteral("/usr/bin/python3"),
+                 {kxtest::besideTest(__FILE__, QStringLiteral("app_sweep.py")).toLocalFile(),
+                  QCoreApplication::applicationName(), mode});
+    if (!script.waitForStarted(10000)) {
+        run.log = script.errorString();
+        return run;
+    }
+    run.ended = runUntil([&] { return script.state() == QProcess::NotRunning; }, 240000);
+    if (!run.ended) {
+        script.kill();
+        runUntil([&] { return script.state() == QProcess::NotRunning; }, 5000);
+    }
+    run.log += QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
+    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    return run;
+}
+
 class AppOnTheBus : public roadtest::RoadTest, public ::testing::WithParamInterface<Layout> {
 protected:
     void SetUp() override {
@@ -52,11 +129,11 @@ protected:
         qsizetype last = -1;
         runUntil(
             [&] {
-                kxtest::runFor(150);
+                kxtest::runFor(100);
                 const qsizetype now = shownItemCount();
                 calm = (now == last && !anyStackBusy() && !anyListMoving()) ? calm + 1 : 0;
                 last = now;
-                return calm >= 4;
+                return calm >= 3;
             },
             20000);
     }
@@ -74,29 +151,6 @@ protected:
         return count;
     }
 
-    // The QML item a screen reader finds at a point of the screen: its type, object name
-    // and file, with those of its named ancestors.
-    QString itemAt(const QPoint& point) const {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window.get());
-        if (!node)
-            return QStringLiteral("no accessible window");
-        while (QAccessibleInterface* child = node->childAt(point.x(), point.y()))
-            node = child;
-        QObject* object = node->object();
-        if (!object)
-            return QStringLiteral("no object");
-        QStringList parts;
-        for (QObject* o = object; o && parts.size() < 4; o = o->parent()) {
-            const QQmlContext* context = qmlContext(o);
-            const QString file = context ? context->baseUrl().fileName() : QString();
-            if (o != object && o->objectName().isEmpty())
-                continue;
-            parts << QStringLiteral("%1 '%2' (%3)")
-                         .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName(), file);
-        }
-        return parts.join(QStringLiteral(" in "));
-    }
-
     // Answers one request of the script; the answer is one line.
     QString answer(const QString& request) {
         if (request.startsWith(QStringLiteral("go "))) {
@@ -105,10 +159,6 @@ protected:
             runUntil([&] { return !anyStackBusy(); }, 20000);
             settle();
             return route();
-        }
-        if (request.startsWith(QStringLiteral("where "))) {
-            const QStringList xy = request.mid(6).split(u' ');
-            return itemAt(QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
         }
         if (request == QStringLiteral("settle")) {
             settle();
@@ -135,41 +185,11 @@ protected:
     // requests; its output goes with a failure.
     void runScript(const Layout& layout) {
         settle();
-        window->requestActivate();
-        QTest::qWaitForWindowActive(window.get(), 10000);
-        QProcess script;
-        script.setProcessChannelMode(QProcess::SeparateChannels);
-        script.setReadChannel(QProcess::StandardOutput);
-        const QStringList arguments{kxtest::besideTest(__FILE__, QStringLiteral("app_sweep.py")).toLocalFile(),
-                                    QCoreApplication::applicationName(), QString::fromLatin1(layout.name)};
-        QString log;
-        QObject::connect(&script, &QProcess::readyReadStandardError, [&] {
-            log += QString::fromUtf8(script.readAllStandardError());
-        });
-        QObject::connect(&script, &QProcess::readyReadStandardOutput, [&] {
-            while (script.canReadLine()) {
-                const QString line = QString::fromUtf8(script.readLine()).chopped(1);
-                if (line.startsWith(QStringLiteral("@@ "))) {
-                    // Answered at once: the script waits, and the bus is served meanwhile.
-                    const QString reply = answer(line.mid(3));
-                    script.write(("@@ " + reply + "\n").toUtf8());
-                } else {
-                    log += line + u'\n';
-                }
-            }
-        });
-        script.start(QStringLiteral("/usr/bin/python3"), arguments);
-        ASSERT_TRUE(script.waitForStarted(10000)) << script.errorString().toStdString();
-        const bool ended = runUntil([&] { return script.state() == QProcess::NotRunning; }, 240000);
-        if (!ended) {
-            script.kill();
-            runUntil([&] { return script.state() == QProcess::NotRunning; }, 5000);
-        }
-        log += QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
-        const std::string output = log.toStdString();
-        ASSERT_TRUE(ended) << "the bus script did not end within 240 s\n" << output;
-        ASSERT_EQ(script.exitStatus(), QProcess::NormalExit) << output;
-        EXPECT_EQ(script.exitCode(), 0) << output;
+        const BusScript run = runBusScript(*window, QString::fromLatin1(layout.name),
+                                           [this](const QString& request) { return answer(request); });
+        const std::string output = run.log.toStdString();
+        ASSERT_TRUE(run.ended) << "the bus script did not end within 240 s\n" << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
         // What the bus gave, for the log.
         std::printf("%s", output.c_str());
     }
@@ -192,5 +212,40 @@ const Layout layouts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AppOnTheBus, ::testing::ValuesIn(layouts),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// The sweep itself, on a window that holds controls without names: each shown one is
+// reported with its role, the names above it and its QML file; named and hidden ones are
+// not. Without this a sweep that reads nothing would pass every route.
+TEST(NamelessControlsOnTheBus, TheSweepReportsEachShownControlWithoutAName) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || qEnvironmentVariable("KORVANTA_ATSPI_BUS") != "1")
+        GTEST_SKIP() << "needs X and the accessibility bus (ctest -R app_sweep_atspi)";
+    kxtest::QmlViewFixture view(QSize(640, 480));
+    ASSERT_TRUE(view.load(kxtest::besideTest(__FILE__, QStringLiteral("NamelessControls.qml")))) << view.errors().toStdString();
+    view.view().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.view()));
+    view.settle();
+    const BusScript run = runBusScript(view.view(), QStringLiteral("here"), [](const QString&) { return QString(); });
+    const std::string output = run.log.toStdString();
+    ASSERT_TRUE(run.ended) << output;
+    EXPECT_EQ(run.exitCode, 1) << output;
+    // Each fault is a line and the QML item's line below it.
+    QStringList faults;
+    const QStringList lines = run.log.split(u'\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].startsWith(QStringLiteral("FAIL: ")))
+            faults << lines[i] + lines[i + 1];
+    }
+    const QStringList wanted{
+        QStringLiteral("nameless push button under [frame] > Thanh công cụ"),
+        QStringLiteral("nameless text under [frame] > Thanh công cụ"),
+        QStringLiteral("nameless check box under [frame]"),
+    };
+    ASSERT_EQ(faults.size(), wanted.size()) << output;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        EXPECT_TRUE(faults[i].contains(wanted[i])) << faults[i].toStdString() << "\nwanted: " << wanted[i].toStdString();
+        EXPECT_TRUE(faults[i].contains(QStringLiteral("NamelessControls.qml"))) << faults[i].toStdString();
+    }
+    std::printf("%s", output.c_str());
+}
 
 }  // namespace
