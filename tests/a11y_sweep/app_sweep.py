@@ -233,16 +233,6 @@ SIGNED_IN = [
     "/hoat-hinh", "/hoat-hinh/hanh-gia-van-tap", "/hoat-hinh/hanh-gia-van-tap/xem?tap=1",
     "/thanh-toan?order=KV2412180007", "/xem?phim=kiem-anh-suong-mai&tap=m01-e1", "/dang-xem-may-khac",
 ]
-# A TV has no sign-in form, and no search, downloads or story pages of its own: it shows
-# the pages it has a view of, and the shared ones.
-TV_SIGNED_IN = [
-    "/", "/the-loai", "/lich-chieu", "/bang-xep-hang", "/tu-bao-cac", "/thong-bao", "/yeu-thich",
-    "/lich-su-xem", "/tai-khoan", "/ho-so", "/cai-dat", "/bao-mat", "/thiet-bi", "/mua-vip",
-    "/phim/kiem-anh-suong-mai", "/phim/linh-vuc-thanh-phong/binh-luan",
-    "/hoat-hinh", "/hoat-hinh/hanh-gia-van-tap", "/hoat-hinh/hanh-gia-van-tap/xem?tap=1",
-    "/thanh-toan?order=KV2412180007",
-]
-
 SAMPLE_LOGIN = "lamphong@korvanta.test"
 SAMPLE_PASSWORD = "matkhau-mau-123"
 
@@ -432,7 +422,12 @@ def main(argv):
         if layout == "here":
             sweep_run.check("the window", "the window")
         elif layout == "tv":
-            for location in TV_SIGNED_IN:
+            # A TV signs in by a code from another device: it starts signed in, and its
+            # sign-in pages are met once signed out.
+            for location in SIGNED_IN:
+                sweep_run.visit(location)
+            ask("sign out")
+            for location in SIGNED_OUT:
                 sweep_run.visit(location)
         else:
             for location in SIGNED_OUT:
@@ -448,9 +443,10 @@ def main(argv):
         ask(f"shot app-sweep-{layout}-failure.png")
         print("\n".join(dump(app)))
         return 1
-    print(f"{layout}: {len(sweep_run.visited)} routes in {time.monotonic() - started:.1f} s:")
-    for location in sweep_run.visited:
-        print(f"  {location}")
+    if sweep_run.visited:
+        print(f"{layout}: {len(sweep_run.visited)} routes in {time.monotonic() - started:.1f} s:")
+        for location in sweep_run.visited:
+            print(f"  {location}")
     for fault in sweep_run.faults:
         print(f"FAIL: {fault}")
     return 1 if sweep_run.faults else 0
