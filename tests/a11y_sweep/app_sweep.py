@@ -330,10 +330,12 @@ def wait_gone(app, spec, timeout=DEADLINE):
         pump(0.2)
 
 
-# Presses the bus offers that do nothing yet, each tolerated (and reported) until its mend
-# lands; remove an entry once its control presses over the bus.
+# Actions the bus offers that do nothing yet, each tolerated (and reported) until its
+# mend lands: the road then takes another action of the same control. Remove an entry
+# once its action works.
 PENDING_MENDS = {
-    "VIP plan card",
+    # A plan tile is a radio button; a screen reader toggles it, and that does nothing yet.
+    "VIP plan card Toggle",
 }
 
 
@@ -341,6 +343,13 @@ def pending(what, fault):
     if what not in PENDING_MENDS:
         raise fault
     print(f"  road: PENDING MEND {what}: {fault}")
+
+
+def act(node, action):
+    names = actions_of(node)
+    if action not in names:
+        raise Fault(f"{label(node)!r} ({node.getRoleName()}) offers no {action} action (offers {names})")
+    node.queryAction().doAction(names.index(action))
 
 
 def checked(node):
@@ -363,13 +372,16 @@ def road(app):
     # A plan not chosen yet: its press must change the choice.
     plan = next(f"radio button:{node.name}" for node, _ in walk(app)
                 if node.getRole() == pyatspi.ROLE_RADIO_BUTTON and node.name.startswith("Gói ") and not checked(node))
-    press(wait_for(app, plan))
+    # The tiles are built again as the choice changes: read afresh.
+    chosen = lambda: checked(wait_for(app, plan))
+    act(wait_for(app, plan), "Toggle")
     try:
-        # The tiles are built again as the choice changes: read afresh.
-        wait_until(lambda: checked(wait_for(app, plan)), f"{plan!r} checked once pressed", 5)
-        print(f"  road: {wait_for(app, plan).name!r} chosen")
+        wait_until(chosen, f"{plan!r} checked once toggled", 5)
     except Fault as fault:
-        pending("VIP plan card", fault)
+        pending("VIP plan card Toggle", fault)
+        press(wait_for(app, plan))
+        wait_until(chosen, f"{plan!r} checked once pressed", 5)
+    print(f"  road: {wait_for(app, plan).name!r} chosen")
     step("Tạo mã QR pressed", lambda: press(wait_for(app, "push button:Tạo mã QR")))
     step("QR code shown", lambda: wait_for(app, "Mã QR chuyển khoản PayOS", 30))
 
