@@ -5,23 +5,24 @@ names, roles, states and actions only, no coordinates.
   app_sweep.py APP LAYOUT
 
 APP is the application's name on the bus, LAYOUT one of desktop, phone, tv (or here: the
-window as it stands, nothing visited). The program
-that hosts the app answers requests, each a line "@@ REQUEST" on standard output with
-one line "@@ ANSWER" back on standard input:
+window as it stands, nothing visited). The program that hosts the app answers requests,
+each a line "@@ REQUEST" on standard output with one line "@@ ANSWER" back on standard
+input:
 
   go LOCATION      opens the location, waits until the window settles; the location shown
   where X Y        the QML item at that point of the screen (for a fault's message)
-  settle           waits until the window settles
+  settle           waits until the window settles; the location shown
   shot NAME        saves the window as NAME when KORVANTA_TEST_SHOTS names a folder
   route            the location shown
   sign out         signs the account out, as its sign-out does; the location shown
 
-The sweep visits every route of the app's route table that the layout shows (signed out
-for the sign-in pages) and fails on each shown control a person can press or type into
-that has no name. On the desktop it then walks one road per section, pressing and typing
-through the bus only and waiting each time for what a person would see next.
-With KORVANTA_SWEEP_DUMP naming a folder, each route's tree is written there.
-Exit 0 when all holds, 1 with the faults found.
+The sweep visits every route of the app's route table, with ids the stand-in service
+serves: the sign-in pages signed out, each sign-in step signed in through the form as an
+account that stops there, every other page as the sample user. It fails on each shown
+control a person can press or type into that has no name. On the desktop it also walks
+one road per section, pressing and typing through the bus only and waiting each time for
+what a person would see next. With KORVANTA_SWEEP_DUMP naming a folder, each route's tree
+is written there. Exit 0 when all holds, 1 with the faults found.
 """
 import os
 import subprocess
@@ -71,11 +72,9 @@ def application(name):
     return None
 
 
-def shown(node, offscreen=False):
-    """Shown in the window; with offscreen, also when scrolled out of it."""
+def shown(node):
     try:
-        states = node.getState()
-        return states.contains(pyatspi.STATE_SHOWING) or (offscreen and states.contains(pyatspi.STATE_VISIBLE))
+        return node.getState().contains(pyatspi.STATE_SHOWING)
     except Exception:
         return False
 
@@ -88,7 +87,7 @@ def label(node):
         return "[?]"
 
 
-def walk(root, offscreen=False):
+def walk(root):
     """Every shown node under root with the names of its ancestors; hidden branches are
     not entered (what they hold is not shown either)."""
     stack = [(root, ())]
@@ -106,7 +105,7 @@ def walk(root, offscreen=False):
                 child = node.getChildAtIndex(i)
             except Exception:
                 continue
-            if child is not None and shown(child, offscreen):
+            if child is not None and shown(child):
                 children.append((child, below))
         stack.extend(reversed(children))
 
@@ -170,8 +169,8 @@ def matches(node, spec):
     return name == spec
 
 
-def find(app, spec, offscreen=False):
-    for node, _ in walk(app, offscreen):
+def find(app, spec):
+    for node, _ in walk(app):
         # Names read afresh: a text that changes tells the bus of no change of its name.
         node.clear_cache()
         if node is not app and matches(node, spec):
@@ -179,10 +178,10 @@ def find(app, spec, offscreen=False):
     return None
 
 
-def wait_for(app, spec, timeout=DEADLINE, offscreen=False):
+def wait_for(app, spec, timeout=DEADLINE):
     end = time.monotonic() + timeout
     while True:
-        node = find(app, spec, offscreen)
+        node = find(app, spec)
         if node is not None:
             return node
         if time.monotonic() > end:
@@ -257,9 +256,10 @@ class Sweep:
         started = time.monotonic()
         shown_at = ask(f"go {location}")
         pump(0.05)
+        opened = time.monotonic()
         self.check(location, shown_at)
         seen = location if shown_at == location else f"{location} (shows {shown_at})"
-        self.visited.append(f"{seen}  [{time.monotonic() - started:.1f} s]")
+        self.visited.append(f"{seen}  [opened in {opened - started:.1f} s, read in {time.monotonic() - opened:.1f} s]")
 
     def check(self, location, shown_at):
         if self.dump_dir:
@@ -276,11 +276,12 @@ class Sweep:
 
 def step(what, action):
     """One step of a road; a failure says which."""
+    started = time.monotonic()
     try:
         action()
     except Fault as fault:
         raise Fault(f"{what}: {fault}")
-    print(f"  road: {what}")
+    print(f"  road: {what} ({time.monotonic() - started:.1f} s)")
 
 
 def sign_in(app, login=SAMPLE_LOGIN, greeted=True):
@@ -444,10 +445,14 @@ def main(argv):
         else:
             for location in SIGNED_OUT:
                 sweep_run.visit(location)
+            mark = time.monotonic()
             sweep_sign_in_steps(app, sweep_run)
             sign_in(app)
+            print(f"  signed in as each account in {time.monotonic() - mark:.1f} s")
             if layout == "desktop":
+                mark = time.monotonic()
                 road(app)
+                print(f"  the sections' roads walked in {time.monotonic() - mark:.1f} s")
             for location in SIGNED_IN:
                 sweep_run.visit(location)
     except Fault as fault:

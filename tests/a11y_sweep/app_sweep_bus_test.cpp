@@ -4,8 +4,8 @@
 // into that has no name, and walks one road per section by names and actions only. This
 // program hosts the app and answers the script: it opens the routes the script asks for
 // (the app has no link of its own that opens a location), signs out between the accounts
-// whose sign-in stops at a step of its own, and says which QML item stands
-// at a nameless control's place, so that a fault names its file.
+// whose sign-in stops at a step of its own, and says which QML item stands at a nameless
+// control's place, so that a fault names its file.
 // Runs under atspi_run.sh (ctest -R app_sweep_atspi); run plainly, it skips.
 #include "../road/road_fixture.h"
 
@@ -26,8 +26,8 @@ struct Layout {
     const char* name;
     QSize size;
     kx::DeviceKind kind;
-    // The sign-in pages are swept signed out, then the script signs in through them; a
-    // TV signs in by a code from another device, so it starts signed in.
+    // The script signs in through the sign-in form; a TV has none (it signs in by a code
+    // from another device), so it starts signed in and is signed out later.
     bool startsSignedIn;
 };
 
@@ -101,7 +101,7 @@ BusScript runBusScript(QQuickWindow& window, const QString& mode, const std::fun
         run.log = script.errorString();
         return run;
     }
-    run.ended = runUntil([&] { return script.state() == QProcess::NotRunning; }, 240000);
+    run.ended = runUntil([&] { return script.state() == QProcess::NotRunning; }, 420000);
     if (!run.ended) {
         script.kill();
         runUntil([&] { return script.state() == QProcess::NotRunning; }, 5000);
@@ -170,9 +170,13 @@ protected:
         }
         if (request == QStringLiteral("sign out")) {
             // Leaves a sign-in step (or the session) as its own sign-out does; the route
-            // guard then shows the sign-in page.
+            // guard then takes a page that needs an account to the sign-in page.
             kxtest::await(container->notifier(kx::sessionControllerProvider).logout());
-            runUntil([&] { return route().startsWith(QStringLiteral("/dang-nhap")); }, 20000);
+            runUntil([&] {
+                const auto session = container->read(kx::sessionControllerProvider);
+                return session.hasValue() && std::holds_alternative<kx::SignedOut>(session.value());
+            }, 20000);
+            runUntil([&] { return !anyStackBusy(); }, 20000);
             settle();
             return route();
         }
@@ -188,7 +192,7 @@ protected:
         const BusScript run = runBusScript(*window, QString::fromLatin1(layout.name),
                                            [this](const QString& request) { return answer(request); });
         const std::string output = run.log.toStdString();
-        ASSERT_TRUE(run.ended) << "the bus script did not end within 240 s\n" << output;
+        ASSERT_TRUE(run.ended) << "the bus script did not end within 420 s\n" << output;
         EXPECT_EQ(run.exitCode, 0) << output;
         // What the bus gave, for the log.
         std::printf("%s", output.c_str());
