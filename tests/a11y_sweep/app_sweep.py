@@ -171,7 +171,7 @@ def matches(node, spec):
 
 def find(app, spec):
     for node, _ in walk(app):
-        # Names read afresh: a text that changes tells the bus of no change of its name.
+        # Names read afresh, not from what the client library kept of them.
         node.clear_cache()
         if node is not app and matches(node, spec):
             return node
@@ -370,18 +370,19 @@ def road(app):
     # VIP: a plan, then its QR code.
     step("renewal offer pressed on the home page", lambda: press(wait_for(app, "push button:~, Gia hạn")))
     wait_for(app, "radio button:^Gói ")
-    # A plan not chosen yet: its press must change the choice.
+    # A plan not chosen yet: choosing it must change the choice.
     plan = next(f"radio button:{node.name}" for node, _ in walk(app)
                 if node.getRole() == pyatspi.ROLE_RADIO_BUTTON and node.name.startswith("Gói ") and not checked(node))
     # The tiles are built again as the choice changes: read afresh.
     chosen = lambda: checked(wait_for(app, plan))
     act(wait_for(app, plan), "Toggle")
     try:
-        wait_until(chosen, f"{plan!r} checked once toggled", 5)
+        # While its mend is pending a short wait tells; once it works, the usual one.
+        wait_until(chosen, f"{plan!r} checked once toggled", 5 if "VIP plan card Toggle" in PENDING_MENDS else DEADLINE)
     except Fault as fault:
         pending("VIP plan card Toggle", fault)
         press(wait_for(app, plan))
-        wait_until(chosen, f"{plan!r} checked once pressed", 5)
+        wait_until(chosen, f"{plan!r} checked once pressed")
     print(f"  road: {wait_for(app, plan).name!r} chosen")
     step("Tạo mã QR pressed", lambda: press(wait_for(app, "push button:Tạo mã QR")))
     step("QR code shown", lambda: wait_for(app, "Mã QR chuyển khoản PayOS", 30))
@@ -404,8 +405,8 @@ def road(app):
     step("Velmira HD opened", lambda: press(wait_for(app, "push button:Velmira HD")))
     step("Hành Giả Vân Tập opened", lambda: press(wait_for(app, "push button:Hành Giả Vân Tập", 30)))
     step("Tập 110 pressed", lambda: press(wait_for(app, "push button:Tập 110", 30)))
-    # The watch page's heading names the episode it plays; that is the service's latest
-    # one for now, whichever was pressed, so only the title's watch page is awaited.
+    # The heading names the episode the page plays, for now the latest whichever was
+    # pressed (the page's "?tap=" is not followed): only the title's watch page is awaited.
     step("its watch page shown", lambda: wait_for(app, "heading:^Hành Giả Vân Tập · Tập ", 30))
 
     # Notifications: all marked read.
