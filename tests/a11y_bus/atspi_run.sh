@@ -46,7 +46,9 @@ for _ in $(seq 1 300); do
 done
 bus_up || { echo "FAIL: the accessibility bus did not come up"; exit 1; }
 
-export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 KORVANTA_ATSPI_BUS=1
+# The software renderer unless the test asks for another (KORVANTA_ATSPI_QUICK_BACKEND).
+export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND="${KORVANTA_ATSPI_QUICK_BACKEND:-software}"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 KORVANTA_ATSPI_BUS=1
 "$@"
 status=$?
 exit "$status"

@@ -40,6 +40,12 @@ using kxtest::accessibleName;
 using kxtest::runUntil;
 using kxtest::visibleInWindow;
 
+// How the app starts: on which kind of device, and whether the sample user is signed in.
+struct AppStart {
+    kx::DeviceKind kind = kx::DeviceKind::desktop;
+    bool signedIn = true;
+};
+
 class RoadTest : public gatetest::GateTest {
 protected:
     void SetUp() override {
@@ -80,15 +86,17 @@ protected:
     }
 
     // The app's root view in a window of `size`, as the app shows it once start-up has
-    // run, over a key store holding the sample user's token pair. Bound besides: what the
-    // build would carry (the service's origin, its configuration key) and what the host
-    // would answer (the network), plus folders of the test's own.
-    void startApp(QSize size) {
+    // run, over a key store holding the sample user's token pair (or none, signed out).
+    // Bound besides: what the build would carry (the service's origin, its configuration
+    // key) and what the host would answer (the network), plus folders of the test's own.
+    void startApp(QSize size, AppStart start = {}) {
         const QString origin = stack->service().origin();
-        const std::optional<kx::TokenPair> pair = kx::TokenPair::fromApi(stack->auth().issue().toJson());
-        ASSERT_TRUE(pair);
         auto keys = std::make_shared<kx::MemorySecureStore>();
-        kxtest::await(keys->write(QString::fromLatin1(kx::TokenStore::storageKey), QString::fromUtf8(pair->toJson())));
+        if (start.signedIn) {
+            const std::optional<kx::TokenPair> pair = kx::TokenPair::fromApi(stack->auth().issue().toJson());
+            ASSERT_TRUE(pair);
+            kxtest::await(keys->write(QString::fromLatin1(kx::TokenStore::storageKey), QString::fromUtf8(pair->toJson())));
+        }
 
         kx::StartupServices services;
         services.secureStore = keys;
@@ -99,6 +107,15 @@ protected:
         const QString downloads = m_files.filePath(QStringLiteral("downloads"));
         ASSERT_TRUE(QDir().mkpath(downloads));
         std::vector<kx::Override> more = serviceAppOverrides(origin, keys);
+        if (start.kind != kx::DeviceKind::desktop) {
+            std::erase_if(more, [](const kx::Override& o) {
+                return o.target == &kx::deviceKindProvider || o.target == &kx::deviceIdentityProvider;
+            });
+            more.push_back(kx::deviceKindProvider.overrideWithValue(start.kind));
+            more.push_back(kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
+                QStringLiteral("device-1"), start.kind, QStringLiteral("macos"), QStringLiteral("Máy thử"),
+                QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))));
+        }
         // What a development build's media trust adds, for libmpv too: the local CA.
         more.push_back(kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
             [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
@@ -129,6 +146,8 @@ protected:
             << window->errors().size();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (!start.signedIn)
+            return;
         // The sample user's VIP ends within the week: its reminder comes first, put off.
         QQuickItem* later = waitForNamed(QStringLiteral("Để sau"));
         ASSERT_TRUE(later) << "no VIP reminder";
