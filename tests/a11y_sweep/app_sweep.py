@@ -334,18 +334,6 @@ def wait_gone(app, spec, timeout=DEADLINE):
 # Actions the bus offers that do nothing yet, each tolerated (and reported) until its
 # mend lands: the road then takes another action of the same control. Remove an entry
 # once its action works.
-PENDING_MENDS = {
-    # A plan tile is a radio button; a screen reader toggles it, and that does nothing yet.
-    "VIP plan card Toggle",
-}
-
-
-def pending(what, fault):
-    if what not in PENDING_MENDS:
-        raise fault
-    print(f"  road: PENDING MEND {what}: {fault}")
-
-
 def act(node, action):
     names = actions_of(node)
     if action not in names:
@@ -375,14 +363,9 @@ def road(app):
                 if node.getRole() == pyatspi.ROLE_RADIO_BUTTON and node.name.startswith("Gói ") and not checked(node))
     # The tiles are built again as the choice changes: read afresh.
     chosen = lambda: checked(wait_for(app, plan))
+    # A screen reader toggles a radio button: that must choose it.
     act(wait_for(app, plan), "Toggle")
-    try:
-        # While its mend is pending a short wait tells; once it works, the usual one.
-        wait_until(chosen, f"{plan!r} checked once toggled", 5 if "VIP plan card Toggle" in PENDING_MENDS else DEADLINE)
-    except Fault as fault:
-        pending("VIP plan card Toggle", fault)
-        press(wait_for(app, plan))
-        wait_until(chosen, f"{plan!r} checked once pressed")
+    wait_until(chosen, f"{plan!r} checked once toggled")
     print(f"  road: {wait_for(app, plan).name!r} chosen")
     step("Tạo mã QR pressed", lambda: press(wait_for(app, "push button:Tạo mã QR")))
     step("QR code shown", lambda: wait_for(app, "Mã QR chuyển khoản PayOS", 30))
