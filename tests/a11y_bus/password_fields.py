@@ -16,32 +16,20 @@ No text event on the bus carries a typed character. Prints each field as the bus
 it (role, name, text). Exit 0 when all holds, 1 with the faults found.
 """
 import subprocess
+import os
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_bus import Fault, application, fresh, pump, shown  # noqa: E402
 
 MASK = "\u2022"
 DEADLINE = 20.0
 SHOW = "Hiện mật khẩu"
 HIDE = "Ẩn mật khẩu"
 
-
-class Fault(Exception):
-    pass
-
-
-def pump(seconds):
-    """Lets the bus deliver events for a while."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
 
 
 def wait_for(condition, what, timeout=DEADLINE):
@@ -51,27 +39,6 @@ def wait_for(condition, what, timeout=DEADLINE):
         if time.monotonic() > end:
             raise Fault(f"not within {timeout:.0f} s: {what() if callable(what) else what}")
         pump(0.05)
-
-
-def fresh(node):
-    """The node with what the client library keeps of it (role, name, states) dropped:
-    Qt tells the bus of no role change when a field's text is shown or hidden."""
-    node.clear_cache()
-    return node
-
-
-def shown(node):
-    states = fresh(node).getState()
-    return states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_VISIBLE)
-
-
-def application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def password_fields(app):

@@ -11,43 +11,16 @@ a screen reader does, in the reader actions sample (tests/ui_focus/ReaderActions
   tile are not (they are its name).
 Exit 0 when all holds, 1 with the faults found.
 """
+import os
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_bus import actions_of, application, fresh, pump, shown  # noqa: E402
 
 DEADLINE = 20.0
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
-def fresh(node):
-    node.clear_cache()
-    return node
-
-
-def shown(node):
-    states = fresh(node).getState()
-    return states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_VISIBLE)
-
-
-def application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def shown_nodes(node, depth=0):
@@ -62,11 +35,6 @@ def shown_nodes(node, depth=0):
 
 def named(app, name):
     return [n for n in shown_nodes(app) if n.name == name]
-
-
-def actions_of(node):
-    actions = node.queryAction()
-    return [actions.getName(i) for i in range(actions.nActions)]
 
 
 def has_state(node, state):

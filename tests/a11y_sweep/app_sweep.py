@@ -30,7 +30,9 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_bus import Fault, actions_of, application, pump  # noqa: E402
 
 DEADLINE = 20.0
 
@@ -46,30 +48,6 @@ PRESSABLE = {
 # Roles that are pressable only when they offer an action (a list row, a tab).
 PRESSABLE_WITH_ACTION = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PAGE_TAB}
 
-
-class Fault(Exception):
-    pass
-
-
-def pump(seconds):
-    """Lets the bus deliver what the application sent (caches follow its events)."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
-def application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == name:
-            return app
-    return None
 
 
 def shown(node):
@@ -108,14 +86,6 @@ def walk(root):
             if child is not None and shown(child):
                 children.append((child, below))
         stack.extend(reversed(children))
-
-
-def actions_of(node):
-    try:
-        act = node.queryAction()
-        return [act.getName(i) for i in range(act.nActions)]
-    except (NotImplementedError, Exception):
-        return []
 
 
 def pressable(node, role):

@@ -19,11 +19,6 @@ using roadtest::SharedPlayerRoad;
 
 class InlineControlsRoad : public SharedPlayerRoad {
 protected:
-    kx::DesktopPlayerEngine* inlineEngine() {
-        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
-        return state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>()) : nullptr;
-    }
-
     // Home's hero opens its title; the title's watch button plays it in place.
     void playInline() {
         QQuickItem* hero = waitForNamed(QStringLiteral("Chi tiết và tải về"));
@@ -36,7 +31,7 @@ protected:
         click(watch);
         ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); }, 20000)) << placement().toStdString();
         ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
-        ASSERT_TRUE(runUntil([&] { return inlineEngine() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return shownEngine() != nullptr; }));
     }
 
     // Waits for the controls to hide while playing, then taps the video (clear of the
@@ -63,7 +58,7 @@ TEST_F(InlineControlsRoad, ABarButtonAfterATapOnTheVideoKeepsThePlaceOfTheEpisod
     ASSERT_FALSE(HasFatalFailure());
     playInline();
     ASSERT_FALSE(HasFatalFailure());
-    QPointer<kx::DesktopPlayerEngine> engine = inlineEngine();
+    QPointer<kx::DesktopPlayerEngine> engine = shownEngine();
     ASSERT_TRUE(runUntil([&] { return engine && engine->status().positionSec >= 3.5; }, 20000));
     ASSERT_TRUE(engine->status().hasSubtitles);
     ASSERT_GT(engine->status().durationSec, 15);

@@ -2,6 +2,7 @@
 // the shared player is placed, its frames, whether a frame plays and shows a picture.
 #pragma once
 
+#include "core/player/player_engine.h"
 #include "road_fixture.h"
 
 #include <QImage>
@@ -24,6 +25,16 @@ protected:
     QObject* frameState(const QString& frame) {
         QQuickItem* item = visibleInWindow(*window, frame);
         return item ? item->property("frameState").value<QObject*>() : nullptr;
+    }
+
+    // The engine of the player on screen: the inline frame's, or the full-screen player's.
+    kx::DesktopPlayerEngine* shownEngine() {
+        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
+        if (!state) {
+            QQuickItem* player = visibleInWindow(*window, QStringLiteral("win-player-screen"));
+            state = player ? player->property("screen").value<QObject*>() : nullptr;
+        }
+        return state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>()) : nullptr;
     }
 
     double frameFraction(const QString& frame) {

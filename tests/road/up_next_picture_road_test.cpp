@@ -12,18 +12,7 @@ using kxtest::runUntil;
 using kxtest::visibleInWindow;
 using roadtest::SharedPlayerRoad;
 
-class UpNextPictureRoad : public SharedPlayerRoad {
-protected:
-    // The engine of the frame on screen: inline, or the full-screen player's.
-    kx::DesktopPlayerEngine* shownEngine() {
-        QObject* state = frameState(QStringLiteral("shared-inline-frame"));
-        if (!state) {
-            QQuickItem* player = visibleInWindow(*window, QStringLiteral("win-player-screen"));
-            state = player ? player->property("screen").value<QObject*>() : nullptr;
-        }
-        return state ? qobject_cast<kx::DesktopPlayerEngine*>(state->property("engine").value<QObject*>()) : nullptr;
-    }
-};
+using UpNextPictureRoad = SharedPlayerRoad;
 
 TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     startStack();

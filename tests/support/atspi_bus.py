@@ -1,0 +1,47 @@
+"""What the scripts that drive the app over the accessibility bus (AT-SPI) share."""
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+
+class Fault(Exception):
+    pass
+
+
+def pump(seconds):
+    """Lets the bus deliver what the application sent for a while (caches follow its events)."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def fresh(node):
+    """The node with what the client library keeps of it (role, name, states) dropped:
+    Qt tells the bus of no role change when a field's text is shown or hidden."""
+    node.clear_cache()
+    return node
+
+
+def shown(node):
+    states = fresh(node).getState()
+    return states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_VISIBLE)
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def actions_of(node):
+    actions = node.queryAction()
+    return [actions.getName(i) for i in range(actions.nActions)]
