@@ -64,10 +64,13 @@ QMap<QString, QString> queryMap(const RouteState& state) {
 }
 
 // The free HD watch page; on TV its own view, with the episode of the query's "tap".
+// The page reads its query from its own location: while it is being built the router
+// still stands at the page it came from.
 RoutePage freeHdWatchPage(const RouteState& s) {
     const QString slug = s.pathParameter(QStringLiteral("slug"));
     return RoutePage{QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/FreeHdWatchScreen.qml")),
                      {{QStringLiteral("slug"), slug},
+                      {QStringLiteral("location"), s.location},
                       {QStringLiteral("tvPage"), QUrl(QStringLiteral("qrc:/Korvanta/features/free_hd/tv/TvFreeHdWatchView.qml"))},
                       {QStringLiteral("tvPageProperties"),
                        QVariantMap{{QStringLiteral("slug"), slug}, {QStringLiteral("tap"), optionalText(s, QStringLiteral("tap"))}}}}};

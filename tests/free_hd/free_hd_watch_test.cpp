@@ -90,7 +90,7 @@ protected:
         router->go(QStringLiteral("/hoat-hinh/") + slug + QStringLiteral("/xem") + query);
         state = std::make_unique<kx::FreeHdWatchScreenState>(*container, router, slug);
         state->setSnack([this](const QString& text) { snacks << text; });
-        state->open();
+        state->open(kx::RouteLocation::parse(router->location()).query);
         EXPECT_TRUE(kxtest::runUntil([&] { return state->frame(false).kind != Kind::spinner; }));
         return *state;
     }

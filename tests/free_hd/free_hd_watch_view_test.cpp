@@ -1,4 +1,5 @@
-// The free HD watch page in a window over the stand-in service: what the frame's tap does
+// The free HD watch page in a window over the stand-in service: the episode and server
+// picked on the title page reaching it, what the frame's tap does
 // on a desktop and on a phone, the fall-back into the embed view with its notices, the
 // embed view kept for the same address and made anew on a reload, an episode change that
 // keeps the page, and the episode blocks and panel of the layouts.
@@ -83,6 +84,12 @@ protected:
 
     // The page of `location` in a window of `size` on `device`.
     void show(kx::DeviceKind device, QSize size, const QString& location, bool realLauncher = false) {
+        mount(device, size, location, realLauncher);
+        ASSERT_FALSE(HasFatalFailure());
+        enterWatch();
+    }
+    // The window on `device` showing `location`, whatever page that is.
+    void mount(kx::DeviceKind device, QSize size, const QString& location, bool realLauncher = false) {
         kx::applyAppFont();
         fixture.reset();
         scope.reset();
@@ -119,6 +126,9 @@ protected:
         router->go(location);
         fixture = std::make_unique<kxtest::QmlViewFixture>(size);
         ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "FreeHdWatchAppFrame.qml"))) << fixture->errors().toStdString();
+    }
+    // Waits for the watch page and its first frame past the spinner.
+    void enterWatch() {
         ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("freehd-watch-screen") != nullptr; }));
         screen = fixture->find("freehd-watch-screen");
         state = screen->property("watchState").value<kx::FreeHdWatchPageState*>();
@@ -148,6 +158,24 @@ protected:
         kxtest::clickItem(&fixture->view(), item);
     }
 
+    // Clicks the item of that name that takes clicks on the title page, scrolled into the
+    // window first.
+    void clickOnTitlePage(const QString& name) {
+        QQuickItem* item = kxtest::visibleInWindow(fixture->view(), [&](QQuickItem* candidate) {
+            return candidate->objectName() == name && candidate->isEnabled();
+        });
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QQuickItem* scroll = kxtest::visibleInWindow(fixture->view(), "freehd-detail-scroll");
+        ASSERT_NE(scroll, nullptr);
+        auto* content = scroll->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(content, nullptr);
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal end = std::max(0.0, scroll->property("contentHeight").toReal() - scroll->height());
+        scroll->setProperty("contentY", std::clamp(top - 100, 0.0, end));
+        kxtest::waitForLayout(&fixture->view());
+        kxtest::clickItem(&fixture->view(), item);
+    }
+
     std::shared_ptr<FreeHdViewEngine> engine = std::make_shared<FreeHdViewEngine>();
     std::shared_ptr<FreeHdFakeEmbeds> embeds = std::make_shared<FreeHdFakeEmbeds>();
     std::vector<kx::FreeHdPlayerArgs> launched;
@@ -159,6 +187,52 @@ protected:
     QPointer<QQuickItem> screen;
     kx::FreeHdWatchPageState* state = nullptr;
 };
+
+TEST_F(FreeHdWatchViewTest, TheTitlePageOpensTheEpisodeAndTheServerPickedThere) {
+    struct Case {
+        const char* name;
+        kx::DeviceKind device;
+        QSize size;
+        const char* slug;
+        QStringList clicks;  // on the title page; the last one opens the watch page
+        const char* location;
+        const char* header;
+        const char* frameKind;
+        const char* frameTitle;
+    };
+    const QSize desktop(1280, 800);
+    const QSize phone(390, 844);
+    const Case cases[] = {
+        {"desktop, from episode 1", kx::DeviceKind::desktop, desktop, "tram-hai-muoi", {"freehd-watch-first"},
+         "/hoat-hinh/tram-hai-muoi/xem?tap=1", "Trăm Hai Mươi Tập · Tập 1", "launchTile", "NHẤN ĐỂ PHÁT · FULL HD · Vietsub"},
+        {"desktop, a cell of the first block", kx::DeviceKind::desktop, desktop, "tram-hai-muoi",
+         {"freehd-range-0", "freehd-episode-3"}, "/hoat-hinh/tram-hai-muoi/xem?tap=3", "Trăm Hai Mươi Tập · Tập 3",
+         "launchTile", "NHẤN ĐỂ PHÁT · FULL HD · Vietsub"},
+        {"phone, a cell of the first block", kx::DeviceKind::phone, phone, "tram-hai-muoi",
+         {"freehd-range-0", "freehd-episode-1"}, "/hoat-hinh/tram-hai-muoi/xem?tap=1", "Trăm Hai Mươi Tập · Tập 1",
+         "launchTile", "NHẤN ĐỂ PHÁT · Vietsub"},
+        {"desktop, a server picked", kx::DeviceKind::desktop, desktop, "ba-nguon", {"freehd-server-S2", "freehd-episode-2"},
+         "/hoat-hinh/ba-nguon/xem?tap=2&may-chu=S2", "Kiếm Ảnh · Tập 2", "launchTile", "MỞ TRONG TRÌNH DUYỆT · S2"},
+        {"phone, a server picked", kx::DeviceKind::phone, phone, "ba-nguon", {"freehd-server-S2", "freehd-episode-1"},
+         "/hoat-hinh/ba-nguon/xem?tap=1&may-chu=S2", "Kiếm Ảnh · Tập 1", "webView", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mount(c.device, c.size, QStringLiteral("/hoat-hinh/") + c.slug);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), "freehd-episodes") != nullptr; }));
+        for (const QString& name : c.clicks) {
+            clickOnTitlePage(name);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        enterWatch();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(QUrl::fromPercentEncoding(router->location().toUtf8()), c.location);
+        ASSERT_TRUE(kxtest::runUntil([&] { return state->headerTitle() == c.header; })) << state->headerTitle().toStdString();
+        EXPECT_EQ(state->frameKind(), c.frameKind);
+        EXPECT_EQ(state->frameTitle(), c.frameTitle);
+    }
+}
 
 TEST_F(FreeHdWatchViewTest, OnADesktopTheTileOpensThePlayerPageOrTheBrowser) {
     show(kx::DeviceKind::desktop, QSize(1280, 800), "/hoat-hinh/ba-nguon/xem");

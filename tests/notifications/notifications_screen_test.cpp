@@ -288,6 +288,79 @@ TEST_F(NotificationsScreenTest, AScheduleSwitchThatFailsToSaveTurnsBackOnAndSays
     fixture->grab("notifications_desktop_prefs.png");
 }
 
+TEST_F(NotificationsScreenTest, ClicksOnThePrefsDialogStayInItAndNeverOpenTheNoticeBehind) {
+    struct Case {
+        kx::DeviceKind kind;
+        QSize size;
+        const char* name;
+    };
+    for (const Case& c : {Case{kx::DeviceKind::phone, QSize(390, 844), "phone"},
+                          Case{kx::DeviceKind::desktop, QSize(1280, 800), "desktop"}}) {
+        SCOPED_TRACE(c.name);
+        fixture.reset();
+        scope.reset();
+        service->clearScripts();
+        service->clearLog();
+        // Enough notices, each leading to a title, to lie under every part of the dialog.
+        QJsonArray items;
+        for (int i = 0; i < 14; ++i) {
+            QJsonObject item = centreItem(QStringLiteral("e%1").arg(i), "movie_updated", false, i + 1);
+            item.insert("movie", QJsonObject{{"id", QStringLiteral("m%1").arg(i)}, {"alias", QStringLiteral("phim-%1").arg(i)}});
+            items.append(item);
+        }
+        service->script("GET", kCentrePath, centrePage(items, 14));
+        service->script("GET", kPrefsPath,
+                        DevReply::json(QJsonObject{{"prefs", QJsonObject{{"newEpisode", true}, {"reply", true}, {"vip", true}, {"schedule", true}}}}));
+        service->script("PATCH", kPrefsPath,
+                        DevReply::json(QJsonObject{{"prefs", QJsonObject{{"newEpisode", true}, {"reply", true}, {"vip", true}, {"schedule", false}}}}));
+        open(c.kind, c.size);
+        ASSERT_TRUE(waitForBody("list"));
+        QMetaObject::invokeMethod(state(), "openPrefs", Q_ARG(bool, false));
+        QObject* panel = prefs("notification-prefs-panel");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("status").toString() == "loaded"; }));
+        fixture->settle();
+        QQuickItem* row = shown("notification-pref-schedule");
+        ASSERT_NE(row, nullptr);
+        QQuickItem* track = row->findChild<QQuickItem*>("notification-pref-switch");
+        ASSERT_NE(track, nullptr);
+        const QPoint onSwitch = kxtest::centreOf(track);
+        ASSERT_TRUE(kxtest::visibleInWindow(fixture->view(), [&](QQuickItem* item) {
+            return item->objectName().startsWith("notification-tile-e") &&
+                   item->contains(item->mapFromScene(QPointF(onSwitch)));
+        })) << "a notice lies under the switch";
+
+        kxtest::clickItem(&fixture->view(), track);
+        ASSERT_TRUE(kxtest::runUntil([&] { return requests("PATCH", kPrefsPath).size() == 1; }));
+        kxtest::runFor(300);
+        EXPECT_EQ(router().location(), "/thong-bao");
+        EXPECT_TRUE(requests("POST", kCentrePath).isEmpty()) << "no notice was marked read";
+        EXPECT_TRUE(shown("notification-prefs-dialog"));
+        EXPECT_EQ(requests("PATCH", kPrefsPath)[0].jsonBody(), (QJsonObject{{"schedule", false}}));
+
+        // A click beside the dialog only closes it.
+        if (router().location() != "/thong-bao")
+            router().pop();
+        ASSERT_TRUE(kxtest::runUntil([&] { return state() && state()->property("bodyView").toString() == "list"; }));
+        service->clearLog();
+        if (!shown("notification-prefs-dialog"))
+            QMetaObject::invokeMethod(state(), "openPrefs", Q_ARG(bool, false));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("notification-prefs-dialog") != nullptr; }));
+        fixture->settle();
+        QQuickItem* dialog = shown("notification-prefs-dialog");
+        const qreal bottom = dialog->mapToScene(QPointF(0, dialog->height())).y();
+        const QPoint beside(c.size.width() / 2, int(bottom + (c.size.height() - bottom) / 2));
+        ASSERT_TRUE(kxtest::visibleInWindow(fixture->view(), [&](QQuickItem* item) {
+            return item->objectName().startsWith("notification-tile-e") && item->contains(item->mapFromScene(QPointF(beside)));
+        })) << "a notice lies beside the dialog";
+        QTest::mouseClick(&fixture->view(), Qt::LeftButton, Qt::NoModifier, beside);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shown("notification-prefs-dialog"); }));
+        kxtest::runFor(300);
+        EXPECT_EQ(router().location(), "/thong-bao");
+        EXPECT_TRUE(requests("POST", kCentrePath).isEmpty()) << "no notice was marked read";
+    }
+}
+
 TEST_F(NotificationsScreenTest, PhonePrefsDialog) {
     open(kx::DeviceKind::phone, QSize(390, 844));
     ASSERT_TRUE(waitForBody("list"));

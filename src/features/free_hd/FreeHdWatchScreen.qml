@@ -9,6 +9,8 @@ Rectangle {
     objectName: "freehd-watch-screen"
 
     property string slug: ""
+    // The route's location, path and query ("tap", "may-chu").
+    property string location: ""
     property url tvPage
     property var tvPageProperties: ({})
     readonly property FreeHdWatchPageState watchState: watch
@@ -19,6 +21,7 @@ Rectangle {
         id: watch
         view: root
         slug: root.slug
+        location: root.location
     }
 
     LayoutSwitch {

@@ -7,6 +7,7 @@
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
+#include "platform/router/route_location.h"
 #include "platform/router/router.h"
 #include "ui/snack_bar_messenger.h"
 
@@ -53,6 +54,13 @@ void FreeHdWatchPageState::setSlug(const QString& slug) {
     emit changed();
 }
 
+void FreeHdWatchPageState::setLocation(const QString& location) {
+    if (m_watch || location == m_location)
+        return;
+    m_location = location;
+    emit changed();
+}
+
 void FreeHdWatchPageState::setDesktop(bool desktop) {
     if (desktop == m_desktop)
         return;
@@ -78,7 +86,7 @@ void FreeHdWatchPageState::open(ProviderContainer& container, Router* router) {
         if (SnackBarMessenger* snacks = SnackBarMessenger::of(view()))
             snacks->show(text, watchSnackMs);
     });
-    m_watch->open();
+    m_watch->open(RouteLocation::parse(m_location).query);
     emit changed();
 }
 

@@ -20,6 +20,8 @@ class FreeHdWatchPageState : public ScreenViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY changed)
+    // The page's own location as the router built it; its query is read at open().
+    Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
     // The desktop layout's sizes and texts.
     Q_PROPERTY(bool desktop READ desktop WRITE setDesktop NOTIFY changed)
     // "hidden" (section off), "error" (no episode and the title failed) or "watch".
@@ -63,6 +65,8 @@ public:
 
     QString slug() const { return m_slug; }
     void setSlug(const QString& slug);
+    QString location() const { return m_location; }
+    void setLocation(const QString& location);
     bool desktop() const { return m_desktop; }
     void setDesktop(bool desktop);
 
@@ -122,6 +126,7 @@ private:
     ProviderContainer* m_container = nullptr;
     QPointer<Router> m_router;
     QString m_slug;
+    QString m_location;
     bool m_desktop = false;
     std::unique_ptr<FreeHdWatchScreenState> m_watch;
 };

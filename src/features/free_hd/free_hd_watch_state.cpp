@@ -52,15 +52,12 @@ FreeHdWatchScreenState::~FreeHdWatchScreenState() {
     *m_alive = false;
 }
 
-void FreeHdWatchScreenState::open() {
+void FreeHdWatchScreenState::open(const RouteQuery& query) {
     if (m_queryRead)
         return;
     m_queryRead = true;
-    if (m_router) {
-        const RouteQuery query = RouteLocation::parse(m_router->location()).query;
-        m_episodeKey = query.value(QStringLiteral("tap"));
-        m_serverName = query.value(QStringLiteral("may-chu"));
-    }
+    m_episodeKey = query.value(QStringLiteral("tap"));
+    m_serverName = query.value(QStringLiteral("may-chu"));
     m_enabledSub = m_container.listen(
         freeHdEnabledProvider,
         [this](const bool& enabled) {

@@ -11,6 +11,7 @@
 #include "features/free_hd/free_hd_playback.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"
+#include "platform/router/route_location.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -60,9 +61,9 @@ public:
     FreeHdWatchScreenState(const FreeHdWatchScreenState&) = delete;
     FreeHdWatchScreenState& operator=(const FreeHdWatchScreenState&) = delete;
 
-    // Reads the router's query ("tap", "may-chu") the first time only and starts
+    // Reads the page's query ("tap", "may-chu") the first time only and starts
     // following the section switch, the title and the episode.
-    void open();
+    void open(const RouteQuery& query);
 
     void setSnack(Snack snack) { m_snack = std::move(snack); }
     // Called after every change of what the page shows.

@@ -24,7 +24,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: hover.hovered ? Theme.surfaceLow : "transparent"
+        color: hover.containsMouse ? Theme.surfaceLow : "transparent"
         border.width: root.activeFocus ? 2 : 1
         border.color: root.activeFocus ? Theme.gold : Theme.line
     }
@@ -46,11 +46,12 @@ Item {
         wrapMode: Text.Wrap
         text: root.text
     }
-    HoverHandler {
+    // An item, not a handler: a dialog above that takes a press keeps it from here.
+    MouseArea {
         id: hover
+        anchors.fill: parent
+        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        onTapped: root.open()
+        onClicked: root.open()
     }
 }

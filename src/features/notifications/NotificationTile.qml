@@ -34,7 +34,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: root.desktop ? 12 : 14
-        color: root.unread ? "#141C17" : (hover.hovered ? Theme.surfaceLow : "transparent")
+        color: root.unread ? "#141C17" : (hover.containsMouse ? Theme.surfaceLow : "transparent")
         border.width: root.activeFocus ? 2 : 0
         border.color: Theme.gold
     }
@@ -97,11 +97,12 @@ Item {
         Accessible.name: "Chưa đọc"
     }
 
-    HoverHandler {
+    // An item, not a handler: a dialog above that takes a press keeps it from here.
+    MouseArea {
         id: hover
+        anchors.fill: parent
+        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        onTapped: root.open()
+        onClicked: root.open()
     }
 }
