@@ -261,6 +261,35 @@ TEST_F(DonatePageTest, PhoneQrPanelReadsBack) {
         EXPECT_EQ(decodeQr(shown("donate-qr"), "donate_phone_qr_panel.png"), page()->qrCode());
 }
 
+// The panel replaces the form where it stood: the page scrolls so that the code is seen
+// whole without scrolling by hand.
+TEST_F(DonatePageTest, TheNewCodeIsScrolledIntoView) {
+    const struct {
+        kx::DeviceKind kind;
+        QSize size;
+    } layouts[] = {{kx::DeviceKind::desktop, QSize(1280, 800)}, {kx::DeviceKind::desktop, QSize(1280, 640)},
+                   {kx::DeviceKind::phone, QSize(390, 844)}, {kx::DeviceKind::phone, QSize(360, 640)}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.size.height());
+        open(layout.kind, layout.size);
+        createOrder();
+        QQuickItem* qr = nullptr;
+        ASSERT_TRUE(kxtest::runUntil([&] { return (qr = shown("donate-qr")) != nullptr; }));
+        QQuickItem* scroller = shown("donate-scroller");
+        ASSERT_NE(scroller, nullptr);
+        const QRectF seen = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        QRectF drawn;
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            drawn = qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()));
+            return seen.contains(drawn);
+        })) << "the code at " << drawn.top() << ".." << drawn.bottom() << ", the page shows " << seen.top() << ".."
+            << seen.bottom();
+        fixture->grab(QStringLiteral("donate_qr_in_view_%1x%2.png").arg(layout.size.width()).arg(layout.size.height()));
+        fixture.reset();
+        scope.reset();
+    }
+}
+
 TEST_F(DonatePageTest, CreateFailures) {
     const struct {
         const char* code;

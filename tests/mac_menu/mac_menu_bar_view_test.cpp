@@ -116,6 +116,74 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
     EXPECT_EQ(fixture.root()->property("navigated").toStringList(), QStringList{"/lich-chieu"});
 }
 
+// A finger's tap at the centre of `item`.
+void tap(QQuickWindow& window, QQuickItem* item) {
+    static QPointingDevice* finger = QTest::createTouchDevice();
+    const QPoint at = kxtest::centreOf(item);
+    QTest::touchEvent(&window, finger).press(0, at, &window);
+    QTest::touchEvent(&window, finger).release(0, at, &window);
+}
+
+// Once its menu has closed, however it closed, a title is drawn as the others again.
+TEST(MacMenuBarView, TheTitleLetsGoOfItsHighlightWhenItsMenuCloses) {
+    const struct {
+        kx::DeviceKind kind;
+        QSize size;
+        const char* how;
+    } cases[] = {
+        {kx::DeviceKind::phone, QSize(390, 844), "tap"},
+        {kx::DeviceKind::phone, QSize(390, 844), "choose"},
+        {kx::DeviceKind::phone, QSize(390, 844), "escape"},
+        {kx::DeviceKind::phone, QSize(390, 844), "outside"},
+        {kx::DeviceKind::desktop, QSize(1280, 800), "choose"},
+        {kx::DeviceKind::desktop, QSize(1280, 800), "escape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.kind == kx::DeviceKind::phone ? " on the phone" : " on the desktop"));
+        shelltest::ShellDevice device(c.kind);
+        device.container().read(kx::firstPageShownProvider)->complete();
+        kx::applyAppFont();
+        kxtest::QmlViewFixture fixture(c.size);
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "MenuBarAppSample.qml"))) << fixture.errors().toStdString();
+        fixture.view().show();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        fixture.settle();
+        ASSERT_TRUE(kxtest::runUntil([&] { return barItems(fixture.view()).size() == 5; }));
+        QQuickItem* goTo = barItems(fixture.view())[1];
+        goTo->setProperty("hoverEnabled", true);  // as with a pointer: the offscreen platform has no hover effects
+        const bool touch = QString::fromLatin1(c.how) == "tap";
+        if (touch)
+            tap(fixture.view(), goTo);
+        else
+            kxtest::clickItem(&fixture.view(), goTo);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }));
+        fixture.settle();
+        EXPECT_TRUE(goTo->property("highlighted").toBool()) << "open";
+        if (touch || QString::fromLatin1(c.how) == "choose") {
+            QQuickItem* schedule = nullptr;
+            for (QQuickItem* item : fixture.view().contentItem()->findChildren<QQuickItem*>()) {
+                if (item->inherits("QQuickMenuItem") && item->isVisible() &&
+                    item->property("text").toString() == "Lịch chiếu")
+                    schedule = item;
+            }
+            ASSERT_NE(schedule, nullptr);
+            if (touch)
+                tap(fixture.view(), schedule);
+            else
+                kxtest::clickItem(&fixture.view(), schedule);
+        } else if (QString::fromLatin1(c.how) == "escape") {
+            QTest::keyClick(&fixture.view(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(&fixture.view(), Qt::LeftButton, {}, QPoint(c.size.width() / 2, c.size.height() - 20));
+        }
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).isEmpty(); }));
+        fixture.settle();
+        EXPECT_TRUE(kxtest::runUntil([&] { return !goTo->property("highlighted").toBool(); }, 2000));
+        fixture.grab(QStringLiteral("mac_menu_closed_%1_%2.png")
+                         .arg(QString::fromLatin1(c.how), c.kind == kx::DeviceKind::phone ? "phone" : "desktop"));
+    }
+}
+
 TEST(MacMenuBarView, EveryMenuOpensWithItsItems) {
     kxtest::DeviceScope desktop(kx::DeviceKind::desktop);
     everyMenuOpensWithItsItems(desktop.container(), "MenuBarSample.qml");

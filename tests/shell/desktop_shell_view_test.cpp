@@ -264,3 +264,49 @@ TEST(DesktopShellView, SwitchesOffDropTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries that do not all fit show a bar beside them at once, and the last one can be
+// scrolled to; a window tall enough for all of them shows no bar.
+TEST(DesktopShellView, OverflowingEntriesShowTheirScrollBar) {
+    const struct {
+        int height;
+        bool overflows;
+    } windows[] = {{600, true}, {800, true}, {1200, false}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.height);
+        RoutedShell shell(kx::DeviceKind::desktop, QSize(1280, window.height));
+        ASSERT_TRUE(shell.loaded) << shell.fixture.errors().toStdString();
+        shell.fixture.settle();
+        QQuickItem* entries = shell.find("kx-desktop-sidebar-entries");
+        ASSERT_NE(entries, nullptr);
+        const qreal contentHeight = entries->property("contentHeight").toReal();
+        ASSERT_EQ(contentHeight > entries->height(), window.overflows) << contentHeight << " in " << entries->height();
+        QQuickItem* bar = shell.find("kx-desktop-sidebar-scrollbar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->isVisible(), window.overflows);
+        if (!window.overflows)
+            continue;
+        // Seen without hovering: a thumb shorter than its track, in the sidebar's padding.
+        QQuickItem* thumb = shell.find("kx-desktop-sidebar-scrollbar-thumb");
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_TRUE(thumb->isVisible());
+        EXPECT_GT(thumb->opacity(), 0.9);
+        EXPECT_GT(thumb->height(), 0);
+        EXPECT_LT(thumb->height(), bar->height());
+        const QRectF barArea = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const QRectF entriesArea = entries->mapRectToScene(QRectF(0, 0, entries->width(), entries->height()));
+        EXPECT_GE(barArea.left(), entriesArea.right());
+        EXPECT_LE(barArea.right(), 220);
+        EXPECT_EQ(barArea.top(), entriesArea.top());
+        shell.fixture.grab(QStringLiteral("shell_desktop_sidebar_%1.png").arg(window.height));
+
+        entries->setProperty("contentY", contentHeight - entries->height());
+        QQuickItem* account = shell.find("kx-sidebar-item-account");
+        const QRectF accountArea = account->mapRectToScene(QRectF(0, 0, account->width(), account->height()));
+        EXPECT_TRUE(entriesArea.contains(accountArea));
+    }
+}
+
+}  // namespace

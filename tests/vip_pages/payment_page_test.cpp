@@ -202,6 +202,35 @@ TEST_F(PaymentPageTest, ABuildWithoutAPaymentGatewayOffersNoCheckoutButton) {
     fixture->grab("payment_desktop_no_gateway.png");
 }
 
+// Side by side on a phone, both buttons read whole: the gold one takes the room its
+// label needs from the other while the other's label still fits.
+TEST_F(PaymentPageTest, PhoneButtonsReadTheirLabelsWhole) {
+    for (const QSize size : {QSize(390, 844), QSize(360, 640)}) {
+        SCOPED_TRACE(size.width());
+        const kx::PaymentCreateResult created = order(true, 120s);
+        open(kx::paymentPath(created.orderCode, false), kx::DeviceKind::phone, size);
+        ASSERT_TRUE(phaseIs("waiting"));
+        for (const char* name : {"payment-save-qr", "payment-open-checkout"}) {
+            QQuickItem* button = waitShown(name);
+            ASSERT_TRUE(button) << name;
+            QQuickItem* label = button->findChild<QQuickItem*>(QStringLiteral("kx-button-label"));
+            ASSERT_TRUE(label) << name;
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << name << ": " << label->property("text").toString().toStdString();
+        }
+        QQuickItem* save = shown("payment-save-qr");
+        QQuickItem* open = shown("payment-open-checkout");
+        const QRectF saveArea = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+        const QRectF openArea = open->mapRectToScene(QRectF(0, 0, open->width(), open->height()));
+        EXPECT_EQ(saveArea.top(), openArea.top());
+        EXPECT_LT(saveArea.right(), openArea.left());
+        EXPECT_LE(openArea.right(), size.width() - 19);
+        fixture->grab(QStringLiteral("payment_phone_buttons_%1.png").arg(size.width()));
+        fixture.reset();
+        scope.reset();
+    }
+}
+
 TEST_F(PaymentPageTest, SavingTheQrWritesAReadableImageCancellingSaysNothing) {
     QTemporaryDir folder;
     const QString target = folder.filePath("qr.png");

@@ -59,7 +59,10 @@ Item {
                     spacing: 6
                     KxText {
                         objectName: "comment-name"
+                        width: Math.min(implicitWidth, parent.width)
                         text: root.row.name
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         style: KxTextStyles.sized(KxTextStyles.body, 13)
                         font.weight: Font.Bold
                     }
@@ -113,6 +116,9 @@ Item {
                     width: parent.width
                     text: root.row.content
                     wrapMode: Text.Wrap
+                    // Past this a comment is a wall that buries the ones under it.
+                    maximumLineCount: 15
+                    elide: Text.ElideRight
                     style: KxTextStyles.sized(KxTextStyles.body, 14)
                     lineHeightMode: Text.ProportionalHeight
                     lineHeight: 1.5

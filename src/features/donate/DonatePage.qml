@@ -135,10 +135,39 @@ Rectangle {
             }
 
             DonateQrPanel {
+                id: qrPanel
                 visible: donateState.fundOpen && donateState.hasOrder
                 width: parent.width
                 donate: donateState
+                // It takes the form's place, which may be far down the page.
+                onVisibleChanged: {
+                    scroller.codeDue = visible
+                    Qt.callLater(scroller.revealCode)
+                }
+                onYChanged: if (scroller.codeDue) Qt.callLater(scroller.revealCode)
+                onHeightChanged: if (scroller.codeDue) Qt.callLater(scroller.revealCode)
             }
+        }
+
+        // The panel came and its code is to be kept in view while the page settles
+        // around it, until the person scrolls.
+        property bool codeDue: false
+        onContentHeightChanged: if (codeDue) Qt.callLater(revealCode)
+        onMovementStarted: codeDue = false
+
+        // Scrolls so that the panel's code is seen whole, with its title when both fit.
+        function revealCode() {
+            if (!codeDue || !qrPanel.visible)
+                return
+            const margin = 16
+            const top = column.y + qrPanel.y
+            const code = qrPanel.code
+            const bottom = top + (code.visible ? code.y + code.height : qrPanel.height)
+            const last = Math.max(0, contentHeight - height)
+            let y = Math.min(Math.max(0, top - margin), last)
+            if (bottom + margin > y + height)
+                y = Math.min(bottom + margin - height, last)
+            contentY = Math.max(contentY, y)
         }
     }
 

@@ -8,6 +8,7 @@ Column {
     objectName: "donate-qr-panel"
 
     property DonateScreenState donate: null
+    readonly property Item code: codeBox
 
     spacing: 14
 
@@ -21,6 +22,7 @@ Column {
         text: root.donate.qrTitle
     }
     DonateQrBox {
+        id: codeBox
         objectName: "donate-qr"
         anchors.horizontalCenter: parent.horizontalCenter
         qrData: root.donate.qrCode

@@ -53,8 +53,15 @@ Item {
                 function onAboutToHide() { Qt.callLater(barItem.settleAfterClose, barItem.inTrigger) }
             }
             function settleAfterClose(byTitle) {
-                if (!byTitle && menu && !menu.visible && hovered)
+                if (!menu || menu.visible)
+                    return
+                // The open look goes with the menu, also under a pointer or finger that
+                // rests on the title; keyboard travel along the bar keeps it.
+                const travelling = bar.activeFocus
+                if (!byTitle && hovered)
                     triggered()
+                if (!travelling)
+                    highlighted = false
             }
         }
         // As tall as its items, so that the pages stay where they are when the items come.

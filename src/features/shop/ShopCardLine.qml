@@ -1,7 +1,7 @@
 import QtQuick
 import Korvanta
 
-// A muted label on the left, its value right-aligned and free to wrap.
+// A muted label on the left, its value right-aligned and free to wrap onto a second line.
 Item {
     id: root
     property string label: ""
@@ -29,6 +29,8 @@ Item {
         font.pixelSize: 13
         font.weight: root.bold ? Font.Bold : root.semiBold ? Font.DemiBold : Font.Normal
         wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
         textFormat: Text.PlainText
     }
 }

@@ -50,6 +50,8 @@ Rectangle {
             font.bold: true
             font.pixelSize: 15
             wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             TapHandler { onTapped: root.zoom() }
         }
@@ -60,7 +62,10 @@ Rectangle {
             text: root.card.description
             color: Theme.textMuted
             font.pixelSize: 12
+            // The whole of it is in the zoom.
             wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             textFormat: Text.PlainText
         }
         ShopCardLine {

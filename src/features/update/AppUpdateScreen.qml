@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // The update page: the installed version, this visit's check and the card of a newer
-// release, and "Kiểm tra cập nhật". Desktop: a page title above a column of at most
+// release, and "Kiểm tra cập nhật". Desktop: back and a page title above a column of at most
 // 560; phone and TV: the top bar above a column of at most 520.
 Rectangle {
     id: page
@@ -43,13 +43,29 @@ Rectangle {
             y: 24
             spacing: 16
 
-            KxText {
-                objectName: "update-page-title"
+            // Back as on the neighbouring pages: there is no top bar here.
+            Row {
                 visible: page.desktop
-                style: KxTextStyles.sized(KxTextStyles.pageHeading, 24)
-                font.weight: Font.ExtraBold
-                color: Theme.textLight
-                text: "Cập nhật ứng dụng"
+                spacing: 12
+                KxIconButton {
+                    id: desktopBack
+                    objectName: "update-back"
+                    size: 40
+                    radius: 10
+                    icon: KxIcons.back
+                    label: "Quay lại"
+                    onPressed: screenState.goBack(page)
+                }
+                KxText {
+                    objectName: "update-page-title"
+                    anchors.verticalCenter: desktopBack.verticalCenter
+                    style: KxTextStyles.sized(KxTextStyles.pageHeading, 24)
+                    font.weight: Font.ExtraBold
+                    color: Theme.textLight
+                    text: "Cập nhật ứng dụng"
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
             }
 
             Rectangle {

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta
 
 // The desktop navigation sidebar, 220 wide: the logo with its wordmark, the search field
-// (Ctrl+K), the destinations in a scrolling column, and the VIP card at the bottom.
+// (Ctrl+K), the destinations in a scrolling column (with a bar while they overflow), and
+// the VIP card at the bottom.
 // Submitting the field searches for its text as typed; the field keeps the text.
 Rectangle {
     id: root
@@ -70,6 +72,26 @@ Rectangle {
             contentHeight: entryColumn.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            // Entries below the fold are announced by a bar that always shows while they
+            // do not all fit; it stands in the sidebar's right padding.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "kx-desktop-sidebar-scrollbar"
+                parent: root
+                x: root.width - width - 5
+                y: entries.parent.y + entries.y
+                height: entries.height
+                padding: 0
+                visible: entries.contentHeight > entries.height
+                policy: ScrollBar.AlwaysOn
+                contentItem: Rectangle {
+                    objectName: "kx-desktop-sidebar-scrollbar-thumb"
+                    implicitWidth: Theme.scrollBarTheme.thickness
+                    radius: Theme.scrollBarTheme.radius
+                    color: Theme.scrollThumbColor(parent.hovered || parent.pressed)
+                }
+                background: Item {}
+            }
 
             // Brings a focused entry into view.
             function reveal(item) {

@@ -53,12 +53,17 @@ Rectangle {
             height: plan.implicitHeight
             KxText {
                 id: plan
+                width: Math.min(implicitWidth, parent.width - amount.width - 12)
+                elide: Text.ElideRight
                 style: KxTextStyles.sized(KxTextStyles.body, root.titleSize).weighted(700)
                 color: Theme.cream
                 text: root.card.plan || ""
             }
             KxText {
+                id: amount
                 anchors.right: parent.right
+                width: Math.min(implicitWidth, parent.width / 2)
+                elide: Text.ElideRight
                 style: KxTextStyles.sized(KxTextStyles.body, root.titleSize).weighted(700)
                 color: Theme.cream
                 text: root.card.amount || ""

@@ -163,13 +163,19 @@ Item {
                 visible: !root.payment.loading
 
                 Row {
+                    id: qrButtons
                     visible: root.payment.showQr
                     width: parent.width
                     spacing: 10
+                    // Halves, unless the gold label needs more and the other still fits.
+                    readonly property real room: width - spacing
+                    readonly property real openWidth: Math.max(room / 2, Math.min(openButton.implicitWidth,
+                                                                                  room - saveButton.implicitWidth))
 
                     KxSecondaryButton {
+                        id: saveButton
                         objectName: "payment-save-qr"
-                        width: root.payment.checkoutOffered ? (parent.width - parent.spacing) / 2 : parent.width
+                        width: root.payment.checkoutOffered ? qrButtons.room - qrButtons.openWidth : parent.width
                         expand: true
                         size: KxButtonSize.Medium
                         label: "Lưu ảnh QR"
@@ -177,9 +183,10 @@ Item {
                         onPressed: root.payment.saveQr()
                     }
                     KxPrimaryButton {
+                        id: openButton
                         objectName: "payment-open-checkout"
                         visible: root.payment.checkoutOffered
-                        width: (parent.width - parent.spacing) / 2
+                        width: qrButtons.openWidth
                         expand: true
                         size: KxButtonSize.Medium
                         label: root.payment.openLabel
