@@ -23,22 +23,13 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_bus import Fault, application, fresh, pump, shown  # noqa: E402
+from atspi_bus import Fault, application, fresh, pump, shown, wait_until  # noqa: E402
 
 MASK = "\u2022"
 DEADLINE = 20.0
 SHOW = "Hiện mật khẩu"
 HIDE = "Ẩn mật khẩu"
 
-
-
-def wait_for(condition, what, timeout=DEADLINE):
-    """Waits for `condition`; `what` (text, or a function giving it) says what failed."""
-    end = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > end:
-            raise Fault(f"not within {timeout:.0f} s: {what() if callable(what) else what}")
-        pump(0.05)
 
 
 def password_fields(app):
@@ -100,9 +91,9 @@ def masked_readings(field):
 def check_field(field, name, typed):
     print(f"  before: {describe(field)}")
     act(field, "SetFocus")
-    wait_for(lambda: fresh(field).getState().contains(pyatspi.STATE_FOCUSED), f"{name!r} focused by its action")
+    wait_until(lambda: fresh(field).getState().contains(pyatspi.STATE_FOCUSED), f"{name!r} focused by its action")
     subprocess.run(["xdotool", "type", "--delay", "15", typed], check=True)
-    wait_for(lambda: field.queryText().characterCount == len(typed),
+    wait_until(lambda: field.queryText().characterCount == len(typed),
              lambda: f"the {len(typed)} keys typed counted in {name!r} (counts {field.queryText().characterCount})")
     print(f"  typed:  {describe(field)}")
     faults = []
@@ -113,7 +104,7 @@ def check_field(field, name, typed):
         faults.append(f"{name!r} gives typed characters over the bus: {leaks}")
 
     act(child_named(field, SHOW), "Press")
-    wait_for(lambda: fresh(field).getRole() == pyatspi.ROLE_TEXT, f"{name!r} shown as plain text")
+    wait_until(lambda: fresh(field).getRole() == pyatspi.ROLE_TEXT, f"{name!r} shown as plain text")
     print(f"  shown:  {describe(field)}")
     if field.name != name:
         faults.append(f"named {field.name!r} while shown, not {name!r}")
@@ -121,7 +112,7 @@ def check_field(field, name, typed):
         faults.append(f"shown text of {name!r} reads {text_of(field)!r}, not as typed")
 
     act(child_named(field, HIDE), "Press")
-    wait_for(lambda: fresh(field).getRole() == pyatspi.ROLE_PASSWORD_TEXT, f"{name!r} hidden again")
+    wait_until(lambda: fresh(field).getRole() == pyatspi.ROLE_PASSWORD_TEXT, f"{name!r} hidden again")
     print(f"  hidden: {describe(field)}")
     leaks = masked_readings(field)
     if leaks:

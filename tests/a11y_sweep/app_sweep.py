@@ -32,7 +32,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_bus import Fault, actions_of, application, pump  # noqa: E402
+from atspi_bus import Fault, actions_of, application, pump, wait_until  # noqa: E402
 
 DEADLINE = 20.0
 
@@ -313,14 +313,6 @@ def act(node, action):
 
 def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
-
-
-def wait_until(condition, what, timeout=DEADLINE):
-    end = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > end:
-            raise Fault(f"not within {timeout:.0f} s: {what}")
-        pump(0.2)
 
 
 def road(app):

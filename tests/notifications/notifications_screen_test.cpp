@@ -59,6 +59,15 @@ DevReply centrePage(const QJsonArray& items, int unread) {
     return DevReply::json(QJsonObject{{"items", items}, {"unread", unread}, {"limit", 20}});
 }
 
+// The phone and desktop layouts at their usual window sizes.
+struct LayoutCase {
+    kx::DeviceKind kind;
+    QSize size;
+    const char* name;
+};
+const LayoutCase phoneAndDesktop[] = {{kx::DeviceKind::phone, QSize(390, 844), "phone"},
+                                      {kx::DeviceKind::desktop, QSize(1280, 800), "desktop"}};
+
 class NotificationsScreenTest : public kxtest::AccountServiceTest {
 protected:
     void SetUp() override {
@@ -218,13 +227,7 @@ TEST_F(NotificationsScreenTest, MarkAllIsOffWithNothingUnreadAndItsFailureShowsT
 }
 
 TEST_F(NotificationsScreenTest, ErrorsAndTheEmptyCentreOnPhoneAndDesktop) {
-    struct Case {
-        kx::DeviceKind kind;
-        QSize size;
-        const char* name;
-    };
-    for (const Case& c : {Case{kx::DeviceKind::phone, QSize(390, 844), "phone"},
-                          Case{kx::DeviceKind::desktop, QSize(1280, 800), "desktop"}}) {
+    for (const LayoutCase& c : phoneAndDesktop) {
         SCOPED_TRACE(c.name);
         fixture.reset();
         scope.reset();
@@ -289,13 +292,7 @@ TEST_F(NotificationsScreenTest, AScheduleSwitchThatFailsToSaveTurnsBackOnAndSays
 }
 
 TEST_F(NotificationsScreenTest, ClicksOnThePrefsDialogStayInItAndNeverOpenTheNoticeBehind) {
-    struct Case {
-        kx::DeviceKind kind;
-        QSize size;
-        const char* name;
-    };
-    for (const Case& c : {Case{kx::DeviceKind::phone, QSize(390, 844), "phone"},
-                          Case{kx::DeviceKind::desktop, QSize(1280, 800), "desktop"}}) {
+    for (const LayoutCase& c : phoneAndDesktop) {
         SCOPED_TRACE(c.name);
         fixture.reset();
         scope.reset();

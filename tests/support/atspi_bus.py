@@ -21,6 +21,15 @@ def pump(seconds):
         time.sleep(0.01)
 
 
+def wait_until(condition, what, timeout=20.0):
+    """Waits for `condition`; `what` (text, or a function giving it) says what failed."""
+    end = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > end:
+            raise Fault(f"not within {timeout:.0f} s: {what() if callable(what) else what}")
+        pump(0.05)
+
+
 def fresh(node):
     """The node with what the client library keeps of it (role, name, states) dropped:
     Qt tells the bus of no role change when a field's text is shown or hidden."""
