@@ -73,9 +73,7 @@ std::optional<StoryMark> StoryMark::tryFromJson(const QJsonValue& value) {
     qint64 ms = truncatedOr0(json::at(o, "at"));
     if (ms > maxEpochMs || ms < -maxEpochMs)
         ms = 0;
-    // Kept in UTC: a local time costs the C library a look at the system's time zone file
-    // for every mark read and written again.
-    mark.at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    mark.at = QDateTime::fromMSecsSinceEpoch(ms);
     return mark;
 }
 
