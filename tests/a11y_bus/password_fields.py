@@ -18,12 +18,11 @@ it (role, name, text). Exit 0 when all holds, 1 with the faults found.
 import subprocess
 import os
 import sys
-import time
 
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_bus import Fault, application, fresh, pump, shown, wait_until  # noqa: E402
+from atspi_bus import Fault, fresh, pump, shown, wait_for_application, wait_until  # noqa: E402
 
 MASK = "\u2022"
 DEADLINE = 20.0
@@ -137,14 +136,9 @@ def main(argv):
                  "object:property-change"):
         pyatspi.Registry.registerEventListener(heard, kind)
 
-    app = None
-    end = time.monotonic() + DEADLINE
-    while app is None:
-        app = application(app_name)
-        if app is None and time.monotonic() > end:
-            print(f"FAIL: no application {app_name!r} on the accessibility bus")
-            return 1
-        pump(0.1)
+    app = wait_for_application(app_name, DEADLINE)
+    if app is None:
+        return 1
 
     fields = password_fields(app)
     found = [fresh(f).name for f in fields]

@@ -18,7 +18,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_bus import actions_of, application, fresh, pump, shown  # noqa: E402
+from atspi_bus import actions_of, fresh, pump, shown, wait_for_application  # noqa: E402
 
 DEADLINE = 20.0
 
@@ -54,14 +54,9 @@ def main(argv):
     if len(argv) != 1:
         print(__doc__)
         return 2
-    app = None
-    end = time.monotonic() + DEADLINE
-    while app is None:
-        app = application(argv[0])
-        if app is None and time.monotonic() > end:
-            print(f"FAIL: no application {argv[0]!r} on the accessibility bus")
-            return 1
-        pump(0.1)
+    app = wait_for_application(argv[0], DEADLINE)
+    if app is None:
+        return 1
 
     faults = []
 

@@ -32,7 +32,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_bus import Fault, actions_of, application, pump, wait_until  # noqa: E402
+from atspi_bus import Fault, actions_of, pump, wait_for_application, wait_until  # noqa: E402
 
 DEADLINE = 20.0
 
@@ -122,40 +122,40 @@ def dump(app):
     return lines
 
 
-def matches(node, spec):
+def matches(node, wanted):
     role = None
-    if ":" in spec and spec[0] not in "~^":
-        role, spec = spec.split(":", 1)
+    if ":" in wanted and wanted[0] not in "~^":
+        role, wanted = wanted.split(":", 1)
     try:
         name = node.name or ""
         if role and node.getRoleName() != role:
             return False
     except Exception:
         return False
-    if spec.startswith("~"):
-        return spec[1:] in name
-    if spec.startswith("^"):
-        return name.startswith(spec[1:])
-    return name == spec
+    if wanted.startswith("~"):
+        return wanted[1:] in name
+    if wanted.startswith("^"):
+        return name.startswith(wanted[1:])
+    return name == wanted
 
 
-def find(app, spec):
+def find(app, wanted):
     for node, _ in walk(app):
         # Names read afresh, not from what the client library kept of them.
         node.clear_cache()
-        if node is not app and matches(node, spec):
+        if node is not app and matches(node, wanted):
             return node
     return None
 
 
-def wait_for(app, spec, timeout=DEADLINE):
+def wait_for(app, wanted, timeout=DEADLINE):
     end = time.monotonic() + timeout
     while True:
-        node = find(app, spec)
+        node = find(app, wanted)
         if node is not None:
             return node
         if time.monotonic() > end:
-            raise Fault(f"nothing shown named {spec!r} within {timeout:.0f} s")
+            raise Fault(f"nothing shown named {wanted!r} within {timeout:.0f} s")
         pump(0.2)
 
 
@@ -293,11 +293,11 @@ def sweep_sign_in_steps(app, sweep_run):
         ask("sign out")
 
 
-def wait_gone(app, spec, timeout=DEADLINE):
+def wait_gone(app, wanted, timeout=DEADLINE):
     end = time.monotonic() + timeout
-    while find(app, spec) is not None:
+    while find(app, wanted) is not None:
         if time.monotonic() > end:
-            raise Fault(f"{spec!r} still shown after {timeout:.0f} s")
+            raise Fault(f"{wanted!r} still shown after {timeout:.0f} s")
         pump(0.2)
 
 
@@ -366,14 +366,9 @@ def main(argv):
         print(__doc__)
         return 2
     app_name, layout = argv
-    app = None
-    end = time.monotonic() + DEADLINE
-    while app is None:
-        app = application(app_name)
-        if app is None and time.monotonic() > end:
-            print(f"FAIL: no application {app_name!r} on the accessibility bus")
-            return 1
-        pump(0.1)
+    app = wait_for_application(app_name, DEADLINE)
+    if app is None:
+        return 1
 
     started = time.monotonic()
     sweep_run = Sweep(app, layout)

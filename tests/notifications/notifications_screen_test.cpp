@@ -130,6 +130,14 @@ protected:
         kxtest::runUntil([&] { return (item = shown(QString::fromLatin1(panel))) != nullptr; }, 5000);
         return item ? item->property("prefsState").value<QObject*>() : nullptr;
     }
+    // The preferences panel's state once its preferences have loaded; none otherwise.
+    QObject* loadedPrefs() {
+        QObject* panel = prefs("notification-prefs-panel");
+        if (!panel || !kxtest::runUntil([&] { return panel->property("status").toString() == "loaded"; }))
+            return nullptr;
+        fixture->settle();
+        return panel;
+    }
 
     QTemporaryDir tmp;
     std::shared_ptr<kx::AppDatabase> db;
@@ -267,10 +275,8 @@ TEST_F(NotificationsScreenTest, AScheduleSwitchThatFailsToSaveTurnsBackOnAndSays
     ASSERT_TRUE(waitForBody("list"));
     fixture->settle();
     kxtest::clickItem(&fixture->view(), shown("notifications-prefs-link"));
-    QObject* panel = prefs("notification-prefs-panel");
+    QObject* panel = loadedPrefs();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("status").toString() == "loaded"; }));
-    fixture->settle();
     QQuickItem* dialog = shown("notification-prefs-dialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_LE(dialog->width(), 420);
@@ -313,10 +319,8 @@ TEST_F(NotificationsScreenTest, ClicksOnThePrefsDialogStayInItAndNeverOpenTheNot
         open(c.kind, c.size);
         ASSERT_TRUE(waitForBody("list"));
         QMetaObject::invokeMethod(state(), "openPrefs", Q_ARG(bool, false));
-        QObject* panel = prefs("notification-prefs-panel");
+        QObject* panel = loadedPrefs();
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("status").toString() == "loaded"; }));
-        fixture->settle();
         QQuickItem* row = shown("notification-pref-schedule");
         ASSERT_NE(row, nullptr);
         QQuickItem* track = row->findChild<QQuickItem*>("notification-pref-switch");
@@ -362,10 +366,8 @@ TEST_F(NotificationsScreenTest, PhonePrefsDialog) {
     open(kx::DeviceKind::phone, QSize(390, 844));
     ASSERT_TRUE(waitForBody("list"));
     QMetaObject::invokeMethod(state(), "openPrefs", Q_ARG(bool, false));
-    QObject* panel = prefs("notification-prefs-panel");
+    QObject* panel = loadedPrefs();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(kxtest::runUntil([&] { return panel->property("status").toString() == "loaded"; }));
-    fixture->settle();
     EXPECT_LE(shown("notification-prefs-dialog")->width(), 390 - 32);
     fixture->grab("notifications_phone_prefs.png");
 }

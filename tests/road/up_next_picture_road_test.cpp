@@ -12,7 +12,30 @@ using kxtest::runUntil;
 using kxtest::visibleInWindow;
 using roadtest::SharedPlayerRoad;
 
-using UpNextPictureRoad = SharedPlayerRoad;
+class UpNextPictureRoad : public SharedPlayerRoad {
+protected:
+    // Seeks the shown episode to its last moments, presses "Phát ngay" on the offer that
+    // comes, and checks that the next episode plays with its picture in `frame`.
+    void takeTheNextAtTheEnd(const QString& frame, const char* where) {
+        SCOPED_TRACE(where);
+        QPointer<kx::DesktopPlayerEngine> engine = shownEngine();
+        ASSERT_TRUE(engine && engine->status().request && engine->status().durationSec > 5);
+        const QString ending = engine->status().request->episodeId;
+        kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
+        QQuickItem* playNow = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
+            return playNow != nullptr;
+        })) << "no next episode was offered at the end";
+        click(playNow);
+        ASSERT_TRUE(runUntil([&] {
+            kx::DesktopPlayerEngine* now = shownEngine();
+            return now && now->status().request && now->status().request->episodeId != ending &&
+                   now->status().state == kx::PlayerState::playing && now->status().positionSec > 1;
+        })) << "the next episode did not play";
+        EXPECT_TRUE(waitForPicture(frame)) << "the next episode plays without a picture";
+    }
+};
 
 TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     startStack();
@@ -44,24 +67,8 @@ TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); })) << placement().toStdString();
     ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame")));
-    QPointer<kx::DesktopPlayerEngine> engine = shownEngine();
-    ASSERT_TRUE(engine && engine->status().request && engine->status().durationSec > 5);
-    const QString first = engine->status().request->episodeId;
-
-    kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
-    QQuickItem* playNow = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
-        return playNow != nullptr;
-    })) << "no next episode was offered at the end";
-    click(playNow);
-
-    ASSERT_TRUE(runUntil([&] {
-        kx::DesktopPlayerEngine* now = shownEngine();
-        return now && now->status().request && now->status().request->episodeId != first &&
-               now->status().state == kx::PlayerState::playing && now->status().positionSec > 1;
-    })) << "the next episode did not play";
-    EXPECT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame"))) << "the next episode plays without a picture";
+    takeTheNextAtTheEnd(QStringLiteral("shared-inline-frame"), "inline");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(visibleInWindow(*window, QStringLiteral("up-next-card"))) << "the offer stayed on screen";
     shot(QStringLiteral("road-up-next-picture.png"));
 
@@ -78,22 +85,8 @@ TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     ASSERT_TRUE(clickInlineControl(QStringLiteral("Toàn màn hình")));
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("fullscreen"); })) << placement().toStdString();
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-watch")));
-    engine = shownEngine();
-    ASSERT_TRUE(engine && engine->status().request);
-    const QString second = engine->status().request->episodeId;
-    kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
-    playNow = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
-        return playNow != nullptr;
-    })) << "no next episode was offered at the end in full screen";
-    click(playNow);
-    ASSERT_TRUE(runUntil([&] {
-        kx::DesktopPlayerEngine* now = shownEngine();
-        return now && now->status().request && now->status().request->episodeId != second &&
-               now->status().state == kx::PlayerState::playing && now->status().positionSec > 1;
-    })) << "the next episode did not play in full screen";
-    EXPECT_TRUE(waitForPicture(QStringLiteral("shared-watch"))) << "the next episode plays without a picture";
+    takeTheNextAtTheEnd(QStringLiteral("shared-watch"), "full screen");
+    ASSERT_FALSE(HasFatalFailure());
     shot(QStringLiteral("road-up-next-picture-full-screen.png"));
 }
 

@@ -51,6 +51,20 @@ def application(name):
     return None
 
 
+def wait_for_application(name, timeout=20.0):
+    """The application once it is on the bus; None (with a FAIL line printed) when it is
+    not there within `timeout`."""
+    end = time.monotonic() + timeout
+    while True:
+        app = application(name)
+        if app is not None:
+            return app
+        if time.monotonic() > end:
+            print(f"FAIL: no application {name!r} on the accessibility bus")
+            return None
+        pump(0.1)
+
+
 def actions_of(node):
     actions = node.queryAction()
     return [actions.getName(i) for i in range(actions.nActions)]
