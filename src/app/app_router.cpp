@@ -1,10 +1,9 @@
-#include "app/app_router.h"
+// The definition of the app's router: its route table and the sign-in redirect.
+#include "ui/nav/app_router.h"
 
 #include "app/route_table.h"
 #include "features/auth/auth_redirect.h"
 #include "features/auth/session_controller.h"
-
-#include <QLoggingCategory>
 
 namespace kx {
 
@@ -34,16 +33,5 @@ const Provider<Router*> routerProvider("routerProvider", [](Ref& ref) -> Router*
     });
     return router;
 });
-
-Router* appRouterIn(ProviderContainer* container) {
-    if (!container)
-        return nullptr;
-    try {
-        return container->read(routerProvider);
-    } catch (const std::exception& e) {
-        qWarning() << "router unavailable:" << e.what();
-        return nullptr;
-    }
-}
 
 }  // namespace kx

@@ -1,8 +1,8 @@
 #include "app/app_shell_state.h"
 
-#include "app/app_router.h"
 #include "app/home_refresh.h"
 #include "app/shell_switches.h"
+#include "ui/nav/app_router.h"
 
 #include <QLoggingCategory>
 

@@ -1,10 +1,10 @@
 #include "app/kx_app_state.h"
 
-#include "app/app_router.h"
 #include "app/desktop_settings_provider.h"
 #include "platform/desktop/desktop_portal_settings.h"
 #include "theme/text_styles.h"
 #include "ui/motion.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

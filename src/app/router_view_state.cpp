@@ -1,6 +1,6 @@
 #include "app/router_view_state.h"
 
-#include "app/app_router.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

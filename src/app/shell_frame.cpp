@@ -1,7 +1,7 @@
 #include "app/shell_frame.h"
 
-#include "app/routes.h"
 #include "platform/router/uri_encoding.h"
+#include "ui/nav/routes.h"
 
 #include <algorithm>
 #include <array>

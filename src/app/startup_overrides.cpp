@@ -1,6 +1,5 @@
 #include "app/startup_overrides.h"
 
-#include "app/app_router.h"
 #include "core/config/app_config_provider.h"
 #include "core/device/apple_free_space.h"
 #include "core/device/apple_path_probe.h"
@@ -17,6 +16,7 @@
 #include "features/downloads/win_download_folder.h"
 #include "features/macos/mac_dmg_installer.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "ui/screen_context.h"
 
-#include "app/app_router.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

@@ -3,14 +3,13 @@
 // and quick settings; the desktop view's layout, tabs and panes; what each request the
 // page sends is, read from the service's log.
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/token_store.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
-#include "devservice/catalog_routes.h"
 #include "device_scope.h"
+#include "devservice/catalog_routes.h"
 #include "features/account/account_data.h"
 #include "features/account/hub/account_desktop_state.h"
 #include "features/account/hub/account_phone_state.h"
@@ -23,6 +22,7 @@
 #include "qml_view_fixture.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QMutex>

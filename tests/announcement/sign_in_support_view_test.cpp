@@ -2,12 +2,12 @@
 // (no card) and on the TV registration page (a card in the TV sign-in shell).
 #include "../router/session_fixture.h"
 #include "announcement_fixture.h"
-#include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
 #include "data/db/app_database.h"
@@ -19,6 +18,7 @@
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "steady_network.h"
+#include "ui/nav/app_router.h"
 
 #include <QKeyEvent>
 #include <QtTest/QTest>

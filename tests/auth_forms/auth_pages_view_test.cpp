@@ -3,13 +3,13 @@
 // or a forgotten password send the user to another device.
 #include "../router/session_fixture.h"
 #include "auth_forms_fixture.h"
-#include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/device/device_identity.h"
 #include "core/layout/form_factor.h"
@@ -21,9 +20,10 @@
 #include "features/auth/sign_in_holders.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
-#include "theme/app_fonts.h"
-#include "ui/screen_context.h"
 #include "steady_network.h"
+#include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
+#include "ui/screen_context.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 // points), replies, signed-out actions, delete and report, and the notification link.
 #include "../catalog/catalog_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
 #include "device_scope.h"
@@ -13,6 +12,7 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QJsonArray>

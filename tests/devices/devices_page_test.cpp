@@ -3,7 +3,6 @@
 // vanished), signing devices out (another, this one, a second tap while busy), the TV
 // sign-in link by layout and configuration, and the error and empty states.
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/token_store.h"
@@ -21,6 +20,7 @@
 #include "qt_printers.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QJsonArray>

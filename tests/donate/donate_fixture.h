@@ -4,7 +4,6 @@
 #pragma once
 
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "data/db/app_database.h"
@@ -19,6 +18,7 @@
 #include "qml_view_fixture.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QImage>
 #include <QProcess>

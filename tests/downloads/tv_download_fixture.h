@@ -4,7 +4,6 @@
 // place that held it), in a TV device scope.
 #pragma once
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
@@ -15,6 +14,7 @@
 #include "features/downloads/tv/tv_download_dialogs.h"
 #include "platform/async/completion.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 
 #include "../storage/storage_fixture.h"
 #include "confirm_download_samples.h"

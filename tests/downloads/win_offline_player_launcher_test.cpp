@@ -3,7 +3,6 @@
 // mode, the player's exit pops it, and the page's shutdown disposes the engine and then
 // closes the opened download; without a router the download is closed at once. Through
 // the offline player's engine: the same page shows when it opens and goes when released.
-#include "app/app_router.h"
 #include "core/offline/offline_item.h"
 #include "core/player/hls_subtitle_styler.h"
 #include "data/db/db_location.h"
@@ -16,6 +15,7 @@
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 
 #include "../player_screen/win_player_fakes.h"
 #include "../storage/storage_fixture.h"

@@ -1,7 +1,6 @@
 // The free HD list and title pages over the stand-in service: what a failed load shows,
 // the shared controls, the search wait, paging on phone and desktop, the section
 // switched off while a page is open, and the episode picks of a title page.
-#include "app/app_router.h"
 #include "device_scope.h"
 #include "features/free_hd/free_hd_detail_state.h"
 #include "features/free_hd/free_hd_error_view.h"
@@ -12,6 +11,7 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

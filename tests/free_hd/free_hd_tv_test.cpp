@@ -2,17 +2,17 @@
 // TV icon's SVG text, the next page brought by cells near the end, the empty catalogue,
 // the title page's servers, ranges, counts and cells, a retry that keeps what is shown,
 // the first focus, and the screens.
-#include "app/app_router.h"
 #include "device_scope.h"
 #include "features/free_hd/tv_fh_icon.h"
 #include "features/free_hd/tv_free_hd_detail_state.h"
 #include "features/free_hd/tv_free_hd_list_state.h"
 #include "free_hd_pages_service.h"
 #include "input_events.h"
-#include "qml_view_fixture.h"
 #include "platform/router/router.h"
+#include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
 #include "ui/icons/icon_renderer.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

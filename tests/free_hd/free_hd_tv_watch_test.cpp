@@ -4,7 +4,6 @@
 // frame texts, disposal, the screens; and one episode played by the real libmpv engine
 // (no video, no audio device) from the service's HLS media.
 #include "../player_blocks/status_engine_fake.h"
-#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/player/mpv_player_engine.h"
 #include "device_scope.h"
@@ -20,6 +19,7 @@
 #include "steady_network.h"
 #include "test_media.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

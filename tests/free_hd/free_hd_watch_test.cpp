@@ -3,8 +3,6 @@
 // snacks, where a tap plays on a desktop and elsewhere, and an episode change that moves
 // the route but keeps the page.
 #include "../player_blocks/status_engine_fake.h"
-#include "app/app_router.h"
-#include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_exception.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
@@ -13,6 +11,8 @@
 #include "features/free_hd/free_hd_watch_state.h"
 #include "free_hd_pages_service.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
+#include "ui/nav/routes.h"
 
 #include <QJsonArray>
 #include <QUrl>

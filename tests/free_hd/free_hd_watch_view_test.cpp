@@ -4,7 +4,6 @@
 // embed view kept for the same address and made anew on a reload, an episode change that
 // keeps the page, and the episode blocks and panel of the layouts.
 #include "../player_blocks/status_engine_fake.h"
-#include "app/app_router.h"
 #include "core/network/api_client.h"
 #include "device_scope.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
@@ -18,6 +17,7 @@
 #include "qml_view_fixture.h"
 #include "reader_tree.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

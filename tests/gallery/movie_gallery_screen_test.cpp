@@ -3,7 +3,6 @@
 // hint, each image's transform, one save at a time, closing, and the layout swap keeping
 // the viewer's state. Screens land in the test output folder.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/app_router.h"
 #include "data/repositories/catalog_providers.h"
 #include "device_scope.h"
 #include "features/gallery/gallery_logic.h"
@@ -14,6 +13,7 @@
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
 #include "ui/image_loader.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QQuickItem>

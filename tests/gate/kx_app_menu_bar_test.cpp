@@ -4,10 +4,10 @@
 // the pages fill the window alone.
 #include "gate_fixture.h"
 
-#include "app/app_router.h"
 #include "core/first_page_shown.h"
 #include "features/free_hd/free_hd_enabled.h"
 #include "input_events.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

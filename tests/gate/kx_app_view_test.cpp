@@ -4,9 +4,9 @@
 // drag with the mouse and the trackpad.
 #include "gate_fixture.h"
 
-#include "app/app_router.h"
 #include "features/downloads/downloads_bootstrap.h"
 #include "input_events.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "gate_fixture.h"
 #include "input_events.h"
 #include "platform/router/router.h"
-#include "app/app_router.h"
+#include "ui/nav/app_router.h"
 
 #include "../network/network_fixture.h"
 #include "steady_network.h"

@@ -2,21 +2,21 @@
 // for the session and the data, the offline and error states, the hero's actions, the
 // rows' widths and the desktop reload keys. Screens go to the test output folder.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/app_router.h"
+#include "core/config/config_features_provider.h"
 #include "core/realtime/unread_notifications.h"
 #include "data/db/kv_keys.h"
 #include "data/repositories/catalog_providers.h"
-#include "core/config/config_features_provider.h"
+#include "device_scope.h"
 #include "devservice/account_routes.h"
 #include "devservice/free_hd_routes.h"
 #include "devservice/story_routes.h"
-#include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "features/home/home_providers.h"
 #include "features/home/home_view_state.h"
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

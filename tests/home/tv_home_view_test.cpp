@@ -3,11 +3,10 @@
 // rows, the offline band and the network coming back, the empty and error states, and a
 // hero whose detail fails. Screens go to the test output folder.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/app_router.h"
 #include "core/offline/network_kind.h"
 #include "data/repositories/catalog_providers.h"
-#include "devservice/account_routes.h"
 #include "device_scope.h"
+#include "devservice/account_routes.h"
 #include "features/auth/session_controller.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
@@ -15,6 +14,7 @@
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -3,7 +3,6 @@
 // clearing after the question, and the sidebar opening both pages.
 #include "../catalog/catalog_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
 #include "device_scope.h"
@@ -17,6 +16,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QJsonArray>

@@ -4,12 +4,11 @@
 // arrangement, the back link and the playing episode's reveal. Screens land in the test
 // output folder.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
+#include "core/offline/offline_item.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "features/downloads/downloads_state_providers.h"
-#include "core/offline/offline_item.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_page_state.h"
 #include "features/movie/movie_providers.h"
@@ -19,6 +18,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -2,13 +2,13 @@
 // external player sheet, plain downloads, the phone confirmation and the TV confirmation.
 #include "features/movie/movie_download_handler.h"
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "core/player/display_caps.h"
 #include "features/downloads/download_picks.h"
 #include "features/movie/tv_download_source.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include "../downloads/confirm_download_samples.h"

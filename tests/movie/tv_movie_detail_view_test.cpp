@@ -4,8 +4,6 @@
 // labels only where they may be read, session headings and the error states. Screens
 // land in the test output folder.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/app_router.h"
-#include "app/routes.h"
 #include "core/config/config_features_provider.h"
 #include "core/device/device_identity.h"
 #include "data/repositories/catalog_providers.h"
@@ -21,6 +19,8 @@
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QQuickItem>

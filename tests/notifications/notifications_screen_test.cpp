@@ -3,7 +3,6 @@
 // preferences dialog, the TV focus, and the system permission asked once (not on TV).
 #include "../account_data/account_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "core/network/api_client.h"
 #include "core/notify/system_notification_permission.h"
 #include "data/db/app_database.h"
@@ -14,6 +13,7 @@
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // mark; a style change rewrites the subtitle in place, one that cannot be rewritten
 // reopens the episode at the whole second; closing reports the position once and the
 // page's shutdown closes the download. Runs with player_screen_video_xvfb.
-#include "app/app_router.h"
+#include "address_answers.h"
 #include "core/offline/offline_item.h"
 #include "core/player/app_subtitle_folder.h"
 #include "core/player/hls_subtitle_styler.h"
@@ -19,8 +19,8 @@
 #include "platform/provider/provider_container.h"
 #include "qml_view_fixture.h"
 #include "real_video_scope.h"
-#include "address_answers.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

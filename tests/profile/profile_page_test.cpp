@@ -3,7 +3,6 @@
 // avatar change with a fake picker (uploaded, refused, cancelled), another user signing
 // in while the page is open, the offline state and the loading skeleton.
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/token_store.h"
 #include "data/db/app_database.h"
@@ -21,6 +20,7 @@
 #include "qt_printers.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QBuffer>

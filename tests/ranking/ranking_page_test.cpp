@@ -3,7 +3,6 @@
 // rows, gear and failures, and the sidebar opening the page.
 #include "../catalog/catalog_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
 #include "core/session/signed_in_user_id.h"
@@ -14,6 +13,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

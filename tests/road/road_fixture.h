@@ -4,14 +4,13 @@
 #pragma once
 
 #include "app/app_root.h"
-#include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "core/device/mac_folder_access.h"
+#include "core/network/token_store.h"
 #include "core/player/app_subtitle_folder.h"
 #include "core/player/hls_subtitle_styler.h"
 #include "core/player/mpv_player_engine.h"
 #include "core/player/subtitle_text_fetch.h"
-#include "core/network/token_store.h"
 #include "core/storage/memory_secure_store.h"
 #include "devservice/dev_stack.h"
 #include "features/downloads/storage_locations.h"
@@ -22,6 +21,7 @@
 #include "platform/router/router.h"
 #include "test_media.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include "../gate/gate_fixture.h"
 

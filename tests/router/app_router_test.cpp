@@ -1,8 +1,8 @@
 // The app's router and the session: one router for the container's lifetime, the
 // sign-in redirect applied to every navigation and re-applied on each session change.
-#include "app/app_router.h"
 #include "session_fixture.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

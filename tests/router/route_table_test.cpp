@@ -1,8 +1,8 @@
 // The app's route table: every location builds its screen with its arguments, inside
 // the shell or over the whole window.
-#include "app/app_router.h"
 #include "app/route_table.h"
 #include "session_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

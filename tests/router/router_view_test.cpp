@@ -1,6 +1,5 @@
 // The router's view: each navigator shown by a stack view that follows it, the shell
 // pages inside the shell's frame, full-window pages above it.
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/layout/form_factor.h"
 #include "platform/memory/freed_heap_return.h"
@@ -9,6 +8,7 @@
 #include "test_support.h"
 #include "theme/app_fonts.h"
 #include "ui/left_page_memory.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The location builders and navigation ids that screens and the shell use, and the
 // encoding they rest on.
-#include "app/routes.h"
 #include "platform/router/route_location.h"
 #include "platform/router/uri_encoding.h"
+#include "ui/nav/routes.h"
 
 #include <gtest/gtest.h>
 

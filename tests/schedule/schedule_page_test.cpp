@@ -4,7 +4,6 @@
 // reminder strip shown once, and the page opening titles.
 #include "../catalog/catalog_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/db/kv_keys.h"
@@ -19,6 +18,7 @@
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,19 +3,19 @@
 // section, and the sidebar's search opening the page.
 #include "../catalog/catalog_service_fixture.h"
 #include "../router/session_fixture.h"
-#include "core/network/api_exception.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
+#include "core/network/api_exception.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "features/search/recent_searches.h"
-#include "features/search/search_screen_state.h"
 #include "features/search/search_pager.h"
+#include "features/search/search_screen_state.h"
 #include "features/search/search_view_texts.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -2,12 +2,12 @@
 // searches saved only where the person meant it, the route's query, opening results and
 // loading more.
 #include "../catalog/catalog_service_fixture.h"
-#include "app/routes.h"
 #include "data/db/kv_keys.h"
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
 #include "features/search/search_screen_state.h"
 #include "qt_printers.h"
+#include "ui/nav/routes.h"
 
 #include <QSignalSpy>
 

@@ -1,13 +1,12 @@
 // The other-device screen: its texts, the take-over flow against the stand-in service's
 // sample account playing elsewhere, leaving, and its views.
 #include "../player_session/session_fixture.h"
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_exception.h"
 #include "core/player/play_start_result.h"
+#include "device_scope.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/sample_data.h"
-#include "device_scope.h"
 #include "features/player/other_device_request.h"
 #include "features/player/other_device_screen_state.h"
 #include "features/player/other_device_texts.h"
@@ -17,6 +16,7 @@
 #include "qml_view_fixture.h"
 #include "ui/icons/kx_icons.h"
 #include "ui/icons/other_device_icons.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonDocument>
 #include <QQuickItem>

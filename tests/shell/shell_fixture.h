@@ -4,13 +4,13 @@
 // recorded instead of performed.
 #pragma once
 
-#include "app/app_router.h"
 #include "app/home_refresh.h"
 #include "core/config/app_config_provider.h"
 #include "core/config/config_features_provider.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
 #include "ui/nav/app_exit.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoro/QCoroTimer>
 

@@ -1,11 +1,11 @@
 // The shop on TV against the stand-in service: the chips and their focus, the item, bag
 // and gear dialogs and where focus goes around them, the confirmation, the grid's
 // columns, and the failures, with screenshots.
-#include "app/app_router.h"
 #include "features/shop/tv/tv_shop_dialogs.h"
 #include "features/shop/tv/tv_shop_view_state.h"
 #include "platform/router/router.h"
 #include "shop_page_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,6 @@
 // The sign-in toolbox without views: error sentences, waiting times, the preset question
 // choice, the form's error and busy rules, where a page came from, how it is left, and
 // the texts of the pending-deletion question.
-#include "app/app_router.h"
 #include "core/network/api_exception.h"
 #include "features/account/account_deletion_api.h"
 #include "features/account/ask_cancel_deletion.h"
@@ -12,6 +11,7 @@
 #include "features/auth/question_picker.h"
 #include "platform/async/spawn.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 #include "ui/screen_context.h"
 
 #include <gtest/gtest.h>

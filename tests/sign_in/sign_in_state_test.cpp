@@ -2,7 +2,6 @@
 // device-limit sign-in and the recent password go with the session changes they must not
 // outlive; the preset questions fall back to the built-in ones; the redirect after a
 // sign-in replaces the sign-in page.
-#include "app/app_router.h"
 #include "features/auth/auth_models.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/preset_questions.h"
@@ -10,6 +9,7 @@
 #include "features/auth/sign_in_flow.h"
 #include "features/auth/sign_in_holders.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 #include "ui/screen_context.h"
 
 #include <gtest/gtest.h>

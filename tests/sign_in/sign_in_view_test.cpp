@@ -1,11 +1,11 @@
 // The shared sign-in views: the TV shell's order, focus group and back guard; the page
 // frame's blocks and footer; the question picker.
-#include "app/app_router.h"
-#include "theme/qml_text_styles.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
+#include "theme/qml_text_styles.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

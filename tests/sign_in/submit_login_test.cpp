@@ -2,7 +2,6 @@
 // controller: the device-limit hand-over to its screen, the pending-deletion question in
 // both directions, and the holders the screens share clearing with the session.
 #include "../auth/auth_repository_fixture.h"
-#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
 #include "core/network/token_store.h"
@@ -16,8 +15,9 @@
 #include "features/auth/sign_in_holders.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
-#include "ui/screen_context.h"
 #include "steady_network.h"
+#include "ui/nav/app_router.h"
+#include "ui/screen_context.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

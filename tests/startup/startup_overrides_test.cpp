@@ -1,6 +1,5 @@
 // The root container's bindings: their order, what each binds, and the bodies computed
 // from the configuration, the session, the router and the saved download folder.
-#include "app/app_router.h"
 #include "app/startup_overrides.h"
 #include "core/config/app_config_provider.h"
 #include "core/device/apple_free_space.h"
@@ -11,9 +10,9 @@
 #include "core/offline/apple_disk_space.h"
 #include "core/offline/free_space_provider.h"
 #include "core/player/root_navigator_getter.h"
-#include "core/update/app_installer.h"
 #include "core/storage/memory_secure_store.h"
 #include "core/storage/secure_store.h"
+#include "core/update/app_installer.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "features/account/download_location_label.h"
@@ -23,6 +22,7 @@
 #include "features/macos/mac_dmg_installer.h"
 #include "platform/router/router.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // read, the page of chapters it opens on, the page dialog and the part pick, the jump
 // box, the favourite and voice writes, and coming back from the reader.
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "data/db/kv_keys.h"
 #include "data/repositories/story_library.h"
 #include "features/story/story_detail_state.h"
 #include "platform/async/spawn.h"
 #include "story_pages_service.h"
+#include "ui/nav/app_router.h"
 
 namespace {
 

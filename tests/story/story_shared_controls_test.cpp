@@ -1,12 +1,12 @@
 // The controls every story page shares: the error view's texts, the story tap without a
 // handler, and the back action of pages that may have been opened directly.
-#include "app/app_router.h"
+#include "../router/session_fixture.h"
 #include "core/network/api_exception.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/story/story_error_view.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
-#include "../router/session_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "../router/session_fixture.h"
-#include "app/app_router.h"
 #include "device_scope.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "story_pages_service.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>

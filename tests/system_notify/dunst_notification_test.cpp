@@ -1,7 +1,6 @@
 // A real notification server (dunst) on a private bus under X: our notification is
 // drawn, and clicking it opens the notification centre. Skipped without a display or
 // dunst (scripts/install-deps installs it; the area runs under Xvfb as system_notify_xvfb).
-#include "app/app_router.h"
 #include "core/notify/system_notification_permission.h"
 #include "core/realtime/realtime_providers.h"
 #include "data/db/app_database.h"
@@ -11,6 +10,7 @@
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
 #include "private_session_bus.h"
+#include "ui/nav/app_router.h"
 
 #include <QTemporaryDir>
 

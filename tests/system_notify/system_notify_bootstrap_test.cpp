@@ -3,7 +3,6 @@
 // the notification centre once.
 #include "core/notify/system_notification_permission.h"
 #include "core/realtime/realtime_providers.h"
-#include "app/app_router.h"
 #include "data/db/app_database.h"
 #include "device_scope.h"
 #include "features/auth/session_controller.h"
@@ -11,6 +10,7 @@
 #include "notification_daemon_fixture.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,6 @@
 // a second client signed in as the sample user approves it through the approval screen's
 // state, and the TV's next poll signs it in through the real session controller, stores
 // the tokens and leaves for "/". No text of the run shows the poll secret.
-#include "app/app_router.h"
 #include "core/config/app_config_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
@@ -17,8 +16,9 @@
 #include "features/tv_login/tv_login_flow_state.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
-#include "tv_sign_in_fixture.h"
 #include "steady_network.h"
+#include "tv_sign_in_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

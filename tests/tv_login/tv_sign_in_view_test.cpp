@@ -2,8 +2,8 @@
 // picks, the TV page waiting (its QR read back by a decoder), reconnecting, failed and
 // switched off, and the approval phases on a phone and a desktop. Each state is saved
 // as a picture under the test output folder.
-#include "app/app_router.h"
 #include "core/config/app_config_provider.h"
+#include "device_scope.h"
 #include "fake_tv_scheduler.h"
 #include "features/tv_approve/approve_tv_state.h"
 #include "features/tv_login/tv_login_flow_state.h"
@@ -11,8 +11,8 @@
 #include "features/tv_login/tv_session_adopter.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
-#include "device_scope.h"
 #include "tv_sign_in_fixture.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoro/QCoroTimer>
 #include <QProcess>

@@ -5,7 +5,6 @@
 
 #include "../auth/auth_repository_fixture.h"
 #include "../network/network_fixture.h"
-#include "app/app_router.h"
 #include "core/config/config_features_provider.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/token_store.h"
@@ -27,6 +26,7 @@
 #include "qt_printers.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
+#include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QStandardPaths>

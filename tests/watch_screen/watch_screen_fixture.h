@@ -5,10 +5,10 @@
 #include "../catalog/catalog_service_fixture.h"
 #include "../player_blocks/status_engine_fake.h"
 #include "../player_session/session_fakes.h"
-#include "core/netquality/speed_history.h"
 #include "core/device/device_identity.h"
 #include "core/layout/form_factor.h"
 #include "core/netquality/network_info_providers.h"
+#include "core/netquality/speed_history.h"
 #include "core/network/api_client.h"
 #include "core/player/playback_session.h"
 #include "core/player/session_clock.h"
@@ -17,7 +17,6 @@
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
 #include "features/account/settings/app_settings.h"
-#include "app/app_router.h"
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/other_device_request.h"
 #include "features/player/other_device_screen_state.h"
@@ -29,6 +28,7 @@
 #include "qml_view_fixture.h"
 #include "steady_network.h"
 #include "test_support.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "features/auth/auth_back_scope.h"
 
-#include "app/app_router.h"
 #include "features/auth/auth_navigation.h"
+#include "ui/nav/app_router.h"
 #include "ui/nav/back_keys.h"
 
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "features/comments/comments_screen_state.h"
 
-#include "app/routes.h"
 #include "core/config/config_features_provider.h"
 #include "data/repositories/catalog_providers.h"
 #include "features/comments/comments_notifier.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,5 @@
 #include "features/downloads/confirm_download.h"
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/network_kind.h"
@@ -18,6 +17,7 @@
 #include "features/downloads/storage_picker.h"
 #include "features/downloads/vip_invite.h"
 #include "platform/async/completion.h"
+#include "ui/nav/app_router.h"
 
 #include <QLoggingCategory>
 

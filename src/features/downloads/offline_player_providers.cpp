@@ -1,6 +1,5 @@
 #include "features/downloads/offline_player_providers.h"
 
-#include "app/app_router.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/network/api_client.h"
 #include "core/offline/download_queue.h"
@@ -18,6 +17,7 @@
 #include "features/player/shared_player_controller.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
+#include "ui/nav/app_router.h"
 
 #include <QJsonValue>
 

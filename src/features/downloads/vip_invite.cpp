@@ -1,9 +1,9 @@
 #include "features/downloads/vip_invite.h"
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "features/downloads/download_prompts.h"
 #include "features/downloads/downloads_user.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

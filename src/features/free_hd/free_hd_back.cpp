@@ -1,6 +1,6 @@
 #include "features/free_hd/free_hd_back.h"
 
-#include "app/app_router.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

@@ -1,6 +1,5 @@
 #include "features/free_hd/free_hd_list_state.h"
 
-#include "app/routes.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/free_hd/free_hd_enabled.h"
 #include "features/free_hd/free_hd_rules.h"
@@ -9,6 +8,7 @@
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QVariantMap>
 

@@ -1,9 +1,9 @@
 #include "features/free_hd/free_hd_rules.h"
 
-#include "app/routes.h"
 #include "core/links/safe_links.h"
 #include "core/player/playback_address_rules.h"
 #include "platform/router/uri_encoding.h"
+#include "ui/nav/routes.h"
 
 #include <QRegularExpression>
 #include <QUrl>

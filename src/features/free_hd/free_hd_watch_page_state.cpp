@@ -1,6 +1,5 @@
 #include "features/free_hd/free_hd_watch_page_state.h"
 
-#include "app/routes.h"
 #include "features/free_hd/data/free_hd_providers.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/free_hd/free_hd_episode_block.h"
@@ -9,6 +8,7 @@
 #include "platform/log/throttled_log.h"
 #include "platform/router/route_location.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "features/free_hd/tv_free_hd_detail_state.h"
 
-#include "app/routes.h"
 #include "features/free_hd/data/free_hd_providers.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "features/free_hd/tv_free_hd_list_state.h"
 
-#include "app/routes.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QStringList>
 #include <QVariantMap>

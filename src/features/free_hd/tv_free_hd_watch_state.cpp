@@ -1,6 +1,5 @@
 #include "features/free_hd/tv_free_hd_watch_state.h"
 
-#include "app/routes.h"
 #include "core/player/player_engine.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
 #include "features/free_hd/data/free_hd_providers.h"
@@ -10,6 +9,7 @@
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/tv_focus/tv_next_frame.h"
 
 #include <QQuickItem>

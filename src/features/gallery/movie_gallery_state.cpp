@@ -1,12 +1,12 @@
 #include "features/gallery/movie_gallery_state.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "data/repositories/catalog_providers.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
 #include "ui/icons/kx_icons.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QLoggingCategory>

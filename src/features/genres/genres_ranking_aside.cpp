@@ -1,8 +1,8 @@
 #include "features/genres/genres_ranking_aside.h"
 
-#include "app/routes.h"
 #include "data/repositories/catalog_providers.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 #include <QVariantMap>

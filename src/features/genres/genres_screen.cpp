@@ -1,6 +1,5 @@
 #include "features/genres/genres_screen.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "data/models/category.h"
 #include "data/models/movie_card.h"
@@ -13,6 +12,7 @@
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 

@@ -1,6 +1,5 @@
 #include "features/genres/tv_genres_view_state.h"
 
-#include "app/routes.h"
 #include "data/models/category.h"
 #include "data/models/movie_card.h"
 #include "features/genres/genre_list.h"
@@ -12,6 +11,7 @@
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
 #include "ui/focus_search.h"
+#include "ui/nav/routes.h"
 #include "ui/tv_focus/tv_next_frame.h"
 
 #include <QPointer>

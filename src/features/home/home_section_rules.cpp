@@ -1,10 +1,10 @@
 #include "features/home/home_section_rules.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "data/format.h"
 #include "data/models/donate.h"
 #include "features/home/home_hero.h"
+#include "ui/nav/routes.h"
 
 #include <QtMath>
 

@@ -1,6 +1,5 @@
 #include "features/home/home_view_state.h"
 
-#include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/realtime/unread_notifications.h"
 #include "data/repositories/catalog_providers.h"
@@ -18,6 +17,7 @@
 #include "features/home/watch_hero_info.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QQuickItem>

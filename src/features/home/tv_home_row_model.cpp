@@ -1,7 +1,7 @@
 #include "features/home/tv_home_row_model.h"
 
-#include "app/routes.h"
 #include "features/home/home_rules.h"
+#include "ui/nav/routes.h"
 
 namespace kx {
 

@@ -1,8 +1,8 @@
 #include "features/home/tv_home_rules.h"
 
-#include "app/routes.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/home/home_hero.h"
+#include "ui/nav/routes.h"
 
 namespace kx {
 

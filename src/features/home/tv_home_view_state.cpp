@@ -1,6 +1,5 @@
 #include "features/home/tv_home_view_state.h"
 
-#include "app/routes.h"
 #include "core/offline/network_kind.h"
 #include "data/repositories/catalog_providers.h"
 #include "features/donate/donate_providers.h"
@@ -12,6 +11,7 @@
 #include "features/home/tv_home_rules.h"
 #include "features/home/watch_hero_info.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 namespace kx {
 

@@ -1,6 +1,5 @@
 #include "features/library/favorites_screen.h"
 
-#include "app/routes.h"
 #include "features/library/favorites_controller.h"
 #include "features/library/library_logic.h"
 #include "features/library/library_pending_edits.h"
@@ -8,6 +7,7 @@
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "features/library/history_screen.h"
 
-#include "app/routes.h"
 #include "features/library/history_controller.h"
 #include "features/library/history_edit_supported.h"
 #include "features/library/library_logic.h"
@@ -11,6 +10,7 @@
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
 #include "ui/confirm_dialog.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QPointer>

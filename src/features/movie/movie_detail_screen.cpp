@@ -1,6 +1,5 @@
 #include "features/movie/movie_detail_screen.h"
 
-#include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_exception.h"
 #include "data/format.h"
@@ -18,6 +17,7 @@
 #include "platform/router/router.h"
 #include "ui/confirm_dialog.h"
 #include "ui/frame_scheduler.h"
+#include "ui/nav/routes.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
 

@@ -1,6 +1,5 @@
 #include "features/movie/movie_download_handler.h"
 
-#include "app/routes.h"
 #include "core/external_player/plain_download.h"
 #include "core/layout/current_layout.h"
 #include "core/player/display_caps.h"
@@ -12,6 +11,7 @@
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QLoggingCategory>

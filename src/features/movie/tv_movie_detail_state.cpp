@@ -1,6 +1,5 @@
 #include "features/movie/tv_movie_detail_state.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "data/episode_sessions.h"
 #include "data/format.h"
@@ -11,6 +10,7 @@
 #include "features/movie/movie_providers.h"
 #include "platform/async/spawn.h"
 #include "ui/icons/kx_icons.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QUrl>

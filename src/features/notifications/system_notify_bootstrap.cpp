@@ -1,6 +1,5 @@
 #include "features/notifications/system_notify_bootstrap.h"
 
-#include "app/app_router.h"
 #include "core/notify/live_system_notifier.h"
 #include "core/notify/system_notification_permission.h"
 #include "data/db/app_database.h"
@@ -8,6 +7,7 @@
 #include "platform/async/shared_task.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

@@ -1,6 +1,5 @@
 #include "features/player/shared_player_host.h"
 
-#include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "features/auth/session_controller.h"
 #include "features/player/shared_playback_view.h"
@@ -11,6 +10,7 @@
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/frame_scheduler.h"
+#include "ui/nav/routes.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
 

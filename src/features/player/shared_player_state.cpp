@@ -1,7 +1,7 @@
 #include "features/player/shared_player_state.h"
 
-#include "app/routes.h"
 #include "platform/router/uri_encoding.h"
+#include "ui/nav/routes.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>

@@ -1,7 +1,6 @@
 #include "features/player/watch_screen.h"
 #include "features/player/shared_video_keeper.h"
 
-#include "app/routes.h"
 #include "core/layout/form_factor.h"
 #include "core/netquality/data_meter_providers.h"
 #include "core/netquality/metered_pause.h"
@@ -13,14 +12,14 @@
 #include "core/player/display_caps.h"
 #include "core/player/hls_subtitle_styler.h"
 #include "core/player/mirror_memory.h"
-#include "core/player/player_engine.h"
 #include "core/player/playback_session.h"
+#include "core/player/player_engine.h"
 #include "core/player/session_clock.h"
 #include "core/player/session_mirror_switcher.h"
 #include "core/player/subtitle_source_plan.h"
 #include "core/player/subtitle_style_controller.h"
-#include "core/player/variant_labels.h"
 #include "core/player/variant_choice_store.h"
+#include "core/player/variant_labels.h"
 #include "core/player/variant_selection.h"
 #include "data/models/movie_detail.h"
 #include "data/repositories/catalog_providers.h"
@@ -40,6 +39,7 @@
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/frame_scheduler.h"
+#include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <QDeadlineTimer>

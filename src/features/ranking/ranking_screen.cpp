@@ -1,6 +1,5 @@
 #include "features/ranking/ranking_screen.h"
 
-#include "app/routes.h"
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "data/format.h"
@@ -10,6 +9,7 @@
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,11 +1,11 @@
 #include "features/schedule/schedule_week_rows.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_texts.h"
 #include "features/schedule/schedule_week.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QVariantMap>
 

@@ -1,12 +1,12 @@
 #include "features/schedule/tv_schedule_view_state.h"
 
-#include "app/routes.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_texts.h"
 #include "features/schedule/schedule_week.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 #include "ui/tv_focus/tv_next_frame.h"
 
 #include <QPointer>

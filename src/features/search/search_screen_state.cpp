@@ -1,6 +1,5 @@
 #include "features/search/search_screen_state.h"
 
-#include "app/routes.h"
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
 #include "features/search/search_query.h"
@@ -9,6 +8,7 @@
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider.h"
+#include "ui/nav/routes.h"
 
 
 namespace kx {

@@ -1,6 +1,5 @@
 #include "features/search/tv_search_view_state.h"
 
-#include "app/routes.h"
 #include "data/models/movie_card.h"
 #include "data/models/story.h"
 #include "data/repositories/catalog_providers.h"
@@ -15,6 +14,7 @@
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,6 +1,5 @@
 #include "features/story/story_detail_state.h"
 
-#include "app/routes.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
 #include "features/free_hd/free_hd_back.h"
@@ -10,6 +9,7 @@
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/modal_route.h"
+#include "ui/nav/routes.h"
 #include "ui/tv_focus/tv_next_frame.h"
 
 #include <QDateTime>

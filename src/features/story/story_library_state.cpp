@@ -1,11 +1,11 @@
 #include "features/story/story_library_state.h"
 
-#include "app/routes.h"
 #include "features/free_hd/free_hd_back.h"
 #include "features/story/story_logic.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/confirm_dialog.h"
+#include "ui/nav/routes.h"
 
 #include <QQuickItem>
 #include <QVariantMap>

@@ -2,14 +2,14 @@
 
 #include "ui/tv_focus/tv_next_frame.h"
 
-#include "app/routes.h"
-#include "platform/async/user_facing_error.h"
-#include "platform/log/throttled_log.h"
 #include "features/free_hd/free_hd_back.h"
 #include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"
+#include "platform/async/user_facing_error.h"
+#include "platform/log/throttled_log.h"
 #include "platform/router/router.h"
 #include "ui/modal_route.h"
+#include "ui/nav/routes.h"
 
 #include <QSet>
 #include <QVariantMap>

@@ -1,6 +1,5 @@
 #include "features/story/story_reader_state.h"
 
-#include "app/routes.h"
 #include "core/player/media_engine.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
@@ -14,6 +13,7 @@
 #include "platform/router/router.h"
 #include "ui/frame_scheduler.h"
 #include "ui/modal_route.h"
+#include "ui/nav/routes.h"
 
 #include <QDateTime>
 #include <QPointer>

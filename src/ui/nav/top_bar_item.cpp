@@ -1,6 +1,6 @@
 #include "ui/nav/top_bar_item.h"
 
-#include "app/app_router.h"
+#include "ui/nav/app_router.h"
 
 #include <QLoggingCategory>
 #include <QMetaMethod>

@@ -1,11 +1,11 @@
 #include "features/account/hub/account_panes.h"
 
-#include "app/routes.h"
 #include "core/network/api_exception.h"
 #include "data/format.h"
+#include "features/account/account_data.h"
 #include "features/account/widgets/account_card_views.h"
 #include "features/account/widgets/account_texts.h"
-#include "features/account/account_data.h"
+#include "ui/nav/routes.h"
 
 #include <QVariantMap>
 

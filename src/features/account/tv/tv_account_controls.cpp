@@ -1,9 +1,9 @@
 #include "features/account/tv/tv_account_controls.h"
 
-#include "app/app_router.h"
 #include "core/layout/tv_design_scale.h"
 #include "platform/async/spawn.h"
 #include "ui/modal_route.h"
+#include "ui/nav/app_router.h"
 #include "ui/screen_context.h"
 
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "features/account/tv/tv_account_view_state.h"
 
-#include "app/app_router.h"
 #include "core/device/device_identity.h"
 #include "data/format.h"
 #include "features/account/account_data.h"
@@ -9,13 +8,14 @@
 #include "features/announcement/announcement_state.h"
 #include "features/announcement/external_link.h"
 #include "features/auth/session_controller.h"
+#include "features/ranking/tv_two_columns.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "features/vip/tv/tv_vip_texts.h"
-#include "features/ranking/tv_two_columns.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/confirm_dialog.h"
 #include "ui/licenses/licenses_page.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

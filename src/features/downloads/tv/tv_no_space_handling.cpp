@@ -1,6 +1,5 @@
 #include "features/downloads/tv/tv_no_space_handling.h"
 
-#include "app/routes.h"
 #include "features/account/settings/app_settings.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/tv/tv_download_actions.h"
@@ -9,6 +8,7 @@
 #include "features/home/home_settled_value.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/routes.h"
 
 namespace kx {
 

@@ -1,11 +1,11 @@
 #include "features/downloads/tv/tv_no_space_listener.h"
 
-#include "app/app_router.h"
 #include "features/downloads/tv/tv_no_space_handling.h"
 #include "features/downloads/tv/tv_no_space_notified.h"
 #include "features/downloads/tv_download_plan.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
+#include "ui/nav/app_router.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,5 @@
 #include "features/vip/purchase/vip_reminder_host_state.h"
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/vip_repository.h"
@@ -10,6 +9,7 @@
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/nav/app_router.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "app/routes.h"
+#include "ui/nav/routes.h"
 
 #include "platform/router/uri_encoding.h"
 
