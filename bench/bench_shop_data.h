@@ -3,13 +3,13 @@
 // as overrides of the providers the shop page watches.
 #pragma once
 
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "core/network/api_client.h"
 #include "features/shop/shop_providers.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "platform/provider/provider.h"
 #include "ui/image_loader.h"
+#include "ui/nav/app_router.h"
 
 #include "bench_qml_view.h"
 

@@ -9,13 +9,13 @@
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "bench_timing.h"
-#include "app/app_router.h"
 #include "core/layout/form_factor.h"
 #include "features/free_hd/data/free_hd_providers.h"
 #include "features/free_hd/data/free_hd_repository.h"
 #include "features/free_hd/free_hd_enabled.h"
 #include "features/free_hd/free_hd_list_state.h"
 #include "platform/provider/provider.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>

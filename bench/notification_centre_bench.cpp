@@ -4,7 +4,6 @@
 // and the frame times while the list scrolls from top to bottom. The service's answers
 // come from a transport that replies on the next turn of the event loop; the poller's
 // stream is fed by hand. Uses a temporary folder only.
-#include "app/app_router.h"
 #include "bench_app.h"
 #include "bench_frames.h"
 #include "bench_qml_view.h"
@@ -17,6 +16,7 @@
 #include "data/db/app_database.h"
 #include "data/models/notification.h"
 #include "features/notifications/notifications_controller.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoro/QCoroTimer>
 #include <QAbstractItemModel>

@@ -11,10 +11,10 @@
 // Usage: bench/play_cpu_vs_mpv.sh (makes the 1080p media), or
 //        xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench/play_cpu_bench
 //        <media folder> [pairs, default 3] [seconds, default 60]
-#include "app/routes.h"
 #include "bench_process_cpu.h"
 #include "bench_resident.h"
 #include "bench_shared_player.h"
+#include "ui/nav/routes.h"
 
 #include <QEventLoop>
 #include <QProcess>
