@@ -22,7 +22,6 @@ public:
     // The usable marks of a stored text, as decodeMarks reads them.
     static StoredMarkList fromText(const std::optional<QString>& text);
 
-    qsizetype size() const { return m_entries.size(); }
     bool contains(const QString& slug) const;
     // As upsertMark.
     void upsert(const StoryMark& mark, int max);
