@@ -1,5 +1,6 @@
 // The device-local story preferences and library over a real database in a temporary
-// folder: stored forms, read rules, list limits, overlapping changes, and pinning.
+// folder: stored forms, read rules, list limits, overlapping changes, the lists kept
+// between changes, and pinning.
 #include "data/db/kv_keys.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
@@ -9,11 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+
 using namespace kx;
 using kxtest::await;
+
+namespace kx {
+// A failing comparison shows marks in their stored form.
+void PrintTo(const StoryMark& m, std::ostream* out) {
+    *out << QJsonDocument(m.toJson()).toJson(QJsonDocument::Compact).toStdString();
+}
+}  // namespace kx
 
 namespace {
 
@@ -211,6 +224,100 @@ TEST_F(StoryPrefsTest, MarksRoundTripThroughTheirStoredForm) {
     EXPECT_EQ(json.keys().size(), 8);
     EXPECT_EQ(json["at"].toInteger(), 1'717'000'000'000);
     EXPECT_EQ(decodeMarks(encodeMarks({m})), QList<StoryMark>{m});
+}
+
+// The library keeps each list parsed between changes. Whatever happened to the stored text
+// meanwhile, each change must write exactly what decoding the whole stored list, changing
+// it and encoding it again writes, and the readers must give what decodeMarks gives.
+TEST_F(StoryPrefsTest, KeptListsWriteAndReadWhatTheWholeStoredListGives) {
+    using Marks = QList<StoryMark>;
+    using Change = std::function<Marks(const Marks&)>;
+    const auto add = [](StoryMark m, int max) { return Change([=](const Marks& ms) { return upsertMark(ms, m, max); }); };
+    const auto drop = [](QString slug) { return Change([=](const Marks& ms) { return removeMark(ms, slug); }); };
+    const auto toggle = [](StoryMark m) {
+        return Change([=](const Marks& ms) {
+            const bool present = std::any_of(ms.cbegin(), ms.cend(), [&](const StoryMark& x) { return x.slug == m.slug; });
+            return present ? removeMark(ms, m.slug) : upsertMark(ms, m, maxStoryFavorites);
+        });
+    };
+    auto other = std::make_shared<DbStoryPrefs>(db);  // a second store over the same database
+
+    StoryMark quoted = mark("b", QStringLiteral("\"Kiếm\" \\ Khách\n🐉 tab\t"), QStringLiteral("Lâm"));
+    quoted.chapterCount = 40;
+    quoted.hasAudio = true;
+    quoted.n = 3;
+    quoted.chapterTitle = QStringLiteral("Chương 3");
+    StoryMark farOff = mark("xa");  // beyond the stored form's range: read back as the epoch
+    farOff.at = QDateTime::fromMSecsSinceEpoch(9'000'000'000'000'000);
+    StoryMark negative = mark("truoc");
+    negative.at = QDateTime::fromMSecsSinceEpoch(-86'400'123);
+    StoryMark wide = mark("rong");
+    wide.chapterCount = std::numeric_limits<qint64>::max();
+    wide.n = std::numeric_limits<qint64>::min();
+
+    const QString junk = QStringLiteral(R"([
+        {"slug": "c", "title": "C", "author": 5, "chapterCount": 12.9, "hasAudio": 1, "n": "3", "at": 1717000000123},
+        {"slug": "", "title": "không slug"},
+        {"title": "D", "at": 1, "slug": "d", "extra": [1, 2], "chapterCount": -7.5},
+        {"slug": "e", "title": "E", "at": 1e300},
+        7, null, "chữ"])");
+
+    struct Step {
+        const char* what;
+        std::function<void()> outside;  // done to the store before the change, or nothing
+        const QString& key;
+        Change expected;
+        std::function<void()> change;
+    };
+    const QString& fav = kvkeys::storyFavorites;
+    const QString& hist = kvkeys::storyHistory;
+    const auto run = [](auto task) { return [task] { await(task()); }; };
+    const Step steps[] = {
+        {"add to a leniently read list", [&] { store(fav, junk); }, fav, toggle(mark("a")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("a")); })},
+        {"add a mark of awkward texts and numbers", {}, fav, toggle(quoted),
+         run([&] { return story_library::toggleFavorite(prefs, quoted); })},
+        {"add a mark without a slug", {}, fav, toggle(mark("")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("")); })},
+        {"add a mark of a time beyond the stored range", {}, fav, toggle(farOff),
+         run([&] { return story_library::toggleFavorite(prefs, farOff); })},
+        {"add a mark of a time before the epoch", {}, fav, toggle(negative), run([&] { return story_library::toggleFavorite(prefs, negative); })},
+        {"add a mark of the widest numbers", {}, fav, toggle(wide), run([&] { return story_library::toggleFavorite(prefs, wide); })},
+        {"remove a mark read from the old list", {}, fav, toggle(mark("c")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("c")); })},
+        {"another store adds", {}, fav, toggle(mark("z")),
+         run([&] { return story_library::toggleFavorite(other, mark("z")); })},
+        {"this store sees the other's mark", {}, fav, toggle(mark("z")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("z")); })},
+        {"the key is removed around the store", [&] { await(db->removeValue(fav)); }, fav, toggle(mark("a")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("a")); })},
+        {"the key is overwritten around the store", [&] { store(fav, encodeMarks({mark("a"), mark("o")})); }, fav,
+         toggle(mark("a")), run([&] { return story_library::toggleFavorite(prefs, mark("a")); })},
+        {"text that is no JSON", [&] { store(fav, "[{"); }, fav, toggle(mark("q")),
+         run([&] { return story_library::toggleFavorite(prefs, mark("q")); })},
+        {"removal of a favourite", {}, fav, drop("q"), run([&] { return story_library::removeFavorite(prefs, "q"); })},
+        {"history over a leniently read list", [&] { store(hist, junk); }, hist, add(mark("h"), maxStoryHistory),
+         run([&] { return story_library::recordHistory(prefs, mark("h")); })},
+        {"history replaces a story's mark", {}, hist, add(quoted, maxStoryHistory),
+         run([&] { return story_library::recordHistory(prefs, quoted); })},
+        {"history adds a story of the old list", {}, hist, add(mark("d"), maxStoryHistory), run([&] { return story_library::recordHistory(prefs, mark("d")); })},
+        {"history removal", {}, hist, drop("b"), run([&] { return story_library::removeHistory(prefs, "b"); })},
+        {"history cleared", {}, hist, [](const Marks&) { return Marks(); },
+         run([&] { return story_library::clearHistory(prefs); })},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.outside)
+            step.outside();
+        const QString expected = encodeMarks(step.expected(decodeMarks(stored(step.key))));
+        step.change();
+        const std::optional<QString> written = stored(step.key);
+        EXPECT_EQ(written, expected);
+        const Marks read = await(step.key == fav ? story_library::favorites(prefs) : story_library::history(prefs));
+        EXPECT_EQ(read, decodeMarks(written));
+        for (const StoryMark& m : read)
+            EXPECT_EQ(m.at.timeSpec(), Qt::LocalTime) << m.slug.toStdString();
+    }
 }
 
 TEST(StoryPrefsBroken, ABrokenDatabaseReadsDefaultsAndDropsWrites) {

@@ -3,6 +3,7 @@
 #include "data/db/kv_keys.h"
 #include "data/models/account_json_strict.h"
 #include "data/models/json_fields.h"
+#include "data/repositories/stored_mark_list.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,26 +26,47 @@ qint64 truncatedOr0(const QJsonValue& value) {
     return account_json::jNumInt(value).value_or(0);
 }
 
+// The list stored as `text`: the one kept from the last write or read when the text is
+// still the same, else the text parsed (and then kept for the next change).
+StoredMarkList storedList(StoryPrefs& prefs, const QString& key, const std::optional<QString>& text) {
+    if (std::optional<StoredMarkList> kept = prefs.markCache().find(key, text))
+        return std::move(*kept);
+    StoredMarkList list = StoredMarkList::fromText(text);
+    if (text)
+        prefs.markCache().remember(key, *text, list);
+    return list;
+}
+
 // Runs `change` on the stored list of `key` and writes the result, holding the key.
 // Each awaited task is started in a statement of its own (service_requests.h says why).
-QCoro::Task<> changeMarks(std::shared_ptr<StoryPrefs> prefs, QString key,
-                          std::function<QList<StoryMark>(QList<StoryMark>)> change) {
+QCoro::Task<> changeMarks(std::shared_ptr<StoryPrefs> prefs, QString key, std::function<void(StoredMarkList&)> change) {
     KeyedMutex::Awaiter turn = prefs->keyLocks().lock(key);
     const KeyedMutex::Guard held = co_await turn;
     QCoro::Task<std::optional<QString>> reading = prefs->read(key);
     const std::optional<QString> text = co_await std::move(reading);
-    QCoro::Task<> writing = prefs->write(key, encodeMarks(change(decodeMarks(text))));
+    StoredMarkList list = storedList(*prefs, key, text);
+    change(list);
+    QString next = list.text();
+    QCoro::Task<> writing = prefs->write(key, next);
     co_await std::move(writing);
+    // Kept even when the store dropped the write: the next read then gives another text,
+    // which is parsed afresh.
+    prefs->markCache().remember(key, std::move(next), list.readBack());
 }
 
-QCoro::Task<QList<StoryMark>> readMarks(QCoro::Task<std::optional<QString>> reading) {
+QCoro::Task<QList<StoryMark>> readMarks(std::shared_ptr<StoryPrefs> prefs, QString key) {
+    QCoro::Task<std::optional<QString>> reading = prefs->read(key);
     const std::optional<QString> text = co_await std::move(reading);
-    co_return decodeMarks(text);
+    co_return storedList(*prefs, key, text).marks();
 }
 
 }  // namespace
 
 QJsonObject StoryMark::toJson() const {
+    return toJson(at.toMSecsSinceEpoch());
+}
+
+QJsonObject StoryMark::toJson(qint64 atMs) const {
     return {{QStringLiteral("slug"), slug},
             {QStringLiteral("title"), title},
             {QStringLiteral("author"), author},
@@ -52,10 +74,18 @@ QJsonObject StoryMark::toJson() const {
             {QStringLiteral("hasAudio"), hasAudio},
             {QStringLiteral("n"), n},
             {QStringLiteral("chapterTitle"), chapterTitle},
-            {QStringLiteral("at"), at.toMSecsSinceEpoch()}};
+            {QStringLiteral("at"), atMs}};
 }
 
 std::optional<StoryMark> StoryMark::tryFromJson(const QJsonValue& value) {
+    qint64 atMs = 0;
+    std::optional<StoryMark> mark = tryFromJson(value, atMs);
+    if (mark)
+        mark->at = QDateTime::fromMSecsSinceEpoch(atMs);
+    return mark;
+}
+
+std::optional<StoryMark> StoryMark::tryFromJson(const QJsonValue& value, qint64& atMs) {
     const QJsonObject o = value.toObject();
     const QJsonValue slug = json::at(o, "slug");
     const QJsonValue title = json::at(o, "title");
@@ -70,10 +100,9 @@ std::optional<StoryMark> StoryMark::tryFromJson(const QJsonValue& value) {
     mark.n = truncatedOr0(json::at(o, "n"));
     mark.chapterTitle = json::textOnly(json::at(o, "chapterTitle"));
     // A time beyond the calendar's range counts as unreadable rather than sinking the list.
-    qint64 ms = truncatedOr0(json::at(o, "at"));
-    if (ms > maxEpochMs || ms < -maxEpochMs)
-        ms = 0;
-    mark.at = QDateTime::fromMSecsSinceEpoch(ms);
+    atMs = truncatedOr0(json::at(o, "at"));
+    if (atMs > maxEpochMs || atMs < -maxEpochMs)
+        atMs = 0;
     return mark;
 }
 
@@ -158,44 +187,44 @@ QList<Story> pinFavorites(const QList<Story>& items, const QList<StoryMark>& fav
 namespace story_library {
 
 QCoro::Task<QList<StoryMark>> history(std::shared_ptr<StoryPrefs> prefs) {
-    return readMarks(prefs->read(kvkeys::storyHistory));
+    return readMarks(std::move(prefs), kvkeys::storyHistory);
 }
 
 QCoro::Task<> recordHistory(std::shared_ptr<StoryPrefs> prefs, StoryMark mark) {
     return changeMarks(std::move(prefs), kvkeys::storyHistory,
-                       [mark](const QList<StoryMark>& marks) { return upsertMark(marks, mark, maxStoryHistory); });
+                       [mark](StoredMarkList& marks) { marks.upsert(mark, maxStoryHistory); });
 }
 
 QCoro::Task<> removeHistory(std::shared_ptr<StoryPrefs> prefs, QString slug) {
-    return changeMarks(std::move(prefs), kvkeys::storyHistory,
-                       [slug](const QList<StoryMark>& marks) { return removeMark(marks, slug); });
+    return changeMarks(std::move(prefs), kvkeys::storyHistory, [slug](StoredMarkList& marks) { marks.remove(slug); });
 }
 
 QCoro::Task<> clearHistory(std::shared_ptr<StoryPrefs> prefs) {
-    return changeMarks(std::move(prefs), kvkeys::storyHistory, [](const QList<StoryMark>&) { return QList<StoryMark>(); });
+    return changeMarks(std::move(prefs), kvkeys::storyHistory, [](StoredMarkList& marks) { marks.clear(); });
 }
 
 QCoro::Task<QList<StoryMark>> favorites(std::shared_ptr<StoryPrefs> prefs) {
-    return readMarks(prefs->read(kvkeys::storyFavorites));
+    return readMarks(std::move(prefs), kvkeys::storyFavorites);
 }
 
 QCoro::Task<bool> toggleFavorite(std::shared_ptr<StoryPrefs> prefs, StoryMark mark) {
     // Set by the change, which runs inside the awaited sequence.
     auto nowFavorite = std::make_shared<bool>(false);
     QCoro::Task<> changing =
-        changeMarks(std::move(prefs), kvkeys::storyFavorites, [mark, nowFavorite](const QList<StoryMark>& marks) {
-            const bool present =
-                std::any_of(marks.cbegin(), marks.cend(), [&](const StoryMark& m) { return m.slug == mark.slug; });
+        changeMarks(std::move(prefs), kvkeys::storyFavorites, [mark, nowFavorite](StoredMarkList& marks) {
+            const bool present = marks.contains(mark.slug);
             *nowFavorite = !present;
-            return present ? removeMark(marks, mark.slug) : upsertMark(marks, mark, maxStoryFavorites);
+            if (present)
+                marks.remove(mark.slug);
+            else
+                marks.upsert(mark, maxStoryFavorites);
         });
     co_await std::move(changing);
     co_return *nowFavorite;
 }
 
 QCoro::Task<> removeFavorite(std::shared_ptr<StoryPrefs> prefs, QString slug) {
-    return changeMarks(std::move(prefs), kvkeys::storyFavorites,
-                       [slug](const QList<StoryMark>& marks) { return removeMark(marks, slug); });
+    return changeMarks(std::move(prefs), kvkeys::storyFavorites, [slug](StoredMarkList& marks) { marks.remove(slug); });
 }
 
 }  // namespace story_library

@@ -32,8 +32,13 @@ struct StoryMark {
 
     // The eight keys; "at" as whole milliseconds since the epoch.
     QJsonObject toJson() const;
+    // The same with `atMs` written for "at" in place of `at`, which is not looked at.
+    QJsonObject toJson(qint64 atMs) const;
     // None for an element without a non-empty text "slug" or a text "title".
     static std::optional<StoryMark> tryFromJson(const QJsonValue& value);
+    // As tryFromJson, but the time is only read, into `atMs`; `at` stays unset, so no
+    // local time is worked out.
+    static std::optional<StoryMark> tryFromJson(const QJsonValue& value, qint64& atMs);
     bool operator==(const StoryMark&) const = default;
 };
 
@@ -56,7 +61,8 @@ QList<StoryMark> decodeMarks(const std::optional<QString>& text);
 QList<Story> pinFavorites(const QList<Story>& items, const QList<StoryMark>& favorites, const QString& q = {});
 
 // Library operations. Each change rereads its list, changes it and writes it back while
-// holding the list's key, so overlapping changes of one list all land.
+// holding the list's key, so overlapping changes of one list all land. A stored text that
+// is still the one the store last wrote or read is not parsed again (stored_mark_list.h).
 namespace story_library {
 
 QCoro::Task<QList<StoryMark>> history(std::shared_ptr<StoryPrefs> prefs);

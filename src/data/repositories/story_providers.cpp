@@ -5,6 +5,7 @@
 #include "data/models/json_fields.h"
 #include "data/models/json_numbers.h"
 #include "data/repositories/service_requests.h"
+#include "data/repositories/stored_mark_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,10 @@ std::optional<qint64> parseChapter(const std::optional<QString>& text) {
 }
 
 }  // namespace
+
+StoryPrefs::StoryPrefs() : m_markCache(std::make_unique<StoredMarkCache>()) {}
+
+StoryPrefs::~StoryPrefs() = default;
 
 double clampStoryFontSize(double size) {
     return std::clamp(size, 14.0, 28.0);

@@ -74,6 +74,8 @@ extern const FutureProvider<QList<StoryVoice>> storyVoicesProvider;
 
 // ---------------------------------------------------------------- preferences
 
+class StoredMarkCache;
+
 // A small text store for the story preferences and library. Every typed operation reads
 // or writes one key and, apart from the store's own read or write, touches nothing of
 // the store once it waits.
@@ -84,7 +86,8 @@ public:
     static constexpr double defaultRate = 1.0;
     static constexpr double defaultFontSize = 18;
 
-    virtual ~StoryPrefs() = default;
+    StoryPrefs();
+    virtual ~StoryPrefs();
 
     // The stored text, or none.
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
@@ -112,9 +115,12 @@ public:
     // Owners that read, change and write one key take its lock around the sequence, so
     // overlapping changes of a list run one after another and none is lost.
     KeyedMutex& keyLocks() { return m_keyLocks; }
+    // The story mark lists last written or read through this store, kept parsed.
+    StoredMarkCache& markCache() { return *m_markCache; }
 
 private:
     KeyedMutex m_keyLocks;
+    std::unique_ptr<StoredMarkCache> m_markCache;
 };
 
 // The font size a reader may use: 14 ... 28.
