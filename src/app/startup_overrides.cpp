@@ -10,11 +10,11 @@
 #include "core/offline/free_space_provider.h"
 #include "core/player/root_navigator_getter.h"
 #include "core/update/app_installer.h"
+#include "core/update/deb_package_installer.h"
 #include "features/account/download_location_label.h"
 #include "features/auth/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
-#include "features/macos/mac_dmg_installer.h"
 #include "platform/router/router.h"
 #include "ui/nav/app_router.h"
 
@@ -77,7 +77,7 @@ std::vector<Override> startupOverrides(const StartupServices& services, const Fo
         folderHintsProvider.overrideWithValue(hints),
         folderAccessKeeperProvider.overrideWithValue(
             FolderAccessKeeper([folderAccess](QString folder) { return keepFolder(folderAccess, std::move(folder)); })),
-        appInstallerProvider.overrideWithValue(std::shared_ptr<const AppInstaller>(std::make_shared<const MacDmgInstaller>(openWithFinder))),
+        appInstallerProvider.overrideWithValue(std::shared_ptr<const AppInstaller>(std::make_shared<const DebPackageInstaller>())),
         pusherSettingsProvider.overrideWith([](Ref& ref) { return pusherSettingsOf(ref.watch(appConfigProvider)); }),
         realtimeUserIdProvider.overrideWith([](Ref& ref) { return realtimeUserIdOf(ref.watch(sessionControllerProvider)); }),
     };

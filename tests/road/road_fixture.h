@@ -137,6 +137,8 @@ protected:
                 ref.watch(kx::storageStatProvider), [downloads] { return QStringList{downloads}; }));
         }));
 
+        adjustOverrides(more);
+
         ASSERT_TRUE(kx::applyAppFont());
         window = std::make_unique<QQuickView>();
         window->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -154,6 +156,9 @@ protected:
         click(later);
         ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("vip-reminder-overlay")); }));
     }
+
+    // A road's own changes to the app's bindings, made last (a later one wins).
+    virtual void adjustOverrides(std::vector<kx::Override>&) {}
 
     // The first shown item of the pages (the window's menu bar left aside: its "Xem" is
     // not the page's) a screen reader reads as `name` (or, with `prefix`, whose name

@@ -13,13 +13,13 @@
 #include "core/storage/memory_secure_store.h"
 #include "core/storage/secure_store.h"
 #include "core/update/app_installer.h"
+#include "core/update/deb_package_installer.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "features/account/download_location_label.h"
 #include "features/auth/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
-#include "features/macos/mac_dmg_installer.h"
 #include "platform/router/router.h"
 #include "test_support.h"
 #include "ui/nav/app_router.h"
@@ -75,7 +75,7 @@ TEST(StartupOverrides, BindTheServicesMadeAtStartUp) {
     EXPECT_NE(dynamic_cast<ApplePathProbe*>(container.read(platformNetProbeProvider).get()), nullptr);
     EXPECT_NE(dynamic_cast<AppleFreeSpace*>(container.read(freeSpaceProvider).get()), nullptr);
     EXPECT_NE(dynamic_cast<AppleDiskSpace*>(container.read(windowsDiskSpaceProvider).get()), nullptr);
-    EXPECT_NE(dynamic_cast<const MacDmgInstaller*>(container.read(appInstallerProvider).get()), nullptr);
+    EXPECT_NE(dynamic_cast<const DebPackageInstaller*>(container.read(appInstallerProvider).get()), nullptr);
     EXPECT_EQ(container.read(folderHintsProvider), FolderHints{});
 }
 

@@ -2,10 +2,10 @@
 // installer and fake openers: the whole flow to the installer, each outcome's message and
 // colour, cancelling and resuming, one download at a time, and the download page.
 #include "core/update/app_installer.h"
+#include "core/update/deb_package_installer.h"
 #include "core/update/installer_file_check.h"
 #include "core/update/update_downloader.h"
 #include "data/repositories/release_repository.h"
-#include "features/macos/mac_dmg_installer.h"
 #include "features/update/update_download_controller.h"
 #include "features/update/update_providers.h"
 #include "core/first_page_shown.h"
@@ -24,10 +24,10 @@ using kxtest::await;
 
 namespace {
 
-// Either a download page installer or the build's own, whose file opener answers `opens`
-// (or fails before opening when it deletes the file first).
+// Either a download page installer or the build's own, whose system installers answer
+// `handover`.
 struct FakeOpeners {
-    bool fileOpens = true;
+    DebHandover handover = DebHandover::opened;
     bool pageOpens = true;
     QStringList openedFiles;
     QStringList openedPages;
@@ -72,9 +72,9 @@ protected:
     void makeContainer(std::shared_ptr<const AppInstaller> installer = nullptr) {
         auto fakes = openers;
         if (!installer)
-            installer = std::make_shared<const MacDmgInstaller>([fakes](QString file) -> QCoro::Task<bool> {
+            installer = std::make_shared<const DebPackageInstaller>([fakes](QString file) -> QCoro::Task<DebHandover> {
                 fakes->openedFiles << file;
-                co_return fakes->fileOpens;
+                co_return fakes->handover;
             });
         const QString target = folder;
         auto downloader = std::make_shared<UpdateDownloader>(kxtest::testTransport(), tmp.filePath("records.json"));
@@ -116,8 +116,9 @@ TEST_F(UpdateDownloadControllerTest, AFinishedDownloadGoesToTheInstallerAndKeeps
     const UpdateDownloadState done = state();
     EXPECT_EQ(done.file, target());
     EXPECT_TRUE(QFile::exists(target()));
-    EXPECT_TRUE(done.message->startsWith("Đã mở file cài."));
+    EXPECT_TRUE(done.message->startsWith("Đã mở file cài trong trình cài gói.")) << done.message->toStdString();
     EXPECT_FALSE(done.messageIsFailure);
+    EXPECT_EQ(done.installCommand, "sudo apt install " + target());
     EXPECT_EQ(openers->openedFiles, QStringList{target()});
 
     await(controller().openFolder());
@@ -126,24 +127,36 @@ TEST_F(UpdateDownloadControllerTest, AFinishedDownloadGoesToTheInstallerAndKeeps
 
 TEST_F(UpdateDownloadControllerTest, InstallerOutcomesSetTheirPhaseFileAndColour) {
     makeContainer();
-    openers->fileOpens = false;
+    openers->handover = DebHandover::unavailable;
     await(controller().start(release), 120000);
     UpdateDownloadState s = state();
     EXPECT_EQ(phaseName(s.phase), "ready");
     EXPECT_EQ(s.file, target());
-    EXPECT_EQ(s.message, "Không mở được file cài. Bấm \"Mở thư mục\" rồi mở file .deb.");
+    EXPECT_EQ(s.message, "Không mở được file cài: máy chưa có trình cài gói nào nhận file .deb.\nFile cài: " + target() +
+                             "\nCài bằng lệnh này trong Terminal, rồi thoát và mở lại app:\nsudo apt install " + target());
     EXPECT_TRUE(s.messageIsFailure);
+    EXPECT_EQ(s.installCommand, "sudo apt install " + target());
+
+    // Installed by apt-get: nothing left to run by hand.
+    openers->handover = DebHandover::installed;
+    await(controller().install(release));
+    s = state();
+    EXPECT_EQ(phaseName(s.phase), "ready");
+    EXPECT_EQ(s.message, "Đã cài xong bản 1.4.0. Thoát rồi mở lại app để dùng bản mới.");
+    EXPECT_FALSE(s.messageIsFailure);
+    EXPECT_FALSE(s.installCommand);
 
     // The file went missing before "Cài đặt".
     ASSERT_TRUE(QFile::remove(target()));
-    openers->fileOpens = true;
+    openers->handover = DebHandover::opened;
     await(controller().install(release));
     s = state();
     EXPECT_EQ(phaseName(s.phase), "error");
     EXPECT_FALSE(s.file);
     EXPECT_TRUE(s.message->startsWith("Không thấy file cài")) << s.message->toStdString();
     EXPECT_TRUE(s.messageIsFailure);
-    EXPECT_TRUE(openers->openedFiles.size() == 1);
+    EXPECT_FALSE(s.installCommand);
+    EXPECT_EQ(openers->openedFiles.size(), 2);
 
     // Without a file at hand nothing happens.
     await(controller().install(release));

@@ -2,6 +2,7 @@
 // them: what covers the app, what can still be reached (pointer, keys, the accessibility
 // tree), Back, and the page's check, skip and failure views, with screenshots.
 #include "core/update/app_installer.h"
+#include "core/update/deb_package_installer.h"
 #include "core/update/update_checker.h"
 #include "data/repositories/release_repository.h"
 #include "features/update/app_update_screen_state.h"
@@ -11,12 +12,18 @@
 #include "features/update/update_providers.h"
 
 #include "../catalog/catalog_service_fixture.h"
+#include "fake_tools.h"
 #include "qml_view_fixture.h"
 #include "reader_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace kx;
@@ -114,14 +121,17 @@ protected:
         db->close();
     }
 
-    void show(UpdateStatus status, DeviceKind kind, QSize size) {
+    void show(UpdateStatus status, DeviceKind kind, QSize size, std::shared_ptr<const AppInstaller> installer = nullptr) {
+        if (!installer)
+            installer = std::make_shared<PageOnlyInstaller>();
         container = std::make_unique<ProviderContainer>(std::vector<Override>{
             deviceKindProvider.overrideWithValue(kind),
             isTabletProvider.overrideWithValue(false),
             startupUpdateCheckProvider.overrideWithValue(status),
             updateCheckerProvider.overrideWithValue(
                 std::make_shared<UpdateChecker>(std::make_shared<ReleaseRepository>(client), db)),
-            appInstallerProvider.overrideWithValue(std::shared_ptr<const AppInstaller>(std::make_shared<PageOnlyInstaller>())),
+            appInstallerProvider.overrideWithValue(installer),
+            updateFolderOpenerProvider.overrideWithValue([](QString) -> QCoro::Task<bool> { co_return false; }),
             updateDownloadPageProvider.overrideWithValue(QStringLiteral("https://korvanta.vn/tai-app")),
             updatePageOpenerProvider.overrideWithValue([](QString) -> QCoro::Task<bool> { co_return true; }),
         });
@@ -186,6 +196,75 @@ TEST_F(UpdateGateViewTest, TheMandatoryCoverLeavesNothingBelowWithinReach) {
     EXPECT_TRUE(shown("mandatory-update-gate"));
     EXPECT_TRUE(shown("update-message"));
     EXPECT_FALSE(names().contains("Nút phía dưới"));
+}
+
+// A downloaded mandatory release on a system with no package installer on PATH: the
+// cover says in red what to run, the command copies from a button (also through its
+// accessible action), keys stay on the card, and "Cài đặt" tries again, installing once
+// pkexec is there.
+TEST_F(UpdateGateViewTest, WhenNothingCanInstallTheCoverSaysWhatToRunAndInstallTriesAgain) {
+    kxtest::FakeTools tools;
+    const QString file = tools.filePath(QStringLiteral("korvanta-1.4.0.deb"));
+    const QByteArray bytes = "debian package bytes";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    ReleaseInfo release = sampleRelease(true);
+    release.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString bin = tools.binPath();
+    show(UpdateStatus{UpdateMandatory{release}}, DeviceKind::desktop, {1280, 800},
+         std::make_shared<DebPackageInstaller>([bin](QString f) {
+             return handOverDebPackage(std::move(f), DebHandoverSetup{.systemDirs = {bin}});
+         }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("mandatory-update-gate") && focusInDialog(); }));
+    await(container->notifier(updateDownloadProvider).install(release, file));
+
+    const QString command = QStringLiteral("sudo apt install ") + file;
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-message") && shown("update-copy-command"); }));
+    const QString message = fixture->find("update-message")->property("text").toString();
+    EXPECT_TRUE(message.startsWith("Không mở được file cài: máy chưa có trình cài gói")) << message.toStdString();
+    EXPECT_TRUE(message.contains("File cài: " + file));
+    EXPECT_TRUE(message.endsWith(command));
+    const QColor colour = fixture->find("update-message")->property("color").value<QColor>();
+    EXPECT_GT(colour.red(), colour.green()) << colour.name().toStdString();
+    EXPECT_EQ(fixture->find("update-primary")->property("label").toString(), "Cài đặt");
+    EXPECT_TRUE(shown("update-open-folder"));
+    EXPECT_TRUE(names().contains(message));
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_gate_install_failed.png"));
+
+    QGuiApplication::clipboard()->clear();
+    QAccessibleInterface* copy = QAccessible::queryAccessibleInterface(fixture->find("update-copy-command"));
+    ASSERT_TRUE(copy && copy->actionInterface());
+    EXPECT_EQ(copy->text(QAccessible::Name), "Sao chép lệnh cài");
+    copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(kxtest::runUntil([&] { return QGuiApplication::clipboard()->text() == command; }));
+    EXPECT_EQ(fixture->find("update-copy-command")->property("label").toString(), "Đã chép lệnh cài");
+
+    // Every control of the card, the new one too, is reached by keys without leaving it.
+    QStringList walked;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&fixture->view(), Qt::Key_Tab);
+        kxtest::runFor(20);
+        EXPECT_TRUE(focusInDialog()) << focusedName().toStdString();
+        walked << focusedName();
+    }
+    for (const char* control : {"update-primary", "update-copy-command", "update-open-folder"})
+        EXPECT_TRUE(walked.contains(control)) << control << " in " << walked.join(", ").toStdString();
+
+    const QString aptGet = tools.tool(QStringLiteral("apt-get"));
+    tools.tool(QStringLiteral("pkexec"));
+    QTest::mouseClick(&fixture->view(), Qt::LeftButton, {},
+                      fixture->find("update-primary")->mapToScene(QPointF(20, 20)).toPoint());
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return fixture->find("update-message")->property("text").toString() ==
+               "Đã cài xong bản 1.4.0. Thoát rồi mở lại app để dùng bản mới.";
+    }));
+    EXPECT_EQ(tools.argsOf(QStringLiteral("pkexec")), (QStringList{aptGet, "install", "-y", file}));
+    EXPECT_FALSE(shown("update-copy-command"));
+    EXPECT_TRUE(shown("mandatory-update-gate"));
 }
 
 // Keys only, as on a TV remote: focus starts on the card, arrows walk its buttons and
@@ -339,6 +418,47 @@ TEST_F(AppUpdateScreenViewTest, AnOptionalReleaseShowsItsCardAndSkippingTurnsItI
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
 }
 
+// "Kiểm tra cập nhật" with nothing new: the notice turns to the spinner and "Đang kiểm
+// tra bản mới…" long enough to be seen, the button is busy, and then the notice says the
+// app is up to date; both texts are announced.
+TEST_F(AppUpdateScreenViewTest, CheckingAgainShowsItRunsAndThenThatNothingIsNew) {
+    const QJsonObject current{{"platform", "macos"}, {"releasePlatform", "macos"}, {"version", "0.1.0"},
+                              {"buildNumber", 1}, {"url", base + "/releases/korvanta-0.1.0.deb"},
+                              {"sha256", QString(64, u'b')}, {"sizeBytes", 10}, {"updateAvailable", false},
+                              {"mandatory", false}};
+    service->script("GET", "/api/v1/releases/latest", devservice::DevReply::json(current));
+    showPage();
+    ASSERT_TRUE(kxtest::runUntil([&] { return page()->status() == AppUpdateScreenState::Latest; }));
+    EXPECT_EQ(textOf("update-notice-text"), "Bạn đang dùng bản mới nhất");
+    const qsizetype asked = service->requestsTo("/api/v1/releases/latest").size();
+
+    QAccessibleInterface* check = QAccessible::queryAccessibleInterface(fixture->find("update-check"));
+    ASSERT_TRUE(check && check->actionInterface());
+    check->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(page()->status(), AppUpdateScreenState::Checking);
+    EXPECT_EQ(textOf("update-notice-text"), "Đang kiểm tra bản mới…");
+    EXPECT_TRUE(shown("update-notice-spinner"));
+    EXPECT_TRUE(fixture->find("update-check")->property("loading").toBool());
+    EXPECT_FALSE(page()->checkEnabled());
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_page_checking.png"));
+
+    ASSERT_TRUE(kxtest::runUntil([&] { return page()->status() == AppUpdateScreenState::Latest; }));
+    EXPECT_GE(since.elapsed(), 600);
+    EXPECT_EQ(service->requestsTo("/api/v1/releases/latest").size(), asked + 1);
+    EXPECT_EQ(textOf("update-notice-text"), "Bạn đang dùng bản mới nhất");
+    EXPECT_FALSE(shown("update-notice-spinner"));
+    EXPECT_TRUE(page()->checkEnabled());
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(fixture->find("update-notice-text"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(notice->text(QAccessible::Name), "Bạn đang dùng bản mới nhất");
+    fixture->settle();
+    fixture->grab(QStringLiteral("update_page_latest.png"));
+}
+
 TEST_F(AppUpdateScreenViewTest, AFailedSkipLeavesTheCardAsItWas) {
     showPage();
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("update-card"); }));
@@ -403,27 +523,33 @@ TEST_F(AppUpdateScreenViewTest, WhileDownloadingTheCheckIsDisabledAndOnlyCancelS
     fixture->grab(QStringLiteral("update_card_downloading.png"));
 
     const QString file = QStringLiteral("/home/u/Downloads/korvanta-1.4.0.deb");
-    container->notifier(updateDownloadProvider)
-        .setState(UpdateDownloadState{UpdatePhase::ready, std::nullopt, file,
-                                      QStringLiteral("Đã mở file cài. Trong cửa sổ vừa hiện, kéo KORVANTA vào thư mục "
-                                                     "Applications, chọn \"Thay thế\", rồi thoát và mở lại app."),
-                                      false});
+    const QString command = QStringLiteral("sudo apt install ") + file;
+    UpdateDownloadState opened{UpdatePhase::ready, std::nullopt, file,
+                               QStringLiteral("Đã mở file cài trong trình cài gói. Bấm cài đặt trong cửa sổ vừa hiện, "
+                                              "rồi thoát và mở lại app.\nKhông thấy cửa sổ nào? File cài: ") +
+                                   file + QStringLiteral("\nCài bằng lệnh này trong Terminal, rồi thoát và mở lại app:\n") +
+                                   command,
+                               false};
+    opened.installCommand = command;
+    container->notifier(updateDownloadProvider).setState(opened);
     kxtest::runFor(50);
     EXPECT_TRUE(page()->checkEnabled());
     EXPECT_TRUE(shown("update-open-folder"));
     EXPECT_TRUE(shown("update-message"));
+    EXPECT_TRUE(shown("update-copy-command"));
     fixture->settle();
     fixture->grab(QStringLiteral("update_card_ready_opened.png"));
 
     container->notifier(updateDownloadProvider)
         .setState(UpdateDownloadState{UpdatePhase::ready, std::nullopt, file,
-                                      QStringLiteral("Không mở được file cài. Bấm \"Mở thư mục\" rồi mở file .deb."),
-                                      true});
+                                      QStringLiteral("Đã cài xong bản 1.4.0. Thoát rồi mở lại app để dùng bản mới."),
+                                      false});
     kxtest::runFor(50);
+    EXPECT_FALSE(shown("update-copy-command"));
     const QColor colour = fixture->find("update-message")->property("color").value<QColor>();
-    EXPECT_GT(colour.red(), colour.green()) << colour.name().toStdString();
+    EXPECT_GT(colour.green(), colour.red()) << colour.name().toStdString();
     fixture->settle();
-    fixture->grab(QStringLiteral("update_card_ready_failed.png"));
+    fixture->grab(QStringLiteral("update_card_ready_installed.png"));
 }
 
 // Keys only, as with a remote: the page opens with focus on a control, and the arrows

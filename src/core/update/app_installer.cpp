@@ -2,10 +2,11 @@
 
 namespace kx {
 
-AppInstallException::AppInstallException(QString code, QString message)
+AppInstallException::AppInstallException(QString code, QString message, std::optional<QString> installCommand)
     : std::runtime_error(("AppInstallException(" + code + ", " + message + ")").toStdString()),
       m_code(std::move(code)),
-      m_message(std::move(message)) {}
+      m_message(std::move(message)),
+      m_installCommand(std::move(installCommand)) {}
 
 QString AppInstallException::toString() const {
     return QString::fromStdString(what());

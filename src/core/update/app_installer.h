@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace kx {
@@ -20,16 +21,19 @@ enum class InstallMethod {
 
 // An outcome the user must act on, also after a successful hand-over. Codes: "bad_file"
 // (the file is missing), "opened" (the installer was opened), "failed" (it could not be).
+// `installCommand`, when given, is what the user can run by hand to install the file.
 class AppInstallException : public std::runtime_error, public UserFacingError {
 public:
-    AppInstallException(QString code, QString message);
+    AppInstallException(QString code, QString message, std::optional<QString> installCommand = std::nullopt);
     const QString& code() const { return m_code; }
     QString userMessage() const override { return m_message; }
+    const std::optional<QString>& installCommand() const { return m_installCommand; }
     QString toString() const;
 
 private:
     QString m_code;
     QString m_message;
+    std::optional<QString> m_installCommand;
 };
 
 // The installer cannot install this file at all.

@@ -19,10 +19,10 @@ InstallMethod MacDmgInstaller::methodFor(const ReleaseInfo&) const {
 }
 
 QCoro::Task<> MacDmgInstaller::install(QString file, ReleaseInfo release) const {
-    // Only the package type of this build: the desktop's opener may run an executable
-    // it is handed. The file itself is never run, unpacked or made executable here.
-    if (!QDir::isAbsolutePath(file) || !file.endsWith(QStringLiteral(".deb"), Qt::CaseInsensitive))
-        throw UnsupportedInstallError(QStringLiteral("Không phải file .deb"));
+    // Only a disk image: the desktop's opener may run an executable it is handed. The
+    // file itself is never run, unpacked or made executable here.
+    if (!QDir::isAbsolutePath(file) || !file.endsWith(QStringLiteral(".dmg"), Qt::CaseInsensitive))
+        throw UnsupportedInstallError(QStringLiteral("Không phải file .dmg"));
     // Kept across the waits: the installer may be replaced meanwhile.
     const FileOpener opener = m_opener;
     // Tasks are named before they are awaited: temporaries inside an awaited expression
@@ -36,7 +36,7 @@ QCoro::Task<> MacDmgInstaller::install(QString file, ReleaseInfo release) const 
                                   QStringLiteral("Đã mở file cài. Trong cửa sổ vừa hiện, kéo KORVANTA vào thư mục "
                                                  "Applications, chọn \"Thay thế\", rồi thoát và mở lại app."));
     throw AppInstallException(QStringLiteral("failed"),
-                              QStringLiteral("Không mở được file cài. Bấm \"Mở thư mục\" rồi mở file .deb."));
+                              QStringLiteral("Không mở được file cài. Bấm \"Mở thư mục\" rồi mở file .dmg."));
 }
 
 }  // namespace kx

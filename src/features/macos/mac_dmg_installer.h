@@ -1,6 +1,6 @@
-// The installer of downloaded updates in this build: the app cannot replace itself, so
-// the checked Debian package (".deb") is handed to the desktop's opener, whose package
-// tool the user finishes the install with.
+// The installer of downloaded disk images (".dmg"): the checked image is handed to the
+// desktop's opener, and the user drags the app from its window into Applications. The
+// Debian packages of the Linux build go to DebPackageInstaller instead.
 #pragma once
 
 #include "core/update/app_installer.h"

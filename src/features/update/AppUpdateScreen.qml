@@ -108,8 +108,11 @@ Rectangle {
                     height: 22
                     anchors.verticalCenter: parent.verticalCenter
                     KxSpinner {
+                        objectName: "update-notice-spinner"
                         anchors.fill: parent
                         visible: screenState.status === AppUpdateScreenState.Checking
+                        color: Theme.gold
+                        semanticsLabel: "Đang tải"
                     }
                     KxIcon {
                         anchors.centerIn: parent
@@ -131,6 +134,9 @@ Rectangle {
                     style: KxTextStyles.sized(KxTextStyles.body, 14)
                     color: Theme.textLight
                     text: screenState.noticeText
+                    // Read out as it changes: "checking", then the answer.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                 }
             }
 

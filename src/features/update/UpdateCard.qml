@@ -135,6 +135,15 @@ Rectangle {
             onPressed: cardState.pressPrimary()
         }
 
+        KxOutlineButton {
+            objectName: "update-copy-command"
+            visible: cardState.copyCommandShown
+            expand: true
+            label: cardState.copyCommandLabel
+            semanticsLabel: label
+            onPressed: cardState.copyCommand()
+        }
+
         UpdateLinkButton {
             objectName: "update-cancel"
             visible: cardState.cancelShown

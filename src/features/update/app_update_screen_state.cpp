@@ -8,6 +8,13 @@
 
 namespace kx {
 
+namespace {
+
+// How long a check the user asked for shows as running at least.
+constexpr int checkShownMs = 800;
+
+}  // namespace
+
 UpdateFailureView updateFailureViewFor(const std::exception_ptr& error) {
     const QString title = QStringLiteral("Không kiểm tra được bản mới");
     try {
@@ -27,6 +34,9 @@ AppUpdateScreenState::AppUpdateScreenState(QObject* parent)
 
 AppUpdateScreenState::AppUpdateScreenState(ProviderContainer* container, QObject* parent)
     : QObject(parent), m_container(container) {
+    m_checkShown.setSingleShot(true);
+    m_checkShown.setInterval(checkShownMs);
+    connect(&m_checkShown, &QTimer::timeout, this, &AppUpdateScreenState::changed);
     if (!m_container)
         return;
     m_versionWatch = m_container->listen(
@@ -75,7 +85,7 @@ std::optional<ReleaseInfo> AppUpdateScreenState::offered() const {
 }
 
 AppUpdateScreenState::Status AppUpdateScreenState::status() const {
-    if (m_status.isLoading())
+    if (checking())
         return Checking;
     if (m_status.showsError())
         return Failed;
@@ -124,12 +134,15 @@ UpdateFailureView AppUpdateScreenState::failure() const {
 }
 
 bool AppUpdateScreenState::checkEnabled() const {
-    return !m_status.isLoading() && m_phase != UpdatePhase::downloading && m_phase != UpdatePhase::installing;
+    return !checking() && m_phase != UpdatePhase::downloading && m_phase != UpdatePhase::installing;
 }
 
 void AppUpdateScreenState::check() {
-    if (m_container)
-        m_container->invalidate(updateStatusProvider);
+    if (!m_container || checking())
+        return;
+    m_checkShown.start();
+    m_container->invalidate(updateStatusProvider);
+    emit changed();
 }
 
 void AppUpdateScreenState::goBack(QQuickItem* view) {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QQuickItem>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,9 +59,11 @@ public:
     QString failureMessage() const { return failure().message; }
     bool failureNoNetwork() const { return failure().noNetwork; }
     bool checkEnabled() const;
-    bool checkBusy() const { return m_status.isLoading(); }
+    bool checkBusy() const { return checking(); }
 
-    // Checks again, offering a skipped build all the same.
+    // Checks again, offering a skipped build all the same. The check shows as running
+    // for a moment at least, so that a quick answer equal to the last one still reads as
+    // an answer.
     Q_INVOKABLE void check();
     // Back from the page: to the account page when it was opened first.
     Q_INVOKABLE void goBack(QQuickItem* view);
@@ -71,6 +74,7 @@ signals:
     void changed();
 
 private:
+    bool checking() const { return m_status.isLoading() || m_checkShown.isActive(); }
     UpdateFailureView failure() const;
     std::optional<ReleaseInfo> offered() const;
 
@@ -82,6 +86,7 @@ private:
     AsyncValue<InstalledVersion> m_version = AsyncValue<InstalledVersion>::loading();
     UpdatePhase m_phase = UpdatePhase::idle;
     std::optional<qint64> m_skippedHere;
+    QTimer m_checkShown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,9 @@
 #include "features/update/update_providers.h"
 #include "platform/async/spawn.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace kx {
 
 QString updateSubtitle(const ReleaseInfo& release) {
@@ -90,6 +93,12 @@ bool UpdateCardState::openFolderShown() const {
            (m_platform == ReleasePlatform::windows || m_platform == ReleasePlatform::macos);
 }
 
+QString UpdateCardState::copyCommandLabel() const {
+    if (m_copied && m_copied == m_state.installCommand)
+        return QStringLiteral("Đã chép lệnh cài");
+    return QStringLiteral("Sao chép lệnh cài");
+}
+
 UpdateDownloadController* UpdateCardState::controller() const {
     return m_container ? &m_container->notifier(updateDownloadProvider) : nullptr;
 }
@@ -107,6 +116,15 @@ void UpdateCardState::pressPrimary() {
 void UpdateCardState::cancel() {
     if (UpdateDownloadController* c = controller())
         c->cancel();
+}
+
+void UpdateCardState::copyCommand() {
+    if (!copyCommandShown())
+        return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(*m_state.installCommand);
+    m_copied = m_state.installCommand;
+    emit changed();
 }
 
 void UpdateCardState::openFolder() {

@@ -48,6 +48,9 @@ class UpdateCardState : public QObject {
     Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
     Q_PROPERTY(bool cancelShown READ cancelShown NOTIFY changed)
     Q_PROPERTY(bool openFolderShown READ openFolderShown NOTIFY changed)
+    // The installer left a command to run by hand: a button copies it.
+    Q_PROPERTY(bool copyCommandShown READ copyCommandShown NOTIFY changed)
+    Q_PROPERTY(QString copyCommandLabel READ copyCommandLabel NOTIFY changed)
     Q_PROPERTY(bool laterShown READ laterShown NOTIFY changed)
     Q_PROPERTY(bool skipShown READ skipShown NOTIFY changed)
 
@@ -72,12 +75,16 @@ public:
     bool primaryEnabled() const { return updatePrimaryButton(m_state).enabled; }
     bool cancelShown() const { return downloading(); }
     bool openFolderShown() const;
+    bool copyCommandShown() const { return m_state.phase == UpdatePhase::ready && m_state.installCommand.has_value(); }
+    QString copyCommandLabel() const;
     bool laterShown() const { return m_laterGiven && offersWayOut(); }
     bool skipShown() const { return m_skipGiven && offersWayOut(); }
 
     Q_INVOKABLE void pressPrimary();
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void openFolder();
+    // Puts the install command on the clipboard.
+    Q_INVOKABLE void copyCommand();
 
 signals:
     void changed();
@@ -93,6 +100,8 @@ private:
     ReleasePlatform m_platform = ReleasePlatform::macos;
     bool m_laterGiven = false;
     bool m_skipGiven = false;
+    // The command last copied, so the button says so until another one shows.
+    std::optional<QString> m_copied;
 };
 
 }  // namespace kx

@@ -45,7 +45,9 @@ UpdateDownloadState failedInstall(std::exception_ptr error, const QString& file)
     } catch (const AppInstallException& e) {
         if (e.code() == QLatin1String("bad_file"))
             return failed(e.userMessage());
-        return ready(e.userMessage(), e.code() == QLatin1String("failed"));
+        UpdateDownloadState state = ready(e.userMessage(), e.code() == QLatin1String("failed"));
+        state.installCommand = e.installCommand();
+        return state;
     } catch (...) {
         return ready(QStringLiteral("Chưa mở được bộ cài. Đã tải xong, mở file cài tại ") + file, true);
     }

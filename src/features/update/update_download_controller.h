@@ -28,6 +28,8 @@ struct UpdateDownloadState {
     // The message says something went wrong, also when the flow stopped in `ready`
     // with its file (the installer could not be opened).
     bool messageIsFailure = false;
+    // What the user can run by hand to install the file, when the installer gave it.
+    std::optional<QString> installCommand;
     bool operator==(const UpdateDownloadState&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "core/links/safe_links.h"
 #include "core/layout/form_factor.h"
 #include "platform/async/completion.h"
+#include "platform/links/file_manager_reveal.h"
 #include "platform/provider/await_settled.h"
 
 #include <QDir>
@@ -178,7 +179,11 @@ const Provider<UpdateTargetDir> updateTargetDirProvider("updateTargetDirProvider
 });
 
 const Provider<UpdateFolderOpener> updateFolderOpenerProvider("updateFolderOpenerProvider", [](Ref&) -> UpdateFolderOpener {
-    return [](QString path) { return openLocalFolder(std::move(path)); };
+    // The file manager over the bus, else xdg-open, each answering whether it took the
+    // folder: the desktop's own opener reports success even when nothing opened.
+    return [](QString path) {
+        return openLocalFolder(std::move(path), [](QUrl folder) { return openFolderOnDesktop(folder.toLocalFile()); });
+    };
 });
 
 const Provider<UpdatePageOpener> updatePageOpenerProvider("updatePageOpenerProvider", [](Ref&) -> UpdatePageOpener {
