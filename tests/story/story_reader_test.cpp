@@ -385,4 +385,40 @@ TEST_F(StoryReaderTest, ThePagesPlayButtonPlaysTheChapter) {
     }
 }
 
+// Where no audio output opens, play leaves the bar saying so rather than running a clock
+// over silence.
+TEST_F(StoryReaderTest, WithoutAnAudioOutputTheBarSaysTheDeviceCannotPlay) {
+    kx::applyAppFont();
+    QTemporaryDir dir;
+    const QByteArray missing = dir.filePath("missing/out.wav").toUtf8();
+    kx::StoryAudioEngineFactory noOutput = [missing]() -> QCoro::Task<std::shared_ptr<kx::StoryAudioEngine>> {
+        kx::MpvStoryAudioEngineOptions options;
+        options.audioOutput = {{"ao", "pcm"}, {"ao-pcm-file", missing}};
+        options.tlsCaFile = kxtest::testTls().caPath;
+        co_return co_await kx::MpvStoryAudioEngine::create(options);
+    };
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db),
+                                                        kx::apiBaseResolverProvider.overrideWithValue(
+                                                            kx::ApiBaseResolver([this] { return base; })),
+                                                        kx::storyAudioEngineFactoryProvider.overrideWithValue(noOutput)});
+    kxtest::QmlViewFixture fixture(QSize(390, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 5}}))
+        << fixture.errors().toStdString();
+    auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader->audioController()->current().has_value(); }));
+    fixture.settle();
+    kxtest::clickItem(&fixture.view(), fixture.find("story-audio-play"));
+    QQuickItem* error = fixture.find("story-audio-error");
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->property("text").toString(), kx::StoryAudioController::unsupportedMessage);
+    EXPECT_FALSE(reader->audioController()->playing());
+    EXPECT_TRUE(service->requestsTo("/api/v1/stories/demo/audio/5/lan/1.wav").isEmpty());
+    fixture.settle();
+    fixture.grab("reader_no_audio_output.png");
+}
+
 }  // namespace
