@@ -16,6 +16,7 @@
 #include "features/downloads/storage_locations.h"
 #include "features/player/desktop_hdr/texture_video_output.h"
 #include "features/player/desktop_player_engine_provider.h"
+#include "features/story/audio/mpv_story_audio_engine.h"
 #include "input_events.h"
 #include "main.h"
 #include "platform/router/router.h"
@@ -124,6 +125,13 @@ protected:
                 options.tlsCaFile = kxtest::testTls().caPath;
                 return std::make_unique<kx::MpvPlayerEngine>(std::move(options));
             }));
+        // The story audio's libmpv likewise.
+        more.push_back(kx::storyAudioEngineFactoryProvider.overrideWithValue(
+            kx::StoryAudioEngineFactory([]() -> QCoro::Task<std::shared_ptr<kx::StoryAudioEngine>> {
+                kx::MpvStoryAudioEngineOptions options;
+                options.tlsCaFile = kxtest::testTls().caPath;
+                co_return co_await kx::MpvStoryAudioEngine::create(options);
+            })));
         // Subtitles are fetched under the media trust, which in a build with a local CA of
         // its own (scripts/run's) holds that CA only: this service's is the test run's.
         more.push_back(kx::hlsSubtitleStylerProvider.overrideWith([](kx::Ref&) {

@@ -1,5 +1,6 @@
 // The libmpv story engine (no sound device) against the stand-in service over TLS, and
 // the controller playing a chapter through it.
+#include "core/player/media_engine.h"
 #include "features/story/audio/story_audio_controller.h"
 #include "platform/media/mpv_player.h"
 #include "qt_printers.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QTemporaryDir>
 
 using namespace kx;
 using namespace std::chrono_literals;
@@ -148,6 +150,65 @@ TEST_F(MpvStoryAudioEngineTest, DisposeReleasesThePlayerAtOnce) {
     } catch (const MpvError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("disposed"));
     }
+}
+
+// Only an audio output that opens makes an engine. Where none opens the controller says
+// the device cannot play, instead of running a clock over silence, asks the service for
+// nothing, and tries again on the next play.
+TEST_F(MpvStoryAudioEngineTest, OnlyAnAudioOutputThatOpensMakesAnEngine) {
+    QTemporaryDir dir;
+    using Options = QList<QPair<QByteArray, QByteArray>>;
+    const Options none = {{"ao", "pcm"}, {"ao-pcm-file", dir.filePath("missing/out.wav").toUtf8()}};
+    struct Output {
+        const char* name;
+        Options options;
+        bool opens;
+    };
+    const Output outputs[] = {
+        {"null", {{"ao", "null"}}, true},
+        {"a file", {{"ao", "pcm"}, {"ao-pcm-file", dir.filePath("out.wav").toUtf8()}}, true},
+        {"a file in a missing folder", none, false},
+    };
+    const auto maker = [](Options output) {
+        MpvStoryAudioEngineOptions options;
+        options.audioOutput = std::move(output);
+        options.tlsCaFile = kxtest::testTls().caPath;
+        return MpvStoryAudioEngine::create(options);
+    };
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(output.name);
+        try {
+            const std::shared_ptr<MpvStoryAudioEngine> engine = await(maker(output.options));
+            EXPECT_TRUE(output.opens);
+            await(engine->dispose());
+        } catch (const MediaEngineError&) {
+            EXPECT_FALSE(output.opens);
+        }
+    }
+
+    int attempts = 0;
+    StoryAudioController controller(
+        [&] {
+            ++attempts;
+            return [](QCoro::Task<std::shared_ptr<MpvStoryAudioEngine>> making)
+                       -> QCoro::Task<std::shared_ptr<StoryAudioEngine>> { co_return co_await std::move(making); }(
+                           maker(none));
+        },
+        std::make_shared<NoopStoryAudioKeepAlive>());
+    ChapterAudio audio;
+    audio.voice = "lan";
+    audio.parts.append(AudioPart{1, 12, stand.partUrl("mot-phan", 1)});
+    await(controller.loadChapter({audio}, false, std::nullopt, std::nullopt));
+    await(controller.togglePlay());
+    EXPECT_EQ(controller.error(), StoryAudioController::unsupportedMessage);
+    EXPECT_FALSE(controller.playing());
+    EXPECT_FALSE(controller.loading());
+    EXPECT_FALSE(controller.opened());
+    EXPECT_EQ(controller.engine(), nullptr);
+    EXPECT_TRUE(stand.service->requestLog().isEmpty());
+    await(controller.togglePlay());
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(controller.error(), StoryAudioController::unsupportedMessage);
 }
 
 TEST_F(MpvStoryAudioEngineTest, TheControllerPlaysThePartsInOrder) {

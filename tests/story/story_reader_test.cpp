@@ -276,6 +276,8 @@ TEST_F(StoryReaderTest, PreferencesAreReadAtOpeningAndStoredOnEachChange) {
 #include "qml_view_fixture.h"
 
 #include <QTest>
+#include "features/story/story_audio_bar_state.h"
+#include "input_events.h"
 #include "theme/app_fonts.h"
 
 namespace {
@@ -331,6 +333,92 @@ TEST_F(StoryReaderTest, Screens) {
             fixture.grab("reader_sepia.png");
         }
     }
+}
+
+// The page's bar works on the reader's controller, which the reader makes only after a
+// page built in a shown window has bound the bar: before any play the bar shows the
+// chapter's length and recordings, and its play button fetches the first part and runs
+// the time.
+TEST_F(StoryReaderTest, ThePagesPlayButtonPlaysTheChapter) {
+    struct Chapter {
+        const char* slug;
+        int n;
+        const char* total;
+    };
+    for (const Chapter& chapter : {Chapter{"kiem-khach-suong-mu", 1, "0:50"}, Chapter{"demo", 5, "0:09"}}) {
+        SCOPED_TRACE(chapter.slug);
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db),
+                                                            kx::apiBaseResolverProvider.overrideWithValue(
+                                                                kx::ApiBaseResolver([this] { return base; })),
+                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        kxtest::QmlViewFixture fixture(QSize(1280, 800));
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "ReaderPageHost.qml"))) << fixture.errors().toStdString();
+        QMetaObject::invokeMethod(fixture.root(), "open", Q_ARG(QVariant, QString(chapter.slug)), Q_ARG(QVariant, chapter.n));
+        auto* page = fixture.root()->property("page").value<QQuickItem*>();
+        ASSERT_NE(page, nullptr);
+        auto* reader = page->property("readerState").value<kx::StoryReaderState*>();
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->hasAudio(); }));
+        QQuickItem* barItem = fixture.find("story-audio-bar");
+        ASSERT_NE(barItem, nullptr);
+        auto* bar = barItem->property("barState").value<kx::StoryAudioBarState*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->controller(), reader->audioController());
+        ASSERT_TRUE(kxtest::runUntil([&] { return bar->totalLabel() == chapter.total; })) << bar->totalLabel().toStdString();
+        EXPECT_EQ(bar->voiceLabel(), "Lan");
+        QStringList voices;
+        for (const QVariant& item : bar->voiceItems())
+            voices.append(item.toMap().value("label").toString());
+        EXPECT_EQ(voices, (QStringList{"Lan", "Minh"}));
+
+        fixture.settle();
+        QQuickItem* play = fixture.find("story-audio-play");
+        ASSERT_NE(play, nullptr);
+        kxtest::clickItem(&fixture.view(), play);
+        const QString firstPart = QStringLiteral("/api/v1/stories/%1/audio/%2/lan/1.wav").arg(chapter.slug).arg(chapter.n);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !service->requestsTo(firstPart).isEmpty(); }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return bar->playing() && bar->shownMs() >= 1000; }));
+        EXPECT_NE(bar->positionLabel(), "0:00");
+        EXPECT_EQ(bar->playSpoken(), "Tạm dừng");
+    }
+}
+
+// Where no audio output opens, play leaves the bar saying so rather than running a clock
+// over silence.
+TEST_F(StoryReaderTest, WithoutAnAudioOutputTheBarSaysTheDeviceCannotPlay) {
+    kx::applyAppFont();
+    QTemporaryDir dir;
+    const QByteArray missing = dir.filePath("missing/out.wav").toUtf8();
+    kx::StoryAudioEngineFactory noOutput = [missing]() -> QCoro::Task<std::shared_ptr<kx::StoryAudioEngine>> {
+        kx::MpvStoryAudioEngineOptions options;
+        options.audioOutput = {{"ao", "pcm"}, {"ao-pcm-file", missing}};
+        options.tlsCaFile = kxtest::testTls().caPath;
+        co_return co_await kx::MpvStoryAudioEngine::create(options);
+    };
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db),
+                                                        kx::apiBaseResolverProvider.overrideWithValue(
+                                                            kx::ApiBaseResolver([this] { return base; })),
+                                                        kx::storyAudioEngineFactoryProvider.overrideWithValue(noOutput)});
+    kxtest::QmlViewFixture fixture(QSize(390, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 5}}))
+        << fixture.errors().toStdString();
+    auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader->audioController()->current().has_value(); }));
+    fixture.settle();
+    kxtest::clickItem(&fixture.view(), fixture.find("story-audio-play"));
+    QQuickItem* error = fixture.find("story-audio-error");
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->property("text").toString(), kx::StoryAudioController::unsupportedMessage);
+    EXPECT_FALSE(reader->audioController()->playing());
+    EXPECT_TRUE(service->requestsTo("/api/v1/stories/demo/audio/5/lan/1.wav").isEmpty());
+    fixture.settle();
+    fixture.grab("reader_no_audio_output.png");
 }
 
 }  // namespace

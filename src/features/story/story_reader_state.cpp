@@ -66,6 +66,7 @@ void StoryReaderState::open(ProviderContainer& container, Router* router) {
                                                      container.read(storyAudioKeepAliveProvider));
     m_audio->onEnded = [this] { onAudioEnded(); };
     connect(m_audio.get(), &StoryAudioController::changed, this, &StoryReaderState::maybePrefetch);
+    emit audioChanged();
     spawnDetached(loadPrefs());
     watchChapter();
 }

@@ -42,7 +42,8 @@ class StoryReaderState : public ScreenViewState {
     Q_PROPERTY(QString noTextMessage READ noTextMessage NOTIFY changed)
     Q_PROPERTY(bool prevEnabled READ prevEnabled NOTIFY changed)
     Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY changed)
-    Q_PROPERTY(QObject* audio READ audioObject CONSTANT)
+    // Made by open(), which runs after the page's bindings first read it.
+    Q_PROPERTY(QObject* audio READ audioObject NOTIFY audioChanged)
     Q_PROPERTY(bool autoNext READ autoNext NOTIFY styleChanged)
     Q_PROPERTY(double fontSize READ fontSize NOTIFY styleChanged)
     Q_PROPERTY(QString fontSizeLabel READ fontSizeLabel NOTIFY styleChanged)
@@ -126,6 +127,7 @@ public:
 signals:
     void changed();
     void styleChanged();
+    void audioChanged();
     // The chapter changed: the text goes back to its top.
     void scrollToTop();
 

@@ -4,6 +4,7 @@
 #include "core/player/media_engine.h"
 #include "core/player/mpv_message_rules.h"
 #include "core/player/mpv_remote_options.h"
+#include "platform/async/completion.h"
 #include "platform/async/run_on_worker.h"
 #include "platform/log/throttled_log.h"
 #include "platform/media/mpv_player.h"
@@ -11,6 +12,7 @@
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QTimer>
+#include <QtEndian>
 
 #include <cmath>
 #include <stdexcept>
@@ -21,6 +23,39 @@ namespace {
 
 // libmpv reports "time-pos" with every audio frame; the bars need about ten a second.
 constexpr qint64 storyPositionEveryMs = 100;
+
+// An output that neither opens nor fails by then counts as none.
+constexpr std::chrono::seconds storyOutputCheckLimit{5};
+
+// 20 ms of silence as a WAV file (8 kHz, 16-bit mono) in libmpv's "hex://" form: opening
+// it opens the audio output, even paused, and touches neither the network nor the disk.
+QString silentClipUrl() {
+    constexpr quint32 rate = 8000;
+    constexpr quint32 dataBytes = rate / 50 * 2;
+    QByteArray wav;
+    const auto put32 = [&wav](quint32 v) {
+        const quint32 le = qToLittleEndian(v);
+        wav.append(reinterpret_cast<const char*>(&le), 4);
+    };
+    const auto put16 = [&wav](quint16 v) {
+        const quint16 le = qToLittleEndian(v);
+        wav.append(reinterpret_cast<const char*>(&le), 2);
+    };
+    wav.append("RIFF");
+    put32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(dataBytes);
+    wav.append(QByteArray(dataBytes, '\0'));
+    return QStringLiteral("hex://") + QString::fromLatin1(wav.toHex());
+}
 
 void printStoryEngineFailure(const QString& kind, const QString& message) {
     logThrottled(QStringLiteral("story-audio:") + kind, redactAddresses(message));
@@ -47,11 +82,13 @@ QCoro::Task<std::shared_ptr<MpvStoryAudioEngine>> MpvStoryAudioEngine::create(Mp
     initMediaEngine();  // libmpv makes no player unless numbers are read the "C" way
     MpvPlayerSetup setup;
     // Without a sound device the parts still play, in time, to nowhere.
+    // No falling back to the null output: time running in silence would look like playing.
     setup.optionsBeforeInit = {
-        {"vid", "no"}, {"ytdl", "no"}, {"load-scripts", "no"}, {"audio-fallback-to-null", "yes"}};
+        {"vid", "no"}, {"ytdl", "no"}, {"load-scripts", "no"}, {"audio-fallback-to-null", "no"}};
     if (options.nullAudio)
         setup.optionsBeforeInit.append(QPair<QByteArray, QByteArray>("ao", "null"));
-    setup.observed = {"pause", "time-pos", "duration", "eof-reached"};
+    setup.optionsBeforeInit.append(options.audioOutput);
+    setup.observed = {"pause", "time-pos", "duration", "eof-reached", "current-ao"};
     setup.logLevel = "warn";
     QCoro::Task<std::unique_ptr<MpvPlayer>> making = MpvPlayer::create(*api, setup);
     std::unique_ptr<MpvPlayer> player = co_await std::move(making);
@@ -64,6 +101,9 @@ QCoro::Task<std::shared_ptr<MpvStoryAudioEngine>> MpvStoryAudioEngine::create(Mp
     const QPair<QString, QString> files = co_await finding;
     QCoro::Task<> configuring = engine->configure(files.first, files.second);
     co_await std::move(configuring);
+    QCoro::Task<bool> checking = engine->probeAudioOutput();
+    if (!co_await std::move(checking))
+        throw MediaEngineError("no audio output opens on this device");
     co_return engine;
 }
 
@@ -79,7 +119,10 @@ MpvStoryAudioEngine::MpvStoryAudioEngine(std::unique_ptr<MpvPlayer> player) : _p
     });
     connect(_player.get(), &MpvPlayer::propertyChanged, this, &MpvStoryAudioEngine::onProperty);
     connect(_player.get(), &MpvPlayer::logMessage, this, &MpvStoryAudioEngine::onLog);
-    connect(_player.get(), &MpvPlayer::fileStarted, this, [this] { m_awaitingFile = false; });
+    connect(_player.get(), &MpvPlayer::fileStarted, this, [this] {
+        if (!m_probing)
+            m_awaitingFile = false;
+    });
 }
 
 MpvStoryAudioEngine::~MpvStoryAudioEngine() {
@@ -125,6 +168,41 @@ QCoro::Task<> MpvStoryAudioEngine::configure(QString caFile, QString cacheFolder
         if (!self)
             co_return;
     }
+}
+
+// True once libmpv has opened an audio output for a silent clip; false when the clip
+// ended without one (libmpv found no output that opens) or the check ran out of time.
+QCoro::Task<bool> MpvStoryAudioEngine::probeAudioOutput() {
+    QPointer<MpvStoryAudioEngine> self(this);
+    const std::shared_ptr<Completion> settled = Completion::make();
+    const auto outcome = std::make_shared<std::optional<bool>>();
+    const auto settle = [settled, outcome](bool opened) {
+        if (*outcome)
+            return;
+        *outcome = opened;
+        settled->complete();
+    };
+    QObject watch;
+    connect(_player.get(), &MpvPlayer::propertyChanged, &watch, [settle](const QString& name, const QVariant& value) {
+        if (name == QStringLiteral("current-ao") && !value.toString().isEmpty())
+            settle(true);
+    });
+    connect(_player.get(), &MpvPlayer::fileEnded, &watch, [settle] { settle(false); });
+    QTimer::singleShot(storyOutputCheckLimit, &watch, [settle] { settle(false); });
+    m_probing = true;
+    QCoro::Task<> loading = _player->command({QStringLiteral("loadfile"), silentClipUrl(), QStringLiteral("replace")});
+    co_await std::move(loading);
+    co_await *settled;
+    if (!self)
+        co_return false;
+    QCoro::Task<> stopping = _player->command({QStringLiteral("stop")});
+    co_await std::move(stopping);
+    if (!self)
+        co_return false;
+    m_probing = false;
+    // What the clip's unloading still reports belongs to no file of ours.
+    m_awaitingFile = true;
+    co_return **outcome;
 }
 
 QCoro::Task<> MpvStoryAudioEngine::open(QString url, bool autoplay, std::chrono::microseconds start) {
@@ -198,7 +276,7 @@ QCoro::Task<QString> MpvStoryAudioEngine::speedText() {
 }
 
 void MpvStoryAudioEngine::onProperty(const QString& name, const QVariant& value) {
-    if (m_disposed)
+    if (m_disposed || m_probing)
         return;
     try {
         if (name == QStringLiteral("pause")) {
@@ -229,7 +307,7 @@ void MpvStoryAudioEngine::onProperty(const QString& name, const QVariant& value)
 }
 
 void MpvStoryAudioEngine::onLog(const QString& prefix, const QString& level, const QString& text) {
-    if (m_disposed || level != QStringLiteral("error"))
+    if (m_disposed || m_probing || level != QStringLiteral("error"))
         return;
     try {
         const bool own = isStoryErrorPrefix(prefix);

@@ -1,10 +1,14 @@
 // The story engine on one libmpv player: audio only, 32 MiB of demuxer buffer, remote
-// protocols only, TLS checked against the media trust.
+// protocols only, TLS checked against the media trust. A device with no audio output
+// gets no engine, rather than one whose time runs in silence.
 #pragma once
 
 #include "features/story/audio/story_audio_engine.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 
 #include <memory>
 #include <optional>
@@ -20,13 +24,15 @@ struct MpvStoryAudioEngineOptions {
     // (default: the media trust).
     bool nullAudio = false;
     std::optional<QString> tlsCaFile;
+    // Tests: libmpv options that choose the audio output instead of the system's own.
+    QList<QPair<QByteArray, QByteArray>> audioOutput;
 };
 
 class MpvStoryAudioEngine final : public StoryAudioEngine {
     Q_OBJECT
 public:
-    // Readies the media library and makes the player. Fails with MediaEngineError or
-    // MpvError when this device cannot play.
+    // Readies the media library, makes the player and checks that an audio output opens.
+    // Fails with MediaEngineError or MpvError when this device cannot play.
     static QCoro::Task<std::shared_ptr<MpvStoryAudioEngine>> create(MpvStoryAudioEngineOptions options = {});
     ~MpvStoryAudioEngine() override;
 
@@ -43,6 +49,7 @@ public:
 private:
     explicit MpvStoryAudioEngine(std::unique_ptr<MpvPlayer> player);
     QCoro::Task<> configure(QString caFile, QString cacheFolder);
+    QCoro::Task<bool> probeAudioOutput();
     void onProperty(const QString& name, const QVariant& value);
     void onLog(const QString& prefix, const QString& level, const QString& text);
     void reportPlaying(bool running);
@@ -53,6 +60,8 @@ private:
 
     const std::unique_ptr<MpvPlayer> _player;
     bool m_disposed = false;
+    // The silent clip of the output check is loaded: nothing it does is reported.
+    bool m_probing = false;
     // An open was asked for and its file has not started: what libmpv reports is the
     // previous file's.
     bool m_awaitingFile = false;
