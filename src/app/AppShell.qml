@@ -80,6 +80,8 @@ Item {
         Loader {
             id: banner
             objectName: "announcement-banner-slot"
+            // Over the page: the focused banner's ring reaches past its own box.
+            z: 1
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace kx {
@@ -122,46 +123,118 @@ bool focusIsOnElement(QQuickWindow* window) {
     return focused && !isFocusScope(focused);
 }
 
-QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction) {
-    QQuickItem* scope = enclosingScope(from);
-    // Scroll views (list and grid views are focus scopes in Qt Quick) do not fence the
-    // arrows in: a card of one row moves on to the row below.
-    while (scope && scope->inherits("QQuickFlickable"))
-        scope = enclosingScope(scope);
-    if (!scope)
-        return nullptr;
+namespace {
+
+// How one candidate lies from the origin, for an arrow's direction.
+struct Placement {
+    bool inBeam;       // overlaps the origin across the direction of travel
+    qreal major;       // gap from the origin's edge to the candidate's near edge
+    qreal majorFar;    // from the origin's edge to the candidate's far edge
+    qreal minor;       // from the origin's span across to the candidate's centre
+    qreal readingKey;  // the candidate's leading edge across: ties go to the first in reading order
+};
+
+std::optional<Placement> placementOf(const QRectF& origin, const QRectF& r, FocusDirection direction) {
+    constexpr qreal tolerance = 0.5;
+    const bool horizontal = direction == FocusDirection::left || direction == FocusDirection::right;
+    qreal gap = 0;
+    qreal far = 0;
+    switch (direction) {
+    case FocusDirection::right: gap = r.left() - origin.right(); far = r.right() - origin.right(); break;
+    case FocusDirection::left: gap = origin.left() - r.right(); far = origin.left() - r.left(); break;
+    case FocusDirection::down: gap = r.top() - origin.bottom(); far = r.bottom() - origin.bottom(); break;
+    case FocusDirection::up: gap = origin.top() - r.bottom(); far = origin.top() - r.top(); break;
+    }
+    if (gap < -tolerance)
+        return std::nullopt;  // not wholly on that side
+    const qreal spanStart = horizontal ? origin.top() : origin.left();
+    const qreal spanEnd = horizontal ? origin.bottom() : origin.right();
+    const qreal centre = horizontal ? r.center().y() : r.center().x();
+    Placement p;
+    p.inBeam = horizontal ? (r.top() < origin.bottom() && r.bottom() > origin.top())
+                          : (r.left() < origin.right() && r.right() > origin.left());
+    p.major = std::max<qreal>(gap, 0);
+    p.majorFar = std::max<qreal>(far, 1);
+    p.minor = centre < spanStart ? spanStart - centre : (centre > spanEnd ? centre - spanEnd : 0);
+    p.readingKey = horizontal ? r.top() : r.left();
+    return p;
+}
+
+// Whether `a` is the better target. A candidate in the beam wins over one outside it,
+// except that on Up and Down one outside that lies wholly nearer (a row between the
+// origin and the beam's candidate) keeps its chance; then the nearer wins, weighing the
+// distance along the move over the distance across, as remote-driven UIs do.
+bool betterPlaced(const Placement& a, const Placement& b, bool horizontal) {
+    if (a.inBeam != b.inBeam) {
+        const Placement& beam = a.inBeam ? a : b;
+        const Placement& other = a.inBeam ? b : a;
+        if (horizontal || beam.major < other.majorFar)
+            return a.inBeam;
+    }
+    const qreal scoreA = 13 * a.major * a.major + a.minor * a.minor;
+    const qreal scoreB = 13 * b.major * b.major + b.minor * b.minor;
+    if (std::abs(scoreA - scoreB) > 0.01)
+        return scoreA < scoreB;
+    return a.readingKey < b.readingKey;
+}
+
+QQuickItem* nearestInDirection(const QQuickItem* from, QQuickItem* scope, FocusDirection direction) {
     QList<QQuickItem*> elements;
     collectElements(scope, elements);
     const QRectF origin = layoutRect(from);
-    constexpr qreal tolerance = 0.5;
     const bool horizontal = direction == FocusDirection::left || direction == FocusDirection::right;
 
     QQuickItem* best = nullptr;
-    std::tuple<bool, qreal, qreal> bestKey;
+    Placement bestPlacement{};
     for (QQuickItem* element : elements) {
         if (element == from)
             continue;
-        const QRectF r = layoutRect(element);
-        qreal gap = 0;
-        switch (direction) {
-        case FocusDirection::right: gap = r.left() - origin.right(); break;
-        case FocusDirection::left: gap = origin.left() - r.right(); break;
-        case FocusDirection::down: gap = r.top() - origin.bottom(); break;
-        case FocusDirection::up: gap = origin.top() - r.bottom(); break;
-        }
-        if (gap < -tolerance)
-            continue;  // not wholly on that side
-        const bool inBand = horizontal ? (r.top() < origin.bottom() && r.bottom() > origin.top())
-                                       : (r.left() < origin.right() && r.right() > origin.left());
-        const qreal across = horizontal ? std::abs(r.center().y() - origin.center().y())
-                                        : std::abs(r.center().x() - origin.center().x());
-        const auto key = std::tuple(!inBand, std::max<qreal>(gap, 0), across);
-        if (!best || key < bestKey) {
+        const std::optional<Placement> placement = placementOf(origin, layoutRect(element), direction);
+        if (!placement)
+            continue;
+        if (!best || betterPlaced(*placement, bestPlacement, horizontal)) {
             best = element;
-            bestKey = key;
+            bestPlacement = *placement;
         }
     }
     return best;
+}
+
+}  // namespace
+
+bool holdsArrows(const QQuickItem* item, FocusDirection direction) {
+    if (!item)
+        return false;
+    if (item->window() && item == item->window()->contentItem())
+        return true;
+    if (item->inherits("QQuickPopupItem") || item->inherits("kx::FocusKeeper"))
+        return true;
+    const int held = item->property("heldArrows").toInt();
+    const bool horizontal = direction == FocusDirection::left || direction == FocusDirection::right;
+    return held & (horizontal ? Qt::Horizontal : Qt::Vertical);
+}
+
+ArrowSearch searchInDirection(const QQuickItem* from, FocusDirection direction) {
+    if (!from || !from->window())
+        return {};
+    // A scope with nothing on that side hands the search to the scope around it (a
+    // loader or a panel is a scope of its own), up to one that holds arrows that way.
+    // Scroll views (list and grid views are focus scopes in Qt Quick) are no limit of
+    // their own: a card of one row moves on to the row below.
+    for (QQuickItem* scope = enclosingScope(from); scope; scope = enclosingScope(scope)) {
+        const bool held = holdsArrows(scope, direction);
+        if (!held && scope->inherits("QQuickFlickable"))
+            continue;
+        if (QQuickItem* found = nearestInDirection(from, scope, direction))
+            return {found, scope};
+        if (held)
+            return {nullptr, scope};
+    }
+    return {};
+}
+
+QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction) {
+    return searchInDirection(from, direction).target;
 }
 
 }  // namespace kx

@@ -44,10 +44,24 @@ bool focusIsOnElement(QQuickWindow* window);
 bool liesOnCoveredPage(const QQuickItem* item);
 
 enum class FocusDirection { left, right, up, down };
-// The element of `from`'s scope that an arrow key in `direction` moves to: among the
-// elements wholly beyond `from` on that side, those that share a band with it win,
-// then the nearest; null when nothing lies that way. A scroll view around `from` is
-// no limit: the search goes on in the scope around it.
+
+// Whether an arrow toward `direction` that finds nothing inside the scope `item` stops
+// there: the window's root, a popup and a focus keeper hold every arrow; any other scope
+// holds those of the orientations (Qt::Orientations) in its `heldArrows` property (the TV
+// shell's page holds all, a column that ends where its neighbour goes on holds Up and Down).
+bool holdsArrows(const QQuickItem* item, FocusDirection direction);
+
+struct ArrowSearch {
+    QQuickItem* target = nullptr;  // null when nothing lies that way
+    QQuickItem* scope = nullptr;   // where the search found it, or where it stopped
+};
+
+// The element that an arrow key in `direction` moves to from `from`: among the elements
+// wholly beyond `from` on that side, those that share a band with it win, then the
+// nearest. The search starts in `from`'s scope (a scroll view around it is no limit
+// unless it holds that arrow) and, while it finds nothing, goes on in each scope around,
+// stopping at one that holds the arrow.
+ArrowSearch searchInDirection(const QQuickItem* from, FocusDirection direction);
 QQuickItem* focusableInDirection(const QQuickItem* from, FocusDirection direction);
 
 }  // namespace kx

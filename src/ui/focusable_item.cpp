@@ -1,9 +1,11 @@
 #include "ui/focusable_item.h"
 
 #include "ui/activation_keys.h"
+#include "ui/focus_reveal.h"
 #include "ui/focus_search.h"
 #include "ui/input_mode.h"
 #include "ui/motion.h"
+#include "ui/nav/tv_sidebar_state.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -15,6 +17,8 @@ namespace kx {
 
 namespace {
 constexpr int focusScaleMs = 180;
+// How many half views an arrow scrolls at most looking for an element.
+constexpr int maxScrollSteps = 4;
 
 std::optional<FocusDirection> arrowDirection(const QKeyEvent& event) {
     constexpr Qt::KeyboardModifiers held =
@@ -133,6 +137,24 @@ void FocusableItem::componentComplete() {
     QQuickItem::componentComplete();
     m_complete = true;
     refreshInteraction();
+    quietItemViewKeys();
+}
+
+void FocusableItem::quietItemViewKeys() {
+    if (!m_arrowNavigation)
+        return;  // the container steers the arrows, perhaps through the view's own keys
+    // A list or grid view moves its current index on the arrows that reach it, and with
+    // it the focus: around focusables that would undo the focus search (Right at a row's
+    // end jumping back into it), so the nearest view around leaves the arrows alone.
+    for (QQuickItem* at = parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickItemView")) {
+            if (at->property("keyNavigationEnabled").toBool())
+                at->setProperty("keyNavigationEnabled", false);
+            return;
+        }
+        if (at->isFocusScope() && !at->inherits("QQuickFlickable"))
+            return;
+    }
 }
 
 void FocusableItem::autofocusIfDue() {
@@ -165,10 +187,26 @@ void FocusableItem::itemChange(ItemChange change, const ItemChangeData& value) {
             break;
         }
         setFocused(value.boolValue);
+        // Focus moved by keys must never rest where the person cannot see it: the scroll
+        // views around follow, once the view has laid out whatever the move changed.
+        if (value.boolValue && InputMode::instance()->keyboard()) {
+            QMetaObject::invokeMethod(this, [this] {
+                if (hasActiveFocus())
+                    revealInScrollViews(this);
+            }, Qt::QueuedConnection);
+        }
         break;
     case ItemSceneChange:
+        autofocusIfDue();
+        if (value.window)
+            quietItemViewKeys();
+        break;
     case ItemVisibleHasChanged:
         autofocusIfDue();
+        break;
+    case ItemParentHasChanged:
+        if (m_complete)
+            quietItemViewKeys();
         break;
     default:
         break;
@@ -210,8 +248,38 @@ void FocusableItem::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (const auto direction = m_arrowNavigation ? arrowDirection(*event) : std::nullopt) {
-        if (QQuickItem* target = focusableInDirection(this, *direction)) {
-            target->forceActiveFocus(Qt::OtherFocusReason);
+        ArrowSearch search = searchInDirection(this, *direction);
+        // While a scroll view around can still move that way, what lies next is in it,
+        // perhaps not built yet (or only text comes first): the view moves on, building
+        // rows it had not made, until one of its own elements is there or it is at its
+        // end. Only then does the move leave the view.
+        bool scrolled = false;
+        for (int step = 0; step < maxScrollSteps; ++step) {
+            QQuickItem* view = scrollViewToward(this, *direction);
+            if (!view || (search.target && view->isAncestorOf(search.target)))
+                break;
+            scrollStep(view, *direction);
+            scrolled = true;
+            search = searchInDirection(this, *direction);
+        }
+        if (search.target) {
+            search.target->forceActiveFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        }
+        if (scrolled) {
+            event->accept();
+            return;
+        }
+        // A dialog keeps its arrows.
+        if (search.scope && (search.scope->inherits("QQuickPopupItem") || search.scope->inherits("kx::FocusKeeper"))) {
+            event->accept();
+            return;
+        }
+        // Left at the left edge of the TV shell's page goes to the sidebar's selected
+        // entry; elsewhere the containers around may use the arrow.
+        const bool pageEdge = search.scope && search.scope->property("leftEdgeToSidebar").toBool();
+        if (*direction == FocusDirection::left && pageEdge && TvSidebarState::focusSelected()) {
             event->accept();
             return;
         }

@@ -94,6 +94,7 @@ private:
     void setHovered(bool hovered);
     void setDown(bool down);
     void autofocusIfDue();
+    void quietItemViewKeys();
 
     QString m_actionSignal;
     bool m_autofocus = false;

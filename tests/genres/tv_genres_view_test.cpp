@@ -167,6 +167,28 @@ TEST_F(TvGenresViewTest, VanishedAliasFocusesTheFirstRow) {
                      0);
 }
 
+TEST_F(TvGenresViewTest, TheListLeadsToTheGridAndTheFiltersAndBack) {
+    service->script("GET", "/api/v1/movies", DevReply::json(tvGenresPage(1, 3, 3)));
+    open({{"the-loai", "the-loai-7"}});
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-genre-7"; })) << focusName().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("tv-grid-card-phim-1") != nullptr; }));
+    fixture->settle();
+    // The list sits in a loader, a scope of its own; the arrows still leave it.
+    struct Move {
+        int key;
+        const char* to;  // the focused item's name starts so
+    };
+    const Move moves[] = {
+        {Qt::Key_Right, "tv-grid-card-phim-1"}, {Qt::Key_Right, "tv-grid-card-phim-2"},
+        {Qt::Key_Up, "tv-genre-filter-"},       {Qt::Key_Down, "tv-grid-card-"},
+        {Qt::Key_Left, "tv-grid-card-phim-1"},  {Qt::Key_Left, "tv-genre-"},
+    };
+    for (const Move& m : moves) {
+        press(m.key);
+        EXPECT_TRUE(focusName().startsWith(QLatin1String(m.to))) << m.key << " gave " << focusName().toStdString();
+    }
+}
+
 TEST_F(TvGenresViewTest, FocusHeldElsewhereStaysThere) {
     service->script("GET", "/api/v1/movies", DevReply::json(tvGenresPage(1, 3, 3)));
     open({}, true);

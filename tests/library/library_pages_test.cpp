@@ -586,6 +586,14 @@ TEST_F(TvLibraryPagesTest, HistoryOfTodayFocusesTheFirstEntryAndKeepsTheFocusWhe
     QMetaObject::invokeMethod(state(), "loadMore");  // a short page: nothing more to ask
     fixture->settle();
     EXPECT_EQ(focusName(), "tv-hist-b-e2") << "no new initial focus within the list";
+
+    // The header's buttons lie outside the list's own scope: Up reaches them.
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusName(), "tv-history-clear");
+    press(Qt::Key_Left);
+    EXPECT_EQ(focusName(), "tv-history-back");
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), "tv-hist-a-e1");
 }
 
 TEST_F(TvLibraryPagesTest, MorePagesKeepTheFocusedCell) {

@@ -226,6 +226,17 @@ TEST_F(StoryChapterPickerTest, TheTvPanelMovesBetweenGroupsAndAnswers) {
     ASSERT_TRUE(onGroup(201));
     EXPECT_FALSE(select("story-picker-current"));
 
+    // Up from the grid's top row at its right end: the parts, the moves, then "Đóng";
+    // no row is passed for the close button lying right above.
+    findInWindow(fixture.view(), "story-picker-210")->forceActiveFocus();
+    kxtest::pressKey(&fixture.view(), Qt::Key_Up);
+    EXPECT_TRUE(focusName().startsWith("story-part-")) << focusName().toStdString();
+    kxtest::pressKey(&fixture.view(), Qt::Key_Up);
+    EXPECT_TRUE(QStringList({"story-picker-first", "story-picker-prev", "story-picker-next"}).contains(focusName()))
+        << focusName().toStdString();
+    kxtest::pressKey(&fixture.view(), Qt::Key_Up);
+    EXPECT_EQ(focusName(), "story-picker-close");
+
     findInWindow(fixture.view(), "story-picker-250")->forceActiveFocus();
     kxtest::pressKey(&fixture.view(), Qt::Key_Left);
     ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "story-picker-249"; })) << focusName().toStdString();

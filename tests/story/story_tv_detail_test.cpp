@@ -111,6 +111,16 @@ TEST_F(StoryTvDetailTest, ReadingOnFromChapter73) {
     EXPECT_FALSE(shown("story-part-p1")->property("selected").toBool());
     fixture->grab("tv_story_detail.png");
 
+    // Down the buttons to "Quay lại", then into the voices under it: the first voice of
+    // the row, not the one nearest the button's centre.
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), "tv-story-back");
+    const QVariantList voices = detail()->property("voiceChips").toList();
+    ASSERT_GE(voices.size(), 2);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), "voice-chip-" + voices.first().toMap().value("key").toString());
+
     ASSERT_TRUE(select("story-listen"));
     EXPECT_TRUE(kxtest::runUntil([&] { return router().location() == "/truyen/demo120/73?nghe=1"; }))
         << router().location().toStdString();

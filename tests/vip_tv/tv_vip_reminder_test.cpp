@@ -146,6 +146,11 @@ TEST_F(TvVipReminderTest, BackKeysCloseTheDialogOtherKeysMoveTheFocus) {
         fixture->settle();  // the rows laid out, as a person sees them before pressing
         key(Qt::Key_Down);
         EXPECT_TRUE(focused("tv-reminder-plan-12"));
+        // Below the last plan, out of the plans' own scope: "Để sau".
+        key(Qt::Key_Down);
+        EXPECT_TRUE(focused("tv-reminder-later"));
+        key(Qt::Key_Up);
+        EXPECT_TRUE(focused("tv-reminder-plan-12"));
         EXPECT_TRUE(dialog());
         key(closing);
         EXPECT_TRUE(kxtest::runUntil([&] { return dialog() == nullptr; }));

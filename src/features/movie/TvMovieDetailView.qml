@@ -189,18 +189,24 @@ FocusScope {
                     }
                     KxText {
                         objectName: "tv-detail-description"
+                        // What is left above the action line: on a short screen the
+                        // description gives up lines rather than run under the buttons.
+                        readonly property real room: actionColumn.y - 16 - y
                         width: parent.width
-                        visible: text !== ""
+                        height: Math.max(0, Math.min(implicitHeight, room))
+                        visible: text !== "" && room >= font.pixelSize * 1.4
                         text: tv.description
                         color: Theme.textSynopsis
                         font.pixelSize: 15
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight
+                        clip: true
                     }
                 }
 
                 Column {
+                    id: actionColumn
                     anchors.bottom: parent.bottom
                     width: parent.width
                     spacing: 14

@@ -132,7 +132,9 @@ Rectangle {
             rightMargin: 10
             topMargin: 10
             bottomMargin: 40
-            clip: false
+            // Lines scrolled up go under the chips, not over them; the margins leave the
+            // focus ring room.
+            clip: true
             cacheBuffer: 400
             readonly property var lines: root.view === "list" ? root.ranking.tvLines(root.rows.length, root.users) : []
             model: lines

@@ -144,13 +144,17 @@ Rectangle {
 
                     ListView {
                         id: shows
+                        // Up and Down stay in the day; Left and Right go to the next day.
+                        readonly property int heldArrows: Qt.Vertical
                         anchors.fill: parent
                         leftMargin: 8
                         rightMargin: 8
                         topMargin: 8
                         bottomMargin: 8
                         spacing: 10
-                        clip: false
+                        // Cards below the column's end scroll into it rather than hang
+                        // out of its box; the margins leave the focus ring room.
+                        clip: true
                         model: column.modelData.shows
                         delegate: KxTvFocusable {
                             id: card

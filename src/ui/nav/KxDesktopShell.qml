@@ -36,6 +36,8 @@ Rectangle {
     FocusScope {
         id: sidebarGroup
         objectName: "kx-desktop-sidebar-group"
+        // The arrows stay in the sidebar; F6 and Escape move between it and the page.
+        readonly property int heldArrows: Qt.Horizontal | Qt.Vertical
         width: sidebar.implicitWidth
         height: parent.height
 
@@ -57,6 +59,7 @@ Rectangle {
     FocusScope {
         id: bodyGroup
         objectName: "kx-desktop-body-group"
+        readonly property int heldArrows: Qt.Horizontal | Qt.Vertical
         x: sidebarGroup.width
         width: Math.max(0, parent.width - x)
         height: parent.height

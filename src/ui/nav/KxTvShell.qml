@@ -30,18 +30,25 @@ FocusScope {
         color: Theme.background
     }
 
-    // Tab stays among the entries; the arrows may leave for the page.
-    KxFocusGroup {
+    // Tab stays among the entries; Up and Down too (past the first or last entry they
+    // would land in the page); Right leaves for the page.
+    FocusScope {
+        objectName: "kx-tv-sidebar-scope"
+        readonly property int heldArrows: Qt.Vertical
         width: sidebar.width
         height: parent.height
 
-        KxTvSidebar {
-            id: sidebar
-            width: implicitWidth
-            height: parent.height
-            selectedIndex: root.selectedIndex
-            destinations: root.destinations
-            onSelect: (index) => root.select(index)
+        KxFocusGroup {
+            anchors.fill: parent
+
+            KxTvSidebar {
+                id: sidebar
+                width: implicitWidth
+                height: parent.height
+                selectedIndex: root.selectedIndex
+                destinations: root.destinations
+                onSelect: (index) => root.select(index)
+            }
         }
     }
 
@@ -56,6 +63,9 @@ FocusScope {
         FocusScope {
             id: page
             objectName: "kx-tv-page"
+            // Arrows stay in the page; Left at its edge goes to the sidebar's selected entry.
+            readonly property int heldArrows: Qt.Horizontal | Qt.Vertical
+            readonly property bool leftEdgeToSidebar: true
             anchors.fill: parent
             onActiveFocusChanged: tvState.setContentFocused(activeFocus)
 

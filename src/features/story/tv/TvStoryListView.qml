@@ -51,7 +51,9 @@ FocusScope {
             leftMargin: 10
             rightMargin: 10
             spacing: 10
-            clip: false
+            // Chips beyond the page's margin are scrolled to, not drawn to the edge; the
+            // margins leave the focus ring room.
+            clip: true
             model: root.stories.authorRows
             delegate: TvStoryChip {
                 required property var modelData
@@ -118,7 +120,8 @@ FocusScope {
             rightMargin: 10
             topMargin: 10
             bottomMargin: 40
-            clip: false
+            // Cards scrolled up go under the author chips, not over them.
+            clip: true
             cellWidth: (width - 20) / 3
             cellHeight: 124 + 18
             readonly property var rows: root.stories.rows
