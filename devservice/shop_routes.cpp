@@ -254,9 +254,9 @@ void addShopRoutes(DevService& service, const std::shared_ptr<AccountStore>& sto
         const qint64 gained = item.value(QLatin1String("effectTuvi")).toInteger();
         store->addBalance("linhthach", -item.value(QLatin1String("price")).toInteger());
         store->addBalance("tuvi", gained);
-        if (InventoryRecord* have = shop.owned(id))
-            ++have->count;
-        else
+        // A stackable item (a pill) is used up as it is bought: it gives its tu vi and
+        // never reaches the bag.
+        if (!item.value(QLatin1String("stackable")).toBool())
             store->inventory().append({id, false, 1});
         QString message = QStringLiteral("Đã mua %1.").arg(item.value(QLatin1String("title")).toString());
         if (gained > 0)

@@ -10,6 +10,7 @@
 #include "features/downloads/downloads_bootstrap.h"
 #include "core/realtime/realtime_controller.h"
 #include "features/auth/session_controller.h"
+#include "features/vip/purchase/vip_notice_refresh.h"
 #include "platform/async/spawn.h"
 
 #include <QLoggingCategory>
@@ -69,6 +70,7 @@ void ConfigGateState::attach(ProviderContainer* container) {
         }
         keepWatching(*container, m_backgroundPoll, backgroundPollBootstrapProvider, true);
         keepWatching(*container, m_systemNotify, systemNotifyBootstrapProvider, true);
+        keepWatching(*container, m_vipNotices, vipNoticeRefreshProvider, true);
         m_config = container->listen(appConfigProvider, [this](const auto&) { update(); });
         m_session = container->listen(sessionControllerProvider, [this](const auto&) { update(); });
     } catch (const std::exception& e) {

@@ -55,6 +55,7 @@ private:
     ProviderSubscription m_session;
     ProviderSubscription m_backgroundPoll;
     ProviderSubscription m_systemNotify;
+    ProviderSubscription m_vipNotices;
     ProviderSubscription m_downloads;
     ProviderSubscription m_realtime;
     bool m_firstPageShown = false;

@@ -37,7 +37,7 @@ TEST_F(PaymentRepositoryTest, VipStatusWithItsPlans) {
     ASSERT_TRUE(snapshot.status.reminder.key);
     ASSERT_EQ(snapshot.plans.size(), 3);
     EXPECT_EQ(snapshot.plans[1].months, 6);
-    EXPECT_EQ(snapshot.plans[1].amount, 299000);
+    EXPECT_EQ(snapshot.plans[1].amount, 149000);
     EXPECT_TRUE(snapshot.plans[1].selected);
     EXPECT_FALSE(snapshot.plans[0].selected);
     EXPECT_EQ(snapshot.plans[2].linhthachPrice, 6000);
@@ -62,7 +62,7 @@ TEST_F(PaymentRepositoryTest, OnlyOfferedMonthCountsAreSent) {
     EXPECT_EQ(lastTo("/payments/create").jsonBody(), (QJsonObject{{"months", 12}}));
     EXPECT_FALSE(order.paid);
     EXPECT_FALSE(order.orderCode.isEmpty());
-    EXPECT_EQ(order.amount, 539000);
+    EXPECT_EQ(order.amount, 264000);
     EXPECT_EQ(order.months, 12);
     ASSERT_TRUE(order.qrCode);
     EXPECT_TRUE(order.qrCode->startsWith("000201010212"));
@@ -93,7 +93,7 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     EXPECT_EQ(pageStatus, 200);
     const QString page = QString::fromUtf8(pageBody);
     EXPECT_TRUE(page.contains(order.orderCode));
-    EXPECT_TRUE(page.contains("59.000 đ"));
+    EXPECT_TRUE(page.contains("29.000 đ"));
     EXPECT_TRUE(page.contains("1 tháng"));
     EXPECT_TRUE(page.contains("Thanh toán"));
     EXPECT_TRUE(page.contains("Hủy"));
@@ -104,14 +104,14 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     const PaymentStatusResult paid = await(payments->status(order.orderCode));
     EXPECT_EQ(paid.status, PaymentStatus::paid);
     EXPECT_TRUE(paid.paid);
-    EXPECT_EQ(paid.amount, 59000);
+    EXPECT_EQ(paid.amount, 29000);
     EXPECT_EQ(paid.months, 1);
     ASSERT_TRUE(paid.vip);
     const VipStatus after = VipStatus::fromJson(*paid.vip);
     EXPECT_EQ(after.lastPlanMonths, 1);
     EXPECT_EQ(after.expiresAt, before.expiresAt->addMonths(1));
     EXPECT_EQ(await(vip->status()).status.expiresAt, after.expiresAt);
-    EXPECT_EQ(service->accountStore()->balance("linhthach"), stonesBefore + 20);
+    EXPECT_EQ(service->accountStore()->balance("linhthach"), stonesBefore + 22);
 
     // Settled once: a second settle is refused; an unknown order or status too.
     EXPECT_EQ(callService("POST", "/__payments/" + order.orderCode, R"({"status": "cancelled"})").first, 409);
@@ -130,7 +130,7 @@ TEST_F(PaymentRepositoryTest, AnOrderPaysOnlyThroughTheBankHook) {
     ASSERT_EQ(orders.size(), 4);
     EXPECT_EQ(orders[0].orderId, order.orderCode);
     EXPECT_EQ(orders[0].status, PaymentOrderStatus::paid);
-    EXPECT_EQ(orders[0].linhthach, 20);
+    EXPECT_EQ(orders[0].linhthach, 22);
     EXPECT_EQ(orders[0].vipUntilAfter, after.expiresAt);
     for (const PaymentOrder& paidOrder : orders)
         EXPECT_EQ(paidOrder.status, PaymentOrderStatus::paid) << paidOrder.orderId.toStdString();

@@ -101,6 +101,30 @@ TEST_F(ShopRepositoryTest, BuyingAndItsRefusals) {
         EXPECT_EQ(apiErrorOf(repository->buy(QString::fromLatin1(c.item))).code(), QString::fromLatin1(c.code)) << c.item;
 }
 
+// A pill is used up as it is bought; a treasure goes to the bag and counts on the
+// user's own leaderboard row.
+TEST_F(ShopRepositoryTest, APillIsUsedUpAndATreasureJoinsTheBagAndTheRow) {
+    const auto ids = [](const ShopMe& me) {
+        QStringList list;
+        for (const InventoryItem& item : me.inventory)
+            list << item.id;
+        return list;
+    };
+    const ShopMe before = await(repository->me());
+    const int rowBefore = await(repository->leaderboard()).me->itemCount;
+    EXPECT_EQ(rowBefore, int(before.inventory.size()));
+
+    await(repository->buy(QStringLiteral("tu-linh-dan")));
+    const ShopMe afterPill = await(repository->me());
+    EXPECT_EQ(afterPill.tuvi, before.tuvi + 50);
+    EXPECT_EQ(ids(afterPill), ids(before));
+    EXPECT_EQ(await(repository->leaderboard()).me->itemCount, rowBefore);
+
+    await(repository->buy(QStringLiteral("ho-than-ngoc")));
+    EXPECT_EQ(ids(await(repository->me())), ids(before) << QStringLiteral("ho-than-ngoc"));
+    EXPECT_EQ(await(repository->leaderboard()).me->itemCount, rowBefore + 1);
+}
+
 TEST_F(ShopRepositoryTest, UseEquipsAndTakesOff) {
     EXPECT_FALSE(await(repository->use(QStringLiteral("thanh-phong-kiem"), false)));
     EXPECT_EQ(lastTo("/shop/use").jsonBody(), (QJsonObject{{"itemId", "thanh-phong-kiem"}, {"equipped", false}}));
@@ -108,7 +132,8 @@ TEST_F(ShopRepositoryTest, UseEquipsAndTakesOff) {
     EXPECT_TRUE(await(repository->use(QStringLiteral("thanh-phong-kiem"), true)));
     EXPECT_TRUE(await(repository->me()).inventory[0].equipped);
 
-    EXPECT_EQ(apiErrorOf(repository->use(QStringLiteral("tu-linh-dan"), true)).code(), "NOT_EQUIPPABLE");
+    await(repository->buy(QStringLiteral("bach-ho")));
+    EXPECT_EQ(apiErrorOf(repository->use(QStringLiteral("bach-ho"), true)).code(), "NOT_EQUIPPABLE");
     EXPECT_EQ(apiErrorOf(repository->use(QStringLiteral("tru-tien-kiem"), true)).code(), "NOT_OWNED");
 
     // Only a JSON boolean counts: no "equipped" in the answer reads as taken off.

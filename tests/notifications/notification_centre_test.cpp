@@ -183,6 +183,11 @@ TEST(NotificationListModelTest, OneSpokenLabelPerTile) {
     item.read = true;
     item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
     EXPECT_EQ(kx::NotificationListModel::spokenLabel(item), "Mật khẩu đã đổi. 2 giờ trước");
+    // A title that ends its own sentence is not given a second stop.
+    for (const QString& ending : {QStringLiteral("."), QStringLiteral("!"), QStringLiteral("?")}) {
+        item.message = QStringLiteral("VIP của bạn đã hết hạn") + ending;
+        EXPECT_EQ(kx::NotificationListModel::spokenLabel(item), "VIP của bạn đã hết hạn" + ending + " 2 giờ trước");
+    }
 }
 
 }  // namespace

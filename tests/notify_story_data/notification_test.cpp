@@ -91,7 +91,7 @@ TEST_F(NotificationRepositoryTest, ListsPagesWithTheUnreadCount) {
     EXPECT_EQ(sent.query.queryItemValue("limit"), "20");
     EXPECT_EQ(page.unread, 4);
     ASSERT_EQ(page.items.size(), 20);  // the first of two pages
-    EXPECT_EQ(page.items[0].movie->title, "Kiếm Khách Sương Mù");
+    EXPECT_EQ(page.items[0].movie->title, "Linh Vực Thanh Phong");
     EXPECT_EQ(page.items[1].message, "Có người trả lời bình luận của bạn.");
     EXPECT_EQ(page.items[1].parentId, QStringLiteral("c1"));
     EXPECT_EQ(page.items[6].type, NotificationType::unknown);

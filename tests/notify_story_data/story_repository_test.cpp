@@ -54,7 +54,7 @@ TEST_F(StoryRepositoryTest, ListSendsOnlyUsefulFiltersAndNoToken) {
     EXPECT_EQ(all.total, 45);
     EXPECT_EQ(all.items[0].chapterCount, 4);
     EXPECT_EQ(all.items[0].audioChapterCount, 2);
-    EXPECT_EQ(all.items[0].movie, StoryMovieRef{"kiem-khach-suong-mu"});
+    EXPECT_EQ(all.items[0].movie, StoryMovieRef{"dao-khach-phuong-nam"});
     ASSERT_EQ(all.items[1].voices.size(), 1);
     EXPECT_EQ(all.items[1].voices[0].label(), "thu");  // a voice without a name shows its key
 

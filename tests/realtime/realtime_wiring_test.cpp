@@ -121,6 +121,19 @@ TEST_F(RealtimeWiringTest, SignedOutThereIsNeitherAClientNorAPoller) {
     EXPECT_FALSE(unread.hasValue());
 }
 
+// A header that first reads the count after the first poll (the home after sign-in)
+// starts from the count the service reported, not from nothing until it changes.
+TEST_F(RealtimeWiringTest, AReaderAfterTheFirstPollGetsTheServicesUnreadCount) {
+    start();
+    setRealtime(false);
+    setUser(kUser);
+    watchController();
+    ASSERT_TRUE(runUntil([&] { return polls() == 1 && !controller()->poller()->polling(); }));
+    const kx::AsyncValue<int> unread = container->read(kx::unreadNotificationsProvider);
+    ASSERT_TRUE(unread.hasValue());
+    EXPECT_EQ(unread.value(), 4);
+}
+
 // End to end over TLS: an event pushed by the service makes one poll, and the next
 // periodic poll comes a minute after that one.
 TEST_F(RealtimeWiringTest, AnEventPolledAtOnceMovesThePeriodicPollAMinuteOn) {

@@ -199,7 +199,7 @@ TEST_F(TvShopViewTest, BagTilesWearAndTakeOff) {
     EXPECT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-shop-inv-thanh-phong-kiem"; }))
         << focusName().toStdString();
 
-    activateTile("tv-shop-inv-tu-linh-dan");  // hidden
+    activateTile("tv-shop-inv-bich-ngoc-tram");  // hidden
     waitDialog();
     EXPECT_EQ(onTop("tv-shop-dialog-primary")->property("label").toString(), "Mặc");
     key(Qt::Key_Back);

@@ -58,15 +58,15 @@ TEST_F(BuyVipPageTest, PhoneSelectionSurvivesReloadsWhileOfferedAndSpeaksEachTil
     EXPECT_EQ(selection(), QList<int>({6})) << "the service proposes the last plan";
     QQuickItem* tile = waitShown("vip-plan-12");
     ASSERT_TRUE(tile);
-    EXPECT_EQ(kxtest::attached(tile, "Accessible.name").toString(), "Gói 12 tháng, 539.000 đ");
-    EXPECT_TRUE(textShown("Thanh toán 299.000 đ bằng QR"));
-    EXPECT_TRUE(textShown("Tặng 150 linh thạch dùng ở Tụ Bảo Các"));
+    EXPECT_EQ(kxtest::attached(tile, "Accessible.name").toString(), "Gói 12 tháng, 264.000 đ");
+    EXPECT_TRUE(textShown("Thanh toán 149.000 đ bằng QR"));
+    EXPECT_TRUE(textShown("Tặng 132 linh thạch dùng ở Tụ Bảo Các"));
     EXPECT_TRUE(textShown("Hoặc mua bằng 3.200 linh thạch"));
     fixture->grab("buy_vip_phone_loaded.png");
 
     click("vip-plan-12");
     ASSERT_TRUE(kxtest::runUntil([&] { return selection() == QList<int>({12}); }));
-    EXPECT_TRUE(waitText("Thanh toán 539.000 đ bằng QR"));
+    EXPECT_TRUE(waitText("Thanh toán 264.000 đ bằng QR"));
     reloadPlans();
     EXPECT_EQ(selection(), QList<int>({12}));
 
@@ -120,7 +120,7 @@ TEST_F(BuyVipPageTest, DesktopPanelShowsTheOrderForgetsItForOtherMonthsAndEndsPa
     EXPECT_GE(panel->width(), 340);
     EXPECT_LE(panel->width(), 400);
     EXPECT_TRUE(textShown("Bấm \"Tạo mã QR\" để hiện mã chuyển khoản."));
-    EXPECT_TRUE(textShown("Mỗi tháng VIP được 20 linh thạch ở Tụ Bảo Các"));
+    EXPECT_TRUE(textShown("Mỗi tháng VIP được 22 linh thạch ở Tụ Bảo Các"));
     fixture->grab("buy_vip_desktop_loaded.png");
 
     click("buy-vip-create-qr");

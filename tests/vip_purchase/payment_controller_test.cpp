@@ -97,7 +97,7 @@ TEST_F(PaymentControllerTest, PollsEveryThreeSecondsWithoutOverlappingCalls) {
     scheduler->advance(0ms);
     ASSERT_TRUE(settle([&] { return state().phase == PaymentPhase::waiting; }));
     EXPECT_EQ(statusCalls(), 1);
-    EXPECT_EQ(state().amount, 59000);
+    EXPECT_EQ(state().amount, 29000);
     EXPECT_EQ(state().months, 1);
     EXPECT_FALSE(state().hasQr());  // not created in this run: no QR code, no expiry
     EXPECT_EQ(state().expiresAt, std::nullopt);

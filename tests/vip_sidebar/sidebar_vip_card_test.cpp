@@ -2,6 +2,9 @@
 // allowed or blocked, and the card following the session's VIP state and the block.
 #include "../router/session_fixture.h"
 #include "core/config/config_features_provider.h"
+#include "core/realtime/realtime_providers.h"
+#include "features/vip/purchase/purchase_providers.h"
+#include "features/vip/purchase/vip_notice_refresh.h"
 #include "features/vip/sidebar/desktop_sidebar_vip_card_state.h"
 #include "features/vip/sidebar/sidebar_vip_info.h"
 #include "fixed_time_zone.h"
@@ -88,6 +91,64 @@ TEST(DesktopSidebarVipCard, BlockedPurchaseIsNotTappable) {
     EXPECT_EQ(card.line(), "Xem phim 4K · Mua VIP trong app sắp mở");
     EXPECT_FALSE(card.tappable());
     card.buy();  // nothing to push to and nothing pushed
+}
+
+kx::AppNotification notice(kx::NotificationType type, bool read = false) {
+    kx::AppNotification item;
+    item.id = QStringLiteral("n-") + QString::number(int(type));
+    item.type = type;
+    item.read = read;
+    return item;
+}
+
+TEST(VipNoticeRefresh, WhichNewNoticesTellOfAChangedVipTerm) {
+    using kx::NotificationType;
+    const struct {
+        const char* name;
+        QList<kx::AppNotification> items;
+        bool announces;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"order approved", {notice(NotificationType::movieUpdated), notice(NotificationType::orderApproved)}, true},
+        {"term adjusted", {notice(NotificationType::vipAdjusted)}, true},
+        {"already read", {notice(NotificationType::orderApproved, true)}, false},
+        {"expiring soon", {notice(NotificationType::vipExpiring3), notice(NotificationType::commentReply)}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kx::announcesVipChange(c.items), c.announces) << c.name;
+}
+
+// An order paid while the user is on another page: the approval notice arriving through
+// the poller refreshes the session, and the card shows the new expiry.
+TEST(VipNoticeRefresh, AnApprovedOrderNoticeRefreshesTheCardsExpiry) {
+    kxtest::FixedTimeZone zone("Asia/Ho_Chi_Minh");
+    auto poller = std::make_shared<kx::NotificationPoller>(nullptr, nullptr);
+    int refreshes = 0;
+    kx::ProviderContainer* held = nullptr;
+    kx::ProviderContainer container({
+        routertest::sessionStartingAs(accountWith(true, QDateTime(QDate(2026, 1, 10), QTime(5, 0), Qt::UTC))),
+        paymentsSwitch(true),
+        kx::notificationPollerProvider.overrideWithValue(poller),
+        kx::vipRefresherProvider.overrideWithValue(kx::VipRefresher([&](std::optional<kx::VipStatus>) {
+            ++refreshes;
+            const SignedIn paid = accountWith(true, QDateTime(QDate(2027, 1, 10), QTime(5, 0), Qt::UTC));
+            routertest::setSession(*held, kx::SessionState(paid));
+            return [](kx::VipStatus vip) -> QCoro::Task<std::optional<kx::VipStatus>> { co_return vip; }(paid.vip);
+        })),
+    });
+    held = &container;
+    const kx::ProviderSubscription watching = container.listen(kx::vipNoticeRefreshProvider, [](const auto&) {});
+    kx::DesktopSidebarVipCardState card;
+    card.open(container, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return card.line() == "Hết hạn 10/01/2026"; }));
+
+    poller->incoming().add({notice(kx::NotificationType::movieUpdated)});
+    kxtest::runFor(50);
+    EXPECT_EQ(refreshes, 0);
+
+    poller->incoming().add({notice(kx::NotificationType::orderApproved)});
+    ASSERT_TRUE(kxtest::runUntil([&] { return card.line() == "Hết hạn 10/01/2027"; }));
+    EXPECT_EQ(refreshes, 1);
 }
 
 }  // namespace

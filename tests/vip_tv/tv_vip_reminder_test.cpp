@@ -103,8 +103,8 @@ TEST_F(TvVipReminderTest, DueReminderOrdersTheInitialPlanThenClosesThreeSecondsA
     ASSERT_TRUE(kxtest::runUntil([&] { return dialog()->phase() == "waiting"; }));
     EXPECT_EQ(createdMonths(), QList<int>({6}));
     EXPECT_FALSE(dialog()->qrData().isEmpty());
-    EXPECT_EQ(dialog()->price(), kx::formatVnd(299000));
-    EXPECT_EQ(dialog()->qrLabel(), "Mã QR thanh toán " + kx::formatVnd(299000));
+    EXPECT_EQ(dialog()->price(), kx::formatVnd(149000));
+    EXPECT_EQ(dialog()->qrLabel(), "Mã QR thanh toán " + kx::formatVnd(149000));
     EXPECT_EQ(shown("tv-reminder-later")->property("semanticsLabel").toString(), "Để sau");
     kxtest::runFor(100);
     fixture->grab("tv_vip_reminder_payments.png");

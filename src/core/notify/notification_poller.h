@@ -42,6 +42,11 @@ public:
 
     // The unread count, each time it differs from the last one published.
     Broadcast<int>& unread() { return m_unread; }
+    // The count published last, none before the first answer: a reader that starts
+    // listening later begins from it, since an unchanged count is not published again.
+    std::optional<int> lastUnread() const {
+        return m_lastUnread ? std::optional<int>(int(*m_lastUnread)) : std::nullopt;
+    }
     // Each answer's new notifications, when there are any.
     Broadcast<QList<AppNotification>>& incoming() { return m_incoming; }
 

@@ -10,6 +10,8 @@ const StreamProvider<int> unreadNotificationsProvider("unreadNotificationsProvid
         return;
     auto subscription =
         std::make_shared<Broadcast<int>::Subscription>(poller->unread().listen([sink](const int& count) { sink.add(count); }));
+    if (const std::optional<int> last = poller->lastUnread())
+        sink.add(*last);
     ref.onDispose([subscription] { subscription->reset(); });
 });
 

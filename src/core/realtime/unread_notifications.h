@@ -1,5 +1,5 @@
-// The unread notification count that headers show: the signed-in user's poller's count.
-// Without a poller the stream gives nothing. A rebuild (another user, a sign-out) keeps
+// The unread notification count that headers show: the signed-in user's poller's count,
+// starting from the count it published last when a reader comes after it. Without a poller the stream gives nothing. A rebuild (another user, a sign-out) keeps
 // the last count marked loading: readers take 0 while the value is loading.
 #pragma once
 

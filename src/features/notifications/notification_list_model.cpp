@@ -26,6 +26,14 @@ bool sharedInSameOrder(const QList<AppNotification>& before, const QList<AppNoti
     return true;
 }
 
+// The title as a sentence of its own: a title that already ends one keeps its stop.
+QString asSentence(const QString& text) {
+    static const QString stops = QStringLiteral(".!?…");
+    if (!text.isEmpty() && stops.contains(text.back()))
+        return text + QLatin1Char(' ');
+    return text + QStringLiteral(". ");
+}
+
 }  // namespace
 
 void NotificationListModel::setItems(const QList<AppNotification>& items) {
@@ -91,8 +99,8 @@ QString NotificationListModel::timeText(const AppNotification& item) {
 }
 
 QString NotificationListModel::spokenLabel(const AppNotification& item) {
-    return (item.read ? QString() : QStringLiteral("Chưa đọc. ")) + centre::notificationTitle(item) +
-           QStringLiteral(". ") + timeText(item);
+    return (item.read ? QString() : QStringLiteral("Chưa đọc. ")) + asSentence(centre::notificationTitle(item)) +
+           timeText(item);
 }
 
 QVariant NotificationListModel::data(const QModelIndex& index, int role) const {
