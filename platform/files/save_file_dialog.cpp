@@ -2,7 +2,10 @@
 
 #include "platform/files/dialog_window.h"
 
+#include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -11,6 +14,19 @@ QString saveFileFilter(const SaveFileRequest& request) {
     for (const QString& extension : request.extensions)
         patterns << QStringLiteral("*.") + extension;
     return request.filterLabel + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString savePathIn(const QString& folder, const QString& name, const QStringList& extensions) {
+    QString file = name.trimmed();
+    if (file.isEmpty() || file == QStringLiteral(".") || file == QStringLiteral("..") || file.contains(u'/') ||
+        file.contains(QChar(0)) || folder.isEmpty())
+        return {};
+    const bool hasExtension = extensions.isEmpty() || std::any_of(extensions.begin(), extensions.end(), [&](const QString& e) {
+                                  return file.endsWith(u'.' + e, Qt::CaseInsensitive);
+                              });
+    if (!hasExtension)
+        file += u'.' + extensions.first();
+    return QDir::cleanPath(folder + u'/' + file);
 }
 
 QCoro::Task<std::optional<QString>> QuickSaveFileDialog::askSavePath(SaveFileRequest request) {

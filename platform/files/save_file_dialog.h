@@ -14,6 +14,8 @@ struct SaveFileRequest {
     QString filterLabel;     // "Ảnh"
     QStringList extensions;  // without dots: "jpg", "png"
     QString suggestedName;
+    QString title;           // the dialog's title; empty: the dialog's own
+    QString startFolder;     // an absolute folder to start in; empty: the dialog's own choice
 };
 
 class SaveFileDialog {
@@ -26,6 +28,11 @@ public:
 
 // The filter text of a request: "Ảnh (*.jpg *.jpeg *.png *.webp)".
 QString saveFileFilter(const SaveFileRequest& request);
+
+// Where a file named `name` goes in `folder`: the name trimmed, with the first of
+// `extensions` added when it ends in none of them (any case). Empty for a name that is
+// not one plain file name ("", ".", "..", one holding "/").
+QString savePathIn(const QString& folder, const QString& name, const QStringList& extensions);
 
 // QtQuick.Dialogs' FileDialog in SaveFile mode over the app's window.
 class QuickSaveFileDialog final : public SaveFileDialog {

@@ -4,8 +4,9 @@ import Korvanta
 
 // A square (by default round) icon button. `onPressed` is the action; without one the
 // icon is grey, the button cannot take focus and is not announced as a button. `label`
-// is the spoken label and, except on TV devices, a tooltip. `showDot` adds the gold
-// notification dot 10 from the top and 11 from the right.
+// is the spoken label and, except on TV devices, a tooltip, which a press puts away until
+// the pointer comes back (a page the press opened would otherwise find it above itself).
+// `showDot` adds the gold notification dot 10 from the top and 11 from the right.
 KxTvFocusable {
     id: root
 
@@ -20,8 +21,16 @@ KxTvFocusable {
     property real radius: size / 2
     property bool showDot: false
 
+    // The press that put the tooltip away; cleared once the pointer leaves.
+    property bool tipPutAway: false
+    onHoveredChanged: if (!hovered) tipPutAway = false
+    onDownChanged: if (down) tipPutAway = true
+
     actionSignal: "pressed"
-    onActivate: pressed()
+    onActivate: {
+        tipPutAway = true
+        pressed()
+    }
     enabled: hasAction
     autofocus: false
     ringRadius: radius
@@ -62,7 +71,7 @@ KxTvFocusable {
         objectName: "kx-icon-tooltip"
         // No tooltip without a label, and none on TV devices (nothing hovers there).
         readonly property bool wanted: root.label !== "" && root.FormFactor.deviceKind !== FormFactor.Tv
-        visible: wanted && root.hovered
+        visible: wanted && root.hovered && !root.tipPutAway
         delay: 0
         text: root.label
     }

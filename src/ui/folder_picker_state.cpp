@@ -1,5 +1,6 @@
 #include "ui/folder_picker_state.h"
 
+#include "platform/files/save_file_dialog.h"
 #include "ui/icons/kx_icons.h"
 
 #include <QDir>
@@ -42,6 +43,11 @@ void FolderPickerState::enter(const QString& name) {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(u'/'))
         return;
     setFolder(m_folder + u'/' + name);
+}
+
+QUrl FolderPickerState::fileIn(const QString& name, const QStringList& extensions) const {
+    const QString path = savePathIn(m_folder, name, extensions);
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
 }  // namespace kx

@@ -46,6 +46,9 @@ public:
     // Opens a subfolder by its name; a name that is not one folder's name ("..", "a/b")
     // changes nothing.
     Q_INVOKABLE void enter(const QString& name);
+    // The address of a file named `name` in the folder shown (`savePathIn`); empty for a
+    // name that is not one plain file name.
+    Q_INVOKABLE QUrl fileIn(const QString& name, const QStringList& extensions) const;
 
 signals:
     void folderChanged();

@@ -20,6 +20,7 @@
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
+#include "qml_warnings.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
@@ -258,40 +259,6 @@ void expectOnly(const QStringList& log, const QString& wanted, const QStringList
         EXPECT_FALSE(log.contains(other)) << other.toStdString() << " in " << log.join(", ").toStdString();
 }
 
-// The QML warnings logged while it lives.
-class QmlWarnings {
-public:
-    QmlWarnings() {
-        {
-            const QMutexLocker lock(&s_mutex);
-            s_lines.clear();
-        }
-        m_previous = qInstallMessageHandler(&QmlWarnings::handle);
-        s_previous = m_previous;
-    }
-    ~QmlWarnings() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const {
-        const QMutexLocker lock(&s_mutex);
-        return s_lines;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg &&
-            (message.contains(QStringLiteral(".qml")) || QByteArray(context.category) == "qml")) {
-            // Worker threads log too.
-            const QMutexLocker lock(&s_mutex);
-            s_lines << message;
-        }
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
-
 // Signing out while the hub shows: the page leaves for the sign-in page, and no view
 // bound to the account's cards complains on the way out. Signed out as a person does it:
 // the aside's "Đăng xuất", then yes.
@@ -300,7 +267,7 @@ protected:
     void signOutAndExpectNoWarning(kx::DeviceKind kind, QSize size) {
         open(kind, size);
         fixture->settle();
-        QmlWarnings warnings;
+        kxtest::QmlWarnings warnings;
         if (kind == kx::DeviceKind::desktop) {
             click("account-logout-button");
             click("kx-confirm-button");

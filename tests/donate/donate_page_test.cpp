@@ -78,6 +78,13 @@ TEST_F(DonatePageTest, TwoOpenGoalsWantAChoiceAndAmountsAreCheckedBeforeSending)
     click("donate-preset-50000");
     EXPECT_EQ(page()->amountText(), "50000");
     EXPECT_EQ(page()->amountHint(), "Nhận 100 linh thạch");
+    // The chip of the amount in the field is the chosen one, spoken as such.
+    fixture->settle();
+    for (const char* preset : {"20000", "50000", "100000"}) {
+        QQuickItem* chipItem = shown(QStringLiteral("donate-preset-") + preset);
+        ASSERT_TRUE(chipItem) << preset;
+        EXPECT_EQ(chipItem->property("selected").toBool(), QString(preset) == "50000") << preset;
+    }
     click("donate-create");
     EXPECT_EQ(page()->error(), "Chọn quỹ muốn đóng góp: Google Play hoặc App Store.");
     fixture->settle();
@@ -94,6 +101,8 @@ TEST_F(DonatePageTest, TwoOpenGoalsWantAChoiceAndAmountsAreCheckedBeforeSending)
     EXPECT_EQ(page()->selectedGoalKey(), "ung-dung-tv") << "tapping it again keeps it";
 
     page()->setAmountText("15500");
+    fixture->settle();
+    EXPECT_FALSE(shown("donate-preset-50000")->property("selected").toBool()) << "no preset is 15.500 đ";
     click("donate-create");
     EXPECT_EQ(page()->error(), "Nhập số tiền từ 10.000 đ đến 50.000.000 đ, là bội của 1.000 đ.");
     page()->setAmountText("12.000");

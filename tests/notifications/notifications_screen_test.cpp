@@ -12,6 +12,7 @@
 #include "notification_feed.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
@@ -369,7 +370,25 @@ TEST_F(NotificationsScreenTest, PhonePrefsDialog) {
     QObject* panel = loadedPrefs();
     ASSERT_NE(panel, nullptr);
     EXPECT_LE(shown("notification-prefs-dialog")->width(), 390 - 32);
+    fixture->settle();
     fixture->grab("notifications_phone_prefs.png");
+
+    // Its close button, by a click or by its spoken action, closes it.
+    for (const bool spoken : {false, true}) {
+        SCOPED_TRACE(spoken ? "spoken" : "click");
+        if (!shown("notification-prefs-dialog"))
+            QMetaObject::invokeMethod(state(), "openPrefs", Q_ARG(bool, false));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown("notification-prefs-close") != nullptr; }));
+        fixture->settle();
+        QQuickItem* close = shown("notification-prefs-close");
+        EXPECT_EQ(kxtest::accessibleName(close), "Đóng");
+        if (spoken)
+            ASSERT_TRUE(kxtest::readerPress(QAccessible::queryAccessibleInterface(close)));
+        else
+            kxtest::clickItem(&fixture->view(), close);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !shown("notification-prefs-dialog"); }));
+        EXPECT_EQ(router().location(), "/thong-bao");
+    }
 }
 
 class TvNotificationsScreenTest : public NotificationsScreenTest {};

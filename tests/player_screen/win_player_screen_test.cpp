@@ -460,6 +460,26 @@ TEST_F(WinPlayerScreenTest, ControlsHideOnlyWhilePlayingWithNoPanelOpen) {
     EXPECT_FALSE(screen->controlsShown());
 }
 
+// A tap on the picture with the controls hidden: in the phone layout it brings them up
+// and only a tap on the shown controls pauses; the desktop layout pauses at once.
+TEST_F(WinPlayerScreenTest, APhoneTapShowsTheHiddenControlsBeforeItPauses) {
+    show(baseArgs(), QSize(390, 844));
+    for (const bool phone : {true, false}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        setState(PlayerState::playing);
+        clock->advance(3000);
+        ASSERT_FALSE(screen->controlsShown());
+        engine.calls.clear();
+        screen->videoTap(phone);
+        EXPECT_TRUE(screen->controlsShown());
+        EXPECT_EQ(engine.calls.contains(QStringLiteral("playOrPause")), !phone) << engine.calls.join(' ').toStdString();
+        if (!phone)
+            continue;
+        screen->videoTap(phone);
+        EXPECT_TRUE(engine.calls.contains(QStringLiteral("playOrPause"))) << "the controls were up";
+    }
+}
+
 // Bars that have slid out keep their state but ask the window for no frames: while the
 // picture plays each frame of the window redraws it, so a hidden seek bar following the
 // position or the cultivation figure's ticks would each add frames nobody sees.

@@ -5,6 +5,7 @@
 #include "device_scope.h"
 #include "features/story/story_list_state.h"
 #include "qml_view_fixture.h"
+#include "qml_warnings.h"
 #include "story_pages_service.h"
 #include "theme/app_fonts.h"
 
@@ -138,10 +139,15 @@ protected:
 };
 
 TEST_F(StoryListViewTest, AViewTallerThanTheFirstPageLoadsTheNextWithoutScrolling) {
+    kxtest::QmlWarnings warnings;
     show(QSize(1280, 2600));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(kxtest::runUntil([&] { return storyListRequests().size() >= 2; }));
     EXPECT_EQ(storyListRequests()[1].queryValue("page"), "2");
+    // The list's end row follows the loading without feeding back into its own height.
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->root()->property("listState").value<kx::StoryListState*>()->rows().size() > 20; }));
+    kxtest::runFor(100);
+    EXPECT_EQ(warnings.lines().filter(QStringLiteral("Binding loop")), QStringList());
 }
 
 TEST_F(StoryListViewTest, Screens) {

@@ -200,6 +200,14 @@ TEST_F(ButtonView, IconButtonDotTooltipAndDisabledLook) {
     EXPECT_TRUE(kxtest::runUntil([&] { return tooltipOf("icon-44")->property("visible").toBool(); }));
     kxtest::runFor(200);
     fixture.grab(QStringLiteral("button_icon_tooltip.png"));
+    // A press puts it away for as long as the pointer stays; coming back shows it again.
+    QTest::mouseClick(&fixture.view(), Qt::LeftButton, Qt::NoModifier, kxtest::centreOf(item("icon-44")));
+    EXPECT_TRUE(kxtest::runUntil([&] { return !tooltipOf("icon-44")->property("visible").toBool(); }));
+    kxtest::runFor(100);
+    EXPECT_FALSE(tooltipOf("icon-44")->property("visible").toBool()) << "the pointer has not moved";
+    QTest::mouseMove(&fixture.view(), kxtest::centreOf(item("icon-silent")));
+    QTest::mouseMove(&fixture.view(), kxtest::centreOf(item("icon-44")));
+    EXPECT_TRUE(kxtest::runUntil([&] { return tooltipOf("icon-44")->property("visible").toBool(); }));
 
     QQuickItem* none = item("icon-none");
     EXPECT_EQ(colorOf(child(none, "kx-icon-button-icon"), "tint"), viewColor(palette::textFaint));

@@ -79,6 +79,7 @@ Column {
                 required property var modelData
                 objectName: "donate-preset-" + modelData.value
                 label: modelData.label
+                selected: modelData.selected
                 onTap: root.donate.choosePreset(modelData.value)
             }
         }

@@ -32,9 +32,11 @@ QString DonateScreenState::amountHint() const {
 
 QVariantList DonateScreenState::presets() const {
     QVariantList list;
+    const qint64 amount = donateAmountOf(m_amountText);
     for (qint64 value : donatePresets()) {
         list.append(QVariantMap{{QStringLiteral("value"), QString::number(value)},
-                                {QStringLiteral("label"), formatThousands(value) + QStringLiteral(" đ")}});
+                                {QStringLiteral("label"), formatThousands(value) + QStringLiteral(" đ")},
+                                {QStringLiteral("selected"), value == amount}});
     }
     return list;
 }

@@ -17,8 +17,9 @@ class DonateScreenState : public DonateFlowState {
     // Digits only: anything else typed or pasted is dropped.
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY amountChanged)
     Q_PROPERTY(QString amountHint READ amountHint NOTIFY amountChanged)
-    // Maps of "value" (the digits written into the field) and "label".
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    // Maps of "value" (the digits written into the field), "label" and "selected" (the
+    // amount in the field is that preset's).
+    Q_PROPERTY(QVariantList presets READ presets NOTIFY amountChanged)
     Q_PROPERTY(QString createLabel READ createLabel NOTIFY choiceChanged)
     Q_PROPERTY(QString qrTitle READ qrTitle NOTIFY orderChanged)
 

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Korvanta
 
 // The centre's preferences dialog on phone and desktop: at most 420 wide, 16 from the
-// window's sides and 24 from its top and bottom. Escape or a tap outside closes it.
+// window's sides and 24 from its top and bottom. Its close button, Escape or a tap
+// outside closes it.
 Popup {
     id: popup
 
@@ -50,6 +51,18 @@ Popup {
             x: 24
             y: 24
             width: parent.width - 48
+        }
+        KxIconButton {
+            objectName: "notification-prefs-close"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            y: 18
+            icon: KxIcons.close
+            label: "Đóng"
+            size: 40
+            iconSize: 20
+            color: Theme.cream
+            onPressed: popup.close()
         }
     }
 }

@@ -347,7 +347,7 @@ VideoOverlayScope {
         objectName: "video-layer"
         anchors.fill: parent
         TapHandler {
-            onSingleTapped: root.screen.videoTap()
+            onSingleTapped: root.screen.videoTap(FormFactor.layout === FormFactor.Phone)
             onDoubleTapped: root.screen.videoDoubleTap()
         }
         WheelHandler {

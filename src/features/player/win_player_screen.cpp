@@ -684,7 +684,7 @@ void WinPlayerScreen::playNext() {
         m_args.onNext();
 }
 
-void WinPlayerScreen::videoTap() {
+void WinPlayerScreen::videoTap(bool phoneLayout) {
     if (m_barMenuOpen) {
         closeBarMenu();
         return;
@@ -692,6 +692,10 @@ void WinPlayerScreen::videoTap() {
     if (m_networkPanelOpen) {
         m_networkPanelOpen = false;
         rebuild();
+        return;
+    }
+    if (phoneLayout && !controlsShown()) {
+        poke();
         return;
     }
     playOrPause();

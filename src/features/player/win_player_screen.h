@@ -284,7 +284,9 @@ public:
     Q_INVOKABLE void pointerMoved(double x, double y);
     Q_INVOKABLE void playOrPause();
     Q_INVOKABLE void playNext();
-    Q_INVOKABLE void videoTap();
+    // A single tap on the picture. In the phone layout a tap on a picture without its
+    // controls brings them up first, as a touch screen user expects; it pauses once they show.
+    Q_INVOKABLE void videoTap(bool phoneLayout = false);
     Q_INVOKABLE void videoDoubleTap();
     // A scroll over the video: one volume step per event, up is louder.
     Q_INVOKABLE void wheel(double deltaY);

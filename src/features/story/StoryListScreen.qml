@@ -114,14 +114,15 @@ Rectangle {
                 anchors.top: filterRow.bottom
                 anchors.topMargin: visible ? 8 : 0
                 x: page.sideInset
-                height: visible ? implicitHeight : 0
                 visible: stories.countText !== ""
                 text: stories.countText
                 style: StoryText.style(12, Theme.textMuted)
             }
             Item {
                 id: body
-                anchors.top: countLine.bottom
+                // Without a count the body follows the filters; the count line keeps its
+                // own height, which a binding of its own would read back as it changes.
+                anchors.top: countLine.visible ? countLine.bottom : filterRow.bottom
                 anchors.bottom: parent.bottom
                 width: parent.width
 
@@ -207,8 +208,10 @@ Rectangle {
                     }
                     function check() { stories.scrolled(contentY - originY, contentHeight + topMargin + bottomMargin - height) }
                     onContentYChanged: check()
-                    onContentHeightChanged: check()
-                    onHeightChanged: check()
+                    // Read once the list has settled: asking for more from inside its own
+                    // relayout would change the rows and the end row the relayout came from.
+                    onContentHeightChanged: Qt.callLater(check)
+                    onHeightChanged: Qt.callLater(check)
                 }
             }
         }

@@ -5,7 +5,8 @@
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
 #include "features/auth/session_controller.h"
-#include "platform/files/save_file_dialog.h"
+#include "platform/files/portal_save_file_dialog.h"
+#include "ui/app_save_file_dialog.h"
 
 namespace kx {
 
@@ -110,7 +111,8 @@ QCoro::Task<bool> openCheckoutUrl(QString address, UrlLauncher opener, QStringLi
 }
 
 const Provider<QrImageSaver> qrImageSaverProvider("qrImageSaverProvider", [](Ref&) {
-    return makeQrImageSaver(std::make_shared<QuickSaveFileDialog>());
+    // The desktop's own dialog through its portal, else the app's.
+    return makeQrImageSaver(std::make_shared<PortalSaveFileDialog>(std::make_shared<AppSaveFileDialog>()));
 });
 
 }  // namespace kx

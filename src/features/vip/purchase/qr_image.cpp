@@ -9,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <optional>
@@ -61,6 +62,10 @@ QByteArray renderQrPng(const QString& payload) {
     return bytes;
 }
 
+QString qrSaveFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
 QString safeQrFileBase(const QString& baseName) {
     QString safe = baseName;
     for (QChar& c : safe) {
@@ -79,7 +84,8 @@ namespace {
 QCoro::Task<QrSaveOutcome> saveQrImage(std::shared_ptr<SaveFileDialog> dialog, QString payload, QString baseName) {
     try {
         SaveFileRequest request{QStringLiteral("Ảnh PNG"), {QStringLiteral("png")},
-                                safeQrFileBase(baseName) + QStringLiteral(".png")};
+                                safeQrFileBase(baseName) + QStringLiteral(".png"), QStringLiteral("Lưu ảnh QR"),
+                                qrSaveFolder()};
         QCoro::Task<std::optional<QString>> asking = dialog->askSavePath(std::move(request));
         const std::optional<QString> path = co_await std::move(asking);
         if (!path || path->isEmpty())

@@ -39,6 +39,8 @@ QByteArray renderQrPng(const QString& payload);
 // The base name with every character but ASCII letters, digits, "_" and "-" made "_",
 // so that no text from the service can name a folder or another file.
 QString safeQrFileBase(const QString& baseName);
+// Where the save dialog starts: the user's Pictures folder.
+QString qrSaveFolder();
 
 // Asks the dialog where to save "<base>.png" (as a PNG image) and writes the image
 // there, replacing any file, on a worker. Never throws: every failure is `failed`.
