@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/layout/form_factor.h"
+#include "features/player/shared_player_providers.h"
 #include "app/app_root.h"
 #include "app/app_router.h"
 #include "core/device/device_identity.h"
@@ -116,6 +117,7 @@ protected:
             // This build runs on a computer whatever its layout (a TV is the forced TV
             // layout): every layout plays through libmpv, as the real build does.
             more.push_back(kx::usesMpvPlayerProvider.overrideWithValue(true));
+            more.push_back(kx::sharedPlayerSupportedProvider.overrideWithValue(true));
             more.push_back(kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
                 QStringLiteral("device-1"), start.kind, QStringLiteral("macos"), QStringLiteral("Máy thử"),
                 QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))));

@@ -107,7 +107,17 @@ TEST_P(UpNextPictureOnWatchPage, TheNextEpisodeOfferedAtTheEndPlaysWithItsPictur
     ASSERT_FALSE(HasFatalFailure());
     startApp(layout.size, {.kind = layout.kind});
     ASSERT_FALSE(HasFatalFailure());
-    go(kx::Routes::watchEpisode(QStringLiteral("kiem-anh-suong-mai"), QStringLiteral("m01-e1")));
+    if (layout.kind == kx::DeviceKind::tv) {
+        // From the title page, as a viewer starts it.
+        go(kx::Routes::movie(QStringLiteral("kiem-anh-suong-mai")));
+        QQuickItem* play = waitForObject([](QQuickItem* item) {
+            return item->objectName() == QLatin1String("tv-detail-play") && item->isEnabled();
+        });
+        ASSERT_NE(play, nullptr) << "no play button; route " << route().toStdString();
+        click(play);
+    } else {
+        go(kx::Routes::watchEpisode(QStringLiteral("kiem-anh-suong-mai"), QStringLiteral("m01-e1")));
+    }
     ASSERT_TRUE(runUntil([&] {
         kx::DesktopPlayerEngine* engine = shownEngine();
         return engine && engine->status().state == kx::PlayerState::playing && engine->status().positionSec > 0.5;
