@@ -945,9 +945,16 @@ void addScheduleRoutes(DevService& service, const std::shared_ptr<Library>& libr
         for (int i = 0; i < 7; ++i) {
             const QDate date = monday.addDays(i);
             QJsonArray items;
+            // A day's shows in the order they air.
+            QList<QJsonObject> ofDay;
             for (const QJsonObject& title : airing) {
-                if (!title.value(QLatin1String("airDays")).toArray().contains(vietnameseDay(date)))
-                    continue;
+                if (title.value(QLatin1String("airDays")).toArray().contains(vietnameseDay(date)))
+                    ofDay.append(title);
+            }
+            std::stable_sort(ofDay.begin(), ofDay.end(), [](const QJsonObject& a, const QJsonObject& b) {
+                return scheduleAirTime(a) < scheduleAirTime(b);
+            });
+            for (const QJsonObject& title : std::as_const(ofDay)) {
                 const QTime airTime = scheduleAirTime(title);
                 const bool aired = QDateTime(date, airTime, Qt::UTC) <= nowVietnam;
                 QJsonObject item = catalog.card(title);

@@ -124,6 +124,10 @@ QString formatDurationText(double seconds) {
     return QString::number(h) + QStringLiteral(" giờ ") + QString::number(m) + QStringLiteral(" phút");
 }
 
+QString formatChapterCount(qint64 count) {
+    return formatThousands(count) + QStringLiteral(" chương");
+}
+
 QString formatThousands(qint64 value) {
     // The magnitude as unsigned, so that the smallest 64-bit value has one too.
     const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);

@@ -22,6 +22,9 @@ QString formatDurationText(double seconds);
 // "1.234.567", "-1.234".
 QString formatThousands(qint64 value);
 
+// "1.203 chương": a story's chapter count, grouped as other counts are.
+QString formatChapterCount(qint64 count);
+
 // "10.000 đ".
 QString formatVnd(qint64 amount);
 

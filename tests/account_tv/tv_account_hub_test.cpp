@@ -73,7 +73,7 @@ TEST(TvAccountTexts, SpokenRowsNamesAndNotes) {
 
     const AppUser user{.tuvi = 12345, .linhthach = 1200};
     EXPECT_EQ(tvCultivationLine(user, false), "Tu vi 12.345 · 1.200 linh thạch");
-    EXPECT_EQ(tvCultivationLine(user, true), "Tu vi 12.345 · 1.200 linh thạch · dùng Tụ Bảo Các trên điện thoại");
+    EXPECT_EQ(tvCultivationLine(user, true), "Tu vi 12.345 · 1.200 linh thạch · dùng ở Tụ Bảo Các trong menu");
     ShopMe shop;
     EXPECT_EQ(tvCultivationHeading(std::nullopt), "Tu vi");
     EXPECT_EQ(tvCultivationHeading(shop), "Tu vi") << "a realm without a name";

@@ -1,6 +1,8 @@
 // The stand-in service itself: TLS with the run's CA, routes, scripted answers, the
 // request log, sample data.
+#include "devservice/catalog_routes.h"
 #include "devservice/dev_service.h"
+#include "devservice/sample_data.h"
 #include "devservice/free_hd_routes.h"
 #include "test_support.h"
 #include "test_tls.h"
@@ -10,6 +12,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -31,8 +34,9 @@ class DevServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(service.listen(0), 0) << service.errorString().toStdString(); }
 
-    QCoro::Task<Answer> call(QByteArray method, QString path, QByteArray body = {}, int abortAfterMs = 0) {
-        QNetworkRequest request(QUrl(service.origin() + path));
+    QCoro::Task<Answer> call(QByteArray method, QString path, QByteArray body = {}, int abortAfterMs = 0,
+                             const DevService* to = nullptr) {
+        QNetworkRequest request(QUrl((to ? to : &service)->origin() + path));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(kxtest::testTls().ca);
@@ -183,6 +187,31 @@ TEST(DevServiceKeys, WithoutReadableKeysItDoesNotListen) {
     DevService service({.keysDir = empty.path()});
     EXPECT_EQ(service.listen(0), 0);
     EXPECT_FALSE(service.errorString().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevServiceTest, TheWeekListsEachDaysShowsInTheOrderTheyAir) {
+    DevService catalog({devservice::sampleDataDir(), kxtest::testTls().keysDir});
+    devservice::addCatalogRoutes(catalog);
+    ASSERT_NE(catalog.listen(0), 0) << catalog.errorString().toStdString();
+    const Answer answer = kxtest::await(call("GET", "/api/v1/schedule", {}, 0, &catalog));
+    ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    const QJsonArray calendar = QJsonDocument::fromJson(answer.body).object().value("calendar").toArray();
+    ASSERT_EQ(calendar.size(), 7);
+    int shows = 0;
+    for (const QJsonValue& day : calendar) {
+        QStringList times;
+        for (const QJsonValue& item : day.toObject().value("items").toArray())
+            times << item.toObject().value("airTime").toString();
+        shows += int(times.size());
+        QStringList sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(times, sorted) << day.toObject().value("date").toString().toStdString();
+    }
+    EXPECT_GT(shows, 7) << "the sample week has shows to order";
 }
 
 }  // namespace

@@ -171,6 +171,16 @@ TEST(FreeHdTexts, QualityFactsAndCardTexts) {
     EXPECT_EQ(kx::tvDetailMeta(detail), "云集 · 2023 · Nhật Bản ·  Vietsub  · Full HD");
     EXPECT_EQ(kx::detailFacts(kx::FreeHdDetail{}), QStringList{"Đang chiếu"});
     EXPECT_EQ(kx::tvDetailMeta(kx::FreeHdDetail{}), "");
+    // Parts of blanks only are left out, so the line never starts with a gap and a dot.
+    kx::FreeHdDetail blanks;
+    blanks.card.originName = QStringLiteral("      ");
+    blanks.card.year = 2017;
+    blanks.card.country = kx::FreeHdCountry::china;
+    blanks.card.language = QStringLiteral("  ");
+    blanks.countries = {QStringLiteral(" ")};
+    EXPECT_EQ(kx::tvDetailMeta(blanks), "2017");
+    blanks.countries.clear();
+    EXPECT_EQ(kx::tvDetailMeta(blanks), "2017 · Trung Quốc");
 
     EXPECT_EQ(kx::cardMeta(detail.card), "Trung Quốc · 2023");
     EXPECT_EQ(kx::cardMeta(kx::FreeHdCard{}), "");

@@ -198,11 +198,11 @@ TEST_F(TvFreeHdWatchTest, ChipsHintAndTheEpisodeListFollowTheEpisode) {
         EXPECT_EQ(page.prevEnabled(), std::string_view(c.tap) != "1");
         EXPECT_EQ(page.nextAutofocus(), c.nextFocus);
         EXPECT_EQ(page.nextEnabled(), std::string_view(c.tap) != "12");
-        EXPECT_EQ(page.hint(), "Nhấn ◀ để về tập trước, ▶ để sang tập sau (tập 12 là mới nhất) · ▲ đổi máy chủ");
+        EXPECT_EQ(page.hint(), "Trên khung phát, nhấn ◀ để về tập trước, ▶ để sang tập sau (tập 12 là mới nhất) · ▲ đổi máy chủ");
         EXPECT_EQ(page.serverLabel(), "Máy chủ: S1");
         EXPECT_TRUE(page.serverEnabled());
         EXPECT_EQ(page.titleText(), QStringLiteral("Kiếm Ảnh · Tập ") + c.tap);
-        EXPECT_EQ(page.sourceLine(), "Phát từ nguonc · Full HD · S1");
+        EXPECT_EQ(page.sourceLine(), "Phát từ S1 · Full HD");
         // Newest first, with the current and the previous episode marked.
         const QVariantList rows = page.asideRows();
         ASSERT_EQ(rows.size(), 12);
@@ -292,7 +292,7 @@ TEST_F(TvFreeHdWatchTest, UpOnTheFrameMovesToTheEmbedOnlyServerAndItsChipBackOpe
     ASSERT_TRUE(kxtest::runUntil([&] { return frameText() == tvFhEmbedText + tvFhOtherServer; })) << frameText().toStdString();
     EXPECT_FALSE(frame->property("canFocus").toBool());
     EXPECT_EQ(fixture->find("tv-freehd-server")->property("label").toString(), "Máy chủ: S2");
-    EXPECT_EQ(shown->sourceLine(), "Phát từ nguonc · Full HD · S2");
+    EXPECT_EQ(shown->sourceLine(), "Phát từ S2 · Full HD");
     fixture->grab("tv_freehd_watch_embed_only.png");
     kxtest::runFor(200);
     EXPECT_EQ(engine->opened.size(), 1u);
@@ -309,6 +309,13 @@ TEST_F(TvFreeHdWatchTest, UpOnTheFrameMovesToTheEmbedOnlyServerAndItsChipBackOpe
     press(Qt::Key_Left);
     ASSERT_TRUE(opens(3));
     EXPECT_EQ(engine->opened[2].episodeId, "11");
+    // Held down, the key acts once: its repeats skip no episodes and keep the focus.
+    for (int i = 0; i < 4; ++i)
+        kxtest::pressKey(&fixture->view(), Qt::Key_Left, Qt::NoModifier, true);
+    kxtest::runFor(200);
+    EXPECT_EQ(engine->opened.size(), 3u);
+    EXPECT_EQ(shown->currentKey(), "11");
+    EXPECT_TRUE(frame->hasActiveFocus());
     press(Qt::Key_Right);
     ASSERT_TRUE(opens(4));
     EXPECT_EQ(engine->opened[3].episodeId, "12");

@@ -196,3 +196,37 @@ TEST(MacMenuBarView, EveryMenuOpensWithItsItemsOverTheShell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a pointer: F10 (or a remote's Menu key) opens the first menu, Right moves to
+// "Đi tới", Down walks its items and Return chooses "Đã tải".
+TEST(MacMenuBarView, TheMenusAreReachedByKeysAlone) {
+    for (const Qt::Key opener : {Qt::Key_F10, Qt::Key_Menu}) {
+        SCOPED_TRACE(opener);
+        kxtest::DeviceScope desktop(kx::DeviceKind::desktop);
+        desktop.container().read(kx::firstPageShownProvider)->complete();
+        kx::applyAppFont();
+        kxtest::QmlViewFixture fixture(QSize(1280, 800));
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "MenuBarSample.qml"))) << fixture.errors().toStdString();
+        fixture.view().show();
+        fixture.settle();
+        ASSERT_TRUE(kxtest::runUntil([&] { return barItems(fixture.view()).size() == 5; }));
+
+        QTest::keyClick(&fixture.view(), opener);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()) == QStringList({"Cài đặt…", "Thoát KORVANTA"}); }))
+            << shownMenuItems(fixture.view()).join(" | ").toStdString();
+        QTest::keyClick(&fixture.view(), Qt::Key_Right);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }))
+            << shownMenuItems(fixture.view()).join(" | ").toStdString();
+        // "Đã tải" is the eighth item of "Đi tới".
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(&fixture.view(), Qt::Key_Down);
+        QTest::keyClick(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !fixture.root()->property("navigated").toList().isEmpty(); }));
+        EXPECT_EQ(fixture.root()->property("navigated").toStringList(), QStringList{"/da-tai"});
+        EXPECT_TRUE(shownMenuItems(fixture.view()).isEmpty());
+    }
+}
+
+}  // namespace

@@ -378,3 +378,37 @@ TEST(TvEpisodeGroups, AFirstUnlabelledGroupHasNoHeadingAndNoLabelsMeanOneGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beside the heart, "Tải về" starts the TV download flow for the watch target's episode;
+// it shows only where downloads are on and the episode has a file to download.
+TEST_F(TvMovieDetailViewTest, TheWatchTargetCanBeDownloadedFromThePage) {
+    kx::MovieDetail title = madeTitle(3);
+    kx::EpisodeSource file;
+    file.id = QStringLiteral("s1");
+    file.kind = QStringLiteral("mkv");
+    file.variant = QStringLiteral("1080p");
+    file.sizeBytes = 900'000'000;
+    for (kx::Episode& episode : title.episodes)
+        episode.sources = {file};
+    const struct {
+        TvSetup setup;
+        bool offered;
+    } cases[] = {
+        {{.user = TvUser::vip, .offline = false}, false},
+        {{.user = TvUser::vip, .offline = true}, true},  // last: pressed below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        open(c.setup, madeAlias, {kx::movieDetailProvider(madeAlias).overrideWithValue(title)});
+        EXPECT_EQ(shown("tv-detail-download") != nullptr, c.offered);
+    }
+    ok("tv-detail-download");
+    EXPECT_TRUE(kxtest::runUntil([&] { return shown("tv-confirm-title") != nullptr || !shownSnacks.isEmpty(); }))
+        << "OK started no download";
+    EXPECT_EQ(kxtest::attached(shown("tv-detail-download"), "Accessible.name").toString(), "Tải về");
+    fixture->grab("tv_movie_detail_download.png");
+}
+
+}  // namespace

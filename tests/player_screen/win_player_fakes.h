@@ -51,12 +51,20 @@ public:
         return record(QStringLiteral("setSubtitlesEnabled:%1").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
     }
     QCoro::Task<> reloadSubtitle(QString, bool, bool) override { return record(QStringLiteral("reloadSubtitle")); }
-    QCoro::Task<> setSubtitleLift(int percent) override { return record(QStringLiteral("setSubtitleLift:%1").arg(percent)); }
+    QCoro::Task<> setSubtitleLift(int percent) override {
+        lifts.append(percent);
+        if (!liftsInCalls)
+            co_return;
+        co_await record(QStringLiteral("setSubtitleLift:%1").arg(percent));
+    }
     QCoro::Task<> skipIntro() override { return record(QStringLiteral("skipIntro")); }
     QCoro::Task<> resume() override { return record(QStringLiteral("resume")); }
     QCoro::Task<> close() override { return record(QStringLiteral("close")); }
 
     QStringList calls;
+    // Every subtitle lift asked for; with liftsInCalls off they stay out of `calls`.
+    QList<int> lifts;
+    bool liftsInCalls = true;
 
 private:
     QCoro::Task<> record(QString call) {

@@ -12,6 +12,7 @@
 #include "device_scope.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/win_player_layout.h"
+#include "features/player/win_player_remote.h"
 #include "features/player/win_player_screen.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
@@ -166,7 +167,9 @@ protected:
         DatabaseFolders folders;
         folders.support = m_tmp.filePath(QStringLiteral("support"));
         moreOverrides.push_back(databaseFoldersProvider.overrideWithValue(folders));
-        scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::desktop, false, std::move(moreOverrides));
+        scope = std::make_unique<kxtest::DeviceScope>(deviceKind, false, std::move(moreOverrides));
+        // The lift follows the bars; the tests of it read it apart from the other calls.
+        engine.liftsInCalls = false;
         request.movieId = QStringLiteral("m1");
         request.episodeId = QStringLiteral("e1");
         request.url = QStringLiteral("https://media.example/m1/e1.m3u8");
@@ -227,6 +230,7 @@ protected:
     QString textOf(const char* name) { return item(name)->property("text").toString(); }
 
     std::vector<Override> moreOverrides;  // set before SetUp
+    DeviceKind deviceKind = DeviceKind::desktop;  // set before SetUp
     std::unique_ptr<kxtest::DeviceScope> scope;
     std::shared_ptr<kxtest::FakeSessionClock> clock = std::make_shared<kxtest::FakeSessionClock>();
     std::shared_ptr<kxtest::RecordingFullscreen> fullscreen = std::make_shared<kxtest::RecordingFullscreen>();
@@ -1129,6 +1133,241 @@ TEST_F(WinPlayerUnderMenuBarTest, TheHiddenBarsDrawNothingOverTheMenuBar) {
     fixture->settle();
     EXPECT_DOUBLE_EQ(item("top-bar")->mapToScene(QPointF(0, 0)).y(), barBottom);
     fixture->grab(QStringLiteral("win-player-under-menu-bar-shown.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same player on the TV layout, driven by a remote: OK, Back and the four arrows.
+class WinPlayerRemoteTest : public WinPlayerFullScreenTest {
+protected:
+    WinPlayerRemoteTest() { deviceKind = DeviceKind::tv; }
+
+    void showOnTv() {
+        showEverything(QSize(1280, 720));
+        ASSERT_TRUE(screen->remote());
+        setState(PlayerState::playing);
+        engine.calls.clear();
+    }
+    void press(int k, bool repeat = false) {
+        key(k, repeat);
+        fixture->settle();
+        expectFocusSeen();
+    }
+    QQuickItem* focused() { return fixture->view().activeFocusItem(); }
+    QString focusedName() {
+        QQuickItem* at = focused();
+        return at ? at->objectName() : QString();
+    }
+    // Whoever holds the focus is seen: a shown control with its mark, or nothing while
+    // the controls are hidden.
+    void expectFocusSeen() {
+        QQuickItem* at = focused();
+        ASSERT_NE(at, nullptr);
+        if (!at->activeFocusOnTab()) {
+            EXPECT_FALSE(screen->controlsShown()) << "the controls show with nothing focused";
+            return;
+        }
+        EXPECT_TRUE(screen->controlsShown()) << at->objectName().toStdString() << " focused under hidden controls";
+        const QRectF onScreen = at->mapRectToScene(QRectF(QPointF(), at->size()));
+        EXPECT_TRUE(QRectF(QPointF(), fixture->view().size()).contains(onScreen.center()))
+            << at->objectName().toStdString() << " is off the screen at " << onScreen.y() << "," << onScreen.x();
+        // The player's own mark (a gold outline as a direct child), the kit's focus ring,
+        // or an episode row's outline.
+        bool marked = at->objectName().startsWith("episode-panel-");
+        for (QQuickItem* child : at->childItems()) {
+            const QObject* border = child->property("border").value<QObject*>();
+            marked = marked || (child->isVisible() && border && border->property("width").toReal() == 3 &&
+                                child->property("color").value<QColor>().alpha() == 0);
+        }
+        QList<QQuickItem*> pending = at->childItems();
+        while (!marked && !pending.isEmpty()) {
+            QQuickItem* part = pending.takeFirst();
+            marked = part->isVisible() && part->objectName() == "kx-focus-ring";
+            pending += part->childItems();
+        }
+        EXPECT_TRUE(marked) << at->objectName().toStdString() << " shows no focus mark";
+    }
+    void hideControls() {
+        clock->advance(5000);
+        fixture->settle();
+        ASSERT_FALSE(screen->controlsShown());
+    }
+};
+
+TEST_F(WinPlayerRemoteTest, OkShowsTheControlsThenPlaysOrPausesAndBackHidesThemThenLeaves) {
+    showOnTv();
+    hideControls();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(screen->controlsShown());
+    EXPECT_EQ(focusedName(), "play-pause");
+    EXPECT_TRUE(engine.calls.isEmpty()) << "the first OK only shows the controls";
+    press(Qt::Key_Return);
+    EXPECT_EQ(engine.calls, QStringList{"playOrPause"});
+
+    // Back while playing hides the controls; the next Back leaves.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->controlsShown());
+    EXPECT_EQ(exits, 0);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return exits == 1; }));
+    EXPECT_EQ(engine.calls.count("close"), 1);
+}
+
+TEST_F(WinPlayerRemoteTest, BackLeavesAtOnceWhereTheControlsCannotHide) {
+    struct Case {
+        const char* name;
+        DesktopPlayerStatus::Changes status;
+    };
+    const Case cases[] = {
+        {"paused", {.state = PlayerState::paused}},
+        {"an error", {.error = PlayerError{"X", "Lỗi mạng", false, false}}},
+        {"stopped", {.stopMessage = QStringLiteral("Đã dừng.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exits = 0;
+        showOnTv();
+        engine.script(c.status);
+        fixture->settle();
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(kxtest::runUntil([&] { return exits == 1; }));
+        engine.setStatus(DesktopPlayerStatus{});
+    }
+}
+
+TEST_F(WinPlayerRemoteTest, ArrowsSeekWhileHiddenAndMoveAmongTheControlsWhileShown) {
+    showOnTv();
+    hideControls();
+    press(Qt::Key_Right);
+    press(Qt::Key_Right, true);
+    press(Qt::Key_Left);
+    EXPECT_EQ(engine.calls, (QStringList{"seekBy:10", "seekBy:10", "seekBy:-10"}));
+    EXPECT_FALSE(screen->controlsShown()) << "seeking keeps the picture clear";
+
+    engine.calls.clear();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(screen->controlsShown());
+    EXPECT_EQ(focusedName(), "play-pause");
+    // Along the bar to its end: every control of the bar is a stop, and no arrow changes
+    // the volume or seeks while the controls show.
+    QStringList visited{focusedName()};
+    for (int i = 0; i < 20; ++i) {
+        press(Qt::Key_Right);
+        if (focusedName() == visited.last())
+            break;
+        visited.append(focusedName());
+    }
+    for (const char* wanted : {"seek-back", "seek-forward", "quality-select", "audio-select", "toggle-Phụ đề",
+                               "subtitle-menu-button", "speed-select", "episode-list-button", "next-episode",
+                               "fullscreen-button"})
+        EXPECT_TRUE(visited.contains(QString::fromUtf8(wanted))) << wanted << " not reached: " << visited.join(' ').toStdString();
+    EXPECT_TRUE(engine.calls.isEmpty()) << engine.calls.join(' ').toStdString();
+
+    // Up to the top bar's back button, and down again to the bar.
+    for (int i = 0; i < 4 && focusedName() != "back-button"; ++i)
+        press(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "back-button");
+    press(Qt::Key_Down);
+    EXPECT_NE(focusedName(), "back-button");
+    EXPECT_TRUE(engine.calls.isEmpty()) << engine.calls.join(' ').toStdString();
+
+    // OK on the back button leaves.
+    for (int i = 0; i < 4 && focusedName() != "back-button"; ++i)
+        press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(kxtest::runUntil([&] { return exits == 1; }));
+}
+
+TEST_F(WinPlayerRemoteTest, TheEpisodesAudioAndSubtitleChoicesAreReachedAndLeftByRemote) {
+    showOnTv();
+    // To the start of the bar, then along it to `name`.
+    const auto focusOn = [&](const char* name) {
+        press(Qt::Key_Down);
+        for (int i = 0; i < 20; ++i)
+            press(Qt::Key_Left);
+        for (int i = 0; i < 20 && focusedName() != name; ++i)
+            press(Qt::Key_Right);
+        ASSERT_EQ(focusedName().toStdString(), name);
+    };
+
+    // The episode list opens on the current episode; Down moves on; OK plays that one.
+    QStringList chosen;
+    WinPlayerScreenArgs args = baseArgs();
+    focusOn("episode-list-button");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { fixture->settle(); return focusedName() == "episode-panel-e3"; }))
+        << focusedName().toStdString();
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "episode-panel-e4");
+    // Back closes the list and gives the focus back to its button.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->episodePanelOpen());
+    ASSERT_TRUE(kxtest::runUntil([&] { fixture->settle(); return focusedName() == "episode-list-button"; }));
+    EXPECT_EQ(exits, 0);
+
+    // The audio list opens on OK, takes the arrows while open, and OK picks a track.
+    focusOn("audio-select");
+    press(Qt::Key_Return);
+    QObject* popup = item("audio-select")->property("popup").value<QObject*>();
+    ASSERT_TRUE(kxtest::runUntil([&] { return popup->property("visible").toBool(); }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(kxtest::runUntil([&] { return engine.calls.contains("selectAudioTrack:2"); }))
+        << engine.calls.join(' ').toStdString();
+
+    // Subtitles: the switch turns on OK, the settings panel opens and Back closes it.
+    focusOn("toggle-Phụ đề");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(engine.calls.filter("setSubtitlesEnabled:").isEmpty()) << engine.calls.join(' ').toStdString();
+    focusOn("subtitle-menu-button");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(screen->subtitlePanelOpen());
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        fixture->settle();
+        return focused() && remoteIsInside(focused(), item("subtitle-panel"));
+    })) << focusedName().toStdString();
+    fixture->grab(QStringLiteral("win-player-remote-subtitles.png"));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(remoteIsInside(focused(), item("subtitle-panel")));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->subtitlePanelOpen());
+    EXPECT_EQ(exits, 0);
+    fixture->grab(QStringLiteral("win-player-remote.png"));
+}
+
+TEST_F(WinPlayerFullScreenTest, TheDesktopLayoutKeepsItsKeyboardKeys) {
+    showEverything(QSize(1280, 720));
+    ASSERT_FALSE(screen->remote());
+    engine.calls.clear();
+    key(Qt::Key_Up);
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(engine.calls, (QStringList{"setVolume:85", "seekBy:10"}));
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(WinPlayerScreenTest, TheSubtitleLineStandsAboveTheBarWhileItShows) {
+    show(baseArgs(), QSize(1280, 720));
+    setState(PlayerState::playing);
+    fixture->settle();
+    ASSERT_FALSE(engine.lifts.isEmpty());
+    const double bar = item("bottom-bar")->height();
+    const int shownLift = int(std::ceil(100 * bar / 720));
+    EXPECT_GT(shownLift, 0);
+    EXPECT_EQ(engine.lifts.last(), shownLift);
+    clock->advance(5000);
+    fixture->settle();
+    ASSERT_FALSE(screen->controlsShown());
+    EXPECT_EQ(engine.lifts.last(), 0);
+    screen->poke();
+    EXPECT_EQ(engine.lifts.last(), shownLift);
+    // Gone, the screen leaves the engine's subtitles in their own place.
+    fixture.reset();
+    screen.reset();
+    EXPECT_EQ(engine.lifts.last(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // OpenGL, driven by clicks on items found by what a screen reader reads.
 #pragma once
 
+#include "core/layout/form_factor.h"
+#include "features/player/shared_player_providers.h"
 #include "app/app_root.h"
 #include "core/device/device_identity.h"
 #include "core/device/mac_folder_access.h"
@@ -113,6 +115,10 @@ protected:
                 return o.target == &kx::deviceKindProvider || o.target == &kx::deviceIdentityProvider;
             });
             more.push_back(kx::deviceKindProvider.overrideWithValue(start.kind));
+            // This build runs on a computer whatever its layout (a TV is the forced TV
+            // layout): every layout plays through libmpv, as the real build does.
+            more.push_back(kx::usesMpvPlayerProvider.overrideWithValue(true));
+            more.push_back(kx::sharedPlayerSupportedProvider.overrideWithValue(true));
             more.push_back(kx::deviceIdentityProvider.overrideWithValue(kx::DeviceIdentity(
                 QStringLiteral("device-1"), start.kind, QStringLiteral("macos"), QStringLiteral("Máy thử"),
                 QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))));

@@ -3,6 +3,7 @@
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
 #include "shared_player_road.h"
+#include "ui/nav/routes.h"
 
 #include <QPointer>
 
@@ -89,5 +90,47 @@ TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     ASSERT_FALSE(HasFatalFailure());
     shot(QStringLiteral("road-up-next-picture-full-screen.png"));
 }
+
+// The watch page a TV and a phone open from a title: the player fills the window, and at
+// the end of an episode its card plays the next one in the same player, with its picture.
+struct WatchPageLayout {
+    const char* name;
+    kx::DeviceKind kind;
+    QSize size;
+};
+
+class UpNextPictureOnWatchPage : public UpNextPictureRoad, public ::testing::WithParamInterface<WatchPageLayout> {};
+
+TEST_P(UpNextPictureOnWatchPage, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
+    const WatchPageLayout& layout = GetParam();
+    startStack();
+    ASSERT_FALSE(HasFatalFailure());
+    startApp(layout.size, {.kind = layout.kind});
+    ASSERT_FALSE(HasFatalFailure());
+    if (layout.kind == kx::DeviceKind::tv) {
+        // From the title page, as a viewer starts it.
+        go(kx::Routes::movie(QStringLiteral("kiem-anh-suong-mai")));
+        QQuickItem* play = waitForObject([](QQuickItem* item) {
+            return item->objectName() == QLatin1String("tv-detail-play") && item->isEnabled();
+        });
+        ASSERT_NE(play, nullptr) << "no play button; route " << route().toStdString();
+        click(play);
+    } else {
+        go(kx::Routes::watchEpisode(QStringLiteral("kiem-anh-suong-mai"), QStringLiteral("m01-e1")));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        kx::DesktopPlayerEngine* engine = shownEngine();
+        return engine && engine->status().state == kx::PlayerState::playing && engine->status().positionSec > 0.5;
+    })) << "the first episode did not play; route " << route().toStdString();
+    ASSERT_TRUE(waitForPicture(QStringLiteral("win-player-screen"))) << "the first episode plays without a picture";
+    takeTheNextAtTheEnd(QStringLiteral("win-player-screen"), layout.name);
+    ASSERT_FALSE(HasFatalFailure());
+    shot(QStringLiteral("road-up-next-picture-%1.png").arg(QString::fromLatin1(layout.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UpNextPictureOnWatchPage,
+                         ::testing::Values(WatchPageLayout{"tv", kx::DeviceKind::tv, QSize(1280, 720)},
+                                           WatchPageLayout{"phone", kx::DeviceKind::phone, QSize(420, 860)}),
+                         [](const ::testing::TestParamInfo<WatchPageLayout>& info) { return std::string(info.param.name); });
 
 }  // namespace

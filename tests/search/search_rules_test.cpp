@@ -178,6 +178,8 @@ TEST(SearchRules, PosterBadgeAndMetaLines) {
     story.author = "  Lâm Thanh Vũ ";
     story.audioChapterCount = 0;
     EXPECT_EQ(kx::searchStoryMeta(story), "Lâm Thanh Vũ · 120 chương");
+    story.chapterCount = 1203;  // grouped as every other count
+    EXPECT_EQ(kx::searchStoryMeta(story), "Lâm Thanh Vũ · 1.203 chương");
     EXPECT_EQ(kx::searchStoryMeta(kx::Story()), "");
 }
 

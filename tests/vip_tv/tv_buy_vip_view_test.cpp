@@ -60,6 +60,8 @@ protected:
 
 TEST_F(TvBuyVipViewTest, RestingOnAPlanMakesOneOrderAndTheStatusFollowsItToPayment) {
     open();
+    const bool vipAtStart = container().read(kx::signedInProvider)->vip.isVip;
+    EXPECT_EQ(state()->heading(), vipAtStart ? "VIP của bạn" : "Lên VIP để xem phim");
     const int initial = focusedPlan();
     EXPECT_EQ(initial, 6) << "the service's proposed plan has the first focus";
     EXPECT_EQ(status(), "Đang tạo mã thanh toán…");
@@ -103,6 +105,8 @@ TEST_F(TvBuyVipViewTest, RestingOnAPlanMakesOneOrderAndTheStatusFollowsItToPayme
     EXPECT_TRUE(state()->areaMessage().startsWith("Đã lên VIP"));
     ASSERT_TRUE(kxtest::runUntil([&] { return container().read(kx::signedInProvider)->vip != before; }));
     EXPECT_TRUE(container().read(kx::signedInProvider)->vip.isVip);
+    // A VIP member's page is headed as theirs, the plans and their orders staying as they are.
+    EXPECT_EQ(state()->heading(), "VIP của bạn");
     fixture->grab("tv_buy_vip_paid.png");
 }
 

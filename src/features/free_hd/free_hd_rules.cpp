@@ -209,14 +209,16 @@ QStringList detailFacts(const FreeHdDetail& detail) {
 QString tvDetailMeta(const FreeHdDetail& detail) {
     const FreeHdCard& card = detail.card;
     QStringList parts;
-    if (!card.originName.isEmpty())
+    // A part of blanks only is no part: it would lead the line with a gap and a dot.
+    const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
+    if (!blank(card.originName))
         parts.append(card.originName);
     if (card.year)
         parts.append(QString::number(*card.year));
     const QString country = detail.countries.isEmpty() ? countryText(card.country) : detail.countries.first();
-    if (!country.isEmpty())
+    if (!blank(country))
         parts.append(country);
-    if (!card.language.isEmpty())
+    if (!blank(card.language))
         parts.append(card.language);
     if (const QString quality = tvQualityLabel(card.quality); !quality.isEmpty())
         parts.append(quality);

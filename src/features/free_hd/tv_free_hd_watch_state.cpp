@@ -1,5 +1,6 @@
 #include "features/free_hd/tv_free_hd_watch_state.h"
 
+#include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
 #include "features/free_hd/data/free_hd_providers.h"
@@ -240,7 +241,8 @@ QString TvFreeHdWatchState::titleText() const {
 
 QString TvFreeHdWatchState::sourceLine() const {
     const TvFreeHdWatchLayout l = layout();
-    return l.serverInUse ? QStringLiteral("Phát từ nguonc · Full HD · ") + *l.serverInUse : QString();
+    // The server's own name says where it plays from; the catalogue's id means nothing here.
+    return l.serverInUse ? QStringLiteral("Phát từ ") + l.serverInUse->trimmed() + QStringLiteral(" · Full HD") : QString();
 }
 
 QString TvFreeHdWatchState::poster() const {
@@ -287,23 +289,26 @@ void TvFreeHdWatchState::activateFrame() {
         reload();
 }
 
-bool TvFreeHdWatchState::frameKey(int key) {
+bool TvFreeHdWatchState::frameKey(int key, bool repeat) {
     const TvFreeHdWatchLayout l = layout();
     switch (key) {
     case Qt::Key_Left:
         if (!l.prevKey)
             return false;
-        select(*l.prevKey);
+        if (!repeat)
+            select(*l.prevKey);
         return true;
     case Qt::Key_Right:
         if (!l.nextKey)
             return false;
-        select(*l.nextKey);
+        if (!repeat)
+            select(*l.nextKey);
         return true;
     case Qt::Key_Up:
         if (!l.several())
             return false;
-        nextServer();
+        if (!repeat)
+            nextServer();
         return true;
     default:
         return false;
@@ -338,7 +343,8 @@ bool TvFreeHdWatchState::reloadEnabled() const {
 
 QString TvFreeHdWatchState::hint() const {
     const TvFreeHdWatchLayout l = layout();
-    QString text = QStringLiteral("Nhấn ◀ để về tập trước, ▶ để sang tập sau");
+    // Elsewhere the arrows move the focus: the keys act on the player frame only.
+    QString text = QStringLiteral("Trên khung phát, nhấn ◀ để về tập trước, ▶ để sang tập sau");
     if (l.latestKey)
         text += QStringLiteral(" (") + tvEpisodeLabel(l.episodes.last().name).toLower() + QStringLiteral(" là mới nhất)");
     return text + QStringLiteral(" · ▲ đổi máy chủ");
@@ -444,6 +450,7 @@ QCoro::Task<> TvFreeHdWatchState::openSource(FreeHdPlay play, FreeHdSource sourc
         const std::shared_ptr<PlayerEngine> engine = ensureEngine();
         if (!engine)
             throw std::runtime_error("no native engine");
+        placeVideo();
         PlaybackRequest request;
         request.movieId = m_slug;  // the bare slug, unlike the phone and desktop request
         request.episodeId = play.tap.key;
@@ -507,6 +514,24 @@ std::shared_ptr<PlayerEngine> TvFreeHdWatchState::ensureEngine() {
         m_engineEvents = QObject::connect(m_engine.get(), &PlayerEngine::events, this,
                                           [this](const PlayerEvent& event) { onEvent(event); });
     return m_engine;
+}
+
+void TvFreeHdWatchState::placeVideo() {
+    auto* desktop = dynamic_cast<DesktopPlayerEngine*>(m_engine.get());
+    QQuickItem* page = ScreenViewState::view();
+    QQuickItem* host = page ? page->findChild<QQuickItem*>(QStringLiteral("tv-freehd-video")) : nullptr;
+    if (!desktop || !host || m_video)
+        return;
+    QQuickItem* video = desktop->buildVideo();
+    if (!video)
+        return;
+    m_video = video;
+    video->setParentItem(host);
+    video->setParent(host);
+    video->setSize(host->size());
+    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
+    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+    emit changed();
 }
 
 void TvFreeHdWatchState::onEvent(const PlayerEvent& event) {

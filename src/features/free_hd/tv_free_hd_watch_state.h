@@ -81,6 +81,8 @@ class TvFreeHdWatchState : public ScreenViewState {
     Q_PROPERTY(QString asideLabel READ asideLabel NOTIFY changed)
     Q_PROPERTY(QVariantList asideRows READ asideRows NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    // The engine draws its picture in the frame (this build plays free HD with libmpv).
+    Q_PROPERTY(bool showsVideo READ showsVideo NOTIFY changed)
 
 public:
     explicit TvFreeHdWatchState(QObject* parent = nullptr);
@@ -119,6 +121,7 @@ public:
     QString asideLabel() const;
     QVariantList asideRows() const;
     bool playing() const { return m_playing; }
+    bool showsVideo() const { return m_video != nullptr; }
 
     std::optional<QString> currentKey() const { return m_currentKey; }
     std::optional<QString> chosenServer() const { return m_chosenServer; }
@@ -127,8 +130,9 @@ public:
     // OK on the frame.
     Q_INVOKABLE void activateFrame();
     // A key pressed inside the frame: Left, Right and Up run their action when it
-    // exists; the result says whether the key was used.
-    Q_INVOKABLE bool frameKey(int key);
+    // exists; the result says whether the key was used. A held key acts once: its
+    // repeats are used up without acting.
+    Q_INVOKABLE bool frameKey(int key, bool repeat = false);
     Q_INVOKABLE void select(const QString& key);
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
@@ -148,6 +152,9 @@ private:
     QCoro::Task<> openSource(FreeHdPlay play, FreeHdSource source);
     QCoro::Task<bool> meteredOk(FreeHdPlay play);
     std::shared_ptr<PlayerEngine> ensureEngine();
+    // Puts the engine's picture into the frame before the first file opens: libmpv draws
+    // only into a view that exists when the file starts.
+    void placeVideo();
     void onEvent(const PlayerEvent& event);
     std::optional<QString> app4kAlias() const;
     std::optional<FreeHdEpisodeRef> reference() const;
@@ -164,6 +171,7 @@ private:
     bool m_playing = false;
     QMetaObject::Connection m_engineEvents;
     std::shared_ptr<PlayerEngine> m_engine;
+    QPointer<QQuickItem> m_video;
     std::optional<QString> m_nextKey;
 
     std::optional<AsyncValue<FreeHdDetail>> m_detail;

@@ -1,4 +1,5 @@
 #include "features/home/home_view_state.h"
+#include "data/format.h"
 
 #include "core/layout/form_factor.h"
 #include "core/realtime/unread_notifications.h"
@@ -532,7 +533,7 @@ QVariantList HomeViewState::storyCards() const {
         list.append(QVariantMap{{QStringLiteral("slug"), story.slug},
                                 {QStringLiteral("title"), story.title},
                                 {QStringLiteral("author"), story.author},
-                                {QStringLiteral("chapters"), QString::number(story.chapterCount) + QStringLiteral(" chương")},
+                                {QStringLiteral("chapters"), formatChapterCount(story.chapterCount)},
                                 {QStringLiteral("audio"), story.audioChapterCount > 0},
                                 {QStringLiteral("path"), Routes::story(story.slug)}});
     return list;

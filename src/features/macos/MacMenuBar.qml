@@ -77,6 +77,22 @@ Item {
         }
     }
 
+    // The bar by keys, as a menu bar is on a computer: F10, or a remote's Menu key,
+    // opens its first menu; the arrows then move through the menus and their items, OK
+    // chooses and Escape closes.
+    Shortcut {
+        sequences: ["F10", "Menu"]
+        enabled: bar.visible && bar.count > 0
+        onActivated: root.openMenus()
+    }
+    function openMenus() {
+        const first = bar.itemAt(0)
+        if (!first)
+            return
+        bar.forceActiveFocus(Qt.ShortcutFocusReason)
+        first.triggered()
+    }
+
     // A page shows only below the bar: what it slides up out of its area (a hidden
     // header) never covers the menus.
     Item {

@@ -224,17 +224,27 @@ FocusScope {
                                 label: tv.watchLabel
                                 autofocus: tv.hasWatchTarget
                                 transformOrigin: Item.Left
-                                // Shrinks to fit the column beside the heart.
-                                scale: implicitWidth > info.width - 70 ? (info.width - 70) / implicitWidth : 1
+                                // Shrinks to fit the column beside the heart (and the download button).
+                                readonly property real room: info.width - (tv.canDownloadTarget ? 140 : 70)
+                                scale: implicitWidth > room ? room / implicitWidth : 1
                                 onPressed: tv.playTarget()
                             }
                             KxTvButton {
+                                id: favoriteButton
                                 objectName: "tv-detail-favorite"
                                 x: playButton.visible ? playButton.implicitWidth * playButton.scale + 14 : 0
                                 icon: tv.favoriteIcon
                                 semanticsLabel: tv.favoriteLabel
                                 autofocus: !tv.hasWatchTarget
                                 onPressed: tv.toggleFavorite()
+                            }
+                            KxTvButton {
+                                objectName: "tv-detail-download"
+                                visible: tv.canDownloadTarget
+                                x: favoriteButton.x + favoriteButton.implicitWidth + 14
+                                icon: KxIcons.download
+                                semanticsLabel: "Tải về"
+                                onPressed: tv.downloadTarget()
                             }
                         }
                     }

@@ -273,6 +273,16 @@ bool TvMovieDetailState::hasWatchTarget() const {
     return v ? v->watchTarget.has_value() : false;
 }
 
+bool TvMovieDetailState::canDownloadTarget() const {
+    const MovieDetailViewData* v = data();
+    return v && v->watchTarget && v->showDownloadFor(v->watchTarget->episode);
+}
+
+void TvMovieDetailState::downloadTarget() {
+    if (canDownloadTarget())
+        m_screen->downloadEpisode(m_screen->viewData()->watchTarget->episode.id);
+}
+
 QString TvMovieDetailState::watchLabel() const {
     const MovieDetailViewData* v = data();
     return v ? v->watchTarget ? v->watchTarget->label() : QString() : QString();

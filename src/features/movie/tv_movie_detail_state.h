@@ -67,6 +67,8 @@ class TvMovieDetailState : public QObject {
     Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
     Q_PROPERTY(bool hasWatchTarget READ hasWatchTarget NOTIFY changed)
+    // The watch target's episode can be downloaded ("Tải về" beside the heart).
+    Q_PROPERTY(bool canDownloadTarget READ canDownloadTarget NOTIFY changed)
     Q_PROPERTY(QString watchLabel READ watchLabel NOTIFY changed)
     Q_PROPERTY(bool showsLatest READ showsLatest NOTIFY changed)
     Q_PROPERTY(QString latestLabel READ latestLabel NOTIFY changed)
@@ -112,6 +114,7 @@ public:
     QVariantList tags() const;
     QString description() const;
     bool hasWatchTarget() const;
+    bool canDownloadTarget() const;
     QString watchLabel() const;
     bool showsLatest() const;
     QString latestLabel() const;
@@ -135,6 +138,8 @@ public:
     // A tab selects on focus and on OK.
     Q_INVOKABLE void selectRange(int index);
     Q_INVOKABLE void playTarget();
+    // The TV download flow for the watch target's episode.
+    Q_INVOKABLE void downloadTarget();
     Q_INVOKABLE void playLatest();
     Q_INVOKABLE void playEpisode(const QString& episodeId);
     Q_INVOKABLE void toggleFavorite();

@@ -16,6 +16,20 @@ Item {
     Accessible.name: label
     Accessible.onPressAction: root.tapped()
 
+    // Reached by Tab and by a remote's arrows; Space presses it as it does a button.
+    activeFocusOnTab: visible
+    Keys.onSpacePressed: root.tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 12
+        color: "transparent"
+        border.color: Theme.gold
+        border.width: 3
+        visible: root.activeFocus
+    }
+
     Rectangle {
         visible: !root.link
         anchors.verticalCenter: parent.verticalCenter

@@ -23,7 +23,25 @@ VideoOverlayScope {
         screen.measureCards(cardSizes[0], cardSizes[1], cardSizes[2], cardSizes[3])
         screen.view = root
         screen.attachVideo(videoHost)
+        screen.attachRemote(focusNode, [topBar, resumeCard, centerRow, upNextRow, skipRow, bufferSlot, bottomBar])
         focusNode.forceActiveFocus()
+    }
+
+    // The subtitle line stands above the bottom bar while the bar shows.
+    readonly property var barHeights: [bottomBar.height, height]
+    onBarHeightsChanged: screen.measureBottomBar(barHeights[0], barHeights[1])
+
+    // ---- the focus mark: a remote's or the keyboard's focus is always seen
+
+    component FocusMark: Rectangle {
+        property Item control: parent
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: Math.min(width, height) / 2
+        color: "transparent"
+        border.color: Theme.gold
+        border.width: 3
+        visible: control.activeFocus
     }
 
     // ---- small controls
@@ -45,6 +63,7 @@ VideoOverlayScope {
         Accessible.role: Accessible.Button
         Accessible.name: label
         KxToolTip { text: label; visible: parent.hovered; delay: 600 }
+        FocusMark {}
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent
@@ -91,6 +110,7 @@ VideoOverlayScope {
         focusPolicy: Qt.TabFocus
         Accessible.role: Accessible.Button
         Accessible.name: label
+        FocusMark {}
         background: Rectangle {
             radius: height / 2
             color: pill.primary ? Theme.gold : "transparent"
@@ -124,6 +144,7 @@ VideoOverlayScope {
         focusPolicy: Qt.TabFocus
         Accessible.name: label
         KxToolTip { text: label; visible: parent.hovered; delay: 400 }
+        FocusMark { radius: 12 }
         background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
         contentItem: Text {
             leftPadding: 10
@@ -235,6 +256,7 @@ VideoOverlayScope {
         Accessible.name: "Phụ đề"
         Accessible.checked: root.screen.subtitlesOn
         KxToolTip { text: "Phụ đề"; visible: parent.hovered; delay: 400 }
+        FocusMark {}
         hoverEnabled: true
         background: Rectangle {
             radius: 11
@@ -260,6 +282,7 @@ VideoOverlayScope {
         Accessible.name: "Cài đặt phụ đề"
         Accessible.checkable: true
         Accessible.checked: root.screen.subtitlePanelOpen
+        FocusMark {}
         background: Rectangle {
             radius: 18
             color: root.screen.subtitlePanelOpen ? "#3A2A08" : "transparent"
@@ -374,6 +397,7 @@ VideoOverlayScope {
 
     // 4: centre status or card.
     VideoOverlayRegion {
+        id: centerRow
         hidesVideo: true
         anchors.centerIn: parent
         width: centerContent.width
@@ -586,6 +610,7 @@ VideoOverlayScope {
         spacing: 0
 
         Loader {
+            id: upNextRow
             anchors.right: parent.right
             anchors.rightMargin: 24
             active: !!root.screen.upNext && root.screen.upNext.pending
@@ -604,6 +629,7 @@ VideoOverlayScope {
             }
         }
         Item {
+            id: skipRow
             width: parent.width
             height: visible ? 56 : 0
             visible: root.screen.showSkipIntro && root.shown
@@ -1077,6 +1103,7 @@ VideoOverlayScope {
         anchors.bottomMargin: 112
         active: root.screen.subtitlePanelOpen
         sourceComponent: VideoOverlayRegion {
+            objectName: "subtitle-panel"
             hidesVideo: true
             width: 420
             height: subPanel.height
@@ -1170,12 +1197,23 @@ VideoOverlayScope {
                     objectName: "episode-panel-" + modelData.id
                     width: episodeList.width
                     height: 52
+                    focusPolicy: Qt.TabFocus
+                    // A remote moving down the list brings the next rows into view.
+                    onActiveFocusChanged: if (activeFocus) episodeList.positionViewAtIndex(index, ListView.Contain)
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.accessibleName
                     Accessible.selected: modelData.current
                     background: Rectangle {
                         color: modelData.current ? "#3A2A08" : "transparent"
                         Rectangle { width: 3; height: parent.height; color: modelData.current ? Theme.gold : "transparent" }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            color: "transparent"
+                            border.color: Theme.gold
+                            border.width: 3
+                            visible: parent.parent.activeFocus
+                        }
                     }
                     contentItem: Item {
                         Text {

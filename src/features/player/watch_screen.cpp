@@ -855,8 +855,13 @@ void WatchScreenState::primeVideo(QQuickItem* host) {
     DesktopPlayerEngine* desktop = desktopEngine();
     if (!host || !desktop || m_inSharedHost || m_primerVideo)
         return;
-    QQuickItem* video = desktop->buildVideo();
-    if (!video)
+    m_primerHost = host;
+    holdVideo(desktop->buildVideo());
+}
+
+void WatchScreenState::holdVideo(QQuickItem* video) {
+    QQuickItem* host = m_primerHost;
+    if (!video || !host || m_primerVideo)
         return;
     m_primerVideo = video;
     video->setParentItem(host);
@@ -925,6 +930,10 @@ void WatchScreenState::rebuildPlayer() {
     const bool wanted = m_phase == Phase::playing && m_session && m_session->grant() && desktop && !showsNothing();
     if (!wanted) {
         if (m_player) {
+            // The picture's view stays in the page while the next episode opens: a view
+            // made afresh would come after the file and libmpv would have no renderer.
+            if (!m_inSharedHost)
+                holdVideo(m_player->releaseVideo());
             m_player->deleteLater();
             m_player = nullptr;
         }

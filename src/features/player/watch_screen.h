@@ -230,6 +230,8 @@ private:
     QCoro::Task<> afterDesktopPlayer();
     void showEnd(SessionEndReason reason);
     void rebuildPlayer();
+    // Keeps `video` drawing in the page under the player (the primer), for the next player.
+    void holdVideo(QQuickItem* video);
     WinPlayerScreenArgs playerArgs();
     // The listeners on the network, the subtitle style, take-overs and the engine status.
     void listenWhilePlaying(ProviderContainer* c);
@@ -280,6 +282,7 @@ private:
     QString m_networkKey = QStringLiteral("other");
     WinPlayerScreen* m_player = nullptr;
     QPointer<QQuickItem> m_primerVideo;
+    QPointer<QQuickItem> m_primerHost;
     OtherDeviceViewState* m_stoppedView;
     ProviderSubscription m_networkSub;
     ProviderSubscription m_styleSub;

@@ -1,5 +1,6 @@
 #include "features/player/win_player_screen.h"
 
+#include "core/layout/current_layout.h"
 #include "core/netquality/net_advice.h"
 #include "core/player/player_engine.h"
 #include "core/player/player_gesture_settings.h"
@@ -14,6 +15,7 @@
 #include "features/player/thumbnail_track_loader.h"
 #include "features/player/tu_luyen_bar_state.h"
 #include "features/player/up_next_controller.h"
+#include "features/player/win_player_remote.h"
 #include "features/player/window_fullscreen.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QPromise>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cmath>
 
@@ -201,6 +204,10 @@ WinPlayerScreen::~WinPlayerScreen() {
         m_tuLuyen->setSource(nullptr);
     if (m_fullscreen)
         spawnDetached(m_args.fullscreen->exit());
+    // The engine outlives the screen (the title page's frame plays on): its subtitles
+    // go back down.
+    if (m_askedLift != 0 && m_engine)
+        runWinPlayerCall(m_engine->setSubtitleLift(0));
 }
 
 void WinPlayerScreen::setView(QQuickItem* view) {
@@ -290,6 +297,16 @@ void WinPlayerScreen::attachVideo(QQuickItem* host) {
     video->setSize(host->size());
     connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
     connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+}
+
+QQuickItem* WinPlayerScreen::releaseVideo() {
+    if (m_args.placeVideo || !m_video)
+        return nullptr;
+    QQuickItem* video = m_video;
+    if (QQuickItem* host = video->parentItem())
+        disconnect(host, nullptr, video, nullptr);
+    m_video = nullptr;
+    return video;
 }
 
 // ---------------------------------------------------------------- status
@@ -468,7 +485,19 @@ void WinPlayerScreen::pointerMoved(double x, double y) {
 // ---------------------------------------------------------------- keys
 
 bool WinPlayerScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !m_view || watched != m_view->window())
+    if (!m_view || watched != m_view->window())
+        return false;
+    if (event->type() == QEvent::KeyRelease) {
+        // The release of an OK the remote handled is not the focused control's: a list
+        // that OK opened would take it as its choice and close at once.
+        auto* release = static_cast<QKeyEvent*>(event);
+        if (m_heldOk && release->key() == *m_heldOk && !release->isAutoRepeat()) {
+            m_heldOk.reset();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     return handleKey(*static_cast<QKeyEvent*>(event));
 }
@@ -482,16 +511,26 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
         return false;
     const int key = event.key();
     const bool repeat = event.isAutoRepeat();
+    const bool isRemote = remote();
+    // A drop-down list that is open, or a popup over the player, takes its own keys.
+    if (isRemote && (remoteListOpen(remoteFocused()) || (m_view->window() && remoteInPopup(m_view->window()->activeFocusItem()))))
+        return false;
     if (m_args.upNext && m_args.upNext->isPending() && !repeat) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // With a control focused, OK is that control's.
+        const bool ok = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+        if (ok && !(isRemote && controlsShown() && remoteFocused())) {
             m_args.upNext->playNow();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (key == Qt::Key_Escape || (isRemote && key == Qt::Key_Back)) {
             m_args.upNext->cancel();
             poke();
             return true;
         }
+    }
+    if (isRemote) {
+        if (const std::optional<bool> done = remoteKey(key, repeat))
+            return *done;
     }
     DesktopPlayerEngine* player = engine();
     const DesktopPlayerStatus& current = status();
@@ -576,6 +615,278 @@ bool WinPlayerScreen::onEscape() {
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- remote
+
+bool WinPlayerScreen::remote() const {
+    return m_view && kxLayoutOf(m_view) == AppLayout::tv;
+}
+
+void WinPlayerScreen::attachRemote(QQuickItem* home, const QVariantList& rows) {
+    m_focusHome = home;
+    m_focusRows.clear();
+    for (const QVariant& row : rows) {
+        if (auto* item = row.value<QQuickItem*>())
+            m_focusRows.append(item);
+    }
+    // The controls show at first: one of them is marked once the view has taken focus.
+    QPointer<WinPlayerScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->rebuild();
+    });
+}
+
+QQuickItem* WinPlayerScreen::remoteFocused() const {
+    QQuickWindow* window = m_view ? m_view->window() : nullptr;
+    QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused || focused == m_focusHome || !remoteIsInside(focused, m_view))
+        return nullptr;
+    // The control holding the focus, also when one of its parts has it.
+    for (QQuickItem* item = focused; item && item != m_view; item = item->parentItem()) {
+        if (item->activeFocusOnTab())
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem* WinPlayerScreen::namedUnderView(const QString& name) const {
+    return remoteNamedUnder(m_view, name);
+}
+
+QQuickItem* WinPlayerScreen::openPanel() const {
+    if (m_episodePanelOpen)
+        return namedUnderView(QStringLiteral("episode-panel"));
+    if (m_subtitlePanelOpen)
+        return namedUnderView(QStringLiteral("subtitle-panel"));
+    if (m_barMenuOpen)
+        return namedUnderView(QStringLiteral("bar-menu"));
+    if (showNetworkPanel())
+        return namedUnderView(QStringLiteral("network-panel"));
+    return nullptr;
+}
+
+void WinPlayerScreen::remoteFocusHome() {
+    if (m_focusHome)
+        m_focusHome->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+// Where the focus lands when the controls come up: the centre card's first button while
+// one shows (an error, a stop), else play/pause.
+void WinPlayerScreen::remoteFocusDefault() {
+    if (QQuickItem* panel = openPanel()) {
+        const QList<QQuickItem*> stops = remoteFocusColumn(panel);
+        QQuickItem* current = nullptr;
+        if (m_episodePanelOpen && m_args.currentEpisodeId)
+            current = namedUnderView(QStringLiteral("episode-panel-") + *m_args.currentEpisodeId);
+        remoteFocus(current && stops.contains(current) ? current : stops.value(0));
+        return;
+    }
+    if (QQuickItem* card = namedUnderView(QStringLiteral("center-card")); card && card->isVisible()) {
+        if (const QList<QQuickItem*> stops = remoteFocusStops(card); !stops.isEmpty()) {
+            remoteFocus(stops.first());
+            return;
+        }
+    }
+    if (QQuickItem* playNow = namedUnderView(QStringLiteral("up-next-play-now")); playNow && playNow->isVisible()) {
+        remoteFocus(playNow);
+        return;
+    }
+    if (QQuickItem* play = namedUnderView(QStringLiteral("play-pause")); play && play->isVisible()) {
+        remoteFocus(play);
+        return;
+    }
+    for (const QPointer<QQuickItem>& row : std::as_const(m_focusRows)) {
+        if (const QList<QQuickItem*> stops = remoteFocusStops(row); !stops.isEmpty()) {
+            remoteFocus(stops.first());
+            return;
+        }
+    }
+}
+
+// After a panel opened or closed: into the panel, or back to the control it came from.
+void WinPlayerScreen::remoteAfterPanelChange(int attempt) {
+    if (!remote())
+        return;
+    QPointer<WinPlayerScreen> self(this);
+    // Once the view has laid the panel out; the episode list makes its rows a frame or
+    // two later, so the current one is waited for a little.
+    QTimer::singleShot(attempt == 0 ? 0 : 16, this, [self, attempt] {
+        if (!self)
+            return;
+        if (self->openPanel()) {
+            const bool rowDue = self->m_episodePanelOpen && self->m_args.currentEpisodeId &&
+                                !self->namedUnderView(QStringLiteral("episode-panel-") + *self->m_args.currentEpisodeId);
+            if (rowDue && attempt < 20) {
+                self->remoteAfterPanelChange(attempt + 1);
+                return;
+            }
+            self->remoteFocusDefault();
+        } else if (self->m_focusBeforePanel && self->m_focusBeforePanel->isVisible()) {
+            remoteFocus(self->m_focusBeforePanel);
+        } else if (self->controlsShown()) {
+            self->remoteFocusDefault();
+        }
+    });
+}
+
+std::optional<bool> WinPlayerScreen::remoteKey(int key, bool repeat) {
+    const bool ok = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+    if (ok)
+        m_heldOk = key;
+    const bool back = key == Qt::Key_Escape || key == Qt::Key_Back;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!ok && !back && !arrow)
+        return std::nullopt;
+    if (back)
+        return repeat || remoteBack();
+    if (arrow)
+        return remoteArrow(key, repeat);
+    if (repeat)
+        return true;
+    if (!controlsShown()) {
+        poke();
+        remoteFocusDefault();
+        return true;
+    }
+    if (QQuickItem* focused = remoteFocused()) {
+        const bool hadPanel = openPanel() != nullptr;
+        if (!hadPanel)
+            m_focusBeforePanel = focused;
+        poke();
+        QPointer<WinPlayerScreen> self(this);
+        remotePress(focused);
+        if (self && hadPanel != (openPanel() != nullptr))
+            remoteAfterPanelChange();
+        return true;
+    }
+    playOrPause();
+    poke();
+    remoteFocusDefault();
+    return true;
+}
+
+// Back: an open panel closes, then the controls hide, then the player is left. Where the
+// controls cannot hide (paused, an error), Back leaves at once.
+bool WinPlayerScreen::remoteBack() {
+    if (m_barMenuOpen || m_episodePanelOpen || m_subtitlePanelOpen || m_networkPanelOpen) {
+        onEscape();
+        poke();
+        remoteAfterPanelChange();
+        return true;
+    }
+    const DesktopPlayerStatus& current = status();
+    if (controlsShown() && m_controlsVisible && current.state == PlayerState::playing && !current.error &&
+        !current.stopMessage) {
+        cancelTimer(m_hideTimer);
+        m_controlsVisible = false;
+        rebuild();
+        remoteFocusHome();
+        return true;
+    }
+    back();
+    return true;
+}
+
+bool WinPlayerScreen::remoteArrow(int key, bool repeat) {
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    if (!controlsShown()) {
+        // Hidden controls: left and right seek, up and down bring the controls.
+        if (horizontal) {
+            if (DesktopPlayerEngine* player = engine())
+                runWinPlayerCall(player->seekBy(forward ? 10 : -10));
+            return true;
+        }
+        if (!repeat) {
+            poke();
+            remoteFocusDefault();
+        }
+        return true;
+    }
+    poke();
+    QQuickItem* focused = remoteFocused();
+    if (QQuickItem* panel = openPanel()) {
+        // A panel is a column: up and down move in it, left and right are its controls'.
+        if (horizontal && focused && remoteIsInside(focused, panel))
+            return false;
+        const QList<QQuickItem*> stops = remoteFocusColumn(panel);
+        const qsizetype at = focused ? stops.indexOf(focused) : -1;
+        if (at < 0) {
+            remoteFocusDefault();
+        } else if (!horizontal) {
+            remoteFocus(stops.value(std::clamp<qsizetype>(at + (forward ? 1 : -1), 0, stops.size() - 1)));
+        }
+        return true;
+    }
+    if (!focused) {
+        remoteFocusDefault();
+        return true;
+    }
+    QList<QList<QQuickItem*>> rows;
+    qsizetype rowAt = -1;
+    for (const QPointer<QQuickItem>& row : std::as_const(m_focusRows)) {
+        QList<QQuickItem*> stops = remoteFocusStops(row);
+        if (stops.isEmpty())
+            continue;
+        if (stops.contains(focused))
+            rowAt = rows.size();
+        rows.append(std::move(stops));
+    }
+    if (rowAt < 0) {
+        remoteFocusDefault();
+        return true;
+    }
+    if (horizontal) {
+        const QList<QQuickItem*>& row = rows.at(rowAt);
+        const qsizetype at = row.indexOf(focused) + (forward ? 1 : -1);
+        if (at >= 0 && at < row.size())
+            remoteFocus(row.at(at));
+        return true;
+    }
+    const qsizetype next = rowAt + (forward ? 1 : -1);
+    if (next >= 0 && next < rows.size())
+        remoteFocus(remoteNearestStop(rows.at(next), focused));
+    return true;
+}
+
+// ---------------------------------------------------------------- subtitle lift
+
+int WinPlayerScreen::subtitleLift() const {
+    if (!controlsShown() || !(m_playerHeight > 0) || !(m_bottomBarHeight > 0))
+        return 0;
+    return std::clamp(int(std::ceil(100 * m_bottomBarHeight / m_playerHeight)), 0, 50);
+}
+
+void WinPlayerScreen::measureBottomBar(double barHeight, double playerHeight) {
+    m_bottomBarHeight = barHeight;
+    m_playerHeight = playerHeight;
+    applySubtitleLift();
+}
+
+void WinPlayerScreen::applySubtitleLift() {
+    const int wanted = subtitleLift();
+    if (!m_engine || wanted == m_askedLift)
+        return;
+    m_askedLift = wanted;
+    runWinPlayerCall(m_engine->setSubtitleLift(wanted));
+}
+
+void WinPlayerScreen::rebuild() {
+    emit changed();
+    applySubtitleLift();
+    if (!remote())
+        return;
+    // Hidden controls keep no focus: it would mark what cannot be seen. Shown ones
+    // always have one control marked.
+    if (!controlsShown()) {
+        if (remoteFocused())
+            remoteFocusHome();
+    } else if (QQuickWindow* window = m_view->window();
+               window && window->activeFocusItem() == m_focusHome && m_focusHome) {
+        remoteFocusDefault();
+    }
 }
 
 PlayerGestureSettings WinPlayerScreen::gestures() const {

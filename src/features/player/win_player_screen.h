@@ -111,6 +111,8 @@ class WinPlayerScreen : public QObject {
     QML_UNCREATABLE("made by the screen's owner")
     // The view this state drives: keys are watched on its window.
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+    // On the TV layout a remote drives the player: OK, Back and the arrows (see handleKey).
+    Q_PROPERTY(bool remote READ remote NOTIFY viewChanged)
 
     // Time-bound values, changed on every position tick.
     Q_PROPERTY(double playedFraction READ playedFraction NOTIFY timeChanged)
@@ -204,6 +206,9 @@ public:
 
     // The global key handler; true when the key was handled.
     bool handleKey(const QKeyEvent& event);
+    bool remote() const;
+    // The subtitle line's lift above the bottom edge, in percent of the player's height.
+    int subtitleLift() const;
 
     double playedFraction() const;
     double bufferedFraction() const;
@@ -334,6 +339,14 @@ public:
     Q_INVOKABLE bool blocksFocusKey(int key) const;
     // Puts the engine's video item into `host`, once.
     Q_INVOKABLE void attachVideo(QQuickItem* host);
+    // Hands the picture's view back to the owner, which keeps it drawing (its renderer
+    // alive) while the next file opens; null when the owner places the picture itself.
+    QQuickItem* releaseVideo();
+    // What a remote moves over: the item holding the focus while no control has it, and
+    // the rows of controls from top to bottom.
+    Q_INVOKABLE void attachRemote(QQuickItem* home, const QVariantList& rows);
+    // The bottom bar's and the player's heights, for the subtitle lift.
+    Q_INVOKABLE void measureBottomBar(double barHeight, double playerHeight);
 
 signals:
     void viewChanged();
@@ -355,6 +368,16 @@ private:
     void cycleAudio();
     bool subtitleShortcut(int key);
     bool onEscape();
+    std::optional<bool> remoteKey(int key, bool repeat);
+    bool remoteArrow(int key, bool repeat);
+    bool remoteBack();
+    QQuickItem* remoteFocused() const;
+    QQuickItem* openPanel() const;
+    QQuickItem* namedUnderView(const QString& name) const;
+    void remoteFocusDefault();
+    void remoteFocusHome();
+    void remoteAfterPanelChange(int attempt = 0);
+    void applySubtitleLift();
     bool routeIsCurrent() const;
     double bitrate() const;
     PlayerGestureSettings gestures() const;
@@ -363,7 +386,7 @@ private:
     void scheduleSubtitleApply();
     void startOnce(std::unique_ptr<SessionTimer>& slot, std::chrono::milliseconds delay, std::function<void()> fire);
     void cancelTimer(std::unique_ptr<SessionTimer>& slot);
-    void rebuild() { emit changed(); }
+    void rebuild();
 
     WinPlayerScreenArgs m_args;
     QPointer<DesktopPlayerEngine> m_engine;
@@ -409,6 +432,14 @@ private:
     bool m_applyPending = false;
     std::unique_ptr<SessionTimer> m_volumeTimer;
     std::unique_ptr<SessionTimer> m_bufferTimer;
+
+    QPointer<QQuickItem> m_focusHome;
+    QList<QPointer<QQuickItem>> m_focusRows;
+    QPointer<QQuickItem> m_focusBeforePanel;  // the control a panel opened from
+    std::optional<int> m_heldOk;              // an OK handled here, whose release is ours too
+    double m_bottomBarHeight = 0;
+    double m_playerHeight = 0;
+    int m_askedLift = 0;
 
     SerialQueue m_subtitleQueue;
     NetDetailPanelState* m_netPanel = nullptr;

@@ -1,4 +1,5 @@
 #include "features/search/search_result_texts.h"
+#include "data/format.h"
 
 #include "data/episode_display.h"
 #include "data/models/movie_card.h"
@@ -62,7 +63,7 @@ QString searchStoryMeta(const Story& story) {
     if (!author.isEmpty())
         parts.append(author);
     if (story.chapterCount > 0)
-        parts.append(QString::number(story.chapterCount) + QStringLiteral(" chương"));
+        parts.append(formatChapterCount(story.chapterCount));
     if (story.audioChapterCount > 0)
         parts.append(QStringLiteral("có audio"));
     return parts.join(searchTextsSeparator);

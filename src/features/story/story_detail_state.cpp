@@ -1,4 +1,5 @@
 #include "features/story/story_detail_state.h"
+#include "data/format.h"
 
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
@@ -146,7 +147,7 @@ QVariantMap StoryDetailState::facts() const {
         {QStringLiteral("authorSpoken"), QStringLiteral("Tác giả ") + s->author +
                                              (linked ? QStringLiteral(", xem các truyện của tác giả này") : QString())},
         {QStringLiteral("series"), s->series.isEmpty() ? QString() : QStringLiteral("Bộ: ") + s->series},
-        {QStringLiteral("count"), QString::number(s->chapterCount) + QStringLiteral(" chương")},
+        {QStringLiteral("count"), formatChapterCount(s->chapterCount)},
         {QStringLiteral("hasAudio"), s->audioChapterCount > 0},
         {QStringLiteral("hasMovie"), s->movie.has_value()},
         {QStringLiteral("partsShown"), s->parts.size() >= 2},

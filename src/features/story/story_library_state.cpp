@@ -1,4 +1,5 @@
 #include "features/story/story_library_state.h"
+#include "data/format.h"
 
 #include "features/free_hd/free_hd_back.h"
 #include "features/story/story_logic.h"
@@ -34,7 +35,7 @@ QVariantMap storyMarkRow(const StoryMark& mark, bool history) {
         {QStringLiteral("openLabel"), QStringLiteral("Truyện ") + mark.title},
         {QStringLiteral("line"), reached ? QStringLiteral("Đọc tới ") + chapterLabel(mark.n, mark.chapterTitle) : mark.author},
         {QStringLiteral("lineGold"), reached},
-        {QStringLiteral("count"), mark.chapterCount > 0 ? QString::number(mark.chapterCount) + QStringLiteral(" chương") : QString()},
+        {QStringLiteral("count"), mark.chapterCount > 0 ? formatChapterCount(mark.chapterCount) : QString()},
         {QStringLiteral("hasAudio"), mark.hasAudio},
         {QStringLiteral("removeLabel"), history ? QStringLiteral("Xóa khỏi lịch sử") : QStringLiteral("Bỏ yêu thích")},
         {QStringLiteral("tvRemoveLabel"), history ? QStringLiteral("Xóa ") + mark.title + QStringLiteral(" khỏi lịch sử")

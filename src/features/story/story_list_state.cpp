@@ -1,4 +1,5 @@
 #include "features/story/story_list_state.h"
+#include "data/format.h"
 
 #include "ui/tv_focus/tv_next_frame.h"
 
@@ -105,7 +106,7 @@ QVariantList StoryListState::rows() const {
             {QStringLiteral("slug"), story.slug},
             {QStringLiteral("title"), story.title},
             {QStringLiteral("author"), story.author},
-            {QStringLiteral("count"), QString::number(story.chapterCount) + QStringLiteral(" chương")},
+            {QStringLiteral("count"), formatChapterCount(story.chapterCount)},
             {QStringLiteral("hasAudio"), story.audioChapterCount > 0},
             {QStringLiteral("favorite"), favoriteSlugs.contains(story.slug)},
             {QStringLiteral("openLabel"), QStringLiteral("Truyện ") + story.title},

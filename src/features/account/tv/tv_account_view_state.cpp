@@ -102,7 +102,8 @@ QString tvCultivationHeading(const std::optional<ShopMe>& shop) {
 QString tvCultivationLine(const AppUser& user, bool shopEnabled) {
     QStringList parts{tvTuviText(user), tvStonesText(user)};
     if (shopEnabled)
-        parts.append(QStringLiteral("dùng Tụ Bảo Các trên điện thoại"));
+        // The shop has its own entry in the TV menu whenever it is switched on.
+        parts.append(QStringLiteral("dùng ở Tụ Bảo Các trong menu"));
     return parts.join(QStringLiteral(" · "));
 }
 

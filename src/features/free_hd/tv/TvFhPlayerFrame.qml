@@ -16,7 +16,7 @@ KxTvFocusable {
     semanticsLabel: "Khung phát"
     onActivate: watchState.activateFrame()
     Keys.onPressed: event => {
-        event.accepted = root.watchState.frameKey(event.key)
+        event.accepted = root.watchState.frameKey(event.key, event.isAutoRepeat)
     }
 
     Rectangle {
@@ -34,7 +34,13 @@ KxTvFocusable {
             radius: 16
             drawnWidth: 760
         }
+        // The engine's picture, once it plays here.
+        Item {
+            objectName: "tv-freehd-video"
+            anchors.fill: parent
+        }
         Column {
+            visible: !(root.watchState.showsVideo && root.watchState.playing)
             anchors.centerIn: parent
             width: parent.width - 80
             spacing: 18

@@ -136,7 +136,7 @@ TvScaledCanvas {
             Column {
                 width: parent.width - 400 - 48
                 spacing: 16
-                Header { title: "Lên VIP để xem phim" }
+                Header { title: buy.heading }
                 Repeater {
                     model: 3
                     KxSkeleton { width: parent.width; height: 84; radius: 16 }
@@ -195,7 +195,7 @@ TvScaledCanvas {
                 Column {
                     width: parent.width
                     spacing: 16
-                    Header { title: "Lên VIP để xem phim" }
+                    Header { title: buy.heading }
                     Note {
                         width: parent.width
                         font.pixelSize: 18

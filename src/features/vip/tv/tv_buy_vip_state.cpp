@@ -133,6 +133,11 @@ QString TvBuyVipState::vipHeadline() const {
     return tvVipLines(m_held->session ? m_held->session->vip : VipStatus{}).headline;
 }
 
+QString TvBuyVipState::heading() const {
+    const bool vip = m_held->session && m_held->session->vip.isVip;
+    return vip ? QStringLiteral("VIP của bạn") : QStringLiteral("Lên VIP để xem phim");
+}
+
 QString TvBuyVipState::vipDetail() const {
     return tvVipLines(m_held->session ? m_held->session->vip : VipStatus{}).detail;
 }

@@ -23,6 +23,8 @@ class TvBuyVipState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
     Q_PROPERTY(QString vipHeadline READ vipHeadline NOTIFY changed)
+    // The plans' heading: a VIP member renews rather than becomes one.
+    Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString vipDetail READ vipDetail NOTIFY changed)
     Q_PROPERTY(bool vipHighlight READ vipHighlight NOTIFY changed)
     // "loading", "error", "empty" or "data".
@@ -63,6 +65,7 @@ public:
 
     bool blocked() const;
     QString vipHeadline() const;
+    QString heading() const;
     QString vipDetail() const;
     bool vipHighlight() const;
     QString bodyView() const;
