@@ -63,6 +63,15 @@ void TvFocusGuard::check() {
     if (m_idleTicks < ticksBeforeRefocus)
         return;
     setIdleTicks(0);
+    // An item holding the focus without being a control (a page's root that its stack
+    // focused) is searched first: its own controls are what is now on screen.
+    if (QQuickItem* holder = win->activeFocusItem(); holder && !kx::isFocusScope(holder)) {
+        QQuickItem* first = firstFocusableIn(holder);
+        if (first && canTakeFocus(first)) {
+            first->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     // Loaders and views are focus scopes of their own: when the element that went
     // away was the last one in such a scope, the first element around it serves.
     for (QQuickItem* scope = innermostScope(win); scope; scope = enclosingScope(scope)) {

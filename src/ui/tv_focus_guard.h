@@ -1,7 +1,10 @@
 // Puts focus back on an element when it has been lost on a TV: every `checkInterval`
 // ms it looks at the window's focus, and when no element had focus at two checks in a
-// row (0.7 to 1.4 s) it focuses the first element, in reading order, of the innermost
-// focused scope (or of the nearest scope around it that has one). Wraps the whole app and runs only while `active` (on TV devices);
+// row (0.7 to 1.4 s) it focuses the first element, in reading order, of the item that
+// holds the focus without being a control (a page's plain root), else of the innermost
+// focused scope (or of the nearest scope around it that has one). No element has the
+// focus also when a plain item holds it: the arrows do nothing there, and a screen
+// reader finds nothing focused. Wraps the whole app and runs only while `active` (on TV devices);
 // `enabled` belongs to every Qt Quick item (input), so the switch is `active`.
 //
 //   KxTvFocusGuard { anchors.fill: parent; active: FormFactor.deviceKind === FormFactor.Tv; App {} }

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // The app wrapped in the guard: a page scope with two elements (the second can be
-// removed) inside a shell scope.
+// removed) inside a shell scope, and a page whose plain root item (no scope, no
+// control) can be given the focus, as a stack gives it to its page.
 Rectangle {
     id: root
     color: Theme.background
@@ -39,6 +40,19 @@ Rectangle {
                     y: 40
                     sourceComponent: KxTvFocusable {
                         objectName: "b"
+                        Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                    }
+                }
+
+                Item {
+                    objectName: "plain-page"
+                    y: 120
+                    width: 400
+                    height: 100
+
+                    KxTvFocusable {
+                        objectName: "c"
+                        x: 40
                         Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
                     }
                 }
