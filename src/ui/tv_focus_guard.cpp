@@ -14,6 +14,25 @@ TvFocusGuard::TvFocusGuard(QQuickItem* parent) : QQuickItem(parent) {
     connect(&m_timer, &QTimer::timeout, this, &TvFocusGuard::check);
 }
 
+void TvFocusGuard::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    disconnect(m_focusWatch);
+    m_lastPlace.clear();
+    if (value.window)
+        m_focusWatch = connect(value.window, &QQuickWindow::activeFocusItemChanged, this, &TvFocusGuard::noteFocus);
+}
+
+void TvFocusGuard::noteFocus() {
+    QQuickWindow* win = window();
+    if (!m_active || !win || !focusIsOnElement(win))
+        return;
+    m_lastPlace.clear();
+    for (QQuickItem* at = win->activeFocusItem()->parentItem(); at && at != win->contentItem(); at = at->parentItem())
+        m_lastPlace.append(at);
+}
+
 void TvFocusGuard::setActive(bool active) {
     if (active == m_active)
         return;
@@ -67,6 +86,18 @@ void TvFocusGuard::check() {
     // focused) is searched first: its own controls are what is now on screen.
     if (QQuickItem* holder = win->activeFocusItem(); holder && !kx::isFocusScope(holder)) {
         QQuickItem* first = firstFocusableIn(holder);
+        if (first && canTakeFocus(first)) {
+            first->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // Where the last element was: the innermost of its surroundings still shown (the
+    // stack that held its page, say) gives what is now on screen there, before the
+    // scopes, whose first element may lie in another part of the window (the sidebar).
+    for (const QPointer<QQuickItem>& around : std::as_const(m_lastPlace)) {
+        if (!around || around->window() != win || !around->isVisible())
+            continue;
+        QQuickItem* first = firstFocusableIn(around);
         if (first && canTakeFocus(first)) {
             first->forceActiveFocus(Qt::OtherFocusReason);
             return;

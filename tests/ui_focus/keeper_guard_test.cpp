@@ -136,6 +136,21 @@ TEST_F(GuardView, FocusHeldByAPlainItemGoesToItsFirstControl) {
     delete input;
 }
 
+// A sheet closed under the focus: what is shown where it was takes the focus, not the
+// first element of the window ("a", first in reading order, elsewhere).
+TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {
+    guard->setCheckInterval(600000);
+    ASSERT_TRUE(kxtest::runUntil([&] { return item("f") != nullptr; }));
+    item("f")->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("f"));
+    fixture.root()->setProperty("sheetShown", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(focusedName(), QStringLiteral("sheet"));
+    guard->check();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("e"));
+}
+
 TEST_F(GuardView, FocusBetweenChecksStartsTheCountAgain) {
     guard->setCheckInterval(600000);
     loseFocus();
