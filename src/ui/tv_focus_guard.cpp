@@ -8,6 +8,31 @@ namespace kx {
 
 namespace {
 constexpr int ticksBeforeRefocus = 2;
+
+// The shown page of a TV shell below `root`, if any.
+QQuickItem* shownTvPageIn(QQuickItem* root) {
+    if (root->objectName() == QLatin1String("kx-tv-page"))
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (QQuickItem* page = shownTvPageIn(child))
+            return page;
+    }
+    return nullptr;
+}
+
+// The first element within `area` for lost focus: within the TV shell's page when the
+// area holds one (the sidebar beside it comes first in reading order, but the user was
+// on the page), else within the whole area.
+QQuickItem* refocusTargetIn(QQuickItem* area) {
+    if (QQuickItem* page = shownTvPageIn(area)) {
+        if (QQuickItem* first = firstFocusableIn(page); first && canTakeFocus(first))
+            return first;
+    }
+    QQuickItem* first = firstFocusableIn(area);
+    return first && canTakeFocus(first) ? first : nullptr;
+}
 }
 
 TvFocusGuard::TvFocusGuard(QQuickItem* parent) : QQuickItem(parent) {
@@ -85,8 +110,7 @@ void TvFocusGuard::check() {
     // An item holding the focus without being a control (a page's root that its stack
     // focused) is searched first: its own controls are what is now on screen.
     if (QQuickItem* holder = win->activeFocusItem(); holder && !kx::isFocusScope(holder)) {
-        QQuickItem* first = firstFocusableIn(holder);
-        if (first && canTakeFocus(first)) {
+        if (QQuickItem* first = refocusTargetIn(holder)) {
             first->forceActiveFocus(Qt::OtherFocusReason);
             return;
         }
@@ -97,8 +121,7 @@ void TvFocusGuard::check() {
     for (const QPointer<QQuickItem>& around : std::as_const(m_lastPlace)) {
         if (!around || around->window() != win || !around->isVisible())
             continue;
-        QQuickItem* first = firstFocusableIn(around);
-        if (first && canTakeFocus(first)) {
+        if (QQuickItem* first = refocusTargetIn(around)) {
             first->forceActiveFocus(Qt::OtherFocusReason);
             return;
         }
@@ -106,8 +129,7 @@ void TvFocusGuard::check() {
     // Loaders and views are focus scopes of their own: when the element that went
     // away was the last one in such a scope, the first element around it serves.
     for (QQuickItem* scope = innermostScope(win); scope; scope = enclosingScope(scope)) {
-        QQuickItem* first = firstFocusableIn(scope);
-        if (first && canTakeFocus(first)) {
+        if (QQuickItem* first = refocusTargetIn(scope)) {
             first->forceActiveFocus(Qt::OtherFocusReason);
             return;
         }

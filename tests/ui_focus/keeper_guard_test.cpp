@@ -151,6 +151,22 @@ TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {
     EXPECT_EQ(focusedName(), QStringLiteral("e"));
 }
 
+// Lost focus in a TV shell goes to the page, not to the sidebar entry that comes first
+// in reading order.
+TEST_F(FocusView, LostFocusBesideATvSidebarGoesToThePage) {
+    load("TvShellGuardSample.qml");
+    auto* guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return item("sheet-entry") != nullptr; }));
+    item("sheet-entry")->forceActiveFocus();
+    fixture.root()->setProperty("sheetShown", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(focusedName(), QStringLiteral("sheet"));
+    guard->check();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("page-entry"));
+}
+
 TEST_F(GuardView, FocusBetweenChecksStartsTheCountAgain) {
     guard->setCheckInterval(600000);
     loseFocus();
