@@ -22,16 +22,36 @@ QQuickItem* shownTvPageIn(QQuickItem* root) {
     return nullptr;
 }
 
-// The first element within `area` for lost focus: within the TV shell's page when the
-// area holds one (the sidebar beside it comes first in reading order, but the user was
-// on the page), else within the whole area.
+// The current page of the first stack below `root`, if any.
+QQuickItem* currentStackPageIn(QQuickItem* root) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickStackView"))
+            return child->property("currentItem").value<QQuickItem*>();
+        if (QQuickItem* page = currentStackPageIn(child))
+            return page;
+    }
+    return nullptr;
+}
+
+QQuickItem* firstElementIn(QQuickItem* area) {
+    QQuickItem* first = area ? firstFocusableIn(area) : nullptr;
+    return first && canTakeFocus(first) ? first : nullptr;
+}
+
+// The first element within `area` for lost focus: when the area holds the TV shell's
+// page, within the routed page in it, then within the shell's page (the sidebar and
+// the banner above the routed page come first in reading order, but the user was on
+// the page); else within the whole area.
 QQuickItem* refocusTargetIn(QQuickItem* area) {
     if (QQuickItem* page = shownTvPageIn(area)) {
-        if (QQuickItem* first = firstFocusableIn(page); first && canTakeFocus(first))
+        if (QQuickItem* first = firstElementIn(currentStackPageIn(page)))
+            return first;
+        if (QQuickItem* first = firstElementIn(page))
             return first;
     }
-    QQuickItem* first = firstFocusableIn(area);
-    return first && canTakeFocus(first) ? first : nullptr;
+    return firstElementIn(area);
 }
 }
 

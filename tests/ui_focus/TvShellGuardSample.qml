@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Korvanta
 
 // The guard around a TV shell's frame: a sidebar entry first in reading order, the page
-// beside it with a sheet (in a loader) that can be closed under the focus.
+// beside it (a banner above its stack of routed pages) with a sheet (in a loader) that
+// can be closed under the focus.
 Rectangle {
     id: root
     color: Theme.background
@@ -32,10 +34,22 @@ Rectangle {
                 height: 400
 
                 KxTvFocusable {
-                    objectName: "page-entry"
+                    objectName: "banner"
                     x: 40
-                    y: 200
-                    Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                    Rectangle { implicitWidth: 300; implicitHeight: 40; color: Theme.surfaceHigh }
+                }
+                StackView {
+                    y: 60
+                    width: 500
+                    height: 340
+                    initialItem: Item {
+                        KxTvFocusable {
+                            objectName: "page-entry"
+                            x: 40
+                            y: 140
+                            Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                        }
+                    }
                 }
             }
             Loader {

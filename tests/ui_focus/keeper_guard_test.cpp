@@ -151,8 +151,8 @@ TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {
     EXPECT_EQ(focusedName(), QStringLiteral("e"));
 }
 
-// Lost focus in a TV shell goes to the page, not to the sidebar entry that comes first
-// in reading order.
+// Lost focus in a TV shell goes to the routed page, not to the sidebar entry or the
+// banner above the page that come first in reading order.
 TEST_F(FocusView, LostFocusBesideATvSidebarGoesToThePage) {
     load("TvShellGuardSample.qml");
     auto* guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
