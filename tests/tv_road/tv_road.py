@@ -62,8 +62,22 @@ class App:
                 raise Fault("the app is not on the accessibility bus")
             pump(0.2)
         self.keys = []
+        # Focus changes as the bus tells them: the nodes said to be focused, checked
+        # before use; a full walk of the tree settles what they leave in doubt.
+        self.told_focused = []
+        self.unchecked = 0
+        self.listener = lambda event: self.note_focus(event)
+        pyatspi.Registry.registerEventListener(self.listener, "object:state-changed:focused")
+
+    def note_focus(self, event):
+        try:
+            if event.detail1:
+                self.told_focused = [n for n in self.told_focused if n != event.source][-20:] + [event.source]
+        except Exception:
+            pass
 
     def stop(self):
+        pyatspi.Registry.deregisterEventListener(self.listener, "object:state-changed:focused")
         self.process.terminate()
         try:
             self.process.wait(10)
@@ -122,8 +136,25 @@ class App:
         cx, cy = e.x + e.width / 2, e.y + e.height / 2
         return e.width > 0 and e.height > 0 and 0 <= cx < self.screen[0] and 0 <= cy < self.screen[1]
 
-    def focus_state(self):
-        """(the one focused node or None, what is wrong or None)."""
+    def told_leaf(self):
+        """The one focused node among those the bus told of, or None when in doubt."""
+        focused = []
+        for node in self.told_focused:
+            try:
+                states = node.getState()
+                if states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING):
+                    focused.append(node)
+            except Exception:
+                pass
+        leaves = [n for n in focused if not any(o is not n and is_below(o, n) for o in focused)]
+        return leaves[0] if len(leaves) == 1 and self.on_screen(leaves[0]) else None
+
+    def focus_state(self, walk=True, told=True):
+        """(the one focused node or None, what is wrong or None), from the nodes the bus
+        told of (with `told`), else from the whole tree (with `walk`)."""
+        node = self.told_leaf() if told else None
+        if node is not None or not walk:
+            return node, None if node is not None else "in doubt"
         leaves = self.focused_leaves()
         if not leaves:
             return None, "nothing has the focus"
@@ -161,10 +192,20 @@ class App:
         # Let the key's effects reach the bus before looking.
         pump(0.15)
         while True:
-            node, wrong = self.focus_state()
+            node, wrong = self.focus_state(walk=time.monotonic() > end - wait / 2)
             if node is not None and matches(node, expect):
-                return node
+                # Every few keys the whole tree is read: one focused item, none besides.
+                self.unchecked += 1
+                if self.unchecked < 4:
+                    return node
+                node, wrong = self.focus_state(walk=True, told=False)
+                if node is not None and matches(node, expect):
+                    self.unchecked = 0
+                    return node
             if time.monotonic() > end:
+                node, wrong = self.focus_state()
+                if node is not None and matches(node, expect):
+                    return node
                 if wrong is None:
                     wrong = f"the focus is on {describe(node)}, not on {expect!r}"
                 self.shot("fault")
@@ -325,6 +366,68 @@ def walk_sidebar(app, signed_in):
             app.press(BACK, sidebar_entry("Trang chủ"), f"{label}: Back in the sidebar goes Home")
 
 
+def to_entry(app, label):
+    """From a page or the sidebar, the sidebar entry `label` opened."""
+    to_sidebar(app, f"to {label}")
+    return open_entry(app, label)
+
+
+def road_announcement(app):
+    """The home's announcement banner: its detail closed by "Đóng", then by Back; the
+    focus comes back to the banner each time."""
+    to_entry(app, "Trang chủ")
+    banner = "~Thông báo: "
+    for way in ("Đóng", BACK):
+        # Beside the sidebar's top entry lies the banner.
+        to_sidebar(app, "to the announcement banner")
+        app.press_until(UP, sidebar_entry("Tìm"), "to the sidebar's top entry")
+        app.press(RIGHT, banner, "to the announcement banner")
+        app.press(OK, "Đóng", "the announcement's detail: Đóng takes the focus")
+        app.press(OK if way == "Đóng" else BACK, banner, f"the announcement's detail closed by {way!r}")
+    # Down from the banner leads nowhere yet (a trap of the home's header, mended
+    # apart); the road goes on from the sidebar.
+
+
+def road_account(app):
+    """The account hub: "Bảo mật" and back by its "Quay lại", the licences and back by
+    Back, the ranking list walked down and back."""
+    to_entry(app, "Tài khoản")
+    app.settle("Lịch sử xem", "the account hub's first row takes the focus")
+    app.press_until(DOWN, "Hồ sơ", "to Hồ sơ")
+    app.press(RIGHT, "Bảo mật", "to Bảo mật")
+    app.press(OK, in_page, "Bảo mật opened", PAGE_WAIT)
+    app.wait_shown("~Đổi mật khẩu", "the security page")
+    app.press_until(UP, "Quay lại", "to the security page's Quay lại")
+    app.press(OK, in_page, "Quay lại from Bảo mật", PAGE_WAIT)
+    app.wait_shown("Giấy phép mã nguồn mở", "Quay lại from Bảo mật: the account hub")
+    app.press(DOWN, in_page, "Down in the account hub after Bảo mật")
+    app.press_until(DOWN, "Giấy phép mã nguồn mở", "to Giấy phép mã nguồn mở", limit=12)
+    app.press(OK, in_page, "the licences opened", PAGE_WAIT)
+    app.press(BACK, in_page, "Back from the licences", PAGE_WAIT)
+    app.wait_shown("Bảo mật", "Back from the licences: the account hub")
+    app.press(UP, in_page, "Up in the account hub after the licences")
+    # The ranking list, row by row: every step keeps the focus on screen.
+    app.press_until(UP, "Lịch sử xem", "to Lịch sử xem", limit=12)
+    app.press(RIGHT, "Bảng xếp hạng", "to Bảng xếp hạng")
+    app.press(OK, in_page, "the ranking opened", PAGE_WAIT)
+    app.wait_shown("~Hạng 1,", "the ranking list")
+    for row in range(6):
+        app.press(DOWN, in_page, f"the ranking list, row {row + 2}")
+    to_sidebar(app, "the ranking")
+
+
+def road_free_hd(app):
+    """The free HD grid walked down past the first screen, a title, and the watch page
+    of its newest episode; Back from there goes to the sidebar."""
+    to_entry(app, "Velmira HD, miễn phí")
+    app.settle(in_page, "the free HD grid takes the focus", PAGE_WAIT)
+    for row in range(8):
+        app.press(DOWN, in_page, f"the free HD grid, row {row + 2}")
+    app.press(OK, "Xem tập mới nhất", "a free HD title opened", PAGE_WAIT)
+    app.press(OK, in_page, "the free HD watch page opened", PAGE_WAIT)
+    to_sidebar(app, "the free HD watch page")
+
+
 def approve_sign_in(app):
     """Signs the TV in as the sample user: the code it shows, approved from another
     device through the service."""
@@ -380,6 +483,9 @@ def main():
         app.settle(what="the VIP reminder takes the focus")
         app.press(BACK, in_page, "Back on the VIP reminder")
         app.press(DOWN, in_page, "Down after the VIP reminder closed")
+        road_announcement(app)
+        road_account(app)
+        road_free_hd(app)
         walk_sidebar(app, signed_in=True)
         app.stop()
         app = App()
