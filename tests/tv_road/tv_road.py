@@ -77,6 +77,8 @@ class App:
             pass
 
     def stop(self):
+        if self.process.poll() is not None:
+            return
         pyatspi.Registry.deregisterEventListener(self.listener, "object:state-changed:focused")
         self.process.terminate()
         try:
@@ -219,6 +221,8 @@ class App:
             if node is not None and matches(node, expect):
                 return node
             node = self.press(key, what=what)
+        if matches(node, expect):
+            return node
         raise Fault(f"{what}: {expect!r} not reached with {key} (focus on {describe(node)})")
 
     def wait_shown(self, name, what, wait=PAGE_WAIT):
@@ -428,6 +432,23 @@ def road_free_hd(app):
     to_sidebar(app, "the free HD watch page")
 
 
+def sign_in(app, reminder_way):
+    """Signed in from the account entry: the home opens under the VIP reminder (the
+    sample user's VIP ends within the week), put off by `reminder_way`."""
+    to_entry(app, "Tài khoản")
+    app.wait_shown(SIGN_IN_PAGE, "Tài khoản signed out")
+    approve_sign_in(app)
+    app.wait_shown("~Xem tập", "signed in: the home opens")
+    app.wait_shown("Chọn gói gia hạn", "signed in: the VIP reminder")
+    app.settle(what="the VIP reminder takes the focus")
+    if reminder_way == BACK:
+        app.press(BACK, in_page, "Back on the VIP reminder")
+    else:
+        app.press_until(DOWN, reminder_way, f"to {reminder_way!r} on the VIP reminder")
+        app.press(OK, in_page, f"{reminder_way!r} on the VIP reminder")
+    app.press(DOWN, in_page, "Down after the VIP reminder closed")
+
+
 def approve_sign_in(app):
     """Signs the TV in as the sample user: the code it shows, approved from another
     device through the service."""
@@ -468,29 +489,28 @@ def main():
     try:
         # The prompt's three ways: "Để sau" and Back here, "Bỏ qua bản này" in a start
         # of its own (it is recorded, so it ends the prompt for good).
+        # The two runs share the roads out, to keep within a few minutes: with no
+        # window manager the signed-out entries and the account pages, under openbox
+        # the signed-in entries and free HD.
         app = App()
-        close_start_dialog(app, BACK if RUN == "bare" else "Để sau")
-        walk_sidebar(app, signed_in=False)
-        # Signed in from the account entry: the home opens, and every entry again.
-        to_sidebar(app, "home")
-        open_entry(app, "Tài khoản")
-        app.wait_shown(SIGN_IN_PAGE, "Tài khoản signed out")
-        approve_sign_in(app)
-        app.wait_shown("~Xem tập", "signed in: the home opens")
-        # The sample user's VIP ends within the week: its reminder comes first, and
-        # Back puts it off; the home takes the focus.
-        app.wait_shown("Chọn gói gia hạn", "signed in: the VIP reminder")
-        app.settle(what="the VIP reminder takes the focus")
-        app.press(BACK, in_page, "Back on the VIP reminder")
-        app.press(DOWN, in_page, "Down after the VIP reminder closed")
-        road_announcement(app)
-        road_account(app)
-        road_free_hd(app)
-        walk_sidebar(app, signed_in=True)
-        app.stop()
-        app = App()
-        close_start_dialog(app, "Bỏ qua bản này")
-        print(f"road ({RUN}): {len(app.keys)} keys after the restart")
+        bare = RUN == "bare"
+        close_start_dialog(app, BACK if bare else "Để sau")
+        if bare:
+            walk_sidebar(app, signed_in=False)
+        # The reminder's "Để sau" cannot be reached from its plan list by the arrows
+        # yet (the list's loader fences them in, a trap mended apart): Back in both runs.
+        sign_in(app, BACK)
+        if bare:
+            road_announcement(app)
+            road_account(app)
+        else:
+            walk_sidebar(app, signed_in=True)
+            road_free_hd(app)
+        print(f"road ({RUN}): {len(app.keys)} keys")
+        if bare:
+            app.stop()
+            app = App()
+            close_start_dialog(app, "Bỏ qua bản này")
     except Fault as fault:
         print(f"FAIL: {fault}")
         if app:
