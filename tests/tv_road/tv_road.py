@@ -449,6 +449,24 @@ def sign_in(app, reminder_way):
     app.press(DOWN, in_page, "Down after the VIP reminder closed")
 
 
+def road_story(app):
+    """A story and its reader: the settings panel's text size changed twice, Back closes
+    the panel onto its button, Back again goes to the sidebar."""
+    to_entry(app, "Đọc truyện")
+    app.settle(in_page, "the story list takes the focus", PAGE_WAIT)
+    app.press(OK, "Đọc từ đầu", "a story opened", PAGE_WAIT)
+    app.press(OK, in_page, "the reader opened", PAGE_WAIT)
+    app.press(UP, in_page, "Up to the reader's header")
+    app.press_until(RIGHT, "Cài đặt chữ, màu nền và audio", "to the reader's settings", limit=4)
+    app.press(OK, "~Cỡ chữ", "the reader's settings opened")
+    first = app.press(RIGHT, "~Cỡ chữ", "the text size changed").name
+    second = app.press(RIGHT, "~Cỡ chữ", "the text size changed again").name
+    if first == second:
+        raise Fault(f"the second ▶ did not change the text size ({second})")
+    app.press(BACK, "Cài đặt chữ, màu nền và audio", "Back closes the reader's settings")
+    to_sidebar(app, "the reader")
+
+
 def approve_sign_in(app):
     """Signs the TV in as the sample user: the code it shows, approved from another
     device through the service."""
@@ -491,7 +509,7 @@ def main():
         # of its own (it is recorded, so it ends the prompt for good).
         # The two runs share the roads out, to keep within a few minutes: with no
         # window manager the signed-out entries and the account pages, under openbox
-        # the signed-in entries and free HD.
+        # the signed-in entries, free HD and a story's reader.
         app = App()
         bare = RUN == "bare"
         close_start_dialog(app, BACK if bare else "Để sau")
@@ -506,6 +524,7 @@ def main():
         else:
             walk_sidebar(app, signed_in=True)
             road_free_hd(app)
+            road_story(app)
         print(f"road ({RUN}): {len(app.keys)} keys")
         if bare:
             app.stop()
