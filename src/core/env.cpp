@@ -1,6 +1,7 @@
 #include "core/env.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +20,7 @@ QStringList splitTrimmed(const QString& raw) {
 }  // namespace
 
 QString builtInServiceOrigin() {
-    return QString::fromUtf8(build::serviceOrigin);
+    return buildSetting("KORVANTA_SERVICE_ORIGIN", build::serviceOrigin);
 }
 
 QStringList AppEnv::parseBootstrapFallbackApiBases(const QString& raw) {

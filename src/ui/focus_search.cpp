@@ -120,7 +120,11 @@ bool liesOnCoveredPage(const QQuickItem* item) {
 
 bool focusIsOnElement(QQuickWindow* window) {
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-    return focused && !isFocusScope(focused);
+    if (!focused || isFocusScope(focused))
+        return false;
+    // A page's root or a plain holder given the focus by its stack is no control: the
+    // arrows do nothing there. Text inputs take the focus without being in the Tab chain.
+    return canTakeFocus(focused) || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit");
 }
 
 namespace {

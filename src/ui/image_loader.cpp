@@ -1,6 +1,7 @@
 #include "ui/image_loader.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 #include "core/network/platform_transport.h"
 #include "platform/async/completion.h"
 #include "platform/async/run_on_worker.h"
@@ -208,7 +209,7 @@ QString imageCacheFolder() {
 const Provider<std::shared_ptr<ImageLoader>> imageLoaderProvider("imageLoaderProvider", [](Ref&) {
     ImageLoaderOptions options;
     options.cacheDir = imageCacheFolder();
-    options.serviceOrigin = QString::fromUtf8(build::serviceOrigin);
+    options.serviceOrigin = buildSetting("KORVANTA_SERVICE_ORIGIN", build::serviceOrigin);
     return std::make_shared<ImageLoader>(makePlatformTransport(), options);
 });
 

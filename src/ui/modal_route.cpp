@@ -1,5 +1,7 @@
 #include "ui/modal_route.h"
 
+#include "ui/focus_search.h"
+
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -62,6 +64,17 @@ QCoro::Task<std::optional<QVariant>> showKxModal(QQuickItem* context, QUrl popup
         if (!context->isVisible())
             route.dismiss();
     });
+    // Closing gives the focus back to what had it, when the popup left it nowhere (a
+    // remote has no pointer to find it again) and that is still shown.
+    QPointer<QQuickItem> opener(window->activeFocusItem());
+    QPointer<QQuickWindow> shownIn(window);
+    QObject::connect(
+        popup.data(), &QObject::destroyed, window,
+        [opener, shownIn] {
+            if (opener && shownIn && opener->window() == shownIn && canTakeFocus(opener) && !focusIsOnElement(shownIn))
+                opener->forceActiveFocus(Qt::PopupFocusReason);
+        },
+        Qt::QueuedConnection);
     // Closing plays the exit transition; the popup is deleted once it has closed.
     QObject::connect(popup.data(), SIGNAL(closed()), popup.data(), SLOT(deleteLater()));
     QMetaObject::invokeMethod(popup, "open");

@@ -1,12 +1,18 @@
 // Puts focus back on an element when it has been lost on a TV: every `checkInterval`
 // ms it looks at the window's focus, and when no element had focus at two checks in a
-// row (0.7 to 1.4 s) it focuses the first element, in reading order, of the innermost
-// focused scope (or of the nearest scope around it that has one). Wraps the whole app and runs only while `active` (on TV devices);
+// row (0.7 to 1.4 s) it focuses the first element, in reading order, of the item that
+// holds the focus without being a control (a page's plain root), else of the innermost
+// item still shown around the last element that had the focus (the stack of a page
+// that was closed), else of the innermost focused scope (or of the nearest scope around
+// it that has one). No element has the
+// focus also when a plain item holds it: the arrows do nothing there, and a screen
+// reader finds nothing focused. Wraps the whole app and runs only while `active` (on TV devices);
 // `enabled` belongs to every Qt Quick item (input), so the switch is `active`.
 //
 //   KxTvFocusGuard { anchors.fill: parent; active: FormFactor.deviceKind === FormFactor.Tv; App {} }
 #pragma once
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -41,13 +47,19 @@ signals:
 
 protected:
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     // Restarts the timer with a fresh count while active; stops it otherwise.
     void sync();
     void setIdleTicks(int ticks);
+    // Remembers the items around the element that has the focus now.
+    void noteFocus();
 
     QTimer m_timer;
+    QMetaObject::Connection m_focusWatch;
+    // The items around the last element that had the focus, innermost first.
+    QList<QPointer<QQuickItem>> m_lastPlace;
     bool m_active = false;
     int m_interval = 700;
     int m_idleTicks = 0;

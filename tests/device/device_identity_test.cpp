@@ -132,6 +132,21 @@ TEST(HostInfo, VersionNumbersAreReadFromTheStartOfTheText) {
     }
 }
 
+// The computer's name is the one the system shows (machine-info's pretty host name);
+// without one the host name stands in.
+TEST(DeviceIdentityText, PrettyHostNameOfMachineInfo) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {QStringLiteral("PRETTY_HOSTNAME=\"TV phòng khách\"\nCHASSIS=tv\n").toUtf8(), QStringLiteral("TV phòng khách")},
+        {"CHASSIS=tv\nPRETTY_HOSTNAME='Lan\\'s TV'\n", QStringLiteral("Lan\\'s TV")},
+        {"PRETTY_HOSTNAME=\"Phim \\\"hay\\\"\"", QStringLiteral("Phim \"hay\"")},
+        {"PRETTY_HOSTNAME=Phong-khach\n", QStringLiteral("Phong-khach")},
+        {"CHASSIS=tv\nDEPLOYMENT=production\n", QString()},
+        {"", QString()},
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(kx::prettyHostNameFrom(file), name) << file.toStdString();
+}
+
 TEST(DeviceIdentityText, CleanName) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("  Máy\nCủa Lan  "), QStringLiteral("MáyCủa Lan")},

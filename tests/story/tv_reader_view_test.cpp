@@ -258,6 +258,13 @@ TEST_F(TvReaderViewTest, WithoutAudioSelectOpensThePanelWithoutAudioRows) {
     ASSERT_TRUE(focusBecomes("tv-reader-font"));
     EXPECT_EQ(panel()->rowKeys(), QStringList({"tv-reader-font", "tv-reader-face", "tv-reader-weight",
                                                "tv-reader-textcolor", "tv-reader-theme"}));
+    // A change keeps the row, and with it the focus, in place: the next ▶ changes it again.
+    QQuickItem* fontRow = fixture->view().activeFocusItem();
+    press(Qt::Key_Right);
+    EXPECT_EQ(fixture->view().activeFocusItem(), fontRow);
+    press(Qt::Key_Right);
+    EXPECT_EQ(fixture->view().activeFocusItem(), fontRow);
+    EXPECT_EQ(fontRow->property("value").toString(), QStringLiteral("22"));
     // "Đóng" closes it as Back does.
     fixture->find("tv-reader-panel-close")->forceActiveFocus();
     press(Qt::Key_Return);

@@ -2,13 +2,16 @@ import QtQuick
 import Korvanta
 
 // The app wrapped in the guard: a page scope with two elements (the second can be
-// removed) inside a shell scope.
+// removed) inside a shell scope, and a page whose plain root item (no scope, no
+// control) can be given the focus, as a stack gives it to its page, and a lower part
+// whose sheet (in a loader) can be closed.
 Rectangle {
     id: root
     color: Theme.background
 
     property bool guardActive: true
     property bool secondShown: true
+    property bool sheetShown: true
 
     KxTvFocusGuard {
         objectName: "guard"
@@ -39,6 +42,41 @@ Rectangle {
                     y: 40
                     sourceComponent: KxTvFocusable {
                         objectName: "b"
+                        Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                    }
+                }
+
+                Item {
+                    objectName: "lower-part"
+                    y: 250
+                    width: 600
+                    height: 100
+
+                    KxTvFocusable {
+                        objectName: "e"
+                        x: 300
+                        Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                    }
+                    Loader {
+                        objectName: "sheet"
+                        active: root.sheetShown
+                        x: 40
+                        sourceComponent: KxTvFocusable {
+                            objectName: "f"
+                            Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
+                        }
+                    }
+                }
+
+                Item {
+                    objectName: "plain-page"
+                    y: 120
+                    width: 400
+                    height: 100
+
+                    KxTvFocusable {
+                        objectName: "c"
+                        x: 40
                         Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
                     }
                 }

@@ -1,11 +1,13 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
+#include "ui/focus_search.h"
 #include "ui/tv_focus_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QQmlComponent>
 #include <QtTest/QTest>
 
 namespace {
@@ -105,6 +107,64 @@ TEST_F(GuardView, RefocusesAtTheSecondCheckWithoutFocusNotTheFirst) {
     guard->check();
     EXPECT_EQ(focusedName(), QStringLiteral("a"));
     EXPECT_EQ(guard->idleTicks(), 0);
+}
+
+// A plain item holding the focus is no control: the arrows do nothing there and a
+// screen reader finds nothing focused. The guard hands the focus to the first control
+// inside it, and a text input holding the focus is left alone.
+TEST_F(GuardView, FocusHeldByAPlainItemGoesToItsFirstControl) {
+    guard->setCheckInterval(600000);
+    item("plain-page")->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("plain-page"));
+    EXPECT_FALSE(kx::focusIsOnElement(&fixture.view()));
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("plain-page"));
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("c"));
+
+    QQmlComponent component(fixture.view().engine());
+    component.setData("import QtQuick\nTextInput { objectName: \"input\"; width: 100; height: 20 }", QUrl());
+    auto* input = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_NE(input, nullptr);
+    input->setParentItem(item("plain-page"));
+    input->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("input"));
+    EXPECT_TRUE(kx::focusIsOnElement(&fixture.view()));
+    guard->check();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("input"));
+    delete input;
+}
+
+// A sheet closed under the focus: what is shown where it was takes the focus, not the
+// first element of the window ("a", first in reading order, elsewhere).
+TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {
+    guard->setCheckInterval(600000);
+    ASSERT_TRUE(kxtest::runUntil([&] { return item("f") != nullptr; }));
+    item("f")->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("f"));
+    fixture.root()->setProperty("sheetShown", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(focusedName(), QStringLiteral("sheet"));
+    guard->check();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("e"));
+}
+
+// Lost focus in a TV shell goes to the routed page, not to the sidebar entry or the
+// banner above the page that come first in reading order.
+TEST_F(FocusView, LostFocusBesideATvSidebarGoesToThePage) {
+    load("TvShellGuardSample.qml");
+    auto* guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
+    ASSERT_NE(guard, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return item("sheet-entry") != nullptr; }));
+    item("sheet-entry")->forceActiveFocus();
+    fixture.root()->setProperty("sheetShown", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(focusedName(), QStringLiteral("sheet"));
+    guard->check();
+    guard->check();
+    EXPECT_EQ(focusedName(), QStringLiteral("page-entry"));
 }
 
 TEST_F(GuardView, FocusBetweenChecksStartsTheCountAgain) {

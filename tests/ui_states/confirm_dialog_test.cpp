@@ -1,4 +1,5 @@
 #include "device_scope.h"
+#include "input_events.h"
 #include "platform/async/spawn.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
@@ -375,6 +376,28 @@ TEST(ModalHostView, AnswersAValueOrNone) {
     EXPECT_EQ(askAndWait([&] { QTest::keyClick(&fixture.view(), Qt::Key_Escape); }), std::nullopt);
     EXPECT_EQ(askAndWait([&] { QTest::keyClick(&fixture.view(), Qt::Key_Return); }), std::optional<QVariant>(true));
     EXPECT_EQ(askAndWait([&] { asker->setVisible(false); }), std::nullopt);
+}
+
+// A form that leaves the focus nowhere when it closes: the control that asked gets it
+// back (a remote has no pointer to find it again); one that went away does not.
+TEST(ModalFocus, ClosingGivesTheFocusBackToTheControlThatAsked) {
+    kxtest::QmlViewFixture fixture(QSize(800, 600));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("ConfirmSample.qml")))) << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QQuickItem* asker = fixture.find(QStringLiteral("asker"));
+    asker->forceActiveFocus();
+    const QUrl popupUrl = kxtest::besideTest(__FILE__, QStringLiteral("PlainModalSample.qml"));
+    bool ended = false;
+    kx::spawn(kx::showKxModal(asker, popupUrl, {}), [&](std::optional<QVariant>) { ended = true; },
+              [](std::exception_ptr) {});
+    // The form's button takes the focus.
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* focused = fixture.view().activeFocusItem();
+        return focused && focused->objectName() == QLatin1String("plain-modal-button");
+    }));
+    QTest::keyClick(&fixture.view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return ended; }));
+    EXPECT_TRUE(kxtest::runUntil([&] { return fixture.view().activeFocusItem() == asker; }));
 }
 
 }  // namespace

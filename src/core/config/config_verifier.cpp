@@ -1,6 +1,7 @@
 #include "core/config/config_verifier.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 #include "core/config/config_json.h"
 
 #include <QJsonObject>
@@ -70,7 +71,8 @@ ConfigKeyTable configKeyTableFromHex(const QString& keyId, const QByteArray& pub
 }
 
 ConfigKeyTable builtInConfigKeys() {
-    return configKeyTableFromHex(QString::fromLatin1(kx::build::configKeyId), QByteArray(kx::build::configPublicKey));
+    return configKeyTableFromHex(buildSetting("KORVANTA_CONFIG_KEY_ID", kx::build::configKeyId),
+                                 buildSetting("KORVANTA_CONFIG_PUBLIC_KEY", kx::build::configPublicKey).toLatin1());
 }
 
 ConfigVerifier::ConfigVerifier(const ConfigKeyTable& keys) {

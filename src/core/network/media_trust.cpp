@@ -1,6 +1,7 @@
 #include "core/network/media_trust.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 #include "core/network/platform_transport.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ QString mediaTrustCaFile() {
     static std::once_flag once;
     static QString path;
     std::call_once(once, [] {
-        const QString extra = QString::fromUtf8(build::devExtraCa);
+        const QString extra = buildSetting("KORVANTA_DEV_EXTRA_CA", build::devExtraCa);
         path = extra.isEmpty() ? systemCaBundlePath : joinedMediaTrustFile(extra);
     });
     return path;

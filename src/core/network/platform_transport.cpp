@@ -1,6 +1,7 @@
 #include "core/network/platform_transport.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 #include "platform/async/run_on_worker.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcTrust, "kx.network.trust")
 
 QList<QSslCertificate> developmentRoots() {
-    const QString path = QString::fromUtf8(build::devExtraCa);
+    const QString path = buildSetting("KORVANTA_DEV_EXTRA_CA", build::devExtraCa);
     if (path.isEmpty())
         return {};
     QFile file(path);

@@ -1,6 +1,7 @@
 #include "core/realtime/pusher_endpoint.h"
 
 #include "build_settings.h"
+#include "core/build_setting.h"
 
 #include <QUrlQuery>
 
@@ -36,7 +37,7 @@ std::optional<QUrl> pusherEndpointUrl(const PusherSettings& settings, const Real
 }
 
 const Provider<RealtimeEndpoint> realtimeEndpointProvider("realtimeEndpointProvider", [](Ref&) {
-    return RealtimeEndpoint{QString::fromUtf8(build::realtimeDomain), QString::fromUtf8(build::devRealtimeOrigin)};
+    return RealtimeEndpoint{QString::fromUtf8(build::realtimeDomain), buildSetting("KORVANTA_DEV_REALTIME_ORIGIN", build::devRealtimeOrigin)};
 });
 
 }  // namespace kx

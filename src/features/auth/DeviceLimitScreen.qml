@@ -4,7 +4,7 @@ import Korvanta
 // The device-limit screen: the account's slots and the two ways out of a sign-in that
 // would take another device's slot. Without a waiting sign-in, an empty state that
 // leads back to the sign-in page.
-Item {
+FocusScope {
     id: root
     objectName: "device-limit-screen"
 

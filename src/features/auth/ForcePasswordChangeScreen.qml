@@ -4,7 +4,7 @@ import Korvanta
 // The forced password change: the temporary password is replaced through the
 // change-password form, or the user signs out. On TV, where no password can be typed,
 // the account is checked again once changed elsewhere.
-Item {
+FocusScope {
     id: root
     objectName: "force-password-change-screen"
 

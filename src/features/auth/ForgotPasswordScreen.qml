@@ -3,7 +3,7 @@ import Korvanta
 
 // "/quen-mat-khau": the forgotten-password wizard on phone and desktop (at most 420 wide
 // there); on TV a page that sends the user to another device.
-Item {
+FocusScope {
     id: root
     objectName: "forgot-password-screen"
 

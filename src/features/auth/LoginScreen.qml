@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // "/dang-nhap": the sign-in form; on TV the TV sign-in by code, whatever the mode.
-Item {
+FocusScope {
     id: root
     objectName: "login-screen"
 

@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // "/dang-ky": the sign-in form opened for registering; a TV sends the user to another device.
-Item {
+FocusScope {
     id: root
     objectName: "register-screen"
 

@@ -5,7 +5,7 @@ import Korvanta
 // or a scrim (desktop) that sets the question, its answer and, only when nothing
 // remembered it, the current password. On TV the question is set elsewhere and the
 // account checked again.
-Item {
+FocusScope {
     id: root
     objectName: "security-question-screen"
 

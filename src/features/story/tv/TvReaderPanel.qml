@@ -74,19 +74,21 @@ FocusScope {
             x: 8
             width: parent.width - 16
             spacing: 10
+            // By count: a changed value updates its row in place. A new list as the model
+            // would make every row again and drop the focus from the one being changed.
             Repeater {
-                model: panel.rows
+                model: panel.rows.length
                 TvReaderValueRow {
                     id: row
-                    required property var modelData
                     required property int index
+                    readonly property var rowData: panel.rows[index] || ({})
                     width: rowsColumn.width
-                    objectName: modelData.key
-                    label: modelData.label
-                    value: modelData.value
-                    dot: modelData.dot
-                    dotColor: modelData.dot ? modelData.color : "transparent"
-                    onChange: (step) => panel.step(modelData.key, step)
+                    objectName: rowData.key || ""
+                    label: rowData.label || ""
+                    value: rowData.value !== undefined ? rowData.value : ""
+                    dot: !!rowData.dot
+                    dotColor: rowData.dot ? rowData.color : "transparent"
+                    onChange: (step) => panel.step(rowData.key, step)
                     onFocusedChanged: if (focused) rowsView.centre(row)
                     Component.onCompleted: if (index === 0) root.firstFocus = row
                 }

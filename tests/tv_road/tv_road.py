@@ -1,0 +1,549 @@
+#!/usr/bin/python3
+"""The TV app driven by a remote only, as tv_road_test.sh starts it: real X key events
+(arrows, Return for OK, Escape for Back) into the window, nothing else. After every key
+exactly one item has the focus (the focused state over the accessibility bus: the
+deepest focused node; the scopes around it are marked focused too) and it lies on the
+screen. The road closes the start-up dialog, walks every sidebar entry and one road per
+section, and checks that Back returns where the user came from.
+
+Environment: KORVANTA_TV_ROAD_HOST (the program), KORVANTA_TV_ROAD_WORK (a folder for
+its output), KORVANTA_TV_ROAD_RUN (bare or openbox, for the messages). Exit 0 when the
+road holds, 1 with the first fault.
+"""
+import json
+import os
+import ssl
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.request
+
+import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_bus import Fault, application, pump  # noqa: E402
+
+APP = "KORVANTA"
+HOST = os.environ.get("KORVANTA_TV_ROAD_HOST", "")
+WORK = os.environ.get("KORVANTA_TV_ROAD_WORK", "/tmp")
+RUN = os.environ.get("KORVANTA_TV_ROAD_RUN", "")
+# Focus lost and given back by the app's guard takes up to two of its 700 ms checks;
+# a page opening on a loaded machine takes longer.
+FOCUS_WAIT = 8.0
+PAGE_WAIT = 20.0
+
+OK, BACK = "Return", "Escape"
+UP, DOWN, LEFT, RIGHT = "Up", "Down", "Left", "Right"
+
+
+class App:
+    def __init__(self):
+        self.log = open(os.path.join(WORK, "host.log"), "ab")
+        self.process = subprocess.Popen([HOST], stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+        end = time.monotonic() + 30
+        while time.monotonic() < end and not self.window:
+            if self.process.poll() is not None:
+                raise Fault(f"the app ended at start ({self.process.returncode})")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^KORVANTA$"],
+                                   capture_output=True, text=True).stdout.split()
+            self.window = found[0] if found else None
+            time.sleep(0.2)
+        if not self.window:
+            raise Fault("no window titled KORVANTA")
+        geometry = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+        self.screen = (int(geometry[0]), int(geometry[1]))
+        self.app = None
+        end = time.monotonic() + 30
+        while self.app is None:
+            self.app = application(APP)
+            if self.app is None and time.monotonic() > end:
+                raise Fault("the app is not on the accessibility bus")
+            pump(0.2)
+        self.keys = []
+        # Focus changes as the bus tells them: the nodes said to be focused, checked
+        # before use; a full walk of the tree settles what they leave in doubt.
+        self.told_focused = []
+        self.unchecked = 0
+        self.listener = lambda event: self.note_focus(event)
+        pyatspi.Registry.registerEventListener(self.listener, "object:state-changed:focused")
+
+    def note_focus(self, event):
+        try:
+            if event.detail1:
+                self.told_focused = [n for n in self.told_focused if n != event.source][-20:] + [event.source]
+        except Exception:
+            pass
+
+    def stop(self):
+        if self.process.poll() is not None:
+            return
+        pyatspi.Registry.deregisterEventListener(self.listener, "object:state-changed:focused")
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    # What is shown.
+
+    def shown_nodes(self):
+        """Every shown node, depth first; hidden branches are not entered."""
+        stack = [self.app]
+        while stack:
+            node = stack.pop()
+            yield node
+            try:
+                count = node.childCount
+            except Exception:
+                continue
+            children = []
+            for i in range(count):
+                try:
+                    child = node.getChildAtIndex(i)
+                except Exception:
+                    continue
+                if child is None:
+                    continue
+                try:
+                    states = child.getState()
+                except Exception:
+                    continue
+                if states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_VISIBLE):
+                    children.append(child)
+            stack.extend(reversed(children))
+
+    def focused_leaves(self):
+        """The focused nodes with no focused node below them."""
+        focused = []
+        for node in self.shown_nodes():
+            try:
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    focused.append(node)
+            except Exception:
+                pass
+        leaves = []
+        for node in focused:
+            if not any(other is not node and is_below(other, node) for other in focused):
+                leaves.append(node)
+        return leaves
+
+    def on_screen(self, node):
+        try:
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:
+            return False
+        cx, cy = e.x + e.width / 2, e.y + e.height / 2
+        return e.width > 0 and e.height > 0 and 0 <= cx < self.screen[0] and 0 <= cy < self.screen[1]
+
+    def told_leaf(self):
+        """The one focused node among those the bus told of, or None when in doubt."""
+        focused = []
+        for node in self.told_focused:
+            try:
+                states = node.getState()
+                if states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING):
+                    focused.append(node)
+            except Exception:
+                pass
+        leaves = [n for n in focused if not any(o is not n and is_below(o, n) for o in focused)]
+        return leaves[0] if len(leaves) == 1 and self.on_screen(leaves[0]) else None
+
+    def focus_state(self, walk=True, told=True):
+        """(the one focused node or None, what is wrong or None), from the nodes the bus
+        told of (with `told`), else from the whole tree (with `walk`)."""
+        node = self.told_leaf() if told else None
+        if node is not None or not walk:
+            return node, None if node is not None else "in doubt"
+        leaves = self.focused_leaves()
+        if not leaves:
+            return None, "nothing has the focus"
+        if len(leaves) > 1:
+            return None, "several items have the focus: " + ", ".join(describe(n) for n in leaves)
+        node = leaves[0]
+        if not self.on_screen(node):
+            return None, f"the focused item {describe(node)} lies off the screen"
+        return node, None
+
+    def names(self):
+        out = set()
+        for node in self.shown_nodes():
+            try:
+                if node.name:
+                    out.add(node.name)
+            except Exception:
+                pass
+        return out
+
+    def showing_name(self, name):
+        return any(n == name or (name.startswith("~") and name[1:] in n) for n in self.names())
+
+    # Keys.
+
+    def press(self, key, expect=None, what=None, wait=FOCUS_WAIT):
+        """Sends one key and waits until one item on screen has the focus (and, with
+        `expect`, until it matches: a name, '~part' or a function of the node)."""
+        subprocess.run(["xdotool", "key", "--window", self.window, key], check=True)
+        self.keys.append(key)
+        return self.settle(expect, what or f"after {key}", wait)
+
+    def settle(self, expect=None, what="", wait=FOCUS_WAIT):
+        end = time.monotonic() + wait
+        # Let the key's effects reach the bus before looking.
+        pump(0.15)
+        while True:
+            node, wrong = self.focus_state(walk=time.monotonic() > end - wait / 2)
+            if node is not None and matches(node, expect):
+                # Every few keys the whole tree is read: one focused item, none besides.
+                self.unchecked += 1
+                if self.unchecked < 4:
+                    return node
+                node, wrong = self.focus_state(walk=True, told=False)
+                if node is not None and matches(node, expect):
+                    self.unchecked = 0
+                    return node
+            if time.monotonic() > end:
+                node, wrong = self.focus_state()
+                if node is not None and matches(node, expect):
+                    return node
+                if wrong is None:
+                    wrong = f"the focus is on {describe(node)}, not on {expect!r}"
+                self.shot("fault")
+                raise Fault(f"{what}: {wrong} (keys so far: {' '.join(self.keys[-12:])})")
+            pump(0.1)
+
+    def press_until(self, key, expect, what, limit=30):
+        """Presses `key` until the focus matches `expect`."""
+        node, _ = self.focus_state()
+        for _ in range(limit):
+            if node is not None and matches(node, expect):
+                return node
+            node = self.press(key, what=what)
+        if matches(node, expect):
+            return node
+        raise Fault(f"{what}: {expect!r} not reached with {key} (focus on {describe(node)})")
+
+    def wait_shown(self, name, what, wait=PAGE_WAIT):
+        end = time.monotonic() + wait
+        while not self.showing_name(name):
+            if time.monotonic() > end:
+                self.shot("fault")
+                raise Fault(f"{what}: {name!r} is not shown")
+            pump(0.2)
+
+    def shot(self, name):
+        path = os.path.join(WORK, f"{RUN}-{name}.png")
+        subprocess.run(["import", "-window", "root", path], capture_output=True)
+        if os.environ.get("KORVANTA_TV_ROAD_SHOTS"):
+            target = os.path.join(os.environ["KORVANTA_TV_ROAD_SHOTS"], f"{RUN}-{name}.png")
+            subprocess.run(["cp", path, target], capture_output=True)
+
+
+def is_below(node, ancestor):
+    try:
+        at = node.parent
+        for _ in range(80):
+            if at is None:
+                return False
+            if at == ancestor:
+                return True
+            at = at.parent
+    except Exception:
+        return False
+    return False
+
+
+def in_sidebar(node):
+    try:
+        at = node.parent
+        for _ in range(80):
+            if at is None:
+                return False
+            if at.name == "Menu TV":
+                return True
+            at = at.parent
+    except Exception:
+        return False
+    return False
+
+
+def describe(node):
+    if node is None:
+        return "nothing"
+    try:
+        return f"[{node.getRoleName()}] {node.name!r}"
+    except Exception:
+        return "[gone]"
+
+
+def matches(node, expect):
+    if expect is None:
+        return True
+    if callable(expect):
+        return expect(node)
+    try:
+        name = node.name or ""
+    except Exception:
+        return False
+    return expect[1:] in name if expect.startswith("~") else name == expect
+
+
+def sidebar_entry(label):
+    return lambda node: in_sidebar(node) and matches(node, label)
+
+
+def in_page(node):
+    return not in_sidebar(node)
+
+
+# The sidebar's entries, top to bottom (the shop's while the configuration has it on).
+SIDEBAR = ["Tìm", "Trang chủ", "Thể loại", "Lịch chiếu", "Velmira HD, miễn phí", "Tụ Bảo Các", "Đọc truyện", "Yêu thích", "Tài khoản"]
+
+
+def to_sidebar(app, what):
+    """Back from a page: the focus goes to the sidebar (where it is already, nothing:
+    Back there would go Home)."""
+    node, _ = app.focus_state()
+    if node is not None and in_sidebar(node):
+        return node
+    return app.press(BACK, in_sidebar, f"{what}: Back to the sidebar")
+
+
+def open_entry(app, label):
+    """From the sidebar, the entry named `label`, opened with OK."""
+    node, _ = app.focus_state()
+    if node is None or not in_sidebar(node):
+        raise Fault(f"opening {label}: the focus is not in the sidebar ({describe(node)})")
+    order = [entry for entry in SIDEBAR if app.showing_name(entry)]
+    current = node.name
+    key = DOWN if current not in order or order.index(label) > order.index(current) else UP
+    app.press_until(key, sidebar_entry(label), f"to the sidebar's {label}")
+    return app.press(OK, what=f"opening {label}", wait=PAGE_WAIT)
+
+
+def close_start_dialog(app, way):
+    """The start-up update prompt, closed by `way`: its two buttons or Back."""
+    app.wait_shown("Có bản cập nhật", "the start-up update prompt")
+    app.settle(in_page, "the update prompt takes the focus", PAGE_WAIT)
+    if way == BACK:
+        app.press(BACK, what="Back on the update prompt")
+    else:
+        app.press_until(DOWN, way, f"to {way!r} on the update prompt")
+        app.press(OK, what=f"{way!r} on the update prompt")
+    end = time.monotonic() + PAGE_WAIT
+    while app.showing_name("Có bản cập nhật"):
+        if time.monotonic() > end:
+            raise Fault(f"the update prompt stays after {way!r}")
+        pump(0.2)
+    # The home page under it is reachable: the focus is on it, and the arrows move it.
+    app.settle(what=f"after the update prompt closed by {way!r}")
+    app.press(DOWN, what=f"Down after the update prompt closed by {way!r}")
+
+
+SIGN_IN_PAGE = "Đăng nhập bằng điện thoại"
+
+
+def walk_sidebar(app, signed_in):
+    """Every sidebar entry opened in turn; Back moves the focus to the sidebar, and Back
+    in the sidebar goes to Home. Signed out, the entries that need an account open the
+    TV sign-in page, which holds the focus, and Back there goes home."""
+    to_sidebar(app, "home")
+    for label in SIDEBAR:
+        if not app.showing_name(label):
+            continue
+        open_entry(app, label)
+        if not signed_in and label in ("Yêu thích", "Tài khoản"):
+            app.wait_shown(SIGN_IN_PAGE, f"{label} signed out")
+            app.settle(SIGN_IN_PAGE, f"{label} signed out: the sign-in page holds the focus")
+            app.press(BACK, in_page, f"{label} signed out: Back leaves the sign-in page")
+            app.wait_shown("~Xem tập", f"{label} signed out: Back goes home")
+            to_sidebar(app, "home")
+            app.press_until(UP, sidebar_entry("Trang chủ"), "back to Trang chủ")
+            continue
+        node, _ = app.focus_state()
+        if in_page(node):
+            to_sidebar(app, label)
+        app.settle(sidebar_entry(label), f"{label}: the focus back on its own entry")
+        if label != "Trang chủ":
+            app.press(BACK, sidebar_entry("Trang chủ"), f"{label}: Back in the sidebar goes Home")
+
+
+def to_entry(app, label):
+    """From a page or the sidebar, the sidebar entry `label` opened."""
+    to_sidebar(app, f"to {label}")
+    return open_entry(app, label)
+
+
+def road_announcement(app):
+    """The home's announcement banner: its detail closed by "Đóng", then by Back; the
+    focus comes back to the banner each time."""
+    to_entry(app, "Trang chủ")
+    banner = "~Thông báo: "
+    for way in ("Đóng", BACK):
+        # Beside the sidebar's top entry lies the banner.
+        to_sidebar(app, "to the announcement banner")
+        app.press_until(UP, sidebar_entry("Tìm"), "to the sidebar's top entry")
+        app.press(RIGHT, banner, "to the announcement banner")
+        app.press(OK, "Đóng", "the announcement's detail: Đóng takes the focus")
+        app.press(OK if way == "Đóng" else BACK, banner, f"the announcement's detail closed by {way!r}")
+    # Down from the banner leads nowhere yet (a trap of the home's header, mended
+    # apart); the road goes on from the sidebar.
+
+
+def road_account(app):
+    """The account hub: "Bảo mật" and back by its "Quay lại", the licences and back by
+    Back, the ranking list walked down and back."""
+    to_entry(app, "Tài khoản")
+    app.settle("Lịch sử xem", "the account hub's first row takes the focus")
+    app.press_until(DOWN, "Hồ sơ", "to Hồ sơ")
+    app.press(RIGHT, "Bảo mật", "to Bảo mật")
+    app.press(OK, in_page, "Bảo mật opened", PAGE_WAIT)
+    app.wait_shown("~Đổi mật khẩu", "the security page")
+    app.press_until(UP, "Quay lại", "to the security page's Quay lại")
+    app.press(OK, in_page, "Quay lại from Bảo mật", PAGE_WAIT)
+    app.wait_shown("Giấy phép mã nguồn mở", "Quay lại from Bảo mật: the account hub")
+    app.press(DOWN, in_page, "Down in the account hub after Bảo mật")
+    app.press_until(DOWN, "Giấy phép mã nguồn mở", "to Giấy phép mã nguồn mở", limit=12)
+    app.press(OK, in_page, "the licences opened", PAGE_WAIT)
+    app.press(BACK, in_page, "Back from the licences", PAGE_WAIT)
+    app.wait_shown("Bảo mật", "Back from the licences: the account hub")
+    app.press(UP, in_page, "Up in the account hub after the licences")
+    # The ranking list, row by row: every step keeps the focus on screen.
+    app.press_until(UP, "Lịch sử xem", "to Lịch sử xem", limit=12)
+    app.press(RIGHT, "Bảng xếp hạng", "to Bảng xếp hạng")
+    app.press(OK, in_page, "the ranking opened", PAGE_WAIT)
+    app.wait_shown("~Hạng 1,", "the ranking list")
+    for row in range(6):
+        app.press(DOWN, in_page, f"the ranking list, row {row + 2}")
+    to_sidebar(app, "the ranking")
+
+
+def road_free_hd(app):
+    """The free HD grid walked down past the first screen, a title, and the watch page
+    of its newest episode; Back from there goes to the sidebar."""
+    to_entry(app, "Velmira HD, miễn phí")
+    app.settle(in_page, "the free HD grid takes the focus", PAGE_WAIT)
+    for row in range(8):
+        app.press(DOWN, in_page, f"the free HD grid, row {row + 2}")
+    app.press(OK, "Xem tập mới nhất", "a free HD title opened", PAGE_WAIT)
+    app.press(OK, in_page, "the free HD watch page opened", PAGE_WAIT)
+    to_sidebar(app, "the free HD watch page")
+
+
+def sign_in(app, reminder_way):
+    """Signed in from the account entry: the home opens under the VIP reminder (the
+    sample user's VIP ends within the week), put off by `reminder_way`."""
+    to_entry(app, "Tài khoản")
+    app.wait_shown(SIGN_IN_PAGE, "Tài khoản signed out")
+    approve_sign_in(app)
+    app.wait_shown("~Xem tập", "signed in: the home opens")
+    app.wait_shown("Chọn gói gia hạn", "signed in: the VIP reminder")
+    app.settle(what="the VIP reminder takes the focus")
+    if reminder_way == BACK:
+        app.press(BACK, in_page, "Back on the VIP reminder")
+    else:
+        app.press_until(DOWN, reminder_way, f"to {reminder_way!r} on the VIP reminder")
+        app.press(OK, in_page, f"{reminder_way!r} on the VIP reminder")
+    app.press(DOWN, in_page, "Down after the VIP reminder closed")
+
+
+def road_story(app):
+    """A story and its reader: the settings panel's text size changed twice, Back closes
+    the panel onto its button, Back again goes to the sidebar."""
+    to_entry(app, "Đọc truyện")
+    app.settle(in_page, "the story list takes the focus", PAGE_WAIT)
+    app.press(OK, "Đọc từ đầu", "a story opened", PAGE_WAIT)
+    app.press(OK, in_page, "the reader opened", PAGE_WAIT)
+    app.press(UP, in_page, "Up to the reader's header")
+    app.press_until(RIGHT, "Cài đặt chữ, màu nền và audio", "to the reader's settings", limit=4)
+    app.press(OK, "~Cỡ chữ", "the reader's settings opened")
+    first = app.press(RIGHT, "~Cỡ chữ", "the text size changed").name
+    second = app.press(RIGHT, "~Cỡ chữ", "the text size changed again").name
+    if first == second:
+        raise Fault(f"the second ▶ did not change the text size ({second})")
+    app.press(BACK, "Cài đặt chữ, màu nền và audio", "Back closes the reader's settings")
+    to_sidebar(app, "the reader")
+
+
+def approve_sign_in(app):
+    """Signs the TV in as the sample user: the code it shows, approved from another
+    device through the service."""
+    code = None
+    end = time.monotonic() + PAGE_WAIT
+    while code is None:
+        for name in app.names():
+            if name.startswith("Mã đăng nhập ") and len(name) > 20:
+                code = name[len("Mã đăng nhập "):].replace(" ", "")
+        if code is None:
+            if time.monotonic() > end:
+                raise Fault("the sign-in page shows no code")
+            pump(0.2)
+    code = code[:4] + "-" + code[4:]
+    context = ssl.create_default_context(cafile=os.environ["KORVANTA_DEV_EXTRA_CA"])
+    origin = os.environ["KORVANTA_SERVICE_ORIGIN"]
+
+    def call(path, body, token=None):
+        request = urllib.request.Request(origin + "/api/v1" + path, data=json.dumps(body).encode(),
+                                         headers={"Content-Type": "application/json"}, method="POST")
+        if token:
+            request.add_header("Authorization", "Bearer " + token)
+        try:
+            with urllib.request.urlopen(request, context=context, timeout=20) as answer:
+                return json.loads(answer.read())
+        except urllib.error.HTTPError as error:
+            raise Fault(f"approving the TV: {path} answered {error.code} {error.read()[:300]!r}")
+
+    phone = {"deviceId": "tv-road-phone-0001", "type": "phone", "platform": "android",
+             "name": "Điện thoại thử", "appVersion": "1.0.0"}
+    session = call("/auth/login", {"email": "lamphong@korvanta.test", "password": "matkhau-mau-123", "device": phone,
+                                     "replaceDevice": True})
+    call("/tv/approve", {"code": code, "replaceDevice": True}, session["accessToken"])
+
+
+def main():
+    app = None
+    try:
+        # The prompt's three ways: "Để sau" and Back here, "Bỏ qua bản này" in a start
+        # of its own (it is recorded, so it ends the prompt for good).
+        # The two runs share the roads out, to keep within a few minutes: with no
+        # window manager the signed-out entries and the account pages, under openbox
+        # the signed-in entries, free HD and a story's reader.
+        app = App()
+        bare = RUN == "bare"
+        close_start_dialog(app, BACK if bare else "Để sau")
+        if bare:
+            walk_sidebar(app, signed_in=False)
+        # The reminder's "Để sau" cannot be reached from its plan list by the arrows
+        # yet (the list's loader fences them in, a trap mended apart): Back in both runs.
+        sign_in(app, BACK)
+        if bare:
+            road_announcement(app)
+            road_account(app)
+        else:
+            walk_sidebar(app, signed_in=True)
+            road_free_hd(app)
+            road_story(app)
+        print(f"road ({RUN}): {len(app.keys)} keys")
+        if bare:
+            app.stop()
+            app = App()
+            close_start_dialog(app, "Bỏ qua bản này")
+    except Fault as fault:
+        print(f"FAIL: {fault}")
+        if app:
+            try:
+                node, wrong = app.focus_state()
+                print(f"focus now: {describe(node)} {wrong or ''}")
+            except Exception:
+                pass
+        return 1
+    finally:
+        if app:
+            app.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The host program as a TV driven by a remote only: the TV layout forced through the
+# environment, the stand-in service started for the run, real X key events (arrows,
+# Return for OK, Escape for Back) sent to the window, and the focus read over the
+# accessibility bus after every key (tv_road.py). Twice: on a 1280x720 screen with no
+# window manager (as a kiosk TV runs it) and on a 1920x1080 screen under openbox.
+# Usage: tv_road_test.sh HOST_PROGRAM DEVSERVICE_PROGRAM WITH_KEYRING
+# Exit 77 (skipped) without Xvfb, xdotool, openbox, a key store, the bus launcher or pyatspi.
+set -uo pipefail
+
+HOST="$1"
+DEVSERVICE="$2"
+WITH_KEYRING="$3"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+LAUNCHER=/usr/libexec/at-spi-bus-launcher
+
+if [ -z "${KORVANTA_TV_ROAD_RUN:-}" ]; then
+  for tool in Xvfb xdotool xprop openbox dbus-run-session gnome-keyring-daemon openssl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+  [ -x "$LAUNCHER" ] || { echo "SKIP: at-spi-bus-launcher is not installed (at-spi2-core)"; exit 77; }
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed (python3-pyatspi)"; exit 77; }
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+  status=0
+  for run in "1280x720 bare" "1920x1080 openbox"; do
+    set -- $run
+    # The session bus's own chatter is left out.
+    KORVANTA_TV_ROAD_RUN="$2" bash "$ROOT/tests/support/xvfb_exec.sh" -s "-screen 0 ${1}x24" \
+      "$WITH_KEYRING" bash "$0" "$HOST" "$DEVSERVICE" "$WITH_KEYRING" 2> >(grep -v "dbus-daemon\|dbus_cb_name_lost" >&2) || status=1
+  done
+  exit "$status"
+fi
+
+WORK="$(mktemp -d)"
+PIDS=()
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($KORVANTA_TV_ROAD_RUN): $*"
+  [ -f "$WORK/host.log" ] && { echo "--- host output"; tail -n 30 "$WORK/host.log"; }
+  # KORVANTA_TV_ROAD_KEEP names a folder for the host's output and the screenshots.
+  [ -n "${KORVANTA_TV_ROAD_KEEP:-}" ] && cp "$WORK"/*.log "$WORK"/*.png "$KORVANTA_TV_ROAD_KEEP/" 2>/dev/null
+  exit 1
+}
+
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$WORK/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND
+
+if [ "$KORVANTA_TV_ROAD_RUN" = openbox ]; then
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+fi
+
+# The accessibility bus, on the session bus the key store runs on.
+"$LAUNCHER" --launch-immediately >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 300); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+    grep -q 'unix:' && break
+  sleep 0.1
+done
+
+# The stand-in service with secrets of this run; the app is told them as a development
+# build carries them.
+bash "$ROOT/scripts/dev-secrets" "$WORK/secrets" >/dev/null || fail "scripts/dev-secrets failed"
+MEDIA_ARGS=()
+[ -n "${KORVANTA_TEST_MEDIA_DIR:-}" ] && [ -d "$KORVANTA_TEST_MEDIA_DIR" ] && MEDIA_ARGS=(--media "$KORVANTA_TEST_MEDIA_DIR")
+"$DEVSERVICE" --port 0 --data "$ROOT/devservice/data" --keys "$WORK/secrets" "${MEDIA_ARGS[@]}" \
+  >"$WORK/service.out" 2>"$WORK/service.log" &
+PIDS+=($!)
+for _ in $(seq 1 200); do
+  [ -s "$WORK/service.out" ] && break
+  sleep 0.1
+done
+ORIGIN="$(head -n 1 "$WORK/service.out")"
+[ -n "$ORIGIN" ] || { cat "$WORK/service.log"; fail "devservice did not start"; }
+
+export KORVANTA_SERVICE_ORIGIN="$ORIGIN"
+export KORVANTA_CONFIG_KEY_ID="$(cat "$WORK/secrets/config_key_id.txt")"
+export KORVANTA_CONFIG_PUBLIC_KEY="$(cat "$WORK/secrets/config_public_key.hex")"
+export KORVANTA_DEV_EXTRA_CA="$WORK/secrets/ca.pem"
+export KORVANTA_FORCED_LAYOUT=tv QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export KORVANTA_TV_ROAD_HOST="$HOST" KORVANTA_TV_ROAD_WORK="$WORK"
+/usr/bin/python3 "$HERE/tv_road.py" || fail "the road did not hold (above)"
+echo "PASS ($KORVANTA_TV_ROAD_RUN)"
