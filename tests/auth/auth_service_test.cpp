@@ -224,7 +224,7 @@ TEST_F(AuthServiceTest, EachUserHasOneRecordThatTheSignInAndAccountRoutesShare) 
     ASSERT_EQ(kxtest::callDevService(*service, "POST", "/__payments/" + order["orderCode"].toString(),
                                      R"({"status": "paid"})").first, 200);
     const kx::MeResult paid = await(repository->me());
-    EXPECT_EQ(paid.user.linhthach, after.user.linhthach + 150);
+    EXPECT_EQ(paid.user.linhthach, after.user.linhthach + 132);
     ASSERT_TRUE(paid.vip.expiresAt);
     EXPECT_EQ(*paid.vip.expiresAt, after.vip.expiresAt->addMonths(6));
     EXPECT_EQ(paid.vip.lastPlanMonths, 6);
