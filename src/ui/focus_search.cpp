@@ -122,9 +122,13 @@ bool focusIsOnElement(QQuickWindow* window) {
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
     if (!focused || isFocusScope(focused))
         return false;
-    // A page's root or a plain holder given the focus by its stack is no control: the
-    // arrows do nothing there. Text inputs take the focus without being in the Tab chain.
-    return canTakeFocus(focused) || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit");
+    // Text inputs take the focus without being in the Tab chain.
+    if (canTakeFocus(focused) || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
+        return true;
+    // A page's root given the focus by its stack is no control: the arrows do nothing
+    // there, and its controls should have it. A plain item with no control inside (a
+    // viewer that reads the keys itself) is the element.
+    return focusableElementsIn(focused).isEmpty();
 }
 
 namespace {
