@@ -10,6 +10,7 @@
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
 #include "platform/router/router.h"
+#include "ui/fill_host.h"
 #include "ui/nav/routes.h"
 #include "ui/tv_focus/tv_next_frame.h"
 
@@ -526,11 +527,7 @@ void TvFreeHdWatchState::placeVideo() {
     if (!video)
         return;
     m_video = video;
-    video->setParentItem(host);
-    video->setParent(host);
-    video->setSize(host->size());
-    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
-    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+    fillHostWith(host, video);
     emit changed();
 }
 

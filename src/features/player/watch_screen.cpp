@@ -38,6 +38,7 @@
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
+#include "ui/fill_host.h"
 #include "ui/frame_scheduler.h"
 #include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
@@ -864,11 +865,7 @@ void WatchScreenState::holdVideo(QQuickItem* video) {
     if (!video || !host || m_primerVideo)
         return;
     m_primerVideo = video;
-    video->setParentItem(host);
-    video->setParent(host);
-    video->setSize(host->size());
-    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
-    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+    fillHostWith(host, video);
 }
 
 void WatchScreenState::dispose() {

@@ -22,6 +22,7 @@
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
+#include "ui/fill_host.h"
 #include "ui/kiem_geometry.h"
 #include "ui/nav/desktop_search_shortcut.h"
 #include "ui/screen_context.h"
@@ -289,14 +290,8 @@ void WinPlayerScreen::attachVideo(QQuickItem* host) {
     QQuickItem* video = m_args.video ? m_args.video.data() : m_engine->buildVideo();
     if (!video)
         return;
-    if (QQuickItem* previousHost = video->parentItem())
-        disconnect(previousHost, nullptr, video, nullptr);
     m_video = video;
-    video->setParentItem(host);
-    video->setParent(host);
-    video->setSize(host->size());
-    connect(host, &QQuickItem::widthChanged, video, [video, host] { video->setWidth(host->width()); });
-    connect(host, &QQuickItem::heightChanged, video, [video, host] { video->setHeight(host->height()); });
+    fillHostWith(host, video);
 }
 
 QQuickItem* WinPlayerScreen::releaseVideo() {
