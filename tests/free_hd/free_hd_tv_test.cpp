@@ -210,6 +210,11 @@ TEST_F(TvFreeHdViewTest, TheGridShowsFourColumnsOf169CellsAndFourPlaceholdersWhi
     ASSERT_NE(grid, nullptr);
     grid->setProperty("contentY", grid->property("contentHeight").toDouble());
     EXPECT_TRUE(kxtest::runUntil([&] { return visibleNamed("tv-freehd-more-skeleton") == 4; }));
+    // Scrolled rows are cut at the grid's top, which lies below the search field.
+    QQuickItem* search = fixture->find("tv-freehd-search");
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(grid->clip());
+    EXPECT_GE(grid->mapToScene({0, 0}).y(), search->mapToScene({0, search->height()}).y());
     ASSERT_TRUE(kxtest::runUntil([&] { return list->cards().size() == 40; }));
     kxtest::runFor(200);
     int pageTwo = 0;

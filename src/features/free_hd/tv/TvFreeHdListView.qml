@@ -129,11 +129,15 @@ Rectangle {
                 objectName: "tv-freehd-grid"
                 // One column gap more than the cells need, so four columns fit exactly.
                 width: parent.width + 20 + 0.5
-                height: parent.height
+                // Clipped so scrolled rows never draw over the header; the view reaches
+                // into the gap under the header, so a focused card's halo at the top
+                // edge still shows.
+                y: -10
+                height: parent.height + 10
                 leftMargin: 6
-                topMargin: 6
+                topMargin: 16
                 bottomMargin: 24
-                clip: false
+                clip: true
                 cellWidth: results.cellWidth + 20
                 cellHeight: results.cellHeight + 22
                 cacheBuffer: cellHeight * 2
