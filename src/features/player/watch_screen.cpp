@@ -32,11 +32,11 @@
 #include "features/player/shared_player_providers.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/watch_engine_provider.h"
+#include "features/player/watch_flow.h"
 #include "features/player/watch_history_refresh.h"
 #include "features/player/watch_services.h"
+#include "features/player/watch_variant_state.h"
 #include "features/player/win_player_screen.h"
-#include "platform/async/completion.h"
-#include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "ui/fill_host.h"
 #include "ui/frame_scheduler.h"
@@ -44,8 +44,6 @@
 #include "ui/snack_bar_messenger.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -55,91 +53,17 @@ namespace kx {
 
 namespace {
 
-Q_LOGGING_CATEGORY(watchScreenLog, "kx.player.watch")
-
-constexpr qint64 watchBandwidthMaxAgeSec = 12 * 60 * 60;
 const QString watchUnknownErrorMessage = QStringLiteral("Có lỗi xảy ra, thử lại sau.");
 const QString watchEpisodeGoneMessage = QStringLiteral("Tập này không còn trong phim.");
 const QString watchVipStoppedMessage = QStringLiteral("Gói VIP đã hết hạn nên phim đã dừng.");
-// A screen takes at most this many decoder fall-backs in its life.
-constexpr int watchMaxDecodeFallbacks = 3;
 constexpr int watchSnackDefaultMs = 4000;
-
-// Detached flows log at most once a second, so a failing loop cannot flood the log.
-void watchLogThrottled(const QString& what) {
-    static QElapsedTimer last;
-    if (last.isValid() && last.elapsed() < 1000)
-        return;
-    last.start();
-    qCWarning(watchScreenLog) << what;
-}
-
-// Runs a flow nobody awaits; whatever it throws ends here.
-void watchRunDetached(QCoro::Task<> task, const char* what) {
-    spawn(std::move(task), [] {}, [what](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            watchLogThrottled(QStringLiteral("%1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
-        } catch (...) {
-            watchLogThrottled(QStringLiteral("%1 failed").arg(QLatin1String(what)));
-        }
-    });
-}
-
-// A provider's value once it finished loading (its error rethrown).
-template <typename T, typename P>
-QCoro::Task<T> watchLoaded(ProviderContainer* container, const P& provider) {
-    AsyncValue<T> current = container->read(provider);
-    if (current.isLoading()) {
-        auto done = Completion::make();
-        ProviderSubscription subscription = container->listen(provider, [done](const AsyncValue<T>& value) {
-            if (!value.isLoading() && !done->isCompleted())
-                done->complete();
-        });
-        co_await *done;
-        subscription.reset();
-        current = container->read(provider);
-    }
-    if (current.showsError())
-        current.rethrow();
-    co_return current.value();
-}
 
 // The title once its provider finished loading (its error rethrown).
 QCoro::Task<MovieDetail> watchLoadedDetail(ProviderContainer* container, QString alias) {
     return watchLoaded<MovieDetail>(container, movieDetailProvider(alias));
 }
 
-std::optional<SourceVariant> watchPreferredVariant(DefaultQuality quality) {
-    switch (quality) {
-    case DefaultQuality::sdr:
-        return SourceVariant::sdr;
-    case DefaultQuality::hq:
-        return SourceVariant::hq;
-    case DefaultQuality::hdr:
-        return SourceVariant::hdr;
-    case DefaultQuality::dv:
-        return SourceVariant::dv;
-    case DefaultQuality::automatic:
-        break;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
-
-double watchRecentBandwidthMbps(const QList<SpeedHistoryEntry>& newestFirst, const QString& networkKey,
-                                const QDateTime& now) {
-    if (newestFirst.isEmpty())
-        return 0;
-    const SpeedHistoryEntry& newest = newestFirst.first();
-    if (!newest.at.isValid() || newest.at.secsTo(now) > watchBandwidthMaxAgeSec)
-        return 0;
-    if (netKindKey(newest.net) != networkKey)
-        return 0;
-    return newest.mbps;
-}
 
 QString watchVipMessage(const PlayStartVipRequired& result) {
     if (!result.vipExpiresAt || !result.vipExpiresAt->isValid())
@@ -404,7 +328,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     } catch (...) {
         // Without a network reading the key stays as it was.
     }
-    m_sources = playSourcesOf(*m_episode);
+    m_variants.setSources(playSourcesOf(*m_episode));
 
     auto loadingSettings = c->read(watchSettingsProvider)();
     m_settings = co_await std::move(loadingSettings);
@@ -412,32 +336,32 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
         co_return;
     try {
         auto reading = c->read(displayCapsSourceProvider)->read();
-        m_caps = co_await std::move(reading);
+        m_variants.setCaps(co_await std::move(reading));
     } catch (...) {
         // The caps this screen started with stay.
     }
     if (!self)
         co_return;
     if (m_settings.decode4kFailed())
-        m_caps = m_caps.withDecodeLimit();
+        m_variants.limitDecoding();
     auto measuring = recentBandwidthMbps();
-    m_bandwidthMbps = co_await std::move(measuring);
+    m_variants.setBandwidthMbps(co_await std::move(measuring));
     if (!self)
         co_return;
     try {
         auto readingChoice = c->read(variantChoiceStoreProvider)->read(m_detail->card.id);
-        m_choice = co_await std::move(readingChoice);
+        m_variants.setChoice(co_await std::move(readingChoice));
     } catch (...) {
-        m_choice = VariantChoice();
+        m_variants.setChoice(VariantChoice());
     }
     if (!self || !checkpoint(g))
         co_return;
 
-    m_selection = std::make_unique<VariantSelection>(select(m_choice));
+    m_variants.adopt(m_variants.choice(), select(m_variants.choice()));
 
     PlaybackSessionOptions options;
     options.api = c->read(apiClientProvider);
-    options.caps = m_caps;
+    options.caps = m_variants.caps();
     options.clock = c->read(watchSessionClockProvider);
     options.deviceKind = c->read(deviceKindProvider);
     options.engine = engine();
@@ -501,9 +425,8 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
         PlaybackVariantMenu menu;
         if (!guard)
             return menu;
-        if (guard->m_selection)
-            menu.options = playerVariantOptions(*guard->m_selection);
-        menu.selectedId = (!guard->m_choice.variant && !guard->m_choice.kind) ? QStringLiteral("auto") : grant.source.id;
+        menu.options = guard->m_variants.menuOptions();
+        menu.selectedId = guard->m_variants.selectedIdFor(grant.source.id);
         return menu;
     };
     std::shared_ptr<PlaybackSession> session = PlaybackSession::create(std::move(options));
@@ -511,9 +434,9 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     watchRunDetached(onEnded(session), "session end");
 
     std::optional<QString> forced = forcedSourceId;
-    if (!forced && !needsServerPick(*m_selection) && m_selection->picked)
-        forced = m_selection->picked->id;
-    const std::optional<SourceKind> preferKind = m_choice.kind;
+    if (!forced)
+        forced = m_variants.ownPick();
+    const std::optional<SourceKind> preferKind = m_variants.choice().kind;
     PlaybackSession::Vetting vetting;
     if (!skipMetered) {
         vetting = [guard](PlayGrant grant) -> QCoro::Task<std::optional<PlayGrant>> {
@@ -538,13 +461,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
 }
 
 VariantSelection WatchScreenState::select(const VariantChoice& choice) const {
-    VariantSelectionOptions options;
-    options.bandwidthMbps = m_bandwidthMbps;
-    options.choice = choice;
-    options.preferHighFrameRate = m_settings.preferHighFrameRate();
-    options.preferVariant = watchPreferredVariant(m_settings.defaultQuality());
-    ProviderContainer* c = container();
-    return kx::selectVariant(m_caps, c->read(deviceKindProvider), m_sources, options);
+    return m_variants.selectWith(choice, m_settings, container()->read(deviceKindProvider));
 }
 
 QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
@@ -581,9 +498,7 @@ QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(Pla
     QPointer<WatchScreenState> self(this);
     if (!mounted())
         co_return std::nullopt;
-    std::optional<PlaySource> lighter;
-    if (m_selection)
-        lighter = lighterSourceThan(grant.source, *m_selection);
+    const std::optional<PlaySource> lighter = m_variants.lighterThan(grant.source);
     MeteredPromptInput input = meteredPromptInput(grant, grant.resumeSec, lighter);
     ProviderContainer* c = container();
     auto prompt = c->read(watchMeteredPromptProvider);
@@ -950,9 +865,8 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
     args.engine = desktop;
     args.autoOpen = false;
     args.bitrateKbps = grant.source.bitrateAvgKbps;
-    if (m_selection)
-        args.variants = playerVariantOptions(*m_selection);
-    args.selectedVariantId = (!m_choice.variant && !m_choice.kind) ? QStringLiteral("auto") : grant.source.id;
+    args.variants = m_variants.menuOptions();
+    args.selectedVariantId = m_variants.selectedIdFor(grant.source.id);
     try {
         if (const auto network = c->read(networkInfoProvider); network.hasValue())
             args.netKind = network.value().kind;
@@ -1021,13 +935,11 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
                 watchRunDetached(self->downloadFromPlayer(), "download");
         };
     }
-    if (m_selection) {
-        if (const auto lighter = lighterSourceThan(grant.source, *m_selection)) {
-            args.onLighter = [self, option = optionFor(*lighter)] {
-                if (self)
-                    watchRunDetached(self->selectVariant(option), "lighter source");
-            };
-        }
+    if (const auto lighter = m_variants.lighterThan(grant.source)) {
+        args.onLighter = [self, option = watchVariantOptionFor(*lighter)] {
+            if (self)
+                watchRunDetached(self->selectVariant(option), "lighter source");
+        };
     }
     args.onSubtitlePanelClosed = [self] {
         if (self)
@@ -1089,14 +1001,6 @@ std::optional<Episode> WatchScreenState::nextEpisode() const {
     if (!m_detail || !m_episodeId)
         return std::nullopt;
     return nextEpisodeOf(*m_detail, *m_episodeId);
-}
-
-PlayerVariantOption WatchScreenState::optionFor(const PlaySource& source) const {
-    PlayerVariantOption option;
-    option.id = source.id;
-    option.label = variantLabelWithFps(source);
-    option.kind = source.kind;
-    return option;
 }
 
 void WatchScreenState::storeSetting(const SettingKey<bool>& key, bool value) {
@@ -1193,9 +1097,9 @@ QCoro::Task<> WatchScreenState::closeNativePlayer(std::optional<double> position
 }
 
 void WatchScreenState::onVariantRequested(const QString& sourceId) {
-    if (!mounted() || !m_selection)
+    if (!mounted() || !m_variants.hasSelection())
         return;
-    for (const PlayerVariantOption& option : playerVariantOptions(*m_selection)) {
+    for (const PlayerVariantOption& option : m_variants.menuOptions()) {
         if (option.id == sourceId) {
             watchRunDetached(selectVariant(option), "quality");
             return;
@@ -1209,12 +1113,12 @@ QCoro::Task<> WatchScreenState::selectVariant(PlayerVariantOption option) {
         co_return;
     QPointer<WatchScreenState> self(this);
     ProviderContainer* c = container();
-    const VariantChoice choice = choiceForOption(option.id, m_sources);
+    const VariantChoice choice = choiceForOption(option.id, m_variants.sources());
     auto writing = c->read(variantChoiceStoreProvider)->write(m_detail->card.id, choice);
     co_await std::move(writing);
     if (!self)
         co_return;
-    if (const auto preferHigh = highFrameRatePreferenceAfter(option.id, m_sources);
+    if (const auto preferHigh = highFrameRatePreferenceAfter(option.id, m_variants.sources());
         preferHigh && *preferHigh != m_settings.preferHighFrameRate()) {
         m_settings = m_settings.withValue(SettingKeys::preferHighFrameRate, *preferHigh);
         storeSetting(SettingKeys::preferHighFrameRate, *preferHigh);
@@ -1222,8 +1126,7 @@ QCoro::Task<> WatchScreenState::selectVariant(PlayerVariantOption option) {
     VariantSelection selection = select(choice);
     if (!mounted())
         co_return;
-    m_choice = choice;
-    m_selection = std::make_unique<VariantSelection>(selection);
+    m_variants.adopt(choice, selection);
     rebuild();
     const std::optional<PlayGrant>& grant = session->grant();
     if (selection.picked && (!grant || grant->source.id != selection.picked->id)) {
@@ -1248,19 +1151,18 @@ void WatchScreenState::onNextEpisodeRequested(bool automatic) {
 
 QCoro::Task<> WatchScreenState::onDecodeError() {
     std::shared_ptr<PlaybackSession> session = m_session;
-    if (!mounted() || !session || !m_selection || !session->grant() || m_decodeFallbacks >= watchMaxDecodeFallbacks)
+    if (!mounted() || !session || !session->grant())
         co_return;
     const PlaySource failing = session->grant()->source;
-    const std::optional<PlaySource> fallback = decodeFallbackSource(failing, *m_selection);
+    const std::optional<PlaySource> fallback = m_variants.takeDecodeFallback(failing);
     if (!fallback)
         co_return;
-    ++m_decodeFallbacks;
     if (failing.video && failing.video->height >= 2160 && !m_settings.decode4kFailed()) {
         m_settings = m_settings.withValue(SettingKeys::decodeUhdFailed, true);
-        m_caps = m_caps.withDecodeLimit();
+        m_variants.limitDecoding();
         storeSetting(SettingKeys::decodeUhdFailed, true);
     }
-    auto switching = selectVariant(optionFor(*fallback));
+    auto switching = selectVariant(watchVariantOptionFor(*fallback));
     co_await std::move(switching);
 }
 
@@ -1285,15 +1187,14 @@ QCoro::Task<> WatchScreenState::switchMirrorManually() {
 }
 
 std::function<void()> WatchScreenState::switchAfterErrorOrNull() {
-    if (!m_session || !m_session->grant() || !m_selection ||
-        !errorFallbackSource(m_session->grant()->source, *m_selection))
+    if (!m_session || !m_session->grant() || !m_variants.errorFallbackFor(m_session->grant()->source))
         return {};
     QPointer<WatchScreenState> self(this);
     return [self] {
-        if (!self || !self->m_session || !self->m_session->grant() || !self->m_selection)
+        if (!self || !self->m_session || !self->m_session->grant())
             return;
-        if (const auto fallback = errorFallbackSource(self->m_session->grant()->source, *self->m_selection))
-            watchRunDetached(self->selectVariant(self->optionFor(*fallback)), "switch after error");
+        if (const auto fallback = self->m_variants.errorFallbackFor(self->m_session->grant()->source))
+            watchRunDetached(self->selectVariant(watchVariantOptionFor(*fallback)), "switch after error");
     };
 }
 
@@ -1340,9 +1241,7 @@ QCoro::Task<> WatchScreenState::onMeteredSwitch() {
         if (!self || !mounted())
             co_return;
     }
-    std::optional<PlaySource> lighter;
-    if (m_selection)
-        lighter = lighterSourceThan(grant.source, *m_selection);
+    const std::optional<PlaySource> lighter = m_variants.lighterThan(grant.source);
     MeteredPromptInput input = meteredPromptInput(grant, position, lighter);
     ProviderContainer* c = container();
     // The prompt is kept while it runs: its captures live in it.
@@ -1600,10 +1499,8 @@ std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
         if (m_session && m_session->grant() && desktopEngine()) {
             view.phase = SharedPhase::playing;
             view.engine = desktopEngine();
-            if (m_selection)
-                view.variants = playerVariantOptions(*m_selection);
-            view.selectedVariantId =
-                (!m_choice.variant && !m_choice.kind) ? QStringLiteral("auto") : m_session->grant()->source.id;
+            view.variants = m_variants.menuOptions();
+            view.selectedVariantId = m_variants.selectedIdFor(m_session->grant()->source.id);
             view.onSelectVariant = [self](const PlayerVariantOption& option) {
                 if (self)
                     watchRunDetached(self->selectVariant(option), "quality");

@@ -16,6 +16,7 @@
 #include "features/network/metered_warning_prompt.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/shared_playback_view.h"
+#include "features/player/watch_variant_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 
@@ -46,10 +47,6 @@ struct PlaySource;
 struct SpeedHistoryEntry;
 struct VariantSelection;
 
-// The newest speed test counts when it is at most 12 hours old and was measured on the
-// network kind with the given key; else 0.
-double watchRecentBandwidthMbps(const QList<SpeedHistoryEntry>& newestFirst, const QString& networkKey,
-                                const QDateTime& now);
 // The VIP view's message: the service's message, then " VIP hết hạn ngày dd/MM/yyyy."
 // (local time) when the plan has an expiry.
 QString watchVipMessage(const PlayStartVipRequired& result);
@@ -195,10 +192,10 @@ public:
     QString sharedTitleLine() const;
 
     const AppSettings& settings() const { return m_settings; }
-    const DisplayCaps& caps() const { return m_caps; }
-    int decodeFallbacks() const { return m_decodeFallbacks; }
+    const DisplayCaps& caps() const { return m_variants.caps(); }
+    int decodeFallbacks() const { return m_variants.decodeFallbacks(); }
     UpNextController* upNext() const { return m_upNext; }
-    const VariantChoice& choice() const { return m_choice; }
+    const VariantChoice& choice() const { return m_variants.choice(); }
     QString currentEpisodeId() const { return m_episodeId.value_or(QString()); }
     bool switchingEpisode() const { return m_switchingEpisode; }
     bool meteredBusy() const { return m_meteredBusy; }
@@ -238,7 +235,6 @@ private:
     // Something the player or the shared frames show changed.
     void rebuild();
     std::optional<Episode> nextEpisode() const;
-    PlayerVariantOption optionFor(const PlaySource& source) const;
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
     QCoro::Task<> carryOutMetered(std::optional<MeteredDecision> decision, double position,
@@ -270,11 +266,7 @@ private:
     std::unique_ptr<MovieDetail> m_detail;
     std::unique_ptr<Episode> m_episode;
     std::optional<QString> m_episodeId;  // taken from the field on first use
-    QList<PlaySource> m_sources;
-    DisplayCaps m_caps{false, false, true, 2160, false, 0};
-    double m_bandwidthMbps = 0;
-    VariantChoice m_choice;
-    std::unique_ptr<VariantSelection> m_selection;
+    WatchVariantState m_variants;
     AppSettings m_settings;
     bool m_exiting = false;
     std::function<void()> m_afterCancel;
@@ -295,7 +287,6 @@ private:
     bool m_stopEngineUnlessPlaying = false;
     std::optional<QString> m_audioAppliedFor;
     bool m_endHandled = false;
-    int m_decodeFallbacks = 0;
     std::optional<SubtitleStyle> m_preparedStyle;
     std::shared_ptr<SharedPlaybackView> m_lastSharedView;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
