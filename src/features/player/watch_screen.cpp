@@ -32,8 +32,10 @@
 #include "features/player/shared_player_providers.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/watch_engine_provider.h"
+#include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
 #include "features/player/watch_history_refresh.h"
+#include "features/player/watch_metered_answer.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_variant_state.h"
 #include "features/player/win_player_screen.h"
@@ -307,28 +309,19 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     if (!self || !checkpoint(g))
         co_return;
 
-    if (!m_episodeId)
-        m_episodeId = m_episodeIdField;
-    const Episode* found = nullptr;
-    for (const Episode& episode : detail->episodes) {
-        if (episode.id == *m_episodeId) {
-            found = &episode;
-            break;
-        }
-    }
-    if (!found) {
+    if (!m_episodes.currentId())
+        m_episodes.setCurrentId(m_episodeIdField);
+    if (!m_episodes.open(*detail)) {
         fail(QStringLiteral("NOT_FOUND"), watchEpisodeGoneMessage, false);
         co_return;
     }
-    m_detail = std::make_unique<MovieDetail>(*detail);
-    m_episode = std::make_unique<Episode>(*found);
     try {
         if (const auto network = c->read(networkInfoProvider); network.hasValue())
             m_networkKey = netKindKey(network.value().kind);
     } catch (...) {
         // Without a network reading the key stays as it was.
     }
-    m_variants.setSources(playSourcesOf(*m_episode));
+    m_variants.setSources(playSourcesOf(*m_episodes.opened()));
 
     auto loadingSettings = c->read(watchSettingsProvider)();
     m_settings = co_await std::move(loadingSettings);
@@ -349,7 +342,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
     if (!self)
         co_return;
     try {
-        auto readingChoice = c->read(variantChoiceStoreProvider)->read(m_detail->card.id);
+        auto readingChoice = c->read(variantChoiceStoreProvider)->read(m_episodes.detail()->card.id);
         m_variants.setChoice(co_await std::move(readingChoice));
     } catch (...) {
         m_variants.setChoice(VariantChoice());
@@ -420,7 +413,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
         }(guard, prepare, std::move(request), desktop);
     };
     options.reopenOnSourceSwitch = !desktop;
-    options.target = targetFor(*m_detail, *m_episode);
+    options.target = m_episodes.target(m_settings);
     options.variantMenu = [guard](const PlayGrant& grant) {
         PlaybackVariantMenu menu;
         if (!guard)
@@ -478,28 +471,12 @@ QCoro::Task<double> WatchScreenState::recentBandwidthMbps() {
     }
 }
 
-// The metered warning's values for a grant resumed at `resumeSec`.
-MeteredPromptInput WatchScreenState::meteredPromptInput(const PlayGrant& grant, double resumeSec,
-                                                        const std::optional<PlaySource>& lighter) const {
-    MeteredPromptInput input;
-    if (grant.source.sizeBytes >= 1)
-        input.sizeBytes = grant.source.sizeBytes;
-    input.bitrateAvgKbps = grant.source.bitrateAvgKbps;
-    input.durationSec = qRound64(grant.source.durationSec);
-    input.resumeSec = resumeSec;
-    if (m_episode)
-        input.episodeLabel = m_episode->title;
-    if (lighter)
-        input.lighterBytes = lighter->sizeBytes;
-    return input;
-}
-
 QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(PlayGrant grant) {
     QPointer<WatchScreenState> self(this);
     if (!mounted())
         co_return std::nullopt;
     const std::optional<PlaySource> lighter = m_variants.lighterThan(grant.source);
-    MeteredPromptInput input = meteredPromptInput(grant, grant.resumeSec, lighter);
+    MeteredPromptInput input = watchMeteredPromptInput(grant, grant.resumeSec, lighter, m_episodes.openedTitle());
     ProviderContainer* c = container();
     auto prompt = c->read(watchMeteredPromptProvider);
     std::optional<MeteredDecision> decision;
@@ -512,37 +489,33 @@ QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(Pla
     }
     if (!self || !mounted())
         co_return std::nullopt;
-    if (!decision) {
+    // Whatever does not play this grant runs once the session reports it cancelled.
+    const WatchMeteredAnswer answer = watchMeteredAnswer(decision, lighter);
+    switch (answer.step) {
+    case WatchMeteredAnswer::Step::exit:
         m_afterCancel = [this] { exitScreen(); };
         co_return std::nullopt;
-    }
-    switch (decision->choice) {
-    case MeteredChoice::later:
+    case WatchMeteredAnswer::Step::offerDownload:
         m_afterCancel = [this] { watchRunDetached(downloadThenExit(), "download"); };
         co_return std::nullopt;
-    case MeteredChoice::lighter:
-        if (lighter) {
-            const QString lighterId = lighter->id;
-            m_afterCancel = [this, lighterId] {
-                watchRunDetached(start(lighterId, std::nullopt, true), "lighter start");
-            };
-            co_return std::nullopt;
-        }
-        co_return grant;
-    case MeteredChoice::watch:
-        if (decision->restart)
-            co_return grant.copyWith(0);
-        co_return grant;
+    case WatchMeteredAnswer::Step::play:
+        break;
     }
-    co_return grant;
+    if (answer.sourceId) {
+        m_afterCancel = [this, lighterId = *answer.sourceId] {
+            watchRunDetached(start(lighterId, std::nullopt, true), "lighter start");
+        };
+        co_return std::nullopt;
+    }
+    co_return answer.fromStart ? grant.copyWith(0) : grant;
 }
 
 QCoro::Task<> WatchScreenState::downloadThenExit() {
     QPointer<WatchScreenState> self(this);
-    if (mounted() && m_detail && m_episode) {
+    if (mounted() && m_episodes.opened()) {
         try {
             auto prompt = container()->read(watchDownloadPromptProvider);
-            auto asking = prompt(screen().view(), *m_detail, *m_episode);
+            auto asking = prompt(screen().view(), *m_episodes.detail(), *m_episodes.opened());
             co_await std::move(asking);
         } catch (...) {
             // The screen leaves even when the download could not be offered.
@@ -749,10 +722,10 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
         return;
     if (alias == oldAlias && generation == oldGeneration)
         return;
-    if (alias == oldAlias && m_episodeId && episodeId == *m_episodeId &&
+    if (alias == oldAlias && m_episodes.isCurrent(episodeId) &&
         (m_phase == Phase::playing || m_phase == Phase::loading))
         return;
-    m_episodeId = episodeId;
+    m_episodes.setCurrentId(episodeId);
     m_exiting = false;
     // The frames on the new title's page read the published view at once: the previous
     // play's (its engine still at the old file's place) must not show there, not even
@@ -816,24 +789,6 @@ void WatchScreenState::dispose() {
     m_meterSub.reset();
     m_engineSub.reset();
     m_engine.reset();
-}
-
-PlaybackTarget WatchScreenState::targetFor(const MovieDetail& detail, const Episode& episode) const {
-    PlaybackTarget target;
-    target.movieId = detail.card.id;
-    target.title = detail.card.title;
-    target.episodeId = episode.id;
-    target.episodeTitle = episode.title;
-    target.skipIntroSec = episode.skipIntroSec;
-    target.skipIntro = m_settings.skipIntro();
-    target.preferredAudio =
-        m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
-    if (const auto next = nextEpisodeOf(detail, episode.id))
-        target.nextEpisodeTitle = next->title;
-    target.autoplayNext = m_settings.autoplayNext();
-    for (const Episode& item : detail.episodes)
-        target.episodes.append(PlayerEpisodeItem{item.id, item.title});
-    return target;
 }
 
 // The desktop player screen while a granted session plays on a desktop engine.
@@ -903,7 +858,7 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
         args.video = std::exchange(m_primerVideo, nullptr);
     args.startFullscreen = m_inSharedHost;
     args.episodes = m_session->target().episodes;
-    args.currentEpisodeId = m_episodeId;
+    args.currentEpisodeId = m_episodes.currentId();
     args.upNext = m_upNext;
     args.mirrorLabel = m_session->activeMirror() ? std::optional<QString>(m_session->activeMirror()->label) : std::nullopt;
     if (const auto target = m_session->manualMirrorTarget())
@@ -913,12 +868,12 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
         if (self)
             watchRunDetached(self->selectVariant(option), "quality");
     };
-    if (const auto next = nextEpisode())
+    if (const auto next = m_episodes.next())
         args.nextEpisodeTitle = next->title;
     args.onNext = [self] {
         if (!self)
             return;
-        if (auto next = self->nextEpisode())
+        if (auto next = self->m_episodes.next())
             watchRunDetached(self->playEpisode(*next), "next episode");
     };
     args.onSpeedTest = [self] {
@@ -946,14 +901,8 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
             watchRunDetached(self->onSubtitlePanelClosed(), "subtitle style");
     };
     args.onEpisode = [self](const QString& id) {
-        if (!self || !self->m_detail || id == self->m_episodeId)
-            return;
-        for (const Episode& episode : self->m_detail->episodes) {
-            if (episode.id == id) {
-                watchRunDetached(self->playEpisode(episode), "episode");
-                return;
-            }
-        }
+        if (self)
+            self->onEpisodeRequested(id);
     };
     args.onSwitchAfterError = switchAfterErrorOrNull();
     args.onSwitchMirror = [self] {
@@ -997,12 +946,6 @@ void WatchScreenState::listenWhilePlaying(ProviderContainer* c) {
         m_statusConnection = connect(desktop, &DesktopPlayerEngine::statusChanged, this, [this] { onDesktopStatus(); });
 }
 
-std::optional<Episode> WatchScreenState::nextEpisode() const {
-    if (!m_detail || !m_episodeId)
-        return std::nullopt;
-    return nextEpisodeOf(*m_detail, *m_episodeId);
-}
-
 void WatchScreenState::storeSetting(const SettingKey<bool>& key, bool value) {
     // Written without waiting: the screen's own copy already changed, a failure is ignored.
     try {
@@ -1021,14 +964,10 @@ void WatchScreenState::showSnack(const QString& text, int durationMs) {
 }
 
 void WatchScreenState::onEpisodeRequested(const QString& episodeId) {
-    if (!mounted() || !m_detail || episodeId == m_episodeId)
+    if (!mounted())
         return;
-    for (const Episode& episode : m_detail->episodes) {
-        if (episode.id == episodeId) {
-            watchRunDetached(playEpisode(episode), "episode");
-            return;
-        }
-    }
+    if (auto episode = m_episodes.other(episodeId))
+        watchRunDetached(playEpisode(*episode), "episode");
 }
 
 QCoro::Task<> WatchScreenState::playEpisode(Episode episode) {
@@ -1053,7 +992,7 @@ QCoro::Task<> WatchScreenState::playEpisode(Episode episode) {
     }
     if (!self || !mounted())
         co_return;
-    m_episodeId = episode.id;
+    m_episodes.setCurrentId(episode.id);
     if (m_inSharedHost)
         c->notifier(sharedPlayerControllerProvider).episodeChanged(episode.id);
     m_audioAppliedFor.reset();
@@ -1109,12 +1048,12 @@ void WatchScreenState::onVariantRequested(const QString& sourceId) {
 
 QCoro::Task<> WatchScreenState::selectVariant(PlayerVariantOption option) {
     std::shared_ptr<PlaybackSession> session = m_session;
-    if (!session || !m_detail || !session->isActive())
+    if (!session || !m_episodes.detail() || !session->isActive())
         co_return;
     QPointer<WatchScreenState> self(this);
     ProviderContainer* c = container();
     const VariantChoice choice = choiceForOption(option.id, m_variants.sources());
-    auto writing = c->read(variantChoiceStoreProvider)->write(m_detail->card.id, choice);
+    auto writing = c->read(variantChoiceStoreProvider)->write(m_episodes.detail()->card.id, choice);
     co_await std::move(writing);
     if (!self)
         co_return;
@@ -1145,7 +1084,7 @@ void WatchScreenState::onNextEpisodeRequested(bool automatic) {
         return;
     if (automatic && !m_settings.autoplayNext())
         return;
-    if (auto next = nextEpisode())
+    if (auto next = m_episodes.next())
         watchRunDetached(playEpisode(*next), "next episode");
 }
 
@@ -1242,7 +1181,7 @@ QCoro::Task<> WatchScreenState::onMeteredSwitch() {
             co_return;
     }
     const std::optional<PlaySource> lighter = m_variants.lighterThan(grant.source);
-    MeteredPromptInput input = meteredPromptInput(grant, position, lighter);
+    MeteredPromptInput input = watchMeteredPromptInput(grant, position, lighter, m_episodes.openedTitle());
     ProviderContainer* c = container();
     // The prompt is kept while it runs: its captures live in it.
     const WatchMeteredPrompt prompt = c->read(watchMeteredPromptProvider);
@@ -1250,29 +1189,29 @@ QCoro::Task<> WatchScreenState::onMeteredSwitch() {
     const std::optional<MeteredDecision> decision = co_await std::move(asking);
     if (!self || !mounted())
         co_return;
-    auto carrying = carryOutMetered(decision, position, lighter, desktop, session);
+    auto carrying = carryOutMetered(watchMeteredAnswer(decision, lighter), position, desktop, session);
     co_await std::move(carrying);
 }
 
-QCoro::Task<> WatchScreenState::carryOutMetered(std::optional<MeteredDecision> decision, double position,
-                                                std::optional<PlaySource> lighter, bool desktop,
+QCoro::Task<> WatchScreenState::carryOutMetered(WatchMeteredAnswer answer, double position, bool desktop,
                                                 std::shared_ptr<PlaybackSession> session) {
     QPointer<WatchScreenState> self(this);
     if (!desktop) {
-        if (!decision) {
+        // The native player closed before the question: playing on starts afresh.
+        switch (answer.step) {
+        case WatchMeteredAnswer::Step::exit:
             exitScreen();
-        } else if (decision->choice == MeteredChoice::later) {
+            break;
+        case WatchMeteredAnswer::Step::offerDownload: {
             auto offering = downloadThenExit();
             co_await std::move(offering);
-        } else {
-            std::optional<QString> forced;
-            double resumeAt = position;
-            if (decision->choice == MeteredChoice::watch && decision->restart)
-                resumeAt = 0;
-            if (decision->choice == MeteredChoice::lighter && lighter)
-                forced = lighter->id;
-            auto starting = start(forced, resumeAt, true);
+            break;
+        }
+        case WatchMeteredAnswer::Step::play: {
+            auto starting = start(answer.sourceId, answer.fromStart ? 0 : position, true);
             co_await std::move(starting);
+            break;
+        }
         }
         co_return;
     }
@@ -1280,29 +1219,13 @@ QCoro::Task<> WatchScreenState::carryOutMetered(std::optional<MeteredDecision> d
     DesktopPlayerEngine* player = desktopEngine();
     if (!session->isActive() || !player)
         co_return;
-    if (!decision) {
+    switch (answer.step) {
+    case WatchMeteredAnswer::Step::exit: {
         auto leaving = leave();
         co_await std::move(leaving);
         co_return;
     }
-    switch (decision->choice) {
-    case MeteredChoice::watch:
-        if (decision->restart) {
-            auto seeking = player->seekTo(0);
-            co_await std::move(seeking);
-            if (!self)
-                co_return;
-        }
-        break;
-    case MeteredChoice::lighter:
-        if (lighter) {
-            auto switching = session->switchSource(lighter->id);
-            co_await std::move(switching);
-            if (!self)
-                co_return;
-        }
-        break;
-    case MeteredChoice::later: {
+    case WatchMeteredAnswer::Step::offerDownload: {
         auto stopping = player->stop();
         co_await std::move(stopping);
         auto closing = session->close();
@@ -1313,6 +1236,20 @@ QCoro::Task<> WatchScreenState::carryOutMetered(std::optional<MeteredDecision> d
         co_await std::move(offering);
         co_return;
     }
+    case WatchMeteredAnswer::Step::play:
+        break;
+    }
+    if (answer.fromStart) {
+        auto seeking = player->seekTo(0);
+        co_await std::move(seeking);
+        if (!self)
+            co_return;
+    }
+    if (answer.sourceId) {
+        auto switching = session->switchSource(*answer.sourceId);
+        co_await std::move(switching);
+        if (!self)
+            co_return;
     }
     if (DesktopPlayerEngine* again = self ? self->desktopEngine() : nullptr) {
         auto resuming = again->resume();
@@ -1338,14 +1275,14 @@ void WatchScreenState::onDesktopStatus() {
         if (m_phase != Phase::playing || m_endHandled)
             return;
         m_endHandled = true;
-        const auto next = nextEpisode();
+        const auto next = m_episodes.next();
         if (m_settings.autoplayNext() && next && m_upNext) {
             QPointer<WatchScreenState> self(this);
             m_upNext->start(
                 [self] {
                     if (!self || !self->mounted())
                         return;
-                    if (auto again = self->nextEpisode())
+                    if (auto again = self->m_episodes.next())
                         watchRunDetached(self->playEpisode(*again), "next episode");
                 },
                 next->title);
@@ -1454,7 +1391,7 @@ QCoro::Task<> WatchScreenState::onSubtitlePanelClosed() {
 }
 
 QCoro::Task<> WatchScreenState::downloadFromPlayer() {
-    if (!mounted() || !m_detail || !m_episode)
+    if (!mounted() || !m_episodes.opened())
         co_return;
     QPointer<WatchScreenState> self(this);
     if (PlayerEngine* e = engine()) {
@@ -1465,20 +1402,11 @@ QCoro::Task<> WatchScreenState::downloadFromPlayer() {
         co_return;
     try {
         auto prompt = container()->read(watchDownloadPromptProvider);
-        auto asking = prompt(screen().view(), *m_detail, *m_episode);
+        auto asking = prompt(screen().view(), *m_episodes.detail(), *m_episodes.opened());
         co_await std::move(asking);
     } catch (...) {
         // Playback stays paused; the screen stays open.
     }
-}
-
-QString WatchScreenState::sharedTitleLine() const {
-    QStringList parts;
-    if (m_detail && !m_detail->card.title.isEmpty())
-        parts << m_detail->card.title;
-    if (m_episode && !m_episode->title.isEmpty())
-        parts << m_episode->title;
-    return parts.join(QStringLiteral(" · "));
 }
 
 std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {

@@ -16,6 +16,8 @@
 #include "features/network/metered_warning_prompt.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/shared_playback_view.h"
+#include "features/player/watch_episode_list.h"
+#include "features/player/watch_metered_answer.h"
 #include "features/player/watch_variant_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
@@ -189,14 +191,14 @@ public:
     void withdrawSharedView();
     std::optional<SharedPlaybackView> sharedViewNow();
     // "Title · Episode", each left out when empty.
-    QString sharedTitleLine() const;
+    QString sharedTitleLine() const { return m_episodes.titleLine(); }
 
     const AppSettings& settings() const { return m_settings; }
     const DisplayCaps& caps() const { return m_variants.caps(); }
     int decodeFallbacks() const { return m_variants.decodeFallbacks(); }
     UpNextController* upNext() const { return m_upNext; }
     const VariantChoice& choice() const { return m_variants.choice(); }
-    QString currentEpisodeId() const { return m_episodeId.value_or(QString()); }
+    QString currentEpisodeId() const { return m_episodes.currentId().value_or(QString()); }
     bool switchingEpisode() const { return m_switchingEpisode; }
     bool meteredBusy() const { return m_meteredBusy; }
 
@@ -218,8 +220,6 @@ private:
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
-    MeteredPromptInput meteredPromptInput(const PlayGrant& grant, double resumeSec,
-                                          const std::optional<PlaySource>& lighter) const;
     QCoro::Task<> downloadThenExit();
     QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
     QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
@@ -234,13 +234,10 @@ private:
     void listenWhilePlaying(ProviderContainer* c);
     // Something the player or the shared frames show changed.
     void rebuild();
-    std::optional<Episode> nextEpisode() const;
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
-    QCoro::Task<> carryOutMetered(std::optional<MeteredDecision> decision, double position,
-                                  std::optional<PlaySource> lighter, bool desktop,
+    QCoro::Task<> carryOutMetered(WatchMeteredAnswer answer, double position, bool desktop,
                                   std::shared_ptr<PlaybackSession> session);
-    PlaybackTarget targetFor(const MovieDetail& detail, const Episode& episode) const;
 
     QString m_alias;
     QString m_episodeIdField;
@@ -263,9 +260,7 @@ private:
     int m_generation = 0;
     int m_handled = 0;
     std::shared_ptr<PlaybackSession> m_session;
-    std::unique_ptr<MovieDetail> m_detail;
-    std::unique_ptr<Episode> m_episode;
-    std::optional<QString> m_episodeId;  // taken from the field on first use
+    WatchEpisodeList m_episodes;  // its current id taken from the field on first use
     WatchVariantState m_variants;
     AppSettings m_settings;
     bool m_exiting = false;
