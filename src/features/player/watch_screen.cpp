@@ -36,7 +36,10 @@
 #include "features/player/watch_flow.h"
 #include "features/player/watch_history_refresh.h"
 #include "features/player/watch_metered_answer.h"
+#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_services.h"
+#include "features/player/watch_shared_view_publisher.h"
+#include "features/player/watch_subtitle_follower.h"
 #include "features/player/watch_variant_state.h"
 #include "features/player/win_player_screen.h"
 #include "platform/router/router.h"
@@ -76,7 +79,10 @@ QString watchVipMessage(const PlayStartVipRequired& result) {
 }
 
 WatchScreenState::WatchScreenState(QObject* parent)
-    : ScreenViewState(parent), m_upNext(nullptr), m_stoppedView(new OtherDeviceViewState(this)) {
+    : ScreenViewState(parent),
+      m_upNext(nullptr),
+      m_stoppedView(new OtherDeviceViewState(this)),
+      m_sharedView([this] { return mounted(); }) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(
@@ -407,7 +413,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
                 auto loading = loadedSubtitleStyle(*me->container());
                 const SubtitleStyle style = co_await std::move(loading);
                 if (me)
-                    me->m_preparedStyle = style;
+                    me->m_subtitles.notePrepared(style);
             }
             co_return prepared;
         }(guard, prepare, std::move(request), desktop);
@@ -541,7 +547,7 @@ QCoro::Task<> WatchScreenState::handle(std::shared_ptr<PlaybackSession> session,
         else
             exitScreen();
     } else if (std::holds_alternative<PlayStartOk>(*result)) {
-        m_endHandled = false;
+        m_desktopStatus.rearmEnd();
         setPhase(Phase::playing);
         if (DesktopPlayerEngine* desktop = desktopEngine()) {
             const AsyncValue<SubtitleStyle> style = container()->read(subtitleStyleProvider);
@@ -715,7 +721,7 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
     m_episodeIdField = episodeId;
     m_fullscreen = fullscreen;
     m_generationField = generation;
-    m_audioAppliedFor.reset();
+    m_desktopStatus.forgetAudioPick();
     emit fieldsChanged();
     rebuild();
     if (!m_inSharedHost)
@@ -995,7 +1001,7 @@ QCoro::Task<> WatchScreenState::playEpisode(Episode episode) {
     m_episodes.setCurrentId(episode.id);
     if (m_inSharedHost)
         c->notifier(sharedPlayerControllerProvider).episodeChanged(episode.id);
-    m_audioAppliedFor.reset();
+    m_desktopStatus.forgetAudioPick();
     if (native && askDue) {
         auto closing = closeNativePlayer();
         co_await std::move(closing);
@@ -1262,35 +1268,27 @@ void WatchScreenState::onDesktopStatus() {
     if (!mounted() || !desktop)
         return;
     const DesktopPlayerStatus& status = desktop->status();
-    // The preferred audio track, once per episode: a track the viewer picks later stays.
-    if (status.request && !status.audioTracks.isEmpty() && status.request->episodeId != m_audioAppliedFor) {
-        m_audioAppliedFor = status.request->episodeId;
-        const AudioPreference preference =
-            m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
-        if (const auto track = preferredAudioTrackFor(status.audioTracks, preference);
-            track && track->id != status.audioTrackId)
-            watchRunDetached(desktop->selectAudioTrack(track->id), "audio track");
-    }
-    if (status.state == PlayerState::ended) {
-        if (m_phase != Phase::playing || m_endHandled)
-            return;
-        m_endHandled = true;
-        const auto next = m_episodes.next();
-        if (m_settings.autoplayNext() && next && m_upNext) {
-            QPointer<WatchScreenState> self(this);
-            m_upNext->start(
-                [self] {
-                    if (!self || !self->mounted())
-                        return;
-                    if (auto again = self->m_episodes.next())
-                        watchRunDetached(self->playEpisode(*again), "next episode");
-                },
-                next->title);
-        }
-    } else {
-        m_endHandled = false;
+    const AudioPreference preference =
+        m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
+    if (const auto track = m_desktopStatus.audioTrackToPick(status, preference))
+        watchRunDetached(desktop->selectAudioTrack(*track), "audio track");
+    if (status.state != PlayerState::ended) {
         if (m_upNext && m_upNext->isPending())
             m_upNext->cancel();
+    }
+    if (!m_desktopStatus.takeEnd(status.state, m_phase == Phase::playing))
+        return;
+    const auto next = m_episodes.next();
+    if (m_settings.autoplayNext() && next && m_upNext) {
+        QPointer<WatchScreenState> self(this);
+        m_upNext->start(
+            [self] {
+                if (!self || !self->mounted())
+                    return;
+                if (auto again = self->m_episodes.next())
+                    watchRunDetached(self->playEpisode(*again), "next episode");
+            },
+            next->title);
     }
 }
 
@@ -1357,10 +1355,9 @@ QCoro::Task<> WatchScreenState::onSubtitlePanelClosed() {
         co_return;
     const SourceKind kind = session->grant()->source.kind;
     const QString url = session->grant()->subtitleUrl.value_or(QString());
-    const SubtitleChangeAction action = subtitleChangeAction(m_preparedStyle, !url.isEmpty(), kind, style);
+    const SubtitleChangeAction action = m_subtitles.takeChange(style, !url.isEmpty(), kind);
     if (action == SubtitleChangeAction::none)
         co_return;
-    m_preparedStyle = style;
     if (DesktopPlayerEngine* desktop = desktopEngine(); desktop && !url.isEmpty()) {
         try {
             QString path = url;
@@ -1467,38 +1464,14 @@ std::optional<SharedPlaybackView> WatchScreenState::sharedViewNow() {
 }
 
 void WatchScreenState::withdrawSharedView() {
-    ProviderContainer* c = container();
-    if (m_inSharedHost && c && m_lastSharedView) {
-        // Clears the published view only while it is still this screen's.
-        auto notifier = c->read(sharedPlaybackViewProvider);
-        if (notifier && notifier->value() && *notifier->value() == *m_lastSharedView)
-            notifier->setValue(std::nullopt);
-    }
-    // A hand-over still waiting for the frame end is dropped with it.
-    m_lastSharedView.reset();
+    m_sharedView.withdraw(m_inSharedHost ? container() : nullptr);
 }
 
 void WatchScreenState::publishShared() {
     if (m_disposed)
         return;
-    std::optional<SharedPlaybackView> now = sharedViewNow();
-    if (!now || (m_lastSharedView && *m_lastSharedView == *now))
-        return;
-    auto published = std::make_shared<SharedPlaybackView>(std::move(*now));
-    m_lastSharedView = published;
-    ProviderContainer* c = container();
-    // Handed over after the frame, and only when no newer view replaced it meanwhile.
-    auto handing = [](QPointer<WatchScreenState> me, ProviderContainer* container,
-                      std::shared_ptr<SharedPlaybackView> view) -> QCoro::Task<> {
-        auto frames = container->read(frameSchedulerProvider);
-        auto waiting = frames->endOfFrame();
-        co_await std::move(waiting);
-        if (!me || !me->mounted() || me->m_lastSharedView != view)
-            co_return;
-        if (auto notifier = container->read(sharedPlaybackViewProvider))
-            notifier->setValue(*view);
-    }(QPointer<WatchScreenState>(this), c, published);
-    watchRunDetached(std::move(handing), "shared view");
+    if (std::optional<SharedPlaybackView> now = sharedViewNow())
+        m_sharedView.publish(container(), std::move(*now));
 }
 
 }  // namespace kx

@@ -16,8 +16,11 @@
 #include "features/network/metered_warning_prompt.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/shared_playback_view.h"
+#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_metered_answer.h"
+#include "features/player/watch_shared_view_publisher.h"
+#include "features/player/watch_subtitle_follower.h"
 #include "features/player/watch_variant_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
@@ -280,10 +283,9 @@ private:
     bool m_switchingEpisode = false;
     bool m_meteredBusy = false;
     bool m_stopEngineUnlessPlaying = false;
-    std::optional<QString> m_audioAppliedFor;
-    bool m_endHandled = false;
-    std::optional<SubtitleStyle> m_preparedStyle;
-    std::shared_ptr<SharedPlaybackView> m_lastSharedView;
+    WatchDesktopStatusFollower m_desktopStatus;
+    WatchSubtitleFollower m_subtitles;
+    WatchSharedViewPublisher m_sharedView;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
