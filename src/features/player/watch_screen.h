@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/player/play_start_result.h"
+#include "core/player/playback_session.h"
 #include "core/player/playback_target.h"
 #include "core/player/variant_choice.h"
 #include "core/player/display_caps.h"
@@ -210,6 +211,8 @@ signals:
     void phaseChanged();
 
 private:
+    static inline const QString unknownErrorMessage = QStringLiteral("Có lỗi xảy ra, thử lại sau.");
+
     bool mounted() const;
     ProviderContainer* container() const;
     PlayerEngine* engine() const;
@@ -220,6 +223,9 @@ private:
     void startDetached();
 
     QCoro::Task<> runStart(std::optional<QString> forcedSourceId, std::optional<double> resumeAt, bool skipMetered);
+    // The session's services and its callbacks into this screen.
+    PlaybackSessionOptions sessionOptions(ProviderContainer* c);
+    PlaybackSession::Vetting vettingFor(bool skipMetered, std::optional<double> resumeAt);
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
