@@ -21,10 +21,10 @@
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"
 #include "features/player/up_next_controller.h"
+#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
-#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/win_player_screen.h"
@@ -49,7 +49,8 @@ WatchScreenState::WatchScreenState(QObject* parent)
     : ScreenViewState(parent),
       m_upNext(nullptr),
       m_stoppedView(new OtherDeviceViewState(this)),
-      m_sharedView([this] { return mounted(); }) {
+      m_sharedView([this] { return mounted(); }),
+      m_playerBridge(this) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(
@@ -117,7 +118,7 @@ QString WatchScreenState::backdropText() const {
 }
 
 QObject* WatchScreenState::playerObject() const {
-    return m_player;
+    return m_playerBridge.player();
 }
 
 QString WatchScreenState::errorTitle() const {
@@ -171,12 +172,12 @@ void WatchScreenState::setPhase(Phase phase) {
 }
 
 void WatchScreenState::rebuild() {
-    WinPlayerScreen* before = m_player;
+    WinPlayerScreen* before = m_playerBridge.player();
     rebuildPlayer();
-    if (m_player && m_player == before)
-        m_player->updateArgs(playerArgs());
+    if (WinPlayerScreen* now = m_playerBridge.player(); now && now == before)
+        now->updateArgs(playerArgs());
     // Entering or leaving full screen builds or drops the player without a phase change.
-    if (m_player != before)
+    if (m_playerBridge.player() != before)
         emit phaseChanged();
     if (m_inSharedHost)
         publishShared();
@@ -282,10 +283,7 @@ void WatchScreenState::dispose() {
         m_upNext->cancel();
     ++m_generation;
     std::shared_ptr<PlaybackSession> session = std::exchange(m_session, nullptr);
-    if (m_player) {
-        m_player->deleteLater();
-        m_player = nullptr;
-    }
+    m_playerBridge.drop();
     ProviderContainer* c = container();
     auto release = [](std::shared_ptr<PlaybackSession> s) -> QCoro::Task<> {
         if (s) {

@@ -20,6 +20,7 @@
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_metered_answer.h"
+#include "features/player/watch_player_bridge.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_subtitle_follower.h"
 #include "features/player/watch_variant_state.h"
@@ -119,7 +120,7 @@ public:
     QString loadingLabel() const { return QStringLiteral("Đang mở phim…"); }
     QString backLabel() const { return QStringLiteral("Quay lại"); }
     QObject* playerObject() const;
-    WinPlayerScreen* player() const { return m_player; }
+    WinPlayerScreen* player() const { return m_playerBridge.player(); }
 
     QString errorTitle() const;
     QString errorMessage() const { return m_failedMessage; }
@@ -236,8 +237,6 @@ private:
     QCoro::Task<> afterDesktopPlayer();
     void showEnd(SessionEndReason reason);
     void rebuildPlayer();
-    // Keeps `video` drawing in the page under the player (the primer), for the next player.
-    void holdVideo(QQuickItem* video);
     WinPlayerScreenArgs playerArgs();
     // The listeners on the network, the subtitle style, take-overs and the engine status.
     void listenWhilePlaying(ProviderContainer* c);
@@ -276,9 +275,6 @@ private:
     std::function<void()> m_afterCancel;
     UpNextController* m_upNext;
     QString m_networkKey = QStringLiteral("other");
-    WinPlayerScreen* m_player = nullptr;
-    QPointer<QQuickItem> m_primerVideo;
-    QPointer<QQuickItem> m_primerHost;
     OtherDeviceViewState* m_stoppedView;
     ProviderSubscription m_networkSub;
     ProviderSubscription m_styleSub;
@@ -292,6 +288,7 @@ private:
     WatchDesktopStatusFollower m_desktopStatus;
     WatchSubtitleFollower m_subtitles;
     WatchSharedViewPublisher m_sharedView;
+    WatchPlayerBridge m_playerBridge;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -13,14 +13,15 @@
 #include "features/player/other_device_view_state.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/up_next_controller.h"
+#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
-#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/win_player_screen.h"
 #include "platform/router/router.h"
 #include "ui/snack_bar_messenger.h"
+
 #include <QPointer>
 #include <QScopeGuard>
 

@@ -20,6 +20,7 @@
 #include "platform/router/router.h"
 #include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
+
 #include <QPointer>
 
 namespace kx {

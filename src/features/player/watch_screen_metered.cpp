@@ -22,6 +22,7 @@
 #include "features/player/win_player_screen.h"
 #include "platform/router/router.h"
 #include "ui/snack_bar_messenger.h"
+
 #include <QPointer>
 #include <QScopeGuard>
 

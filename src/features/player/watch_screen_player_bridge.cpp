@@ -3,7 +3,6 @@
 // the view published for the frames.
 #include "features/player/watch_screen.h"
 
-#include "features/player/shared_video_keeper.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/speed_history.h"
 #include "core/network/api_exception.h"
@@ -20,6 +19,7 @@
 #include "features/player/play_source_rules.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"
+#include "features/player/shared_video_keeper.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
@@ -28,8 +28,8 @@
 #include "features/player/watch_variant_state.h"
 #include "features/player/win_player_screen.h"
 #include "platform/router/router.h"
-#include "ui/fill_host.h"
 #include "ui/snack_bar_messenger.h"
+
 #include <QPointer>
 #include <QQuickItem>
 
@@ -37,38 +37,18 @@ namespace kx {
 
 void WatchScreenState::primeVideo(QQuickItem* host) {
     DesktopPlayerEngine* desktop = desktopEngine();
-    if (!host || !desktop || m_inSharedHost || m_primerVideo)
+    if (!host || !desktop || m_inSharedHost || m_playerBridge.holdsVideo())
         return;
-    m_primerHost = host;
-    holdVideo(desktop->buildVideo());
-}
-
-void WatchScreenState::holdVideo(QQuickItem* video) {
-    QQuickItem* host = m_primerHost;
-    if (!video || !host || m_primerVideo)
-        return;
-    m_primerVideo = video;
-    fillHostWith(host, video);
+    m_playerBridge.setPageHost(host);
+    m_playerBridge.holdVideo(desktop->buildVideo());
 }
 
 // The desktop player screen while a granted session plays on a desktop engine.
 void WatchScreenState::rebuildPlayer() {
     DesktopPlayerEngine* desktop = desktopEngine();
     const bool wanted = m_phase == Phase::playing && m_session && m_session->grant() && desktop && !showsNothing();
-    if (!wanted) {
-        if (m_player) {
-            // The picture's view stays in the page while the next episode opens: a view
-            // made afresh would come after the file and libmpv would have no renderer.
-            if (!m_inSharedHost)
-                holdVideo(m_player->releaseVideo());
-            m_player->deleteLater();
-            m_player = nullptr;
-        }
-        return;
-    }
-    if (m_player)
-        return;
-    m_player = new WinPlayerScreen(playerArgs(), this);
+    // The shared copy's picture goes back to its frame instead of staying in the page.
+    m_playerBridge.sync(wanted, !m_inSharedHost, [this] { return playerArgs(); });
 }
 
 WinPlayerScreenArgs WatchScreenState::playerArgs() {
@@ -114,8 +94,8 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
     args.clock = c->read(watchSessionClockProvider);
     // The player's view is the one that opened the player: freeing its renderer while a
     // file plays would turn the video off.
-    if (!m_player)
-        args.video = std::exchange(m_primerVideo, nullptr);
+    if (!m_playerBridge.player())
+        args.video = m_playerBridge.takeHeldVideo();
     args.startFullscreen = m_inSharedHost;
     args.episodes = m_session->target().episodes;
     args.currentEpisodeId = m_episodes.currentId();

@@ -2,7 +2,6 @@
 // decoder fall-back, mirror switches and the subtitle style.
 #include "features/player/watch_screen.h"
 
-#include "features/player/shared_video_keeper.h"
 #include "core/layout/form_factor.h"
 #include "core/netquality/data_meter_providers.h"
 #include "core/netquality/metered_pause.h"
@@ -32,13 +31,14 @@
 #include "features/player/play_source_rules.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"
+#include "features/player/shared_video_keeper.h"
 #include "features/player/up_next_controller.h"
+#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
 #include "features/player/watch_history_refresh.h"
 #include "features/player/watch_metered_answer.h"
-#include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_subtitle_follower.h"
@@ -49,6 +49,7 @@
 #include "ui/frame_scheduler.h"
 #include "ui/nav/routes.h"
 #include "ui/snack_bar_messenger.h"
+
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QQuickItem>
