@@ -1,6 +1,9 @@
 // The watch screen ("/xem", and the shared player's hosted copy): starts one episode of a
 // title in a playback session, shows what came of it (playing, VIP needed, an error,
 // taken over) and leaves. WatchScreen.qml lays out one view per phase.
+// Its state lives in parts of their own (the quality pick, the episode list, the desktop
+// player bridge, the shared view publisher, the status and subtitle followers); its
+// flows are defined in one watch_screen_*.cpp file per concern.
 #pragma once
 
 #include "core/player/play_start_result.h"
@@ -47,11 +50,8 @@ class UpNextController;
 class WinPlayerScreen;
 struct WinPlayerScreenArgs;
 struct Episode;
-struct MovieDetail;
 struct PlayGrant;
 struct PlayMirror;
-struct PlaySource;
-struct SpeedHistoryEntry;
 struct VariantSelection;
 
 // The VIP view's message: the service's message, then " VIP hết hạn ngày dd/MM/yyyy."
