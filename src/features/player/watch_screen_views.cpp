@@ -1,6 +1,5 @@
-// The watch screen's bridge to the desktop player screen and to the shared copy's
-// frames: the player's arguments and callbacks, the picture kept between players, and
-// the view published for the frames.
+// What the watch screen gives the desktop player screen and the shared copy's frames:
+// the player's arguments and callbacks, and the view published for the frames.
 #include "features/player/watch_screen.h"
 
 #include "core/netquality/network_info_providers.h"
