@@ -32,6 +32,16 @@ protected:
         QPointer<kx::DesktopPlayerEngine> engine = shownEngine();
         ASSERT_TRUE(engine && engine->status().request && engine->status().durationSec > 5);
         const QString ending = engine->status().request->episodeId;
+        // libmpv's renderer lives as long as the picture's view stays in the window: the
+        // view must go over to the next episode's player as it is, or the next file opens
+        // with no renderer and no picture.
+        QPointer<QQuickItem> video = videoIn(frame);
+        ASSERT_TRUE(video) << "no picture's view in " << frame.toStdString();
+        auto videoLeft = std::make_shared<bool>(false);
+        QObject::connect(video, &QQuickItem::windowChanged, video, [videoLeft](QQuickWindow* now) {
+            if (!now)
+                *videoLeft = true;
+        });
         kxtest::await(engine->seekTo(engine->status().durationSec - 1.5));
         QQuickItem* playNow = nullptr;
         ASSERT_TRUE(runUntil([&] {
@@ -50,6 +60,8 @@ protected:
             return next && next->status().request && next->status().request->episodeId != ending &&
                    next->status().state == kx::PlayerState::playing && next->status().positionSec > 1;
         })) << "the next episode did not play";
+        EXPECT_TRUE(video && !*videoLeft && videoIn(frame) == video)
+            << "the picture's view did not go over to the next episode as it was";
         EXPECT_TRUE(waitForPicture(frame)) << "the next episode plays without a picture";
         EXPECT_TRUE(pictureMoves(frame)) << "the next episode's picture stands still";
         const double at = next->status().positionSec;
@@ -58,6 +70,22 @@ protected:
             return now && now->status().positionSec > at + 1;
         })) << "the next episode's clock stands at " << at;
         EXPECT_TRUE(videoOutputFailures->isEmpty()) << videoOutputFailures->join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The picture's view shown in the item of that name.
+    QQuickItem* videoIn(const QString& name) {
+        QQuickItem* host = visibleInWindow(*window, name);
+        if (!host)
+            return nullptr;
+        return visibleInWindow(*window, [host](QQuickItem* item) {
+            if (item->objectName() != QLatin1String("video-view"))
+                return false;
+            for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+                if (up == host)
+                    return true;
+            }
+            return false;
+        });
     }
 
     // The left middle of the item of that name as the window shows it: clear of the bars,
@@ -171,6 +199,10 @@ struct WatchPageLayout {
     QSize size;
     std::optional<kx::AppLayout> forced;
 };
+
+void PrintTo(const WatchPageLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
 
 class UpNextPictureOnWatchPage : public UpNextPictureRoad, public ::testing::WithParamInterface<WatchPageLayout> {
 protected:
