@@ -113,6 +113,24 @@ protected:
         });
     }
 
+    // Presses `key` until the remote's focus is on the control a screen reader reads as
+    // `name`.
+    bool remoteAlong(Qt::Key key, const QString& name) {
+        const auto focused = [&] {
+            for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem()) {
+                if (roadtest::accessibleName(item) == name)
+                    return true;
+            }
+            return false;
+        };
+        for (int press = 0; press < 20 && !focused(); ++press) {
+            QQuickItem* before = window->activeFocusItem();
+            QTest::keyClick(window.get(), key);
+            runUntil([&] { return focused() || window->activeFocusItem() != before; }, 2000);
+        }
+        return focused();
+    }
+
     // Moves the remote's focus onto `target` with the arrow keys: up to its row, then
     // along it.
     bool remoteOnto(QQuickItem* target) {
@@ -253,8 +271,21 @@ TEST_P(UpNextPictureOnWatchPage, TheNextEpisodeOfferedAtTheEndPlaysWithItsPictur
         return engine && engine->status().state == kx::PlayerState::playing && engine->status().positionSec > 0.5;
     })) << "the first episode did not play; route " << route().toStdString();
     ASSERT_TRUE(waitForPicture(QStringLiteral("win-player-screen"))) << "the first episode plays without a picture";
+    if (tv) {
+        // The player's full-screen switch, which on a TV's whole-screen window changes
+        // nothing a viewer sees, reached with the remote along the bar past its lists.
+        // From the start of the episode, so that it does not end on the way.
+        kxtest::await(shownEngine()->seekTo(0));
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        ASSERT_NE(waitForNamed(QStringLiteral("Toàn màn hình")), nullptr);
+        ASSERT_TRUE(remoteAlong(Qt::Key_Right, QStringLiteral("Toàn màn hình")));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_NE(waitForNamed(QStringLiteral("Thoát toàn màn hình")), nullptr);
+    }
     takeTheNextAtTheEnd(QStringLiteral("win-player-screen"), layout.name, tv ? TakeBy::remote : TakeBy::click);
     ASSERT_FALSE(HasFatalFailure());
+    if (tv)
+        EXPECT_TRUE(window->windowStates().testFlag(Qt::WindowFullScreen)) << "the TV's window left full screen";
     shot(QStringLiteral("road-up-next-picture-%1.png").arg(QString::fromLatin1(layout.name)));
 }
 
