@@ -33,6 +33,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQuickView>
+#include <QScreen>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -47,6 +48,8 @@ using kxtest::visibleInWindow;
 struct AppStart {
     kx::DeviceKind kind = kx::DeviceKind::desktop;
     bool signedIn = true;
+    // The window on its whole screen, as the TV app shows itself.
+    bool fullScreen = false;
 };
 
 class RoadTest : public gatetest::GateTest {
@@ -124,11 +127,13 @@ protected:
                 QStringLiteral("0.1.0"), 1, QStringLiteral("14.5"))));
         }
         // What a development build's media trust adds, for libmpv too: the local CA.
+        // Each engine's video-output failure is kept for the roads to read.
         more.push_back(kx::desktopPlayerEngineFactoryProvider.overrideWithValue(
-            [](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
+            [failures = videoOutputFailures](kx::Ref&) -> std::unique_ptr<kx::DesktopPlayerEngine> {
                 kx::MpvPlayerEngineOptions options;
                 options.output = std::make_shared<kx::TextureVideoOutput>();
                 options.tlsCaFile = kxtest::testTls().caPath;
+                options.onVideoOutputFailed = [failures](const QString& text) { failures->append(text); };
                 return std::make_unique<kx::MpvPlayerEngine>(std::move(options));
             }));
         // The story audio's libmpv likewise.
@@ -160,7 +165,13 @@ protected:
         window->resize(size);
         ASSERT_TRUE(kx::showRootView(*window, services, container, sessionUser, std::move(more)))
             << window->errors().size();
-        window->show();
+        if (start.fullScreen) {
+            if (const QScreen* screen = window->screen())
+                window->setGeometry(screen->geometry());
+            window->showFullScreen();
+        } else {
+            window->show();
+        }
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         if (!start.signedIn)
             return;
@@ -298,6 +309,8 @@ protected:
 
     std::unique_ptr<devservice::DevStack> stack;
     std::unique_ptr<QQuickView> window;
+    // What libmpv said of its video output failing, one line per engine that failed.
+    std::shared_ptr<QStringList> videoOutputFailures = std::make_shared<QStringList>();
     kx::ProviderSubscription sessionUser;
 
 private:

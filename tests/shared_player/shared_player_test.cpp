@@ -298,8 +298,30 @@ TEST(SharedWindowFullscreenTest, TheWindowEntersAndLeavesAndBackToItsVisibility)
     EXPECT_FALSE(window.windowStates().testFlag(Qt::WindowFullScreen));
     EXPECT_EQ(window.visibility(), QWindow::Windowed);
 
+    // Entering again while this switch holds the window in full screen (the next
+    // episode's player) still leaves it on exit.
+    await(fullscreen.enter(), 5000);
+    await(fullscreen.enter(), 5000);
+    await(fullscreen.exit(), 5000);
+    EXPECT_EQ(window.visibility(), QWindow::Windowed);
+
     // Without a window both return at once and never fail.
     kx::NativeWindowFullscreen none([] { return static_cast<QWindow*>(nullptr); });
     EXPECT_NO_THROW(await(none.enter(), 1000));
     EXPECT_NO_THROW(await(none.exit(), 1000));
+}
+
+// A window in full screen before the switch was asked (a TV's) stays so when the switch
+// leaves, each time.
+TEST(SharedWindowFullscreenTest, AWindowAlreadyInFullScreenStaysSo) {
+    QWindow window;
+    window.resize(400, 300);
+    window.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowStates().testFlag(Qt::WindowFullScreen); }));
+    kx::NativeWindowFullscreen fullscreen([&window] { return &window; });
+    for (int round = 0; round < 2; ++round) {
+        await(fullscreen.enter(), 5000);
+        await(fullscreen.exit(), 5000);
+        EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowFullScreen)) << "round " << round;
+    }
 }

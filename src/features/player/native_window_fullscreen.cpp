@@ -52,8 +52,14 @@ QCoro::Task<> NativeWindowFullscreen::enter() {
             qCDebug(nativeFullscreenLog) << "no window to put in full screen";
             co_return;
         }
-        if (nativeFullscreenReached(*window, true))
+        if (nativeFullscreenReached(*window, true)) {
+            // Full screen already, and not by this switch (a TV's window): leaving keeps it.
+            if (!m_entered)
+                m_keepOnExit = true;
             co_return;
+        }
+        m_keepOnExit = false;
+        m_entered = true;
         m_previous = window->visibility();
         window->showFullScreen();
         auto settled = nativeFullscreenSettled(window, true);
@@ -67,7 +73,8 @@ QCoro::Task<> NativeWindowFullscreen::enter() {
 QCoro::Task<> NativeWindowFullscreen::exit() {
     try {
         QPointer<QWindow> window = currentWindow();
-        if (!window || nativeFullscreenReached(*window, false))
+        m_entered = false;
+        if (!window || nativeFullscreenReached(*window, false) || m_keepOnExit)
             co_return;
         const QWindow::Visibility previous =
             (m_previous == QWindow::FullScreen || m_previous == QWindow::Hidden) ? QWindow::Windowed : m_previous;

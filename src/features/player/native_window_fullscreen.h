@@ -27,6 +27,10 @@ private:
 
     std::function<QWindow*()> m_window;
     QWindow::Visibility m_previous = QWindow::Windowed;
+    // This switch put the window in full screen.
+    bool m_entered = false;
+    // The window was in full screen before this switch was asked: it stays so.
+    bool m_keepOnExit = false;
 };
 
 }  // namespace kx
