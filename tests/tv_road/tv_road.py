@@ -449,8 +449,9 @@ def road_account(app):
     app.press(RIGHT, "Bảng xếp hạng", "to Bảng xếp hạng")
     app.press(OK, in_page, "the ranking opened", PAGE_WAIT)
     app.wait_shown("~Hạng 1,", "the ranking list")
-    for row in range(6):
-        app.press(DOWN, in_page, f"the ranking list, row {row + 2}")
+    # Down to the last row and past it: the focus stays on a row.
+    for row in range(12):
+        app.press(DOWN, "~Hạng ", f"the ranking list, row {row + 2}")
     to_sidebar(app, "the ranking")
 
 
