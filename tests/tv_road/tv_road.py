@@ -494,15 +494,17 @@ def matches_any(node, names):
         return False
 
 
-def open_title(app):
-    """From Home, the first row's title that plays without VIP, opened with OK; the
-    focus lands on its watch button."""
+def open_title(app, title=FREE_TITLE):
+    """From Home, a title of the first row (by default one that plays without VIP),
+    opened with OK; the focus lands on its watch button."""
     to_entry(app, "Trang chủ")
     app.press(RIGHT, in_page, "from the sidebar into Home")
     app.press_until(DOWN, lambda node: matches_any(node, FIRST_ROW), "down to Home's first row", limit=8)
     app.shot("home")
-    app.press_until(LEFT, FREE_TITLE, f"to {FREE_TITLE}", limit=8)
-    app.press(OK, watch_button, f"{FREE_TITLE} opened: its watch button takes the focus", PAGE_WAIT)
+    node, _ = app.focus_state()
+    key = RIGHT if FIRST_ROW.index(title) > FIRST_ROW.index(node.name) else LEFT
+    app.press_until(key, title, f"to {title}", limit=8)
+    app.press(OK, watch_button, f"{title} opened: its watch button takes the focus", PAGE_WAIT)
     app.wait_shown("Thư viện ảnh", "the title page")
 
 
@@ -536,6 +538,18 @@ def road_title_player(app):
         raise Fault("the controls came up on a seek")
     app.press(BACK, watch_button, "Back leaves the player to the title page's watch button", PAGE_WAIT)
     app.wait_shown("Thư viện ảnh", "Back from the player: the title page")
+
+
+VIP_TITLE = "Thần Y Tiểu Trấn"
+
+
+def road_vip_title(app):
+    """A title for VIP members only (the stand-in service refuses its episodes to the
+    sample user): its watch page offers "Mua VIP", which takes the focus; Back returns to
+    the title page's watch button."""
+    open_title(app, VIP_TITLE)
+    app.press(OK, "Mua VIP", "the VIP title's watch page: Mua VIP takes the focus", PAGE_WAIT)
+    app.press(BACK, watch_button, "Back from the VIP page to the title page's watch button", PAGE_WAIT)
 
 
 def road_gallery(app):
@@ -689,6 +703,7 @@ def main():
             road_account(app)
             road_title_player(app)
             road_gallery(app)
+            road_vip_title(app)
         else:
             walk_sidebar(app, signed_in=True)
             road_free_hd(app)
