@@ -8,6 +8,8 @@ namespace kx {
 
 namespace {
 constexpr int ticksBeforeRefocus = 2;
+// Enough for the pages a stack holds at once, each with its last element.
+constexpr int recentElements = 24;
 
 // The shown page of a TV shell below `root`, if any.
 QQuickItem* shownTvPageIn(QQuickItem* root) {
@@ -65,17 +67,46 @@ void TvFocusGuard::itemChange(ItemChange change, const ItemChangeData& value) {
         return;
     disconnect(m_focusWatch);
     m_lastPlace.clear();
+    m_recent.clear();
     if (value.window)
         m_focusWatch = connect(value.window, &QQuickWindow::activeFocusItemChanged, this, &TvFocusGuard::noteFocus);
 }
 
 void TvFocusGuard::noteFocus() {
     QQuickWindow* win = window();
-    if (!m_active || !win || !focusIsOnElement(win))
+    if (!m_active || !win)
         return;
+    QQuickItem* focused = win->activeFocusItem();
+    if (!focusIsOnElement(win)) {
+        // Once the focus change that gave it is over (a stack finishes its pop first).
+        if (focused && !kx::isFocusScope(focused)) {
+            QMetaObject::invokeMethod(this, [this, holder = QPointer<QQuickItem>(focused)] {
+                if (holder)
+                    restoreWithin(holder);
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    m_recent.removeAll(focused);
+    m_recent.removeAll(nullptr);
+    m_recent.prepend(focused);
+    if (m_recent.size() > recentElements)
+        m_recent.resize(recentElements);
     m_lastPlace.clear();
     for (QQuickItem* at = win->activeFocusItem()->parentItem(); at && at != win->contentItem(); at = at->parentItem())
         m_lastPlace.append(at);
+}
+
+void TvFocusGuard::restoreWithin(QQuickItem* holder) {
+    QQuickWindow* win = window();
+    if (!m_active || !win || win->activeFocusItem() != holder)
+        return;
+    for (const QPointer<QQuickItem>& element : std::as_const(m_recent)) {
+        if (element && holder->isAncestorOf(element) && canTakeFocus(element) && !liesOnCoveredPage(element)) {
+            element->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void TvFocusGuard::setActive(bool active) {

@@ -6,7 +6,9 @@
 // that was closed), else of the innermost focused scope (or of the nearest scope around
 // it that has one). No element has the
 // focus also when a plain item holds it: the arrows do nothing there, and a screen
-// reader finds nothing focused. Wraps the whole app and runs only while `active` (on TV devices);
+// reader finds nothing focused. A plain item that takes the focus while an element
+// inside it had it before (a page its stack shows again once the page over it closed)
+// gives it back to that element at once, without waiting for the checks. Wraps the whole app and runs only while `active` (on TV devices);
 // `enabled` belongs to every Qt Quick item (input), so the switch is `active`.
 //
 //   KxTvFocusGuard { anchors.fill: parent; active: FormFactor.deviceKind === FormFactor.Tv; App {} }
@@ -53,13 +55,17 @@ private:
     // Restarts the timer with a fresh count while active; stops it otherwise.
     void sync();
     void setIdleTicks(int ticks);
-    // Remembers the items around the element that has the focus now.
+    // Remembers the element that has the focus now and the items around it.
     void noteFocus();
+    // Gives the focus that `holder` holds to the element inside it that had it last.
+    void restoreWithin(QQuickItem* holder);
 
     QTimer m_timer;
     QMetaObject::Connection m_focusWatch;
     // The items around the last element that had the focus, innermost first.
     QList<QPointer<QQuickItem>> m_lastPlace;
+    // The elements that had the focus, the latest first.
+    QList<QPointer<QQuickItem>> m_recent;
     bool m_active = false;
     int m_interval = 700;
     int m_idleTicks = 0;

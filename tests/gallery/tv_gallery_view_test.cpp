@@ -150,6 +150,9 @@ TEST_F(TvGalleryViewTest, OneImageHasDimArrowsAndOneGoldDot) {
     fixture->settle();
     EXPECT_EQ(dot->width(), 26);
     EXPECT_FALSE(shown("tv-gallery-dot"));
+    // The hints are styled text: a screen reader gets their words, not their markup.
+    EXPECT_EQ(kxtest::accessibleName(shown("tv-gallery-key-hints")), "◀ ▶ Đổi ảnh, Quay lại Thoát");
+    EXPECT_EQ(kxtest::accessibleName(shown("tv-gallery-back-hint")), "Bấm Back để quay lại");
 }
 
 TEST_F(TvGalleryViewTest, EscapeWithNothingBehindOpensTheTitle) {

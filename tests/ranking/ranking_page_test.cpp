@@ -15,9 +15,11 @@
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QSet>
 
 namespace {
 
@@ -363,6 +365,38 @@ TEST_F(TvRankingViewTest, SevenTitlesMakeFourLinesAndKeysFollowThePeriod) {
     ASSERT_TRUE(waitFor("moviesView", "list"));
     ASSERT_TRUE(kxtest::runUntil([&] { return find("tv-rank-day-1-m1") != nullptr; }));
     EXPECT_EQ(rangesAsked(), QStringList({"week", "day"}));
+}
+
+// Down through the list moves the focus from row to row, and past the last row it stays
+// there: it never rests anywhere else between the moves (the list's own keys would move
+// its current line and give the focus to that line's plain item).
+TEST_F(TvRankingViewTest, DownThroughTheListKeepsTheFocusOnARow) {
+    QList<int> ranks;
+    for (int i = 1; i <= 20; ++i)
+        ranks << i;
+    service->script("GET", "/api/v1/ranking", DevReply::json(rankingTestAnswer(ranks)));
+    openTv();
+    ASSERT_TRUE(waitFor("moviesView", "list"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-ranking-tab-movies"; })) << focusName().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return find("tv-rank-week-1-m1") != nullptr; }));
+    QStringList visited;
+    for (int step = 0; step < 14; ++step) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+        const QString moved = focusName();
+        ASSERT_TRUE(moved.startsWith("tv-rank-week-")) << step << " " << moved.toStdString();
+        // The scroll that follows the move, its frames and posted events.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200) {
+            fixture->settle();
+            ASSERT_EQ(focusName(), moved) << "step " << step;
+        }
+        if (visited.isEmpty() || visited.last() != moved)
+            visited << moved;
+    }
+    // Ten lines of two: the left column from the first row to the last line's.
+    EXPECT_EQ(visited.size(), 10) << visited.join(' ').toStdString();
+    EXPECT_EQ(visited.last(), "tv-rank-week-19-m19");
 }
 
 TEST_F(TvRankingViewTest, LeaderboardHeaderIsTheFirstItem) {

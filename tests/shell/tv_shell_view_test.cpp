@@ -209,6 +209,30 @@ TEST_F(TvShell, SystemBackClosesOnlyFromTheArmedHome) {
     EXPECT_EQ(device.exits(), 1);
 }
 
+// The nine entries are taller than the 720-high canvas: the column scrolls so that the
+// selected entry shows whole, focused or not.
+TEST_F(TvShell, TheSelectedEntryShowsWholeOnAShortScreen) {
+    const auto whole = [&](QQuickItem* item) {
+        const QRectF rect = item->mapRectToScene(QRectF(QPointF(), item->size()));
+        return rect.top() >= 0 && rect.bottom() <= window->height();
+    };
+    QQuickItem* account = entry("account");
+    ASSERT_NE(account, nullptr);
+    ASSERT_FALSE(whole(account));  // below the edge at first
+    pageButton()->forceActiveFocus();
+    fixture.root()->setProperty("selectedIndex", kx::indexOfId(kx::fromVariantList(
+        fixture.root()->property("destinations").toList()), QStringLiteral("account")));
+    fixture.settle();
+    EXPECT_TRUE(whole(account));
+    EXPECT_TRUE(focusOn(pageButton()));  // the page keeps the focus
+
+    // Back to the top entry: the column comes back with it.
+    QQuickItem* search = entry("search");
+    fixture.root()->setProperty("selectedIndex", 0);
+    fixture.settle();
+    EXPECT_TRUE(whole(search));
+}
+
 TEST(TvSidebarFocus, TheNewestSidebarThatCanTakeFocusWins) {
     ShellDevice device(kx::DeviceKind::tv);
     kxtest::QmlViewFixture fixture(QSize(400, 720));

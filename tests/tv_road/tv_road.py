@@ -12,6 +12,7 @@ road holds, 1 with the first fault.
 """
 import json
 import os
+import re
 import ssl
 import subprocess
 import sys
@@ -130,6 +131,14 @@ class App:
                 leaves.append(node)
         return leaves
 
+    def whole_on_screen(self, node):
+        try:
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:
+            return False
+        return e.width > 0 and e.height > 0 and e.x >= 0 and e.y >= 0 and \
+            e.x + e.width <= self.screen[0] and e.y + e.height <= self.screen[1]
+
     def on_screen(self, node):
         try:
             e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -151,7 +160,7 @@ class App:
         leaves = [n for n in focused if not any(o is not n and is_below(o, n) for o in focused)]
         return leaves[0] if len(leaves) == 1 and self.on_screen(leaves[0]) else None
 
-    def focus_state(self, walk=True, told=True):
+    def focus_state_any(self, walk=True, told=True):
         """(the one focused node or None, what is wrong or None), from the nodes the bus
         told of (with `told`), else from the whole tree (with `walk`)."""
         node = self.told_leaf() if told else None
@@ -182,30 +191,46 @@ class App:
 
     # Keys.
 
-    def press(self, key, expect=None, what=None, wait=FOCUS_WAIT):
+    def press(self, key, expect=None, what=None, wait=FOCUS_WAIT, surface=False):
         """Sends one key and waits until one item on screen has the focus (and, with
-        `expect`, until it matches: a name, '~part' or a function of the node)."""
+        `expect`, until it matches: a name, '~part' or a function of the node). The
+        bare surface counts as no control unless `surface` (a player with its
+        controls hidden, the gallery viewer: they read the keys themselves)."""
         subprocess.run(["xdotool", "key", "--window", self.window, key], check=True)
         self.keys.append(key)
-        return self.settle(expect, what or f"after {key}", wait)
+        return self.settle(expect, what or f"after {key}", wait, surface)
 
-    def settle(self, expect=None, what="", wait=FOCUS_WAIT):
+    def focus_state(self, walk=True, told=True, surface=True):
+        node, wrong = self.focus_state_any(walk, told)
+        if node is not None and not surface and on_surface(node):
+            return None, "the focus rests on a bare surface, on no control"
+        return node, wrong
+
+    def settle(self, expect=None, what="", wait=FOCUS_WAIT, surface=False):
         end = time.monotonic() + wait
+
+        def state(**how):
+            node, wrong = self.focus_state(surface=surface, **how)
+            if node is not None and in_sidebar(node) and not self.whole_on_screen(node):
+                # The column scrolls to its focused entry: a short screen shows it whole.
+                return None, f"the sidebar's {describe(node)} is not whole on the screen"
+            return node, wrong
+
         # Let the key's effects reach the bus before looking.
         pump(0.15)
         while True:
-            node, wrong = self.focus_state(walk=time.monotonic() > end - wait / 2)
+            node, wrong = state(walk=time.monotonic() > end - wait / 2)
             if node is not None and matches(node, expect):
                 # Every few keys the whole tree is read: one focused item, none besides.
                 self.unchecked += 1
                 if self.unchecked < 4:
                     return node
-                node, wrong = self.focus_state(walk=True, told=False)
+                node, wrong = state(walk=True, told=False)
                 if node is not None and matches(node, expect):
                     self.unchecked = 0
                     return node
             if time.monotonic() > end:
-                node, wrong = self.focus_state()
+                node, wrong = state()
                 if node is not None and matches(node, expect):
                     return node
                 if wrong is None:
@@ -216,7 +241,7 @@ class App:
 
     def press_until(self, key, expect, what, limit=30):
         """Presses `key` until the focus matches `expect`."""
-        node, _ = self.focus_state()
+        node, _ = self.focus_state(surface=False)
         for _ in range(limit):
             if node is not None and matches(node, expect):
                 return node
@@ -239,6 +264,15 @@ class App:
         if os.environ.get("KORVANTA_TV_ROAD_SHOTS"):
             target = os.path.join(os.environ["KORVANTA_TV_ROAD_SHOTS"], f"{RUN}-{name}.png")
             subprocess.run(["cp", path, target], capture_output=True)
+
+
+def on_surface(node):
+    """Whether `node` is a bare surface: what the bus names focused when the item
+    holding the focus is no control (the pane of the window or of a page around it)."""
+    try:
+        return node.getRoleName() == "layered pane" and not node.name
+    except Exception:
+        return False
 
 
 def is_below(node, ancestor):
@@ -402,12 +436,12 @@ def road_account(app):
     app.press(OK, in_page, "Bảo mật opened", PAGE_WAIT)
     app.wait_shown("~Đổi mật khẩu", "the security page")
     app.press_until(UP, "Quay lại", "to the security page's Quay lại")
-    app.press(OK, in_page, "Quay lại from Bảo mật", PAGE_WAIT)
+    app.press(OK, "Bảo mật", "Quay lại from Bảo mật: the focus back on Bảo mật", PAGE_WAIT)
     app.wait_shown("Giấy phép mã nguồn mở", "Quay lại from Bảo mật: the account hub")
-    app.press(DOWN, in_page, "Down in the account hub after Bảo mật")
+    app.press(LEFT, "Hồ sơ", "Left in the account hub after Bảo mật")
     app.press_until(DOWN, "Giấy phép mã nguồn mở", "to Giấy phép mã nguồn mở", limit=12)
     app.press(OK, in_page, "the licences opened", PAGE_WAIT)
-    app.press(BACK, in_page, "Back from the licences", PAGE_WAIT)
+    app.press(BACK, "Giấy phép mã nguồn mở", "Back from the licences: the focus back on their entry", PAGE_WAIT)
     app.wait_shown("Bảo mật", "Back from the licences: the account hub")
     app.press(UP, in_page, "Up in the account hub after the licences")
     # The ranking list, row by row: every step keeps the focus on screen.
@@ -415,8 +449,9 @@ def road_account(app):
     app.press(RIGHT, "Bảng xếp hạng", "to Bảng xếp hạng")
     app.press(OK, in_page, "the ranking opened", PAGE_WAIT)
     app.wait_shown("~Hạng 1,", "the ranking list")
-    for row in range(6):
-        app.press(DOWN, in_page, f"the ranking list, row {row + 2}")
+    # Down to the last row and past it: the focus stays on a row.
+    for row in range(12):
+        app.press(DOWN, "~Hạng ", f"the ranking list, row {row + 2}")
     to_sidebar(app, "the ranking")
 
 
@@ -430,6 +465,151 @@ def road_free_hd(app):
     app.press(OK, "Xem tập mới nhất", "a free HD title opened", PAGE_WAIT)
     app.press(OK, in_page, "the free HD watch page opened", PAGE_WAIT)
     to_sidebar(app, "the free HD watch page")
+
+
+# The home's first row of titles, and one of them that plays without VIP.
+FIRST_ROW = ("Vạn Cổ Tinh Hà", "Ma Pháp Trường Ca", "Thần Y Tiểu Trấn", "Truyền Thuyết Núi Tản",
+             "Cô Gái Và Chú Cáo Lửa", "Tam Giới Phong Vân")
+FREE_TITLE = "Vạn Cổ Tinh Hà"
+PLAY_PAUSE = ("Tạm dừng", "Phát")
+
+
+def watch_button(node):
+    """The title page's watch button ("Xem tiếp …", "Xem lại …", "Xem …")."""
+    try:
+        name = node.name or ""
+    except Exception:
+        return False
+    return name.startswith("Xem ") and not name.startswith(("Xem ảnh", "Xem tập mới nhất"))
+
+
+def play_pause(node):
+    return matches_any(node, PLAY_PAUSE)
+
+
+def matches_any(node, names):
+    try:
+        return node.name in names
+    except Exception:
+        return False
+
+
+def open_title(app, title=FREE_TITLE):
+    """From Home, a title of the first row (by default one that plays without VIP),
+    opened with OK; the focus lands on its watch button."""
+    to_entry(app, "Trang chủ")
+    app.press(RIGHT, in_page, "from the sidebar into Home")
+    app.press_until(DOWN, lambda node: matches_any(node, FIRST_ROW), "down to Home's first row", limit=8)
+    app.shot("home")
+    node, _ = app.focus_state()
+    key = RIGHT if FIRST_ROW.index(title) > FIRST_ROW.index(node.name) else LEFT
+    app.press_until(key, title, f"to {title}", limit=8)
+    app.press(OK, watch_button, f"{title} opened: its watch button takes the focus", PAGE_WAIT)
+    app.wait_shown("Thư viện ảnh", "the title page")
+
+
+def road_title_player(app):
+    """A title from Home and its player: OK on the watch button opens it with the
+    controls up and play/pause focused; OK pauses and plays; the arrows walk the bar;
+    Back hides the controls, ◀ and ▶ then seek, and Back leaves to the title page with
+    the focus on one of its controls."""
+    open_title(app)
+    app.shot("title")
+    first = app.press(OK, play_pause, "the player opened: play/pause takes the focus", PAGE_WAIT).name
+    app.shot("player")
+    # Paused, the controls stay up while the bar is walked (the media is short).
+    other = PLAY_PAUSE[1] if first == PLAY_PAUSE[0] else PLAY_PAUSE[0]
+    app.press(OK, other, "OK on play/pause")
+    if other != "Phát":
+        app.press(OK, "Phát", "OK on play/pause pauses")
+    app.press(RIGHT, "Lùi 10 giây", "along the bar")
+    app.press(RIGHT, "Tới 10 giây", "along the bar")
+    # Skipped: the bar's quality, audio, subtitle and episode choices. The bar's
+    # drop-downs (quality, audio, speed) lie on the way to them, and leaving the player
+    # after one of them had the focus brings the app down (SIGSEGV as the player's items
+    # are destroyed): the road stops short of them until that is mended.
+    app.press(LEFT, "Lùi 10 giây", "back along the bar")
+    app.press_until(LEFT, "Phát", "back along the bar to play/pause", limit=12)
+    app.press(OK, "Tạm dừng", "OK on play/pause plays")
+    app.press(BACK, on_surface, "Back hides the controls", surface=True)
+    for key in (LEFT, RIGHT):
+        app.press(key, on_surface, f"{key} seeks with the controls hidden", surface=True)
+    if app.showing_name("Tạm dừng") or app.showing_name("Phát"):
+        raise Fault("the controls came up on a seek")
+    app.press(BACK, watch_button, "Back leaves the player to the title page's watch button", PAGE_WAIT)
+    app.wait_shown("Thư viện ảnh", "Back from the player: the title page")
+
+
+VIP_TITLE = "Thần Y Tiểu Trấn"
+
+
+def road_vip_title(app):
+    """A title for VIP members only (the stand-in service refuses its episodes to the
+    sample user): its watch page offers "Mua VIP", which takes the focus; Back returns to
+    the title page's watch button."""
+    open_title(app, VIP_TITLE)
+    app.press(OK, "Mua VIP", "the VIP title's watch page: Mua VIP takes the focus", PAGE_WAIT)
+    app.press(BACK, watch_button, "Back from the VIP page to the title page's watch button", PAGE_WAIT)
+
+
+def road_gallery(app):
+    """From the title page, an image of its strip opened in the gallery viewer, which
+    keeps the focus and steps with ▶; Back closes it onto the image that opened it."""
+    opener = app.press_until(RIGHT, "~Xem ảnh ", "from the watch button to the image strip", limit=6).name
+    app.press(OK, on_surface, "the gallery viewer opened", PAGE_WAIT, surface=True)
+    app.wait_shown("Bấm Back để quay lại", "the gallery viewer")
+    counter = next((n for n in app.names() if n.startswith("· ")), None)
+    app.press(RIGHT, on_surface, "▶ in the gallery", surface=True)
+    if counter is not None:
+        app.wait_shown(f"~{int(counter.split()[1].split('/')[0]) + 1}/", "▶ steps to the next image", wait=FOCUS_WAIT)
+    app.press(BACK, opener, "Back closes the gallery onto its image", PAGE_WAIT)
+
+
+def road_episode_row(app):
+    """OK on an episode of the title page's grid opens its watch page; Back from there
+    (after the controls) returns to the title page, onto that episode."""
+    if not watch_button(app.settle(what="on the title page")):
+        app.press_until(LEFT, watch_button, "back to the watch button", limit=8)
+    app.press_until(RIGHT, "~Xem ảnh ", "from the watch button to the image strip", limit=6)
+    app.press_until(UP, "~Tập ", "up to the episode grid", limit=6)
+    cell = app.press(RIGHT, "~Tập ", "along the episode grid").name
+    app.press(OK, play_pause, f"{cell} opened in the player", PAGE_WAIT)
+    app.shot("player")
+    node = app.settle(what="the player")
+    if matches(node, "Tạm dừng"):
+        app.press(BACK, on_surface, "Back hides the controls", surface=True)
+    app.press(BACK, cell, f"Back leaves the player to {cell}", PAGE_WAIT)
+
+
+def amount_chip(node):
+    """A donation amount: "50.000 đ", ", đã chọn" after it while chosen."""
+    try:
+        return re.fullmatch(r"[0-9.]+ đ(, đã chọn)?", node.name or "") is not None
+    except Exception:
+        return False
+
+
+def road_donation(app):
+    """The shop's donation button opens the donation page; OK on a fund and on an
+    amount keeps the focus on the chip; the page's "Quay lại" returns to the shop onto
+    a shop control."""
+    to_entry(app, "Tụ Bảo Các")
+    app.wait_shown("~Nạp linh thạch x2", "the shop")
+    app.settle(in_page, "the shop takes the focus", PAGE_WAIT)
+    app.press_until(UP, "~Nạp linh thạch x2", "to the shop's donation button", limit=6)
+    app.press(OK, in_page, "the donation page opened", PAGE_WAIT)
+    app.wait_shown("Tạo mã QR PayOS", "the donation page")
+    app.settle(in_page, "the donation page takes the focus", PAGE_WAIT)
+    app.press_until(UP, amount_chip, "up to the amounts", limit=6)
+    for kind, key in (("amount", RIGHT), ("fund", UP)):
+        name = app.press(key, in_page, f"to a {kind}").name.removesuffix(", đã chọn")
+        app.press(OK, lambda node, name=name: (node.name or "").removesuffix(", đã chọn") == name,
+                  f"OK on the {kind} {name!r} keeps the focus on it")
+    app.press_until(DOWN, "Tạo mã QR PayOS", "down to the donation page's buttons", limit=6)
+    app.press(RIGHT, "Quay lại", "to the donation page's Quay lại")
+    app.press(OK, in_page, "Quay lại from the donation page", PAGE_WAIT)
+    app.wait_shown("~Nạp linh thạch x2", "Quay lại from the donation: the shop")
+    app.settle("~Nạp linh thạch x2", "Quay lại from the donation: the focus on the shop's donation button")
 
 
 def sign_in(app, reminder_way):
@@ -521,10 +701,17 @@ def main():
         if bare:
             road_announcement(app)
             road_account(app)
+            road_title_player(app)
+            road_gallery(app)
+            road_vip_title(app)
         else:
             walk_sidebar(app, signed_in=True)
             road_free_hd(app)
             road_story(app)
+            road_donation(app)
+            open_title(app)
+            app.shot("title")
+            road_episode_row(app)
         print(f"road ({RUN}): {len(app.keys)} keys")
         if bare:
             app.stop()

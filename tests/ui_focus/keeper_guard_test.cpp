@@ -136,6 +136,32 @@ TEST_F(GuardView, FocusHeldByAPlainItemGoesToItsFirstControl) {
     delete input;
 }
 
+// A page shown again once the page over it closed gets the focus from its stack on its
+// plain root: the control it had last takes it back at once, not the first one after
+// the checks.
+TEST_F(FocusView, APageShownAgainGivesTheFocusBackToItsLastControl) {
+    load("GuardStackSample.qml");
+    auto* guard = qobject_cast<kx::TvFocusGuard*>(fixture.root());
+    ASSERT_NE(guard, nullptr);
+    guard->setCheckInterval(600000);  // no check runs: the return is the page's own
+    ASSERT_TRUE(focusReaches("first", 2000));
+    item("second")->forceActiveFocus();
+    ASSERT_EQ(focusedName(), QStringLiteral("second"));
+
+    QMetaObject::invokeMethod(fixture.root(), "cover");
+    ASSERT_TRUE(focusReaches("cover-button", 2000));
+    QMetaObject::invokeMethod(fixture.root(), "uncover");
+    EXPECT_TRUE(focusReaches("second", 2000)) << focusedName().toStdString();
+
+    // Its last control gone meanwhile, the one it had before takes the focus.
+    QMetaObject::invokeMethod(fixture.root(), "cover");
+    ASSERT_TRUE(focusReaches("cover-button", 2000));
+    delete item("second");
+    QMetaObject::invokeMethod(fixture.root(), "uncover");
+    EXPECT_TRUE(focusReaches("first", 2000)) << focusedName().toStdString();
+    EXPECT_EQ(guard->idleTicks(), 0);
+}
+
 // A sheet closed under the focus: what is shown where it was takes the focus, not the
 // first element of the window ("a", first in reading order, elsewhere).
 TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {

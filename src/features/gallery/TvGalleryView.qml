@@ -264,6 +264,8 @@ FocusScope {
                       + "<b><font color=\"#f4f2ed\">Quay lại</font></b> Thoát"
                 color: Theme.textMuted
                 font.pixelSize: 16
+                // Read as words, not as the markup that styles them.
+                Accessible.name: "◀ ▶ Đổi ảnh, Quay lại Thoát"
             }
         }
     }

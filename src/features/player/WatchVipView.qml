@@ -8,6 +8,18 @@ Item {
     objectName: "watch-vip"
 
     required property WatchScreenState watchState
+    // A remote has nothing to point with: the way on takes the focus.
+    readonly property bool tv: FormFactor.layout === FormFactor.Tv
+
+    // The remote's Back leaves as the back button does: the page lies outside the TV
+    // shell, which would otherwise take it.
+    Keys.onPressed: (event) => {
+        if (root.tv && (event.key === Qt.Key_Back || event.key === Qt.Key_Escape)) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                root.watchState.onBack()
+        }
+    }
 
     KxStateMessage {
         objectName: "watch-vip-message"
@@ -27,6 +39,7 @@ Item {
             size: KxButtonSize.Medium
             icon: KxIcons.crown
             label: root.watchState.buyVipLabel
+            autofocus: root.tv
             onPressed: root.watchState.buyVip()
         }
     }
@@ -44,5 +57,7 @@ Item {
 
     WatchBackButton {
         watchState: root.watchState
+        // The buy button is shown disabled while payments are off.
+        autofocus: root.tv && !root.watchState.paymentsEnabled
     }
 }

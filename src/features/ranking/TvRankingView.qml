@@ -136,6 +136,10 @@ Rectangle {
             // focus ring room.
             clip: true
             cacheBuffer: 400
+            // The rows move the focus themselves: an arrow they leave (Down past the last
+            // row) would make the list focus another line's plain item. Their loaders keep
+            // the rows from switching these keys off on their own.
+            keyNavigationEnabled: false
             readonly property var lines: root.view === "list" ? root.ranking.tvLines(root.rows.length, root.users) : []
             model: lines
             delegate: Item {

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // The TV sidebar, 118 wide: the logo mark, then one icon entry per destination in a
-// column that scrolls to the focused entry. Entries never take focus by themselves;
+// column that scrolls to the focused entry, and to the selected one when the selection
+// changes (on a short screen the last entries lie below its edge). Entries never take focus by themselves;
 // `KxTvSidebarFocus` hands focus to them from pages and from the shell.
 Rectangle {
     id: root
@@ -18,6 +19,13 @@ Rectangle {
 
     Accessible.role: Accessible.Grouping
     Accessible.name: sidebarState.menuLabel
+
+    function revealSelected() {
+        const slot = slots.itemAt(root.selectedIndex)
+        if (slot)
+            entries.reveal(slot)
+    }
+    onSelectedIndexChanged: revealSelected()
 
     KxTvSidebarState {
         id: sidebarState
@@ -61,6 +69,7 @@ Rectangle {
             Item { width: 1; height: 18 }
 
             Repeater {
+                id: slots
                 model: root.destinations
 
                 Column {
@@ -78,7 +87,11 @@ Rectangle {
                         selected: slot.index === root.selectedIndex
                         onActivate: root.select(slot.index)
                         onFocusedChanged: if (focused) entries.reveal(slot)
-                        Component.onCompleted: sidebarState.setTarget(slot.index, entry)
+                        Component.onCompleted: {
+                            sidebarState.setTarget(slot.index, entry)
+                            if (slot.index === root.selectedIndex)
+                                Qt.callLater(root.revealSelected)
+                        }
                     }
                 }
             }
