@@ -46,6 +46,13 @@ for _ in $(seq 1 300); do
 done
 bus_up || { echo "FAIL: the accessibility bus did not come up"; exit 1; }
 
+# A listening screen reader when the test asks for one (KORVANTA_ATSPI_LISTENER=1).
+if [ "${KORVANTA_ATSPI_LISTENER:-}" = 1 ]; then
+  /usr/bin/python3 "$(dirname "$0")/listening_reader.py" >/dev/null 2>&1 &
+  READER_PID=$!
+  trap 'kill "$READER_PID" "$LAUNCHER_PID" 2>/dev/null; wait "$LAUNCHER_PID" 2>/dev/null' EXIT
+fi
+
 # The software renderer unless the test asks for another (KORVANTA_ATSPI_QUICK_BACKEND).
 export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND="${KORVANTA_ATSPI_QUICK_BACKEND:-software}"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 KORVANTA_ATSPI_BUS=1

@@ -146,6 +146,19 @@ VideoOverlayScope {
         KxToolTip { text: label; visible: parent.hovered; delay: 400 }
         FocusMark { radius: 12 }
         background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
+        // The list's rows are shown only with the list: a row left visible on its own
+        // turns shown as the closed list is torn down, and with a screen reader listening
+        // that announcement reaches a row half destroyed and crashes the program.
+        delegate: ItemDelegate {
+            required property var model
+            required property int index
+            width: ListView.view ? ListView.view.width : implicitWidth
+            text: model[select.textRole]
+            font.weight: select.currentIndex === index ? Font.DemiBold : Font.Normal
+            highlighted: select.highlightedIndex === index
+            hoverEnabled: select.hoverEnabled
+            visible: select.popup.visible
+        }
         contentItem: Text {
             leftPadding: 10
             text: select.displayText
