@@ -1,4 +1,4 @@
-// The desktop player's parts on their own: which panels stay open together and how the
+// The desktop player's pieces on their own: which panels stay open together and how the
 // episode list scrolls and drags, the seek row's drag and preview, the controls row's
 // places, the centre card and source line, the speed list and the network reading.
 #include "features/player/win_controls_row.h"

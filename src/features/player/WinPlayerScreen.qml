@@ -31,6 +31,7 @@ VideoOverlayScope {
     // The subtitle line stands above the bottom bar while the bar shows.
     readonly property var barHeights: [bottomColumn.bottomBar.height, height]
     onBarHeightsChanged: screen.measureBottomBar(barHeights[0], barHeights[1])
+
     // The focus node: arrows never move the focus between the bar's controls.
     Item {
         id: focusNode
