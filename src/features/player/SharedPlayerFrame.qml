@@ -28,211 +28,6 @@ Rectangle {
 
     Component.onCompleted: stateObject.begin()
 
-    // ---- small controls
-
-    component RoundButton: AbstractButton {
-        id: round
-        property string label
-        property string svg
-        property real size: 36
-        property bool drawPause: false
-        readonly property real square: Math.max(44, size)
-        width: square
-        height: square
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        KxToolTip { text: round.label; visible: round.hovered; delay: 600 }
-        hoverEnabled: true
-        background: null
-        contentItem: Item {
-            Rectangle {
-                anchors.centerIn: parent
-                width: round.size
-                height: round.size
-                radius: round.size / 2
-                color: "#99000000"
-                KxIcon {
-                    visible: !round.drawPause
-                    anchors.centerIn: parent
-                    size: round.size / 2
-                    svg: round.svg
-                    color: Theme.cream
-                }
-                Row {
-                    visible: round.drawPause
-                    anchors.centerIn: parent
-                    spacing: round.size / 10
-                    Repeater {
-                        model: 2
-                        Rectangle { width: round.size / 8; height: round.size * 0.4; radius: width / 2; color: Theme.cream }
-                    }
-                }
-            }
-        }
-    }
-
-    component BarButton: AbstractButton {
-        id: bar
-        property string label
-        property string svg
-        property bool active: false
-        property bool subtitleIcon: false
-        width: 44
-        height: 44
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
-        hoverEnabled: true
-        background: Rectangle {
-            anchors.centerIn: parent
-            width: 40
-            height: 40
-            radius: 20
-            color: bar.pressed ? "#33ffffff" : bar.hovered ? "#1affffff" : "transparent"
-        }
-        contentItem: Item {
-            KxIcon {
-                visible: !bar.subtitleIcon
-                anchors.centerIn: parent
-                size: 20
-                svg: bar.svg
-                color: bar.active ? Theme.gold : Theme.cream
-            }
-            // Subtitles: a rounded rectangle with two small arcs.
-            Rectangle {
-                visible: bar.subtitleIcon
-                anchors.centerIn: parent
-                width: 20
-                height: 15
-                radius: 3
-                color: "transparent"
-                border.width: 2
-                border.color: bar.active ? Theme.gold : Theme.cream
-                Text {
-                    anchors.centerIn: parent
-                    text: "cc"
-                    font.family: root.fontName
-                    font.pixelSize: 9
-                    font.weight: Font.Bold
-                    color: bar.active ? Theme.gold : Theme.cream
-                }
-            }
-        }
-    }
-
-    component Pill: AbstractButton {
-        id: pill
-        property string label
-        property bool primary: false
-        height: 36
-        width: pillText.implicitWidth + 32
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        background: Rectangle {
-            radius: height / 2
-            color: pill.primary ? Theme.gold : "#1f4d3a"
-        }
-        contentItem: Text {
-            id: pillText
-            text: pill.label
-            textFormat: Text.PlainText
-            font.family: root.fontName
-            font.pixelSize: 14
-            font.weight: Font.Bold
-            color: pill.primary ? "#111111" : Theme.cream
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
-    component BackButton: RoundButton {
-        objectName: "shared-inline-back"
-        label: "Quay lại"
-        svg: KxIcons.back
-        size: 36
-        onClicked: if (root.onBack) root.onBack()
-    }
-
-    // ---- the message form
-
-    component Message: Item {
-        id: message
-        property bool compact: root.mini
-        property string text
-        property bool busy: false
-        property var actions: []
-        property bool tappable: false
-        property bool closable: false
-        property bool showBack: false
-        anchors.fill: parent
-
-        MouseArea {
-            anchors.fill: parent
-            enabled: message.tappable
-            onClicked: if (root.onOpen) root.onOpen()
-        }
-        Column {
-            anchors.centerIn: parent
-            width: parent.width - 2 * (message.compact ? 12 : 24)
-            spacing: 0
-            KxSpinner {
-                visible: message.busy
-                anchors.horizontalCenter: parent.horizontalCenter
-                size: message.compact ? 20 : 28
-                color: Theme.gold
-                semanticsLabel: message.text
-            }
-            Item { visible: message.busy; width: 1; height: message.compact ? 6 : 12 }
-            Text {
-                objectName: "shared-message-text"
-                width: parent.width
-                text: message.text
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: message.compact ? 4 : 6
-                elide: Text.ElideRight
-                font.family: root.fontName
-                font.pixelSize: message.compact ? 12 : 14
-                font.weight: Font.Medium
-                lineHeight: 1.3
-                color: Theme.cream
-            }
-            Item { visible: message.actions.length > 0 && !message.compact; width: 1; height: 12 }
-            Flow {
-                visible: message.actions.length > 0 && !message.compact
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width, implicitWidth)
-                spacing: 10
-                Repeater {
-                    model: message.compact ? [] : message.actions
-                    Pill {
-                        required property var modelData
-                        objectName: "shared-action-" + modelData.key
-                        label: modelData.label
-                        primary: modelData.primary
-                        onClicked: stateObject.pressAction(modelData.key)
-                    }
-                }
-            }
-        }
-        RoundButton {
-            objectName: "shared-close"
-            visible: message.closable
-            label: "Đóng trình phát"
-            svg: KxIcons.close
-            size: message.compact ? 28 : 36
-            x: parent.width - 6 - width + (width - size) / 2
-            y: 6 - (height - size) / 2
-            onClicked: stateObject.close()
-        }
-        BackButton {
-            visible: message.showBack && !message.compact
-            x: 6 - (width - size) / 2
-            y: 6 - (height - size) / 2
-        }
-    }
-
     // ---- the picture, under everything, the loading message included: the engine opens
     // the file only once its picture was drawn
 
@@ -255,7 +50,8 @@ Rectangle {
 
     Component {
         id: messageForm
-        Message {
+        SharedPlayerMessage {
+            frame: root
             text: stateObject.messageText
             busy: stateObject.messageBusy
             actions: stateObject.messageActions
@@ -285,7 +81,7 @@ Rectangle {
                 color: Theme.gold
                 semanticsLabel: "Đang tải"
             }
-            RoundButton {
+            SharedRoundButton {
                 objectName: "shared-mini-play"
                 label: stateObject.playLabel
                 svg: KxIcons.play
@@ -295,7 +91,7 @@ Rectangle {
                 y: parent.height - 6 - size - (height - size) / 2
                 onClicked: stateObject.playOrPause()
             }
-            RoundButton {
+            SharedRoundButton {
                 objectName: "shared-close"
                 label: "Đóng trình phát"
                 svg: KxIcons.close
@@ -361,7 +157,8 @@ Rectangle {
                 }
             }
 
-            Message {
+            SharedPlayerMessage {
+                frame: root
                 visible: stateObject.overlay !== "controls"
                 text: stateObject.messageText
                 actions: stateObject.messageActions
@@ -383,7 +180,7 @@ Rectangle {
                     anchors.margins: 8
                 }
 
-                RoundButton {
+                SharedRoundButton {
                     objectName: "shared-inline-play"
                     visible: stateObject.controlsVisible && !stateObject.spinner
                     anchors.centerIn: parent
@@ -440,83 +237,9 @@ Rectangle {
                                 GradientStop { position: 1; color: "#cc000000" }
                             }
                         }
-                        Item {
+                        SharedSeekBar {
                             id: seekBar
-                            x: 12
-                            width: parent.width - 24
-                            height: 40
-                            KiemTimeline {
-                                objectName: "shared-inline-timeline"
-                                y: 10
-                                width: parent.width
-                                height: 20
-                                played: stateObject.playedFraction
-                                buffered: stateObject.bufferedFraction
-                                animate: stateObject.playing && visible
-                                Accessible.role: Accessible.Slider
-                                Accessible.name: "Thanh tiến độ"
-                                Accessible.description: stateObject.timeText
-                            }
-                            MouseArea {
-                                objectName: "shared-inline-seekbar"
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                preventStealing: true
-                                property bool dragging: false
-                                property real pressX: 0
-                                onPressed: mouse => { pressX = mouse.x; dragging = false }
-                                onPositionChanged: mouse => {
-                                    if (pressed && !dragging && Math.abs(mouse.x - pressX) > 4) {
-                                        dragging = true
-                                        stateObject.seekDragStart(mouse.x, width)
-                                    } else if (pressed && dragging) {
-                                        stateObject.seekDragUpdate(mouse.x, width)
-                                    } else if (!pressed) {
-                                        stateObject.seekHover(mouse.x, width)
-                                    }
-                                }
-                                onReleased: mouse => {
-                                    if (dragging)
-                                        stateObject.seekDragEnd()
-                                    else
-                                        stateObject.seekTap(mouse.x, width)
-                                    dragging = false
-                                }
-                                onCanceled: { if (dragging) stateObject.seekDragCancel(); dragging = false }
-                                onExited: stateObject.seekLeave()
-                            }
-                            // The preview: a time label, or the thumbnail when the track has one.
-                            Rectangle {
-                                visible: stateObject.seekPreview.visible === true && stateObject.seekPreview.thumb !== true
-                                enabled: false
-                                x: stateObject.seekPreview.left || 0
-                                y: parent.height - 32 - height
-                                width: 56
-                                height: 24
-                                radius: 5
-                                color: "#e6111111"
-                                Text {
-                                    textFormat: Text.PlainText
-                                    anchors.centerIn: parent
-                                    text: stateObject.seekPreview.label || ""
-                                    font.family: root.fontName
-                                    font.pixelSize: 12
-                                    color: Theme.cream
-                                }
-                            }
-                            SeekPreviewThumb {
-                                visible: stateObject.seekPreview.visible === true && stateObject.seekPreview.thumb === true
-                                enabled: false
-                                width: 144
-                                x: stateObject.seekPreview.left || 0
-                                y: parent.height - 32 - height
-                                image: stateObject.seekPreview.image || ""
-                                tileX: stateObject.seekPreview.tileX || 0
-                                tileY: stateObject.seekPreview.tileY || 0
-                                tileWidth: stateObject.seekPreview.tileWidth || 160
-                                tileHeight: stateObject.seekPreview.tileHeight || 90
-                                label: stateObject.seekPreview.label || ""
-                            }
+                            frameState: stateObject
                         }
                         Row {
                             x: 12
@@ -540,105 +263,10 @@ Rectangle {
                             Row {
                                 id: rightButtons
                                 height: 44
-                                AbstractButton {
-                                    id: variantButton
-                                    objectName: "shared-inline-variant"
-                                    visible: stateObject.showQuality
-                                    width: variantPill.width + 8
-                                    height: 44
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: "Chất lượng"
-                                    // The open menu stands where the tooltip would.
-                                    KxToolTip { text: "Chất lượng"; visible: variantButton.hovered && !variantMenu.visible; delay: 600 }
-                                    hoverEnabled: true
-                                    background: null
-                                    contentItem: Item {
-                                        Rectangle {
-                                            id: variantPill
-                                            anchors.centerIn: parent
-                                            height: 28
-                                            width: variantText.implicitWidth + 20
-                                            radius: 14
-                                            color: "#99000000"
-                                            border.width: 1
-                                            border.color: "#55ffffff"
-                                            Text {
-                                                id: variantText
-                                                anchors.centerIn: parent
-                                                text: stateObject.qualityLabel
-                                                textFormat: Text.PlainText
-                                                font.family: root.fontName
-                                                font.pixelSize: 12
-                                                font.weight: Font.Bold
-                                                color: Theme.cream
-                                            }
-                                        }
-                                    }
-                                    onClicked: {
-                                        stateObject.variantMenuOpened()
-                                        variantMenu.picked = ""
-                                        variantMenu.open()
-                                    }
-                                    Menu {
-                                        id: variantMenu
-                                        objectName: "shared-inline-variant-menu"
-                                        property string picked: ""
-                                        // Above the button, growing to the left from its
-                                        // right edge; kept 8 inside the window.
-                                        x: variantButton.width - width
-                                        y: -height
-                                        margins: 8
-                                        // As wide as the longest label needs, up to the window.
-                                        contentWidth: {
-                                            let widest = 0
-                                            for (let i = 0; i < count; ++i) {
-                                                const entry = itemAt(i)
-                                                if (entry)
-                                                    widest = Math.max(widest, entry.implicitWidth)
-                                            }
-                                            const room = Window.window ? Window.window.width - 16 - leftPadding - rightPadding : widest
-                                            return Math.min(widest, room)
-                                        }
-                                        onClosed: stateObject.variantMenuClosed(picked)
-                                        background: Rectangle {
-                                            implicitWidth: 220
-                                            radius: 10
-                                            color: Theme.surface
-                                            border.width: 1
-                                            border.color: "#33ffffff"
-                                        }
-                                        Repeater {
-                                            model: stateObject.variantEntries
-                                            MenuItem {
-                                                required property var modelData
-                                                objectName: "shared-inline-variant-" + modelData.id
-                                                height: 36
-                                                Accessible.name: modelData.label
-                                                onTriggered: variantMenu.picked = modelData.id
-                                                background: null
-                                                contentItem: Row {
-                                                    Text {
-                                                        textFormat: Text.PlainText
-                                                        width: 20
-                                                        text: modelData.selected ? "✓" : ""
-                                                        color: Theme.gold
-                                                        font.family: root.fontName
-                                                        font.pixelSize: 13
-                                                    }
-                                                    Text {
-                                                        text: modelData.label
-                                                        textFormat: Text.PlainText
-                                                        color: modelData.selected ? Theme.gold : Theme.cream
-                                                        font.family: root.fontName
-                                                        font.pixelSize: 13
-                                                        font.weight: modelData.selected ? Font.Bold : Font.Medium
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
+                                SharedQualityButton {
+                                    frameState: stateObject
                                 }
-                                BarButton {
+                                SharedBarButton {
                                     objectName: "shared-inline-subtitles"
                                     visible: stateObject.showSubtitles
                                     label: stateObject.subtitleLabel
@@ -646,7 +274,7 @@ Rectangle {
                                     subtitleIcon: true
                                     onClicked: stateObject.toggleSubtitles()
                                 }
-                                BarButton {
+                                SharedBarButton {
                                     objectName: "shared-inline-fullscreen"
                                     label: "Toàn màn hình"
                                     svg: KxIcons.fullscreen
@@ -666,7 +294,8 @@ Rectangle {
                     onRestart: stateObject.resumeFromStart()
                 }
 
-                BackButton {
+                SharedBackButton {
+                    frame: root
                     visible: stateObject.controlsVisible && root.onBack !== null
                     x: 6 - (width - size) / 2
                     y: 6 - (height - size) / 2

@@ -1,16 +1,21 @@
 // The desktop build's full-window player: drives the engine it is given (never creates or
-// disposes it), keeps the controls' auto-hide, the resume notice, the network tracking,
-// the seek-preview cues, the keyboard and wheel shortcuts, the subtitle shortcuts, the
-// buffer wait, fullscreen, minimize and exit. WinPlayerScreen.qml only lays it out.
+// disposes it), keeps the controls' auto-hide, the resume notice, the buffer wait, the
+// keyboard, wheel and remote keys, fullscreen, minimize and exit, and composes the rest:
+// the panels (win_player_panels), the seek row (win_seek_row), the controls row
+// (win_controls_row), the network reading (win_network_watch) and the remote's focus
+// (win_remote_focus). WinPlayerScreen.qml only lays it out.
 #pragma once
 
 #include "core/netquality/net_kind.h"
-#include "core/netquality/network_quality_tracker.h"
 #include "core/player/desktop_player_status.h"
 #include "core/player/playback_request.h"
-#include "core/player/subtitle_style.h"
 #include "core/player/thumbnail_vtt.h"
-#include "features/player/win_player_layout.h"
+#include "features/player/win_controls_row.h"
+#include "features/player/win_network_watch.h"
+#include "features/player/win_player_panels.h"
+#include "features/player/win_player_rules.h"
+#include "features/player/win_remote_focus.h"
+#include "features/player/win_seek_row.h"
 #include "platform/async/serial_queue.h"
 #include "ui/nav/window_key_watch.h"
 
@@ -40,24 +45,6 @@ class TuLuyenBarState;
 class UpNextController;
 class WindowFullscreen;
 struct PlayerGestureSettings;
-
-// ---- pure rules of the screen ----
-
-// Arrow left/right: ∓10; J/L: ∓ the gesture step; none for other keys.
-std::optional<double> seekDeltaForKey(int key, int seekStepSec);
-// Home: 0; End: the duration less 1 s (0 for 1 s or less), none without a duration.
-std::optional<double> seekTargetForKey(int key, double durationSec);
-// Arrow up +1, arrow down −1.
-std::optional<int> volumeStepsForKey(int key);
-// volume + 5 × steps within 0..100.
-double volumeAfterSteps(int steps, double volume);
-// "[" / "]": offset ∓0.1 s; "=", "+": size +2; "-": size −2 (numpad keys alike). Normalised;
-// a value already at its limit gives the normalised input back.
-std::optional<SubtitleStyle> subtitleStyleForShortcut(const SubtitleStyle& style, int key);
-// "Lệch phụ đề +0,3 giây", "Lệch phụ đề −0,25 giây", "Cỡ chữ 74".
-QString subtitleShortcutLabel(int key, const SubtitleStyle& style);
-// The shortcut list shown on the fullscreen button's second tooltip.
-QString winPlayerHintText(int seekStepSec);
 
 // What the owner hands the screen. Callbacks left empty are absent.
 struct WinPlayerScreenArgs {
@@ -186,7 +173,7 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(double resumeNoticeTop READ resumeNoticeTop NOTIFY changed)
 
 public:
-    static constexpr double episodeRowHeight = 52;
+    static constexpr double episodeRowHeight = WinPlayerPanels::episodeRowHeight;
     static constexpr double bufferWaitTargetSec = 120;
 
     explicit WinPlayerScreen(WinPlayerScreenArgs args, QObject* parent = nullptr);
@@ -224,7 +211,7 @@ public:
     QObject* engineObject() const;
     bool showNetworkBadge() const;
     int netLevel() const;
-    bool networkPanelOpen() const { return m_networkPanelOpen; }
+    bool networkPanelOpen() const { return m_panels.networkOpen(); }
     bool showNetworkPanel() const;
     QObject* netPanelObject() const;
     bool showMirrorRow() const;
@@ -250,7 +237,7 @@ public:
     bool showSubtitleMenu() const { return m_args.subtitleAdjustable.has_value(); }
     bool subtitleStyleable() const { return m_args.subtitleAdjustable.value_or(false); }
     bool hasSubtitleUrl() const;
-    bool subtitlePanelOpen() const { return m_subtitlePanelOpen; }
+    bool subtitlePanelOpen() const { return m_panels.subtitlesOpen(); }
     QVariantList speedEntries() const;
     int speedIndex() const;
     bool hasEpisodePanel() const;
@@ -263,25 +250,25 @@ public:
     int resumeSec() const { return int(m_resumeSec.value_or(0)); }
     QString flashText() const { return m_flashText.value_or(QString()); }
     double volumeFlash() const { return m_volumeFlash.value_or(-1); }
-    bool episodePanelOpen() const { return m_episodePanelOpen; }
+    bool episodePanelOpen() const { return m_panels.episodesOpen(); }
     QVariantList episodeRows() const;
-    double episodeScrollY() const { return m_episodeScrollY; }
-    double episodeDragOffset() const { return m_episodeDragOffset; }
+    double episodeScrollY() const { return m_panels.episodeScrollY(); }
+    double episodeDragOffset() const { return m_panels.episodeDragOffset(); }
     // The present controls of the row, in bar order, with the widths the view measured.
     QList<WinBarControl> barControls() const;
     WinBarFit barFit() const;
     QVariantMap barPlaces() const;
     QVariantList barMenuRows() const;
-    bool hasBarMenu() const { return !barFit().inMenu.isEmpty(); }
-    bool barMenuOpen() const { return m_barMenuOpen; }
+    bool hasBarMenu() const { return m_controlsRow.hasMenu(barPresence()); }
+    bool barMenuOpen() const { return m_panels.barMenuOpen(); }
     bool showBarMenu() const;
     double resumeNoticeTop() const;
     static double barSpacing() { return winBarSpacing; }
     static double barGroupGap() { return winBarGroupGap; }
     bool fullscreenOn() const { return m_fullscreen; }
     bool exiting() const { return m_exiting; }
-    const std::optional<NetQualityReading>& reading() const { return m_reading; }
-    const QList<ThumbnailCue>& thumbnailCues() const { return m_cues; }
+    const std::optional<NetQualityReading>& reading() const { return m_network.reading(); }
+    const QList<ThumbnailCue>& thumbnailCues() const { return m_seekRow.cues(); }
 
     // Activity: shows the controls and restarts the hide wait.
     Q_INVOKABLE void poke();
@@ -371,12 +358,9 @@ private:
     std::optional<bool> remoteKey(int key, bool repeat);
     bool remoteArrow(int key, bool repeat);
     bool remoteBack();
-    QQuickItem* remoteFocused() const;
-    QQuickItem* openPanel() const;
-    QQuickItem* namedUnderView(const QString& name) const;
-    void remoteFocusDefault();
-    void remoteFocusHome();
-    void remoteAfterPanelChange(int attempt = 0);
+    QString openPanelName() const;
+    QString panelRowName() const;
+    WinBarPresence barPresence() const;
     void applySubtitleLift();
     bool routeIsCurrent() const;
     double bitrate() const;
@@ -399,31 +383,18 @@ private:
     std::optional<DesktopPlayerStatus> m_lastLook;  // status as last shown, time fields aside
 
     bool m_controlsVisible = true;
-    bool m_networkPanelOpen = false;
-    bool m_subtitlePanelOpen = false;
     bool m_fullscreen = false;
     bool m_exiting = false;
-    bool m_episodePanelOpen = false;
-    double m_episodeDragOffset = 0;
-    double m_episodeScrollY = 0;
-    bool m_barMenuOpen = false;
-    double m_barRowWidth = 0;
-    QVariantMap m_barWidths;
+    WinPlayerPanels m_panels;
+    WinControlsRow m_controlsRow;
     std::array<double, 4> m_cardSizes{};  // player width, notice width, badge width and height
-    std::optional<double> m_seekDragFraction;
     std::optional<std::pair<double, double>> m_lastHover;
-    std::optional<double> m_seekHoverX;
-    double m_seekRowWidth = 0;
+    WinSeekRow m_seekRow;
     bool m_bufferWaiting = false;
-    QList<ThumbnailCue> m_cues;
-    std::optional<QString> m_thumbnailUrl;
     std::optional<QString> m_flashText;
     std::optional<double> m_volumeFlash;
     std::optional<qint64> m_resumeSec;
-    std::unique_ptr<NetworkQualityTracker> m_tracker;
-    std::optional<QString> m_trackingKey;
-    std::optional<PlayerStats> m_lastStats;
-    std::optional<NetQualityReading> m_reading;
+    WinNetworkWatch m_network;
 
     std::unique_ptr<SessionTimer> m_hideTimer;
     std::unique_ptr<SessionTimer> m_resumeTimer;
@@ -433,10 +404,8 @@ private:
     std::unique_ptr<SessionTimer> m_volumeTimer;
     std::unique_ptr<SessionTimer> m_bufferTimer;
 
-    QPointer<QQuickItem> m_focusHome;
-    QList<QPointer<QQuickItem>> m_focusRows;
-    QPointer<QQuickItem> m_focusBeforePanel;  // the control a panel opened from
-    std::optional<int> m_heldOk;              // an OK handled here, whose release is ours too
+    WinRemoteFocus m_focus;
+    std::optional<int> m_heldOk;  // an OK handled here, whose release is ours too
     double m_bottomBarHeight = 0;
     double m_playerHeight = 0;
     int m_askedLift = 0;

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Korvanta
+
+// A button of the shared player's bottom bar; the subtitle one draws its own icon.
+AbstractButton {
+    id: bar
+    property string label
+    property string svg
+    property bool active: false
+    property bool subtitleIcon: false
+    width: 44
+    height: 44
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
+    hoverEnabled: true
+    background: Rectangle {
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        radius: 20
+        color: bar.pressed ? "#33ffffff" : bar.hovered ? "#1affffff" : "transparent"
+    }
+    contentItem: Item {
+        KxIcon {
+            visible: !bar.subtitleIcon
+            anchors.centerIn: parent
+            size: 20
+            svg: bar.svg
+            color: bar.active ? Theme.gold : Theme.cream
+        }
+        // Subtitles: a rounded rectangle with two small arcs.
+        Rectangle {
+            visible: bar.subtitleIcon
+            anchors.centerIn: parent
+            width: 20
+            height: 15
+            radius: 3
+            color: "transparent"
+            border.width: 2
+            border.color: bar.active ? Theme.gold : Theme.cream
+            Text {
+                anchors.centerIn: parent
+                text: "cc"
+                font.family: "BeVietnamPro"
+                font.pixelSize: 9
+                font.weight: Font.Bold
+                color: bar.active ? Theme.gold : Theme.cream
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Korvanta
+
+// A round button over the shared player's picture; it can draw the pause bars in place
+// of its icon. Its touch area is at least 44 square.
+AbstractButton {
+    id: round
+    property string label
+    property string svg
+    property real size: 36
+    property bool drawPause: false
+    readonly property real square: Math.max(44, size)
+    width: square
+    height: square
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    KxToolTip { text: round.label; visible: round.hovered; delay: 600 }
+    hoverEnabled: true
+    background: null
+    contentItem: Item {
+        Rectangle {
+            anchors.centerIn: parent
+            width: round.size
+            height: round.size
+            radius: round.size / 2
+            color: "#99000000"
+            KxIcon {
+                visible: !round.drawPause
+                anchors.centerIn: parent
+                size: round.size / 2
+                svg: round.svg
+                color: Theme.cream
+            }
+            Row {
+                visible: round.drawPause
+                anchors.centerIn: parent
+                spacing: round.size / 10
+                Repeater {
+                    model: 2
+                    Rectangle { width: round.size / 8; height: round.size * 0.4; radius: width / 2; color: Theme.cream }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,10 @@
+import QtQuick
+import Korvanta
+
+WinPillButton {
+    required property WinPlayerScreenState screen
+    label: screen.nextEpisodeTitle
+    primary: true
+    compact: true
+    onClicked: screen.playNext()
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Korvanta
+
+// A drop-down list of the desktop player's controls row; `entries` are {value, label}.
+ComboBox {
+    id: select
+    property string label
+    property var entries: []
+    height: 36
+    width: 120
+    model: entries
+    textRole: "label"
+    valueRole: "value"
+    font.family: "BeVietnamPro"
+    font.pixelSize: 13
+    focusPolicy: Qt.TabFocus
+    Accessible.name: label
+    KxToolTip { text: label; visible: parent.hovered; delay: 400 }
+    WinFocusMark { radius: 12 }
+    background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
+    // The list's rows are shown only with the list: a row left visible on its own
+    // turns shown as the closed list is torn down, and with a screen reader listening
+    // that announcement reaches a row half destroyed and crashes the program.
+    delegate: ItemDelegate {
+        required property var model
+        required property int index
+        width: ListView.view ? ListView.view.width : implicitWidth
+        text: model[select.textRole]
+        font.weight: select.currentIndex === index ? Font.DemiBold : Font.Normal
+        highlighted: select.highlightedIndex === index
+        hoverEnabled: select.hoverEnabled
+        visible: select.popup.visible
+    }
+    contentItem: Text {
+        leftPadding: 10
+        text: select.displayText
+        font: select.font
+        color: Theme.cream
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+}

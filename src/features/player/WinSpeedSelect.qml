@@ -1,0 +1,11 @@
+import QtQuick
+import Korvanta
+
+WinSelect {
+    required property WinPlayerScreenState screen
+    label: "Tốc độ"
+    width: 84
+    entries: screen.speedEntries
+    currentIndex: screen.speedIndex
+    onActivated: index => screen.chooseSpeed(index)
+}
