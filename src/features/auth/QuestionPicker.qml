@@ -77,6 +77,8 @@ ComboBox {
         required property int index
         width: ListView.view ? ListView.view.width : root.width
         highlighted: root.highlightedIndex === index
+        // Shown only with the list, so tearing a closed list down announces nothing.
+        visible: root.popup.visible
         contentItem: Text {
             text: modelData.text
             color: Theme.cream

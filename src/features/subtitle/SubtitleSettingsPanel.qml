@@ -252,6 +252,9 @@ Rectangle {
                             required property int index
                             width: ListView.view ? ListView.view.width : fontBox.width
                             highlighted: fontBox.highlightedIndex === index
+                            // Shown only with the list, so tearing a closed list down
+                            // announces nothing to a listening screen reader.
+                            visible: fontBox.popup.visible
                             contentItem: Text {
                                 text: modelData
                                 color: Theme.cream
