@@ -713,6 +713,27 @@ TEST_F(WinPlayerScreenTest, ARateElsewhereShowsOneX_AndAnUnknownQualityShowsTheF
     EXPECT_EQ(item("speed-select")->property("displayText").toString(), QStringLiteral("1,25x"));
 }
 
+// A drop-down is as wide as its longest entry (up to a limit), so the chosen quality reads
+// whole in the box and every row whole in its list.
+TEST_F(WinPlayerScreenTest, TheQualityBoxAndItsListShowTheirLabelsWhole) {
+    WinPlayerScreenArgs args = baseArgs();
+    const QString longLabel = QStringLiteral("Tự động · Bản gốc · 1080p · 9,5 Mbps");
+    args.variants = {PlayerVariantOption{QStringLiteral("auto"), longLabel, std::nullopt},
+                     PlayerVariantOption{QStringLiteral("s1"), QStringLiteral("720p"), std::nullopt}};
+    show(args);
+    fixture->settle();
+    QQuickItem* select = item("quality-select");
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->property("displayText").toString(), longLabel);
+    auto* label = qobject_cast<QQuickItem*>(select->property("contentItem").value<QObject*>());
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->property("truncated").toBool());
+    auto* list = select->property("popup").value<QObject*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->property("width").toDouble(), select->width());
+    EXPECT_GT(select->width(), 120);  // grown past the short default
+}
+
 TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {
     show(baseArgs());
     engine.script({.positionSec = 12, .error = PlayerError{QStringLiteral("E"), QStringLiteral("Không phát được.")}});

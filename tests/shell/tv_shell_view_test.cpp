@@ -219,18 +219,26 @@ TEST_F(TvShell, TheSelectedEntryShowsWholeOnAShortScreen) {
     QQuickItem* account = entry("account");
     ASSERT_NE(account, nullptr);
     ASSERT_FALSE(whole(account));  // below the edge at first
+    const auto indexOf = [&](const char* id) {
+        return kx::indexOfId(kx::fromVariantList(fixture.root()->property("destinations").toList()),
+                             QString::fromLatin1(id));
+    };
     pageButton()->forceActiveFocus();
-    fixture.root()->setProperty("selectedIndex", kx::indexOfId(kx::fromVariantList(
-        fixture.root()->property("destinations").toList()), QStringLiteral("account")));
+    fixture.root()->setProperty("selectedIndex", indexOf("account"));
     fixture.settle();
     EXPECT_TRUE(whole(account));
     EXPECT_TRUE(focusOn(pageButton()));  // the page keeps the focus
 
-    // Back to the top entry: the column comes back with it.
-    QQuickItem* search = entry("search");
-    fixture.root()->setProperty("selectedIndex", 0);
-    fixture.settle();
-    EXPECT_TRUE(whole(search));
+    // Back to an upper entry: the column comes back with it, and with the logo above it.
+    for (const char* id : {"search", "home"}) {
+        fixture.root()->setProperty("selectedIndex", indexOf("account"));
+        fixture.settle();
+        QQuickItem* upper = entry(id);
+        fixture.root()->setProperty("selectedIndex", indexOf(id));
+        fixture.settle();
+        EXPECT_TRUE(whole(upper)) << id;
+        EXPECT_TRUE(whole(fixture.find("kx-tv-sidebar-logo"))) << id;
+    }
 }
 
 TEST(TvSidebarFocus, TheNewestSidebarThatCanTakeFocusWins) {

@@ -259,7 +259,12 @@ class App:
             pump(0.2)
 
     def shot(self, name):
+        """The screen as the user sees it once what was opening has settled (page moves
+        take a moment); the first shot of a name is kept."""
         path = os.path.join(WORK, f"{RUN}-{name}.png")
+        if os.path.exists(path):
+            return
+        time.sleep(1.0)
         subprocess.run(["import", "-window", "root", path], capture_output=True)
         if os.environ.get("KORVANTA_TV_ROAD_SHOTS"):
             target = os.path.join(os.environ["KORVANTA_TV_ROAD_SHOTS"], f"{RUN}-{name}.png")
@@ -516,12 +521,12 @@ def road_title_player(app):
     open_title(app)
     app.shot("title")
     first = app.press(OK, play_pause, "the player opened: play/pause takes the focus", PAGE_WAIT).name
-    app.shot("player")
     # Paused, the controls stay up while the bar is walked (the media is short).
     other = PLAY_PAUSE[1] if first == PLAY_PAUSE[0] else PLAY_PAUSE[0]
     app.press(OK, other, "OK on play/pause")
     if other != "Phát":
         app.press(OK, "Phát", "OK on play/pause pauses")
+    app.shot("player")
     app.press(RIGHT, "Lùi 10 giây", "along the bar")
     app.press(RIGHT, "Tới 10 giây", "along the bar")
     # Skipped: the bar's quality, audio, subtitle and episode choices. The bar's

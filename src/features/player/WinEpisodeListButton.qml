@@ -7,6 +7,6 @@ WinIconTap {
     property real playerHeight: 0
     size: 40
     label: "Danh sách tập"
-    svg: KxIcons.grid
+    svg: WinPlayerIcons.list
     onClicked: screen.openEpisodePanel(playerHeight)
 }

@@ -4,6 +4,6 @@ import Korvanta
 WinIconTap {
     required property WinPlayerScreenState screen
     label: "Lùi 10 giây"
-    svg: KxIcons.history
+    svg: WinPlayerIcons.replay
     onClicked: screen.seekBy(-10)
 }

@@ -4,6 +4,6 @@ import Korvanta
 WinIconTap {
     required property WinPlayerScreenState screen
     label: "Tới 10 giây"
-    svg: KxIcons.chevronRight
+    svg: WinPlayerIcons.forward
     onClicked: screen.seekBy(10)
 }

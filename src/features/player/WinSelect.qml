@@ -7,8 +7,15 @@ ComboBox {
     id: select
     property string label
     property var entries: []
+    // Wide enough for the longest entry, so neither the box nor its list cuts a label
+    // such as "Tự động · 1080p · HLS"; the controls row moves what no longer fits into
+    // its menu.
+    readonly property real fittedWidth: Math.ceil(entries.reduce(
+        (widest, entry) => Math.max(widest, labelMetrics.advanceWidth(entry.label || "")), 0))
+        + leftPadding + rightPadding + 10 + 8
     height: 36
-    width: 120
+    width: Math.min(340, Math.max(120, fittedWidth))
+    popup.width: Math.min(420, Math.max(width, fittedWidth))
     model: entries
     textRole: "label"
     valueRole: "value"
@@ -17,6 +24,7 @@ ComboBox {
     focusPolicy: Qt.TabFocus
     Accessible.name: label
     KxToolTip { text: label; visible: parent.hovered; delay: 400 }
+    FontMetrics { id: labelMetrics; font: select.font }
     WinFocusMark { radius: 12 }
     background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
     // The list's rows are shown only with the list: a row left visible on its own

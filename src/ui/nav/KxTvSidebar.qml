@@ -47,9 +47,13 @@ Rectangle {
         clip: false
         interactive: false
 
+        // An entry that fits with everything above it shows from the top, logo included,
+        // so coming back up from a low entry never leaves the logo cut.
         function reveal(item) {
             const top = item.mapToItem(column, 0, 0).y
-            if (top < contentY)
+            if (top + item.height <= height)
+                contentY = 0
+            else if (top < contentY)
                 contentY = top
             else if (top + item.height > contentY + height)
                 contentY = Math.min(top + item.height - height, Math.max(0, contentHeight - height))
