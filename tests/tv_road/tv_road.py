@@ -242,13 +242,16 @@ class App:
     def press_until(self, key, expect, what, limit=30):
         """Presses `key` until the focus matches `expect`."""
         node, _ = self.focus_state(surface=False)
+        trail = []
         for _ in range(limit):
             if node is not None and matches(node, expect):
                 return node
             node = self.press(key, what=what)
+            trail.append(describe(node))
         if matches(node, expect):
             return node
-        raise Fault(f"{what}: {expect!r} not reached with {key} (focus on {describe(node)})")
+        raise Fault(f"{what}: {expect!r} not reached with {key} (focus on {describe(node)}; "
+                    f"on the way: {' > '.join(dict.fromkeys(trail))})")
 
     def wait_shown(self, name, what, wait=PAGE_WAIT):
         end = time.monotonic() + wait
@@ -427,8 +430,7 @@ def road_announcement(app):
         app.press(RIGHT, banner, "to the announcement banner")
         app.press(OK, "Đóng", "the announcement's detail: Đóng takes the focus")
         app.press(OK if way == "Đóng" else BACK, banner, f"the announcement's detail closed by {way!r}")
-    # Down from the banner leads nowhere yet (a trap of the home's header, mended
-    # apart); the road goes on from the sidebar.
+    app.press(DOWN, lambda node: in_page(node) and not matches(node, banner), "Down from the banner into Home")
 
 
 def road_account(app):
@@ -451,6 +453,7 @@ def road_account(app):
     app.press(UP, in_page, "Up in the account hub after the licences")
     # The ranking list, row by row: every step keeps the focus on screen.
     app.press_until(UP, "Lịch sử xem", "to Lịch sử xem", limit=12)
+    road_account_lists(app)
     app.press(RIGHT, "Bảng xếp hạng", "to Bảng xếp hạng")
     app.press(OK, in_page, "the ranking opened", PAGE_WAIT)
     app.wait_shown("~Hạng 1,", "the ranking list")
@@ -458,6 +461,41 @@ def road_account(app):
     for row in range(12):
         app.press(DOWN, "~Hạng ", f"the ranking list, row {row + 2}")
     to_sidebar(app, "the ranking")
+
+
+def road_account_lists(app):
+    """The hub's watch history, notifications and payment history: in each, Up from the
+    list reaches the header's buttons (after the history was walked down and up), and
+    its "Quay lại" returns to the hub onto the entry that opened it."""
+    app.press(OK, in_page, "Lịch sử xem opened", PAGE_WAIT)
+    app.wait_shown("Xóa lịch sử", "the watch history")
+    app.settle(in_page, "the watch history takes the focus", PAGE_WAIT)
+    for step in range(4):
+        app.press(DOWN, in_page, f"down the watch history, step {step + 1}")
+    header = lambda node: matches_any(node, ["Quay lại", "Xóa lịch sử"])
+    app.press_until(UP, header, "up the watch history to its header", limit=12)
+    app.press_until(RIGHT, "Xóa lịch sử", "along the header to Xóa lịch sử", limit=3)
+    app.press(LEFT, "Quay lại", "to the watch history's Quay lại")
+    app.press(OK, "Lịch sử xem", "Quay lại from the watch history: the focus back on its entry", PAGE_WAIT)
+    # Two entries a line: Thông báo lies below Lịch sử xem.
+    app.press(DOWN, "Thông báo", "to Thông báo")
+    app.press(OK, in_page, "Thông báo opened", PAGE_WAIT)
+    app.wait_shown("Chọn loại thông báo", "the notifications")
+    app.settle(in_page, "the notifications take the focus", PAGE_WAIT)
+    app.press_until(UP, lambda node: matches_any(node, ["Quay lại", "Đánh dấu đã đọc tất cả", "Chọn loại thông báo"]),
+                    "up the notifications to their header", limit=12)
+    app.press_until(RIGHT, "Chọn loại thông báo", "along the header to Chọn loại thông báo", limit=4)
+    app.press(LEFT, "Đánh dấu đã đọc tất cả", "along the header to Đánh dấu đã đọc tất cả")
+    app.press_until(LEFT, "Quay lại", "along the header to the notifications' Quay lại", limit=4)
+    app.press(OK, "Thông báo", "Quay lại from the notifications: the focus back on their entry", PAGE_WAIT)
+    app.press(DOWN, "~Mua VIP", "to Mua VIP")
+    app.press(RIGHT, "Lịch sử thanh toán", "to Lịch sử thanh toán")
+    app.press(OK, in_page, "Lịch sử thanh toán opened", PAGE_WAIT)
+    app.settle(in_page, "the payment history takes the focus", PAGE_WAIT)
+    app.press_until(UP, "Quay lại", "up the payment history to its Quay lại", limit=12)
+    app.press(OK, "Lịch sử thanh toán", "Quay lại from the payment history: the focus back on its entry", PAGE_WAIT)
+    app.press_until(UP, lambda node: matches_any(node, ["Lịch sử xem", "Bảng xếp hạng"]), "back to the first line", limit=4)
+    app.press_until(LEFT, "Lịch sử xem", "back to Lịch sử xem", limit=2)
 
 
 def road_free_hd(app):
@@ -700,9 +738,8 @@ def main():
         close_start_dialog(app, BACK if bare else "Để sau")
         if bare:
             walk_sidebar(app, signed_in=False)
-        # The reminder's "Để sau" cannot be reached from its plan list by the arrows
-        # yet (the list's loader fences them in, a trap mended apart): Back in both runs.
-        sign_in(app, BACK)
+        # The VIP reminder's two ways: "Để sau" here, Back in the other run.
+        sign_in(app, "Để sau" if bare else BACK)
         if bare:
             road_announcement(app)
             road_account(app)
