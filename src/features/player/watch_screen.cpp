@@ -3,6 +3,7 @@
 
 #include "core/layout/form_factor.h"
 #include "core/netquality/data_meter_providers.h"
+#include "core/netquality/metered_pause.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/speed_history.h"
 #include "core/network/api_client.h"
@@ -50,7 +51,8 @@ WatchScreenState::WatchScreenState(QObject* parent)
       m_upNext(nullptr),
       m_stoppedView(new OtherDeviceViewState(this)),
       m_sharedView([this] { return mounted(); }),
-      m_playerBridge(this) {
+      m_playerBridge(this),
+      m_metered(meteredHooks()) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(
@@ -339,6 +341,17 @@ void WatchScreenState::listenWhilePlaying(ProviderContainer* c) {
     });
     if (DesktopPlayerEngine* desktop = desktopEngine())
         m_statusConnection = connect(desktop, &DesktopPlayerEngine::statusChanged, this, [this] { onDesktopStatus(); });
+}
+
+void WatchScreenState::onNetworkChanged(const std::optional<NetworkInfo>& previous,
+                                        const std::optional<NetworkInfo>& next) {
+    if (!next)
+        return;
+    m_networkKey = netKindKey(next->kind);
+    if (m_phase != Phase::playing)
+        return;
+    if (shouldPauseForMetered(previous, *next))
+        watchRunDetached(onMeteredSwitch(), "metered switch");
 }
 
 void WatchScreenState::storeSetting(const SettingKey<bool>& key, bool value) {

@@ -2,8 +2,10 @@
 // title in a playback session, shows what came of it (playing, VIP needed, an error,
 // taken over) and leaves. WatchScreen.qml lays out one view per phase.
 // Its state lives in parts of their own (the quality pick, the episode list, the desktop
-// player bridge, the shared view publisher, the status and subtitle followers); its
-// flows are defined in one watch_screen_*.cpp file per concern.
+// player bridge, the shared view publisher, the status and subtitle followers); the flows
+// that are objects of their own (the metered switch) get what they need through hooks
+// (watch_screen_wiring.cpp); the others are defined in one watch_screen_*.cpp file per
+// concern.
 #pragma once
 
 #include "core/player/play_start_result.h"
@@ -23,6 +25,7 @@
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_metered_answer.h"
+#include "features/player/watch_metered_switch.h"
 #include "features/player/watch_player_bridge.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_subtitle_follower.h"
@@ -182,7 +185,7 @@ public:
     // The switch offered after a playback error; empty when there is none.
     std::function<void()> switchAfterErrorOrNull();
     // The network turned metered while playing: pause, ask, carry out the answer.
-    QCoro::Task<> onMeteredSwitch();
+    QCoro::Task<> onMeteredSwitch() { return m_metered.run(); }
     void onNetworkChanged(const std::optional<NetworkInfo>& previous, const std::optional<NetworkInfo>& next);
     void onDesktopStatus();
     QCoro::Task<> onSuggestion(PlayerSuggestionEvent event);
@@ -205,7 +208,7 @@ public:
     const VariantChoice& choice() const { return m_variants.choice(); }
     QString currentEpisodeId() const { return m_episodes.currentId().value_or(QString()); }
     bool switchingEpisode() const { return m_switchingEpisode; }
-    bool meteredBusy() const { return m_meteredBusy; }
+    bool meteredBusy() const { return m_metered.busy(); }
 
 signals:
     void fieldsChanged();
@@ -244,8 +247,7 @@ private:
     void rebuild();
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
-    QCoro::Task<> carryOutMetered(WatchMeteredAnswer answer, double position, bool desktop,
-                                  std::shared_ptr<PlaybackSession> session);
+    WatchMeteredSwitch::Hooks meteredHooks();
 
     QString m_alias;
     QString m_episodeIdField;
@@ -283,12 +285,12 @@ private:
     std::optional<SubtitleStyle> m_lastStyle;
     QMetaObject::Connection m_statusConnection;
     bool m_switchingEpisode = false;
-    bool m_meteredBusy = false;
     bool m_stopEngineUnlessPlaying = false;
     WatchDesktopStatusFollower m_desktopStatus;
     WatchSubtitleFollower m_subtitles;
     WatchSharedViewPublisher m_sharedView;
     WatchPlayerBridge m_playerBridge;
+    WatchMeteredSwitch m_metered;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -139,7 +139,7 @@ void WatchScreenState::onDesktopStatus() {
 
 QCoro::Task<> WatchScreenState::onSuggestion(PlayerSuggestionEvent event) {
     std::shared_ptr<PlaybackSession> session = m_session;
-    if (!mounted() || !session || !session->isActive() || m_meteredBusy || m_switchingEpisode)
+    if (!mounted() || !session || !session->isActive() || m_metered.busy() || m_switchingEpisode)
         co_return;
     QPointer<WatchScreenState> self(this);
     const double position = event.positionSec > 0 ? event.positionSec : session->positionSec();
