@@ -52,6 +52,7 @@ WatchScreenState::WatchScreenState(QObject* parent)
       m_stoppedView(new OtherDeviceViewState(this)),
       m_sharedView([this] { return mounted(); }),
       m_playerBridge(this),
+      m_leave(leaveHooks()),
       m_metered(meteredHooks()) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
@@ -263,7 +264,7 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
         (m_phase == Phase::playing || m_phase == Phase::loading))
         return;
     m_episodes.setCurrentId(episodeId);
-    m_exiting = false;
+    m_leave.allowExitAgain();
     // The frames on the new title's page read the published view at once: the previous
     // play's (its engine still at the old file's place) must not show there, not even
     // for a frame, so it goes now and the loading view follows after the frame.

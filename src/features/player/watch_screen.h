@@ -3,7 +3,7 @@
 // taken over) and leaves. WatchScreen.qml lays out one view per phase.
 // Its state lives in parts of their own (the quality pick, the episode list, the desktop
 // player bridge, the shared view publisher, the status and subtitle followers); the flows
-// that are objects of their own (the metered switch) get what they need through hooks
+// that are objects of their own (the metered switch, the end and leave sequence) get what they need through hooks
 // (watch_screen_wiring.cpp); the others are defined in one watch_screen_*.cpp file per
 // concern.
 #pragma once
@@ -24,6 +24,7 @@
 #include "features/player/shared_playback_view.h"
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
+#include "features/player/watch_leave_sequence.h"
 #include "features/player/watch_metered_answer.h"
 #include "features/player/watch_metered_switch.h"
 #include "features/player/watch_player_bridge.h"
@@ -152,8 +153,8 @@ public:
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void buyVip();
-    Q_INVOKABLE void onBack();
-    Q_INVOKABLE void exitScreen();
+    Q_INVOKABLE void onBack() { m_leave.back(); }
+    Q_INVOKABLE void exitScreen() { m_leave.exit(); }
 
     // The current session (tests and the shared host look at it).
     std::shared_ptr<PlaybackSession> session() const { return m_session; }
@@ -163,7 +164,7 @@ public:
     // Runs a start now; completes when its result is handled.
     QCoro::Task<> start(std::optional<QString> forcedSourceId = std::nullopt,
                         std::optional<double> resumeAt = std::nullopt, bool skipMetered = false);
-    QCoro::Task<> leave();
+    QCoro::Task<> leave() { return m_leave.leave(); }
 
     // ---- requests from the player while an episode plays ----
 
@@ -192,7 +193,7 @@ public:
     void onTakenOver(const PlayTakenOverEvent& event);
     void onSubtitleStyleChanged(const std::optional<SubtitleStyle>& previous, const std::optional<SubtitleStyle>& next);
     QCoro::Task<> onSubtitlePanelClosed();
-    QCoro::Task<> downloadFromPlayer();
+    QCoro::Task<> downloadFromPlayer() { return m_leave.downloadFromPlayer(); }
     // The shared copy's view after the current frame, when it differs from the last one.
     void publishShared();
     // Takes back the view this screen published, or the one it is about to hand over.
@@ -233,12 +234,8 @@ private:
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
-    QCoro::Task<> downloadThenExit();
     QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
     QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
-    QCoro::Task<> onEnded(std::shared_ptr<PlaybackSession> session);
-    QCoro::Task<> afterDesktopPlayer();
-    void showEnd(SessionEndReason reason);
     void rebuildPlayer();
     WinPlayerScreenArgs playerArgs();
     // The listeners on the network, the subtitle style, take-overs and the engine status.
@@ -247,6 +244,7 @@ private:
     void rebuild();
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
+    WatchLeaveSequence::Hooks leaveHooks();
     WatchMeteredSwitch::Hooks meteredHooks();
 
     QString m_alias;
@@ -273,7 +271,6 @@ private:
     WatchEpisodeList m_episodes;  // its current id taken from the field on first use
     WatchVariantState m_variants;
     AppSettings m_settings;
-    bool m_exiting = false;
     std::function<void()> m_afterCancel;
     UpNextController* m_upNext;
     QString m_networkKey = QStringLiteral("other");
@@ -290,6 +287,7 @@ private:
     WatchSubtitleFollower m_subtitles;
     WatchSharedViewPublisher m_sharedView;
     WatchPlayerBridge m_playerBridge;
+    WatchLeaveSequence m_leave;
     WatchMeteredSwitch m_metered;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

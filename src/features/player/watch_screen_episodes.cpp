@@ -157,7 +157,7 @@ QCoro::Task<> WatchScreenState::onSuggestion(PlayerSuggestionEvent event) {
             co_await std::move(starting);
         }
     } else {
-        auto offering = downloadThenExit();
+        auto offering = m_leave.downloadThenExit();
         co_await std::move(offering);
     }
 }

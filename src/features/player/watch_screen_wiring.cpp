@@ -4,6 +4,8 @@
 
 #include "core/player/playback_session.h"
 #include "core/player/player_engine.h"
+#include "data/models/movie_detail.h"
+#include "features/player/shared_player_controller.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_variant_state.h"
@@ -20,7 +22,40 @@ QCoro::Task<std::optional<MeteredDecision>> watchAskWithPrompt(WatchMeteredPromp
     co_return co_await std::move(asking);
 }
 
+// The prompt is kept while it runs, as above.
+QCoro::Task<> watchOfferWithPrompt(WatchDownloadPrompt prompt, QQuickItem* view, MovieDetail movie,
+                                   Episode episode) {
+    auto offering = prompt(view, std::move(movie), std::move(episode));
+    co_await std::move(offering);
+}
+
 }  // namespace
+
+WatchLeaveSequence::Hooks WatchScreenState::leaveHooks() {
+    WatchLeaveSequence::Hooks hooks;
+    hooks.mounted = [this] { return mounted(); };
+    hooks.session = [this] { return m_session; };
+    hooks.engine = [this] { return engine(); };
+    hooks.desktop = [this] { return desktopEngine() != nullptr; };
+    hooks.inSharedHost = [this] { return m_inSharedHost; };
+    hooks.fullscreen = [this] { return m_fullscreen; };
+    hooks.showStopped = [this] { setPhase(Phase::stopped); };
+    hooks.showVip = [this](PlayStartVipRequired vip) {
+        m_vip = std::move(vip);
+        setPhase(Phase::vip);
+    };
+    hooks.fail = [this](QString code, QString message, bool retryable) { fail(code, message, retryable); };
+    hooks.clearSharedPlayer = [this] { container()->notifier(sharedPlayerControllerProvider).clear(); };
+    hooks.exitSharedFullscreen = [this] { container()->notifier(sharedPlayerControllerProvider).exitFullscreen(); };
+    hooks.router = [this] { return screen().router(); };
+    hooks.alias = [this] { return m_alias; };
+    hooks.hasEpisode = [this] { return m_episodes.opened().has_value(); };
+    hooks.offerDownload = [this] {
+        return watchOfferWithPrompt(container()->read(watchDownloadPromptProvider), screen().view(),
+                                    *m_episodes.detail(), *m_episodes.opened());
+    };
+    return hooks;
+}
 
 WatchMeteredSwitch::Hooks WatchScreenState::meteredHooks() {
     WatchMeteredSwitch::Hooks hooks;
@@ -39,7 +74,7 @@ WatchMeteredSwitch::Hooks WatchScreenState::meteredHooks() {
         return watchAskWithPrompt(c->read(watchMeteredPromptProvider), screen().view(), c, std::move(input));
     };
     hooks.exit = [this] { exitScreen(); };
-    hooks.offerDownloadThenExit = [this] { return downloadThenExit(); };
+    hooks.offerDownloadThenExit = [this] { return m_leave.downloadThenExit(); };
     hooks.restart = [this](std::optional<QString> sourceId, double resumeAt) {
         return start(std::move(sourceId), resumeAt, true);
     };
