@@ -46,6 +46,10 @@ public:
         calls << QStringLiteral("close");
         co_return;
     }
+    QCoro::Task<> selectAudioTrack(QString id) override {
+        calls << QStringLiteral("audio:") + id;
+        co_return;
+    }
     void position(double seconds) {
         Q_EMIT events(kx::PlayerPosition{seconds, 1200});
         kx::DesktopPlayerStatus next = status();

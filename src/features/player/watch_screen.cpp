@@ -53,7 +53,8 @@ WatchScreenState::WatchScreenState(QObject* parent)
       m_sharedView([this] { return mounted(); }),
       m_playerBridge(this),
       m_leave(leaveHooks()),
-      m_metered(meteredHooks()) {
+      m_metered(meteredHooks()),
+      m_episodeSwitch(episodeHooks()) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(

@@ -3,7 +3,8 @@
 // taken over) and leaves. WatchScreen.qml lays out one view per phase.
 // Its state lives in parts of their own (the quality pick, the episode list, the desktop
 // player bridge, the shared view publisher, the status and subtitle followers); the flows
-// that are objects of their own (the metered switch, the end and leave sequence) get what they need through hooks
+// that are objects of their own (the metered switch, the end and leave sequence, the
+// episode switch) get what they need through hooks
 // (watch_screen_wiring.cpp); the others are defined in one watch_screen_*.cpp file per
 // concern.
 #pragma once
@@ -24,6 +25,7 @@
 #include "features/player/shared_playback_view.h"
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
+#include "features/player/watch_episode_switch.h"
 #include "features/player/watch_leave_sequence.h"
 #include "features/player/watch_metered_answer.h"
 #include "features/player/watch_metered_switch.h"
@@ -169,16 +171,18 @@ public:
     // ---- requests from the player while an episode plays ----
 
     // Another episode of the loaded title by id; nothing for the one that plays.
-    void onEpisodeRequested(const QString& episodeId);
+    void onEpisodeRequested(const QString& episodeId) { m_episodeSwitch.onEpisodeRequested(episodeId); }
     // One switch at a time; completes when the new start is handled.
-    QCoro::Task<> playEpisode(Episode episode);
+    QCoro::Task<> playEpisode(Episode episode) { return m_episodeSwitch.playEpisode(std::move(episode)); }
     // A native player closes (the session's final report at `positionSec`).
-    QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt);
+    QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt) {
+        return m_episodeSwitch.closeNativePlayer(positionSec);
+    }
     void onVariantRequested(const QString& sourceId);
     // Stores the pick, then switches the session's source when it differs.
     QCoro::Task<> selectVariant(PlayerVariantOption option);
     // An automatic request (the episode ended) follows the autoplay setting.
-    void onNextEpisodeRequested(bool automatic);
+    void onNextEpisodeRequested(bool automatic) { m_episodeSwitch.onNextEpisodeRequested(automatic); }
     // Steps down to an easier source, at most three times per screen.
     QCoro::Task<> onDecodeError();
     void onMirrorSwitched(const PlayMirror& mirror);
@@ -188,8 +192,8 @@ public:
     // The network turned metered while playing: pause, ask, carry out the answer.
     QCoro::Task<> onMeteredSwitch() { return m_metered.run(); }
     void onNetworkChanged(const std::optional<NetworkInfo>& previous, const std::optional<NetworkInfo>& next);
-    void onDesktopStatus();
-    QCoro::Task<> onSuggestion(PlayerSuggestionEvent event);
+    void onDesktopStatus() { m_episodeSwitch.onDesktopStatus(); }
+    QCoro::Task<> onSuggestion(PlayerSuggestionEvent event) { return m_episodeSwitch.onSuggestion(event); }
     void onTakenOver(const PlayTakenOverEvent& event);
     void onSubtitleStyleChanged(const std::optional<SubtitleStyle>& previous, const std::optional<SubtitleStyle>& next);
     QCoro::Task<> onSubtitlePanelClosed();
@@ -208,7 +212,7 @@ public:
     UpNextController* upNext() const { return m_upNext; }
     const VariantChoice& choice() const { return m_variants.choice(); }
     QString currentEpisodeId() const { return m_episodes.currentId().value_or(QString()); }
-    bool switchingEpisode() const { return m_switchingEpisode; }
+    bool switchingEpisode() const { return m_episodeSwitch.switching(); }
     bool meteredBusy() const { return m_metered.busy(); }
 
 signals:
@@ -245,6 +249,7 @@ private:
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
     WatchLeaveSequence::Hooks leaveHooks();
+    WatchEpisodeSwitch::Hooks episodeHooks();
     WatchMeteredSwitch::Hooks meteredHooks();
 
     QString m_alias;
@@ -281,14 +286,13 @@ private:
     std::optional<NetworkInfo> m_lastNetwork;
     std::optional<SubtitleStyle> m_lastStyle;
     QMetaObject::Connection m_statusConnection;
-    bool m_switchingEpisode = false;
-    bool m_stopEngineUnlessPlaying = false;
     WatchDesktopStatusFollower m_desktopStatus;
     WatchSubtitleFollower m_subtitles;
     WatchSharedViewPublisher m_sharedView;
     WatchPlayerBridge m_playerBridge;
     WatchLeaveSequence m_leave;
     WatchMeteredSwitch m_metered;
+    WatchEpisodeSwitch m_episodeSwitch;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -6,6 +6,7 @@
 #include "core/player/player_engine.h"
 #include "data/models/movie_detail.h"
 #include "features/player/shared_player_controller.h"
+#include "features/player/up_next_controller.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_variant_state.h"
@@ -27,6 +28,11 @@ QCoro::Task<> watchOfferWithPrompt(WatchDownloadPrompt prompt, QQuickItem* view,
                                    Episode episode) {
     auto offering = prompt(view, std::move(movie), std::move(episode));
     co_await std::move(offering);
+}
+
+QCoro::Task<bool> watchAskDueWith(WatchMeteredAskNeeded askNeeded, ProviderContainer* container) {
+    auto asking = askNeeded(*container);
+    co_return co_await std::move(asking);
 }
 
 }  // namespace
@@ -79,6 +85,46 @@ WatchMeteredSwitch::Hooks WatchScreenState::meteredHooks() {
         return start(std::move(sourceId), resumeAt, true);
     };
     hooks.leave = [this] { return leave(); };
+    return hooks;
+}
+
+WatchEpisodeSwitch::Hooks WatchScreenState::episodeHooks() {
+    WatchEpisodeSwitch::Hooks hooks;
+    hooks.mounted = [this] { return mounted(); };
+    hooks.session = [this] { return m_session; };
+    hooks.engine = [this] { return engine(); };
+    hooks.desktopEngine = [this] { return desktopEngine(); };
+    hooks.takeSession = [this] {
+        std::shared_ptr<PlaybackSession> session = std::exchange(m_session, nullptr);
+        if (mounted())
+            setPhase(Phase::loading);
+        return session;
+    };
+    hooks.playing = [this] { return m_phase == Phase::playing; };
+    hooks.meteredBusy = [this] { return m_metered.busy(); };
+    hooks.meteredAskDue = [this] {
+        ProviderContainer* c = container();
+        return watchAskDueWith(c->read(watchMeteredAskNeededProvider), c);
+    };
+    hooks.otherEpisode = [this](const QString& episodeId) { return m_episodes.other(episodeId); };
+    hooks.nextEpisode = [this] { return m_episodes.next(); };
+    hooks.chooseEpisode = [this](const QString& episodeId) {
+        m_episodes.setCurrentId(episodeId);
+        if (m_inSharedHost)
+            container()->notifier(sharedPlayerControllerProvider).episodeChanged(episodeId);
+        m_desktopStatus.forgetAudioPick();
+    };
+    hooks.start = [this](std::optional<QString> sourceId, std::optional<double> resumeAt, bool skipMetered) {
+        return start(std::move(sourceId), resumeAt, skipMetered);
+    };
+    hooks.autoplayNext = [this] { return m_settings.autoplayNext(); };
+    hooks.audioPreference = [this] {
+        return m_settings.preferredAudio() == PreferredAudio::dub ? AudioPreference::dub : AudioPreference::original;
+    };
+    hooks.statusFollower = [this] { return &m_desktopStatus; };
+    hooks.upNext = [this] { return m_upNext; };
+    hooks.router = [this] { return screen().router(); };
+    hooks.offerDownloadThenExit = [this] { return m_leave.downloadThenExit(); };
     return hooks;
 }
 
