@@ -54,7 +54,8 @@ WatchScreenState::WatchScreenState(QObject* parent)
       m_playerBridge(this),
       m_leave(leaveHooks()),
       m_metered(meteredHooks()),
-      m_episodeSwitch(episodeHooks()) {
+      m_episodeSwitch(episodeHooks()),
+      m_quality(qualityHooks()) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(

@@ -4,7 +4,7 @@
 // Its state lives in parts of their own (the quality pick, the episode list, the desktop
 // player bridge, the shared view publisher, the status and subtitle followers); the flows
 // that are objects of their own (the metered switch, the end and leave sequence, the
-// episode switch) get what they need through hooks
+// episode switch, the quality choice) get what they need through hooks
 // (watch_screen_wiring.cpp); the others are defined in one watch_screen_*.cpp file per
 // concern.
 #pragma once
@@ -30,6 +30,7 @@
 #include "features/player/watch_metered_answer.h"
 #include "features/player/watch_metered_switch.h"
 #include "features/player/watch_player_bridge.h"
+#include "features/player/watch_quality_choice.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_subtitle_follower.h"
 #include "features/player/watch_variant_state.h"
@@ -178,17 +179,17 @@ public:
     QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt) {
         return m_episodeSwitch.closeNativePlayer(positionSec);
     }
-    void onVariantRequested(const QString& sourceId);
+    void onVariantRequested(const QString& sourceId) { m_quality.onVariantRequested(sourceId); }
     // Stores the pick, then switches the session's source when it differs.
-    QCoro::Task<> selectVariant(PlayerVariantOption option);
+    QCoro::Task<> selectVariant(PlayerVariantOption option) { return m_quality.selectVariant(std::move(option)); }
     // An automatic request (the episode ended) follows the autoplay setting.
     void onNextEpisodeRequested(bool automatic) { m_episodeSwitch.onNextEpisodeRequested(automatic); }
     // Steps down to an easier source, at most three times per screen.
-    QCoro::Task<> onDecodeError();
-    void onMirrorSwitched(const PlayMirror& mirror);
-    QCoro::Task<> switchMirrorManually();
+    QCoro::Task<> onDecodeError() { return m_quality.onDecodeError(); }
+    void onMirrorSwitched(const PlayMirror& mirror) { m_quality.onMirrorSwitched(mirror); }
+    QCoro::Task<> switchMirrorManually() { return m_quality.switchMirrorManually(); }
     // The switch offered after a playback error; empty when there is none.
-    std::function<void()> switchAfterErrorOrNull();
+    std::function<void()> switchAfterErrorOrNull() { return m_quality.switchAfterErrorOrNull(); }
     // The network turned metered while playing: pause, ask, carry out the answer.
     QCoro::Task<> onMeteredSwitch() { return m_metered.run(); }
     void onNetworkChanged(const std::optional<NetworkInfo>& previous, const std::optional<NetworkInfo>& next);
@@ -250,6 +251,7 @@ private:
     void showSnack(const QString& text, int durationMs);
     WatchLeaveSequence::Hooks leaveHooks();
     WatchEpisodeSwitch::Hooks episodeHooks();
+    WatchQualityChoice::Hooks qualityHooks();
     WatchMeteredSwitch::Hooks meteredHooks();
 
     QString m_alias;
@@ -293,6 +295,7 @@ private:
     WatchLeaveSequence m_leave;
     WatchMeteredSwitch m_metered;
     WatchEpisodeSwitch m_episodeSwitch;
+    WatchQualityChoice m_quality;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

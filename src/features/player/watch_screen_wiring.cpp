@@ -2,12 +2,15 @@
 // screen's session, engine, views and the other flows.
 #include "features/player/watch_screen.h"
 
+#include "core/player/mirror_memory.h"
 #include "core/player/playback_session.h"
 #include "core/player/player_engine.h"
+#include "core/player/variant_choice_store.h"
 #include "data/models/movie_detail.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/up_next_controller.h"
 #include "features/player/watch_episode_list.h"
+#include "features/player/watch_flow.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_variant_state.h"
 
@@ -30,6 +33,7 @@ QCoro::Task<> watchOfferWithPrompt(WatchDownloadPrompt prompt, QQuickItem* view,
     co_await std::move(offering);
 }
 
+// The check is kept while it runs, as above.
 QCoro::Task<bool> watchAskDueWith(WatchMeteredAskNeeded askNeeded, ProviderContainer* container) {
     auto asking = askNeeded(*container);
     co_return co_await std::move(asking);
@@ -125,6 +129,30 @@ WatchEpisodeSwitch::Hooks WatchScreenState::episodeHooks() {
     hooks.upNext = [this] { return m_upNext; };
     hooks.router = [this] { return screen().router(); };
     hooks.offerDownloadThenExit = [this] { return m_leave.downloadThenExit(); };
+    return hooks;
+}
+
+WatchQualityChoice::Hooks WatchScreenState::qualityHooks() {
+    WatchQualityChoice::Hooks hooks;
+    hooks.mounted = [this] { return mounted(); };
+    hooks.session = [this] { return m_session; };
+    hooks.variants = [this] { return &m_variants; };
+    hooks.movieId = [this]() -> std::optional<QString> {
+        return m_episodes.detail() ? std::optional<QString>(m_episodes.detail()->card.id) : std::nullopt;
+    };
+    hooks.storeChoice = [this](QString movieId, VariantChoice choice) {
+        return container()->read(variantChoiceStoreProvider)->write(std::move(movieId), std::move(choice));
+    };
+    hooks.settings = [this]() -> const AppSettings& { return m_settings; };
+    hooks.useSetting = [this](const SettingKey<bool>& key, bool value) { m_settings = m_settings.withValue(key, value); };
+    hooks.storeSetting = [this](const SettingKey<bool>& key, bool value) { storeSetting(key, value); };
+    hooks.select = [this](const VariantChoice& choice) { return select(choice); };
+    hooks.rebuild = [this] { rebuild(); };
+    hooks.showSnack = [this](const QString& text, int durationMs) { showSnack(text, durationMs); };
+    hooks.rememberMirror = [this](const QString& mirrorId) {
+        if (auto memory = container()->read(mirrorMemoryProvider))
+            watchRunDetached(memory->remember(mirrorId), "mirror memory");
+    };
     return hooks;
 }
 
