@@ -3,6 +3,7 @@
 
 #include "core/layout/form_factor.h"
 #include "core/netquality/data_meter_providers.h"
+#include "core/netquality/metered_pause.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/speed_history.h"
 #include "core/network/api_client.h"
@@ -50,7 +51,11 @@ WatchScreenState::WatchScreenState(QObject* parent)
       m_upNext(nullptr),
       m_stoppedView(new OtherDeviceViewState(this)),
       m_sharedView([this] { return mounted(); }),
-      m_playerBridge(this) {
+      m_playerBridge(this),
+      m_leave(leaveHooks()),
+      m_metered(meteredHooks()),
+      m_episodeSwitch(episodeHooks()),
+      m_quality(qualityHooks()) {
     OtherDeviceViewState::Content content;
     content.mode = OtherDeviceMode::stopped;
     m_stoppedView->show(
@@ -261,7 +266,7 @@ void WatchScreenState::update(const QString& alias, const QString& episodeId, bo
         (m_phase == Phase::playing || m_phase == Phase::loading))
         return;
     m_episodes.setCurrentId(episodeId);
-    m_exiting = false;
+    m_leave.allowExitAgain();
     // The frames on the new title's page read the published view at once: the previous
     // play's (its engine still at the old file's place) must not show there, not even
     // for a frame, so it goes now and the loading view follows after the frame.
@@ -339,6 +344,17 @@ void WatchScreenState::listenWhilePlaying(ProviderContainer* c) {
     });
     if (DesktopPlayerEngine* desktop = desktopEngine())
         m_statusConnection = connect(desktop, &DesktopPlayerEngine::statusChanged, this, [this] { onDesktopStatus(); });
+}
+
+void WatchScreenState::onNetworkChanged(const std::optional<NetworkInfo>& previous,
+                                        const std::optional<NetworkInfo>& next) {
+    if (!next)
+        return;
+    m_networkKey = netKindKey(next->kind);
+    if (m_phase != Phase::playing)
+        return;
+    if (shouldPauseForMetered(previous, *next))
+        watchRunDetached(onMeteredSwitch(), "metered switch");
 }
 
 void WatchScreenState::storeSetting(const SettingKey<bool>& key, bool value) {

@@ -2,8 +2,11 @@
 // title in a playback session, shows what came of it (playing, VIP needed, an error,
 // taken over) and leaves. WatchScreen.qml lays out one view per phase.
 // Its state lives in parts of their own (the quality pick, the episode list, the desktop
-// player bridge, the shared view publisher, the status and subtitle followers); its
-// flows are defined in one watch_screen_*.cpp file per concern.
+// player bridge, the shared view publisher, the status and subtitle followers); the flows
+// that are objects of their own (the metered switch, the end and leave sequence, the
+// episode switch, the quality choice) get what they need through hooks
+// (watch_screen_wiring.cpp); the others are defined in one watch_screen_*.cpp file per
+// concern.
 #pragma once
 
 #include "core/player/play_start_result.h"
@@ -22,8 +25,12 @@
 #include "features/player/shared_playback_view.h"
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_list.h"
+#include "features/player/watch_episode_switch.h"
+#include "features/player/watch_leave_sequence.h"
 #include "features/player/watch_metered_answer.h"
+#include "features/player/watch_metered_switch.h"
 #include "features/player/watch_player_bridge.h"
+#include "features/player/watch_quality_choice.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_subtitle_follower.h"
 #include "features/player/watch_variant_state.h"
@@ -149,8 +156,8 @@ public:
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void buyVip();
-    Q_INVOKABLE void onBack();
-    Q_INVOKABLE void exitScreen();
+    Q_INVOKABLE void onBack() { m_leave.back(); }
+    Q_INVOKABLE void exitScreen() { m_leave.exit(); }
 
     // The current session (tests and the shared host look at it).
     std::shared_ptr<PlaybackSession> session() const { return m_session; }
@@ -160,36 +167,38 @@ public:
     // Runs a start now; completes when its result is handled.
     QCoro::Task<> start(std::optional<QString> forcedSourceId = std::nullopt,
                         std::optional<double> resumeAt = std::nullopt, bool skipMetered = false);
-    QCoro::Task<> leave();
+    QCoro::Task<> leave() { return m_leave.leave(); }
 
     // ---- requests from the player while an episode plays ----
 
     // Another episode of the loaded title by id; nothing for the one that plays.
-    void onEpisodeRequested(const QString& episodeId);
+    void onEpisodeRequested(const QString& episodeId) { m_episodeSwitch.onEpisodeRequested(episodeId); }
     // One switch at a time; completes when the new start is handled.
-    QCoro::Task<> playEpisode(Episode episode);
+    QCoro::Task<> playEpisode(Episode episode) { return m_episodeSwitch.playEpisode(std::move(episode)); }
     // A native player closes (the session's final report at `positionSec`).
-    QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt);
-    void onVariantRequested(const QString& sourceId);
+    QCoro::Task<> closeNativePlayer(std::optional<double> positionSec = std::nullopt) {
+        return m_episodeSwitch.closeNativePlayer(positionSec);
+    }
+    void onVariantRequested(const QString& sourceId) { m_quality.onVariantRequested(sourceId); }
     // Stores the pick, then switches the session's source when it differs.
-    QCoro::Task<> selectVariant(PlayerVariantOption option);
+    QCoro::Task<> selectVariant(PlayerVariantOption option) { return m_quality.selectVariant(std::move(option)); }
     // An automatic request (the episode ended) follows the autoplay setting.
-    void onNextEpisodeRequested(bool automatic);
+    void onNextEpisodeRequested(bool automatic) { m_episodeSwitch.onNextEpisodeRequested(automatic); }
     // Steps down to an easier source, at most three times per screen.
-    QCoro::Task<> onDecodeError();
-    void onMirrorSwitched(const PlayMirror& mirror);
-    QCoro::Task<> switchMirrorManually();
+    QCoro::Task<> onDecodeError() { return m_quality.onDecodeError(); }
+    void onMirrorSwitched(const PlayMirror& mirror) { m_quality.onMirrorSwitched(mirror); }
+    QCoro::Task<> switchMirrorManually() { return m_quality.switchMirrorManually(); }
     // The switch offered after a playback error; empty when there is none.
-    std::function<void()> switchAfterErrorOrNull();
+    std::function<void()> switchAfterErrorOrNull() { return m_quality.switchAfterErrorOrNull(); }
     // The network turned metered while playing: pause, ask, carry out the answer.
-    QCoro::Task<> onMeteredSwitch();
+    QCoro::Task<> onMeteredSwitch() { return m_metered.run(); }
     void onNetworkChanged(const std::optional<NetworkInfo>& previous, const std::optional<NetworkInfo>& next);
-    void onDesktopStatus();
-    QCoro::Task<> onSuggestion(PlayerSuggestionEvent event);
+    void onDesktopStatus() { m_episodeSwitch.onDesktopStatus(); }
+    QCoro::Task<> onSuggestion(PlayerSuggestionEvent event) { return m_episodeSwitch.onSuggestion(event); }
     void onTakenOver(const PlayTakenOverEvent& event);
     void onSubtitleStyleChanged(const std::optional<SubtitleStyle>& previous, const std::optional<SubtitleStyle>& next);
     QCoro::Task<> onSubtitlePanelClosed();
-    QCoro::Task<> downloadFromPlayer();
+    QCoro::Task<> downloadFromPlayer() { return m_leave.downloadFromPlayer(); }
     // The shared copy's view after the current frame, when it differs from the last one.
     void publishShared();
     // Takes back the view this screen published, or the one it is about to hand over.
@@ -204,8 +213,8 @@ public:
     UpNextController* upNext() const { return m_upNext; }
     const VariantChoice& choice() const { return m_variants.choice(); }
     QString currentEpisodeId() const { return m_episodes.currentId().value_or(QString()); }
-    bool switchingEpisode() const { return m_switchingEpisode; }
-    bool meteredBusy() const { return m_meteredBusy; }
+    bool switchingEpisode() const { return m_episodeSwitch.switching(); }
+    bool meteredBusy() const { return m_metered.busy(); }
 
 signals:
     void fieldsChanged();
@@ -230,12 +239,8 @@ private:
     VariantSelection select(const VariantChoice& choice) const;
     QCoro::Task<double> recentBandwidthMbps();
     QCoro::Task<std::optional<PlayGrant>> askMeteredBeforeOpen(PlayGrant grant);
-    QCoro::Task<> downloadThenExit();
     QCoro::Task<> handle(std::shared_ptr<PlaybackSession> session, std::optional<PlayStartResult> result);
     QCoro::Task<> askOtherDevice(std::shared_ptr<PlaybackSession> session, PlayStartTooManyStreams result);
-    QCoro::Task<> onEnded(std::shared_ptr<PlaybackSession> session);
-    QCoro::Task<> afterDesktopPlayer();
-    void showEnd(SessionEndReason reason);
     void rebuildPlayer();
     WinPlayerScreenArgs playerArgs();
     // The listeners on the network, the subtitle style, take-overs and the engine status.
@@ -244,8 +249,10 @@ private:
     void rebuild();
     void storeSetting(const SettingKey<bool>& key, bool value);
     void showSnack(const QString& text, int durationMs);
-    QCoro::Task<> carryOutMetered(WatchMeteredAnswer answer, double position, bool desktop,
-                                  std::shared_ptr<PlaybackSession> session);
+    WatchLeaveSequence::Hooks leaveHooks();
+    WatchEpisodeSwitch::Hooks episodeHooks();
+    WatchQualityChoice::Hooks qualityHooks();
+    WatchMeteredSwitch::Hooks meteredHooks();
 
     QString m_alias;
     QString m_episodeIdField;
@@ -271,7 +278,6 @@ private:
     WatchEpisodeList m_episodes;  // its current id taken from the field on first use
     WatchVariantState m_variants;
     AppSettings m_settings;
-    bool m_exiting = false;
     std::function<void()> m_afterCancel;
     UpNextController* m_upNext;
     QString m_networkKey = QStringLiteral("other");
@@ -282,13 +288,14 @@ private:
     std::optional<NetworkInfo> m_lastNetwork;
     std::optional<SubtitleStyle> m_lastStyle;
     QMetaObject::Connection m_statusConnection;
-    bool m_switchingEpisode = false;
-    bool m_meteredBusy = false;
-    bool m_stopEngineUnlessPlaying = false;
     WatchDesktopStatusFollower m_desktopStatus;
     WatchSubtitleFollower m_subtitles;
     WatchSharedViewPublisher m_sharedView;
     WatchPlayerBridge m_playerBridge;
+    WatchLeaveSequence m_leave;
+    WatchMeteredSwitch m_metered;
+    WatchEpisodeSwitch m_episodeSwitch;
+    WatchQualityChoice m_quality;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

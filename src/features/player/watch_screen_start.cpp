@@ -175,7 +175,7 @@ QCoro::Task<> WatchScreenState::runStart(std::optional<QString> forcedSourceId, 
 
     std::shared_ptr<PlaybackSession> session = PlaybackSession::create(sessionOptions(c));
     m_session = session;
-    watchRunDetached(onEnded(session), "session end");
+    watchRunDetached(m_leave.followEnd(session), "session end");
 
     std::optional<QString> forced = forcedSourceId;
     if (!forced)
@@ -327,7 +327,7 @@ QCoro::Task<std::optional<PlayGrant>> WatchScreenState::askMeteredBeforeOpen(Pla
         m_afterCancel = [this] { exitScreen(); };
         co_return std::nullopt;
     case WatchMeteredAnswer::Step::offerDownload:
-        m_afterCancel = [this] { watchRunDetached(downloadThenExit(), "download"); };
+        m_afterCancel = [this] { watchRunDetached(m_leave.downloadThenExit(), "download"); };
         co_return std::nullopt;
     case WatchMeteredAnswer::Step::play:
         break;

@@ -73,7 +73,7 @@ WinPlayerScreenArgs WatchScreenState::playerArgs() {
     QPointer<WatchScreenState> self(this);
     args.onExit = [self] {
         if (self)
-            watchRunDetached(self->afterDesktopPlayer(), "player exit");
+            watchRunDetached(self->m_leave.afterDesktopPlayer(), "player exit");
     };
     if (m_inSharedHost) {
         args.fullscreen = c->read(sharedWindowFullscreenProvider);
