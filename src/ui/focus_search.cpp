@@ -120,11 +120,14 @@ bool liesOnCoveredPage(const QQuickItem* item) {
 
 bool focusIsOnElement(QQuickWindow* window) {
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-    if (!focused || isFocusScope(focused))
+    if (!focused)
         return false;
-    // Text inputs take the focus without being in the Tab chain.
+    // A control in the Tab chain is one also where it is a scope for its own parts (a
+    // drop-down list is); text inputs take the focus without being in the Tab chain.
     if (canTakeFocus(focused) || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
         return true;
+    if (isFocusScope(focused))
+        return false;
     // A page's root given the focus by its stack is no control: the arrows do nothing
     // there, and its controls should have it. A plain item with no control inside (a
     // viewer that reads the keys itself) is the element.

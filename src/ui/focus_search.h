@@ -35,7 +35,8 @@ QQuickItem* firstFocusableIn(QQuickItem* scope);
 QQuickItem* innermostScope(QQuickWindow* window);
 
 // Whether the window's focus rests on an element (not on a scope, not nowhere): an item
-// traversal may focus, or a text input; not an item that merely holds the focus.
+// traversal may focus (a drop-down list too, a scope for its own parts), or a text
+// input; not an item that merely holds the focus.
 bool focusIsOnElement(QQuickWindow* window);
 
 // True when the item lies on a page of a stack view that another page covers: such a

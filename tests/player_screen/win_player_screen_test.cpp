@@ -1328,15 +1328,28 @@ TEST_F(WinPlayerRemoteTest, TheEpisodesAudioAndSubtitleChoicesAreReachedAndLeftB
     ASSERT_TRUE(kxtest::runUntil([&] { fixture->settle(); return focusedName() == "episode-list-button"; }));
     EXPECT_EQ(exits, 0);
 
-    // The audio list opens on OK, takes the arrows while open, and OK picks a track.
+    // The audio list opens on OK with a row for each track, takes the arrows while open,
+    // and OK picks a track, which the drop-down then tells a reader.
     focusOn("audio-select");
     press(Qt::Key_Return);
-    QObject* popup = item("audio-select")->property("popup").value<QObject*>();
+    QQuickItem* audio = item("audio-select");
+    QObject* popup = audio->property("popup").value<QObject*>();
     ASSERT_TRUE(kxtest::runUntil([&] { return popup->property("visible").toBool(); }));
+    QStringList labels;
+    for (const QVariant& entry : audio->property("entries").toList())
+        labels.append(entry.toMap().value("label").toString());
+    ASSERT_GE(labels.size(), 2);
+    for (const QString& label : labels) {
+        EXPECT_NE(kxtest::visibleInWindow(fixture->view(), [&](QQuickItem* row) {
+            return row->inherits("QQuickItemDelegate") && row->property("text").toString() == label;
+        }), nullptr) << "no row shows " << label.toStdString();
+    }
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     EXPECT_TRUE(kxtest::runUntil([&] { return engine.calls.contains("selectAudioTrack:2"); }))
         << engine.calls.join(' ').toStdString();
+    EXPECT_EQ(focusedName(), "audio-select");
+    EXPECT_EQ(kxtest::attached(audio, "Accessible.description").toString(), labels.at(1));
 
     // Subtitles: the switch turns on OK, the settings panel opens and Back closes it.
     focusOn("toggle-Phụ đề");
@@ -1352,6 +1365,13 @@ TEST_F(WinPlayerRemoteTest, TheEpisodesAudioAndSubtitleChoicesAreReachedAndLeftB
     fixture->grab(QStringLiteral("win-player-remote-subtitles.png"));
     press(Qt::Key_Down);
     EXPECT_TRUE(remoteIsInside(focused(), item("subtitle-panel")));
+    // OK on a way of showing them: the panel marks it anew, and the focus stays on it.
+    const QString way = focusedName();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(kxtest::runUntil([&] {
+        fixture->settle();
+        return focusedName() == way && remoteIsInside(focused(), item("subtitle-panel"));
+    })) << way.toStdString() << " lost the focus to " << focusedName().toStdString();
     press(Qt::Key_Escape);
     EXPECT_FALSE(screen->subtitlePanelOpen());
     EXPECT_EQ(exits, 0);

@@ -7,8 +7,9 @@ screen. The road closes the start-up dialog, walks every sidebar entry and one r
 section, and checks that Back returns where the user came from.
 
 Environment: KORVANTA_TV_ROAD_HOST (the program), KORVANTA_TV_ROAD_WORK (a folder for
-its output), KORVANTA_TV_ROAD_RUN (bare or openbox, for the messages). Exit 0 when the
-road holds, 1 with the first fault.
+its output), KORVANTA_TV_ROAD_RUN (bare or openbox, for the messages),
+KORVANTA_TV_ROAD_ONLY (some roads only, see ONLY). Exit 0 when the road holds, 1 with
+the first fault.
 """
 import json
 import os
@@ -553,8 +554,9 @@ def open_title(app, title=FREE_TITLE):
 
 def road_title_player(app):
     """A title from Home and its player: OK on the watch button opens it with the
-    controls up and play/pause focused; OK pauses and plays; the arrows walk the bar;
-    Back hides the controls, ◀ and ▶ then seek, and Back leaves to the title page with
+    controls up and play/pause focused; OK pauses and plays; the arrows walk the bar,
+    and OK opens its audio list, subtitle settings and episode list (bar_choices); Back
+    hides the controls, ◀ and ▶ then seek, and Back leaves to the title page with
     the focus on one of its controls."""
     open_title(app)
     app.shot("title")
@@ -567,13 +569,10 @@ def road_title_player(app):
     app.shot("player")
     app.press(RIGHT, "Lùi 10 giây", "along the bar")
     app.press(RIGHT, "Tới 10 giây", "along the bar")
-    # Skipped: the bar's quality, audio, subtitle and episode choices. The bar's
-    # drop-downs (quality, audio, speed) lie on the way to them, and leaving the player
-    # after one of them had the focus brings the app down (SIGSEGV as the player's items
-    # are destroyed): the road stops short of them until that is mended.
-    app.press(LEFT, "Lùi 10 giây", "back along the bar")
-    app.press_until(LEFT, "Phát", "back along the bar to play/pause", limit=12)
-    app.press(OK, "Tạm dừng", "OK on play/pause plays")
+    bar_choices(app)
+    # The episode chosen plays.
+    if app.press_until(LEFT, play_pause, "back along the bar to play/pause", limit=14).name == "Phát":
+        app.press(OK, "Tạm dừng", "OK on play/pause plays")
     app.press(BACK, on_surface, "Back hides the controls", surface=True)
     for key in (LEFT, RIGHT):
         app.press(key, on_surface, f"{key} seeks with the controls hidden", surface=True)
@@ -581,6 +580,108 @@ def road_title_player(app):
         raise Fault("the controls came up on a seek")
     app.press(BACK, watch_button, "Back leaves the player to the title page's watch button", PAGE_WAIT)
     app.wait_shown("Thư viện ảnh", "Back from the player: the title page")
+
+
+def description(node):
+    try:
+        return node.description or ""
+    except Exception:
+        return ""
+
+
+def selected(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+    except Exception:
+        return False
+
+
+def list_rows(app):
+    """The rows of an open drop-down list, by name (its popup's items)."""
+    rows = []
+    for node in app.shown_nodes():
+        try:
+            if node.getRoleName() == "list item":
+                rows.append(node.name or "")
+        except Exception:
+            pass
+    return rows
+
+
+def wait_for(app, done, what, wait=FOCUS_WAIT):
+    end = time.monotonic() + wait
+    while not done():
+        if time.monotonic() > end:
+            app.shot("fault")
+            raise Fault(f"{what} (keys so far: {' '.join(app.keys[-12:])})")
+        pump(0.1)
+
+
+def bar_choices(app):
+    """The bar's audio list, subtitle settings and episode list, each opened by OK on it.
+    In the audio list Down and OK pick the next track, which the drop-down then shows
+    with the focus kept on it; Back with the list open closes it onto the drop-down. In
+    the subtitle settings Down and OK turn the subtitles off; in the episode list Up and
+    OK play the episode before, which the list marks when opened again; Back closes
+    either onto its button."""
+    audio = app.press_until(RIGHT, "Âm thanh", "along the bar to the audio list", limit=12).name
+    first = description(app.settle(audio))
+    app.press(OK, audio, "OK on the audio list keeps the focus on it while the list opens")
+    wait_for(app, lambda: len(list_rows(app)) >= 2 and first in list_rows(app),
+             f"OK on the audio list: its rows are not shown ({list_rows(app)})")
+    rows = list_rows(app)
+    app.shot("audio-list")
+    wanted = rows[(rows.index(first) + 1) % len(rows)]
+    app.press(DOWN, audio, "Down in the open audio list")
+    app.press(OK, audio, "OK in the audio list: the focus back on the drop-down")
+    wait_for(app, lambda: not list_rows(app) and description(app.settle(audio)) == wanted,
+             f"OK in the audio list: {wanted!r} is not chosen ({description(app.settle(audio))!r})")
+    app.press(OK, audio, "OK on the audio list opens it again")
+    wait_for(app, lambda: len(list_rows(app)) >= 2, "OK on the audio list: it did not open again")
+    app.press(BACK, audio, "Back closes the open audio list onto the drop-down")
+    wait_for(app, lambda: not list_rows(app), "Back with the audio list open: the list stays")
+    if description(app.settle(audio)) != wanted or not app.showing_name("Thanh tiến độ"):
+        raise Fault("Back with the audio list open changed the track or left the player")
+
+    app.press_until(RIGHT, "Cài đặt phụ đề", "along the bar to the subtitle settings", limit=6)
+    app.press(OK, lambda node: selected(node) and in_panel(node, "Cài đặt phụ đề"),
+              "OK on the subtitle settings: the chosen way takes the focus")
+    app.press(DOWN, "Tắt", "Down in the subtitle settings")
+    app.press(OK, lambda node: matches(node, "Tắt") and selected(node), "OK turns the subtitles off")
+    app.press(BACK, "Cài đặt phụ đề", "Back closes the subtitle settings onto their button")
+    if app.showing_name("Hiện phụ đề"):
+        raise Fault("Back: the subtitle settings stay open")
+
+    episodes = app.press_until(RIGHT, "Danh sách tập", "along the bar to the episode list", limit=6).name
+    current = app.press(OK, "~, đang xem", "OK on the episode list: the current episode takes the focus").name
+    before = app.press(UP, "~Tập ", "Up in the episode list").name
+    if before == current:
+        raise Fault(f"Up in the episode list stays on {current!r}")
+    # The chosen episode opens in a player of its own, which plays with its controls
+    # hidden or on their way out; Down brings them.
+    app.press(OK, lambda node: on_surface(node) or play_pause(node), f"OK on {before!r}: its player opened",
+              PAGE_WAIT, surface=True)
+    app.wait_shown("Thanh tiến độ", f"OK on {before!r}: its player", PAGE_WAIT)
+    app.press(DOWN, in_page, f"{before!r} playing: Down shows the controls")
+    app.press_until(RIGHT, episodes, "along the bar to the episode list", limit=14)
+    app.press(OK, before + ", đang xem", f"the episode list opened again on {before!r}")
+    app.press(BACK, episodes, "Back closes the episode list onto its button")
+    if app.showing_name(current):
+        raise Fault("Back: the episode list stays open")
+
+
+def in_panel(node, name):
+    try:
+        at = node.parent
+        for _ in range(80):
+            if at is None:
+                return False
+            if at.getRoleName() == "panel" and at.name == name:
+                return True
+            at = at.parent
+    except Exception:
+        return False
+    return False
 
 
 VIP_TITLE = "Thần Y Tiểu Trấn"
@@ -725,37 +826,53 @@ def approve_sign_in(app):
     call("/tv/approve", {"code": code, "replaceDevice": True}, session["accessToken"])
 
 
+def road_title_episode_row(app):
+    """A title from Home, then an episode of its grid in the player and back."""
+    open_title(app)
+    app.shot("title")
+    road_episode_row(app)
+
+
+# The roads of each run, in order; a road goes on from where the one before it ended.
+# The two runs share the roads out, to keep within a few minutes: with no window
+# manager the signed-out entries and the account pages, under openbox the signed-in
+# entries, free HD and a story's reader.
+ROADS = {
+    "bare": [road_announcement, road_account, road_title_player, road_gallery, road_vip_title],
+    "openbox": [road_free_hd, road_story, road_donation, road_title_episode_row],
+}
+# KORVANTA_TV_ROAD_ONLY: the roads to walk, by name without "road_", comma separated
+# ("title_player,gallery"); the sidebar walks and the second start are left out then,
+# and a run with none of them starts no app.
+ONLY = [name.strip() for name in os.environ.get("KORVANTA_TV_ROAD_ONLY", "").split(",") if name.strip()]
+
+
+def chosen(road):
+    return not ONLY or road.__name__.removeprefix("road_") in ONLY
+
+
 def main():
+    bare = RUN == "bare"
+    roads = [road for road in ROADS["bare" if bare else "openbox"] if chosen(road)]
+    if not roads:
+        print(f"road ({RUN}): none chosen")
+        return 0
     app = None
     try:
         # The prompt's three ways: "Để sau" and Back here, "Bỏ qua bản này" in a start
         # of its own (it is recorded, so it ends the prompt for good).
-        # The two runs share the roads out, to keep within a few minutes: with no
-        # window manager the signed-out entries and the account pages, under openbox
-        # the signed-in entries, free HD and a story's reader.
         app = App()
-        bare = RUN == "bare"
         close_start_dialog(app, BACK if bare else "Để sau")
-        if bare:
+        if bare and not ONLY:
             walk_sidebar(app, signed_in=False)
         # The VIP reminder's two ways: "Để sau" here, Back in the other run.
         sign_in(app, "Để sau" if bare else BACK)
-        if bare:
-            road_announcement(app)
-            road_account(app)
-            road_title_player(app)
-            road_gallery(app)
-            road_vip_title(app)
-        else:
+        if not ONLY and not bare:
             walk_sidebar(app, signed_in=True)
-            road_free_hd(app)
-            road_story(app)
-            road_donation(app)
-            open_title(app)
-            app.shot("title")
-            road_episode_row(app)
+        for road in roads:
+            road(app)
         print(f"road ({RUN}): {len(app.keys)} keys")
-        if bare:
+        if bare and not ONLY:
             app.stop()
             app = App()
             close_start_dialog(app, "Bỏ qua bản này")

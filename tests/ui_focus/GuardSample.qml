@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Korvanta
 
 // The app wrapped in the guard: a page scope with two elements (the second can be
 // removed) inside a shell scope, and a page whose plain root item (no scope, no
 // control) can be given the focus, as a stack gives it to its page, and a lower part
-// whose sheet (in a loader) can be closed.
+// whose sheet (in a loader) can be closed, and a drop-down list (a control that is a
+// focus scope for its own parts).
 Rectangle {
     id: root
     color: Theme.background
@@ -66,6 +68,15 @@ Rectangle {
                             Rectangle { implicitWidth: 100; implicitHeight: 50; color: Theme.surfaceHigh }
                         }
                     }
+                }
+
+                ComboBox {
+                    objectName: "choice"
+                    x: 40
+                    y: 360
+                    width: 160
+                    focusPolicy: Qt.TabFocus
+                    model: ["Một", "Hai"]
                 }
 
                 Item {

@@ -136,6 +136,31 @@ TEST_F(GuardView, FocusHeldByAPlainItemGoesToItsFirstControl) {
     delete input;
 }
 
+// A drop-down list is a focus scope for its own parts, yet a control: holding the focus,
+// with its list open or not, it keeps it through the checks, and its list stays open.
+TEST_F(GuardView, ADropDownListKeepsTheFocusAndItsListOpen) {
+    guard->setCheckInterval(600000);
+    QQuickItem* choice = item("choice");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(kx::isFocusScope(choice));
+    auto* popup = choice->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen ? "list open" : "list closed");
+        choice->forceActiveFocus(Qt::TabFocusReason);
+        if (listOpen)
+            QMetaObject::invokeMethod(popup, "open");
+        ASSERT_TRUE(kxtest::runUntil([&] { return popup->property("visible").toBool() == listOpen; }));
+        EXPECT_TRUE(kx::focusIsOnElement(&fixture.view()));
+        for (int i = 0; i < 3; ++i)
+            guard->check();
+        kxtest::runFor(50);
+        EXPECT_EQ(focusedName(), QStringLiteral("choice"));
+        EXPECT_EQ(popup->property("visible").toBool(), listOpen);
+        EXPECT_EQ(guard->idleTicks(), 0);
+    }
+}
+
 // A page shown again once the page over it closed gets the focus from its stack on its
 // plain root: the control it had last takes it back at once, not the first one after
 // the checks.

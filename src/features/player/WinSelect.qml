@@ -23,6 +23,8 @@ ComboBox {
     font.pixelSize: 13
     focusPolicy: Qt.TabFocus
     Accessible.name: label
+    // What is chosen, as a reader tells it after the name.
+    Accessible.description: displayText
     KxToolTip { text: label; visible: parent.hovered; delay: 400 }
     FontMetrics { id: labelMetrics; font: select.font }
     WinFocusMark { radius: 12 }
@@ -31,10 +33,10 @@ ComboBox {
     // turns shown as the closed list is torn down, and with a screen reader listening
     // that announcement reaches a row half destroyed and crashes the program.
     delegate: ItemDelegate {
-        required property var model
+        required property var modelData
         required property int index
         width: ListView.view ? ListView.view.width : implicitWidth
-        text: model[select.textRole]
+        text: modelData[select.textRole]
         font.weight: select.currentIndex === index ? Font.DemiBold : Font.Normal
         highlighted: select.highlightedIndex === index
         hoverEnabled: select.hoverEnabled

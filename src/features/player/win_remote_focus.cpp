@@ -111,10 +111,29 @@ bool WinRemoteFocus::press(const std::function<void()>& beforePress) {
         m_beforePanel = control;
     beforePress();
     QPointer<WinRemoteFocus> self(this);
+    const QString name = control->objectName();
     remotePress(control);
-    if (self && hadPanel != (openPanel() != nullptr))
+    if (!self)
+        return true;
+    if (hadPanel != (openPanel() != nullptr))
         afterPanelChange();
+    else if (hadPanel && !name.isEmpty())
+        keepOnRow(name);
     return true;
+}
+
+void WinRemoteFocus::keepOnRow(const QString& name) {
+    // A choice may make the panel's rows anew (the chosen one marked): the focus dropped
+    // with the old row goes to the new row of that name once the view has made it.
+    QPointer<WinRemoteFocus> self(this);
+    QTimer::singleShot(0, this, [self, name] {
+        if (!self || self->focused())
+            return;
+        QQuickItem* panel = self->openPanel();
+        QQuickItem* row = panel ? remoteNamedUnder(panel, name) : nullptr;
+        if (row && remoteFocusColumn(panel).contains(row))
+            remoteFocus(row);
+    });
 }
 
 bool WinRemoteFocus::move(int key) {

@@ -55,6 +55,9 @@ public:
     void settle();
 
 private:
+    // After OK on the row `name` of an open panel: the focus stays on that row.
+    void keepOnRow(const QString& name);
+
     Source m_source;
     QPointer<QQuickItem> m_home;
     QList<QPointer<QQuickItem>> m_rows;
