@@ -19,6 +19,7 @@
 #include "test_support.h"
 #include "win_player_fakes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -732,6 +733,38 @@ TEST_F(WinPlayerScreenTest, TheQualityBoxAndItsListShowTheirLabelsWhole) {
     ASSERT_NE(list, nullptr);
     EXPECT_GE(list->property("width").toDouble(), select->width());
     EXPECT_GT(select->width(), 120);  // grown past the short default
+}
+
+// A pick in a drop-down and a change made elsewhere (a key, the engine) both show in it.
+TEST_F(WinPlayerScreenTest, ADropDownFollowsChangesMadeElsewhereAfterAPick) {
+    show(baseArgs());
+    fixture->settle();
+    QQuickItem* speed = item("speed-select");
+    ASSERT_NE(speed, nullptr);
+    QObject* list = speed->property("popup").value<QObject*>();
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "open"));
+    fixture->settle();
+    QQuickItem* row = nullptr;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+        if (at->inherits("QQuickItemDelegate") && at->property("text").toString() == u"1,25x")
+            row = at;
+        for (QQuickItem* child : at->childItems())
+            look(child);
+    };
+    look(qobject_cast<QQuickItem*>(list->property("contentItem").value<QObject*>()));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(row, "clicked"));  // the user's pick of 1,25x
+    fixture->settle();
+    ASSERT_TRUE(engine.calls.contains(QStringLiteral("setRate:1.25"))) << engine.calls.join(' ').toStdString();
+    engine.script({.rate = 1.25});
+    fixture->settle();
+    ASSERT_EQ(speed->property("displayText").toString(), QStringLiteral("1,25x"));
+    engine.script({.rate = 2.0});
+    fixture->settle();
+    EXPECT_EQ(speed->property("displayText").toString(), QStringLiteral("2x"));
+    engine.script({.rate = 1.0});
+    fixture->settle();
+    EXPECT_EQ(speed->property("displayText").toString(), QStringLiteral("1x"));
 }
 
 TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {
