@@ -10,11 +10,13 @@
 
 namespace watchtest {
 
-// A desktop engine noting each call; it plays what it opens and reports its position.
+// A desktop engine noting each call and what it was given; it plays what it opens and
+// reports its position.
 class FlowDesktopEngine : public kxtest::StatusEngineFake {
 public:
     QCoro::Task<> open(kx::PlaybackRequest request) override {
         calls << QStringLiteral("open");
+        opened << request;
         kx::DesktopPlayerStatus next = status();
         next.request = request;
         next.state = kx::PlayerState::playing;
@@ -22,8 +24,9 @@ public:
         setStatus(next);
         co_return;
     }
-    QCoro::Task<> replaceUrl(QString, double) override {
+    QCoro::Task<> replaceUrl(QString url, double) override {
         calls << QStringLiteral("replaceUrl");
+        replaced << url;
         co_return;
     }
     QCoro::Task<> pause() override {
@@ -38,8 +41,9 @@ public:
         calls << QStringLiteral("seek:%1").arg(seconds);
         co_return;
     }
-    QCoro::Task<> stop(std::optional<QString>) override {
+    QCoro::Task<> stop(std::optional<QString> message) override {
         calls << QStringLiteral("stop");
+        stopMessages << message.value_or(QString());
         co_return;
     }
     QCoro::Task<> close() override {
@@ -50,6 +54,15 @@ public:
         calls << QStringLiteral("audio:") + id;
         co_return;
     }
+    QCoro::Task<> setSubtitlesEnabled(bool on) override {
+        calls << (on ? QStringLiteral("subtitles:on") : QStringLiteral("subtitles:off"));
+        co_return;
+    }
+    QCoro::Task<> reloadSubtitle(QString address, bool appFile, bool infoOnly) override {
+        calls << QStringLiteral("reloadSubtitle");
+        reloads << Reload{address, appFile, infoOnly};
+        co_return;
+    }
     void position(double seconds) {
         Q_EMIT events(kx::PlayerPosition{seconds, 1200});
         kx::DesktopPlayerStatus next = status();
@@ -58,7 +71,16 @@ public:
         setStatus(next);
     }
 
+    struct Reload {
+        QString address;
+        bool appFile;
+        bool infoOnly;
+    };
     QStringList calls;
+    QList<kx::PlaybackRequest> opened;
+    QStringList replaced;
+    QStringList stopMessages;
+    QList<Reload> reloads;
 };
 
 // A task that is already done, for hooks that only note their call.

@@ -2,6 +2,7 @@
 // quality picks, decoder fall-backs, the metered-network switch, mirror snacks, realtime
 // take-overs, subtitle style changes and the shared copy's published view.
 #include "watch_screen_fixture.h"
+#include "watch_flow_fixture.h"
 
 #include "core/player/hls_subtitle_styler.h"
 #include "core/player/mirror_memory.h"
@@ -33,77 +34,7 @@ namespace {
 const QString uhdAlias = QStringLiteral("linh-vuc-thanh-phong");  // HLS, Matroska 1080p and 2160p
 const QString hfrAlias = QStringLiteral("lu-khach-thoi-gian");    // HLS at 60 and 24 fps, Matroska
 
-// A desktop engine that records what the watch screen asks of it.
-class DesktopRecorder : public kxtest::StatusEngineFake {
-public:
-    QCoro::Task<> open(kx::PlaybackRequest request) override {
-        calls << QStringLiteral("open");
-        opened << request;
-        kx::DesktopPlayerStatus next = status();
-        next.request = request;
-        next.state = kx::PlayerState::playing;
-        next.positionSec = request.resumeSec;
-        setStatus(next);
-        co_return;
-    }
-    QCoro::Task<> replaceUrl(QString url, double) override {
-        calls << QStringLiteral("replaceUrl");
-        replaced << url;
-        co_return;
-    }
-    QCoro::Task<> pause() override {
-        calls << QStringLiteral("pause");
-        co_return;
-    }
-    QCoro::Task<> resume() override {
-        calls << QStringLiteral("resume");
-        co_return;
-    }
-    QCoro::Task<> seekTo(double seconds) override {
-        calls << QStringLiteral("seek:%1").arg(seconds);
-        co_return;
-    }
-    QCoro::Task<> stop(std::optional<QString> message) override {
-        calls << QStringLiteral("stop");
-        stopMessages << message.value_or(QString());
-        co_return;
-    }
-    QCoro::Task<> close() override {
-        calls << QStringLiteral("close");
-        co_return;
-    }
-    QCoro::Task<> selectAudioTrack(QString id) override {
-        calls << QStringLiteral("audio:") + id;
-        co_return;
-    }
-    QCoro::Task<> setSubtitlesEnabled(bool on) override {
-        calls << (on ? QStringLiteral("subtitles:on") : QStringLiteral("subtitles:off"));
-        co_return;
-    }
-    QCoro::Task<> reloadSubtitle(QString address, bool appFile, bool infoOnly) override {
-        calls << QStringLiteral("reloadSubtitle");
-        reloads << Reload{address, appFile, infoOnly};
-        co_return;
-    }
-    void position(double seconds) {
-        Q_EMIT events(kx::PlayerPosition{seconds, 1200});
-        kx::DesktopPlayerStatus next = status();
-        next.positionSec = seconds;
-        next.durationSec = 1200;
-        setStatus(next);
-    }
-
-    struct Reload {
-        QString address;
-        bool appFile;
-        bool infoOnly;
-    };
-    QStringList calls;
-    QList<kx::PlaybackRequest> opened;
-    QStringList replaced;
-    QStringList stopMessages;
-    QList<Reload> reloads;
-};
+using DesktopRecorder = watchtest::FlowDesktopEngine;
 
 // A network whose changes the test pushes.
 struct NetworkScript {
