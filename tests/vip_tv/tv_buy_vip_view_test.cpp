@@ -112,8 +112,19 @@ TEST_F(TvBuyVipViewTest, RestingOnAPlanMakesOneOrderAndTheStatusFollowsItToPayme
 
 TEST_F(TvBuyVipViewTest, DownHeldOverThePlansThenRestMakesOneOrder) {
     open();
+    ASSERT_EQ(focusedPlan(), 6);
+    // The rows stand where they are drawn before the first key (arrows move by place; a
+    // loaded machine may not have laid the column out yet).
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* six = shown(QStringLiteral("tv-plan-6"));
+        QQuickItem* twelve = shown(QStringLiteral("tv-plan-12"));
+        return six && twelve && twelve->mapToScene(QPointF()).y() > six->mapToScene(QPointF()).y();
+    }));
     for (int i = 0; i < 50; ++i) {
         key(Qt::Key_Down, true);
+        // The payment clock moves on only once the view has moved the focus.
+        if (i == 0)
+            ASSERT_TRUE(kxtest::runUntil([&] { return focusedPlan() == 12; }));
         tick(100ms);
     }
     kxtest::pressKey(&fixture->view(), Qt::Key_Down);
