@@ -467,7 +467,8 @@ def road_account(app):
 def road_account_lists(app):
     """The hub's watch history, notifications and payment history: in each, Up from the
     list reaches the header's buttons (after the history was walked down and up), and
-    its "Quay lại" returns to the hub onto the entry that opened it."""
+    its "Quay lại" returns to the hub onto the entry that opened it. Then the VIP plans,
+    walked and left by Back."""
     app.press(OK, in_page, "Lịch sử xem opened", PAGE_WAIT)
     app.wait_shown("Xóa lịch sử", "the watch history")
     app.settle(in_page, "the watch history takes the focus", PAGE_WAIT)
@@ -495,8 +496,20 @@ def road_account_lists(app):
     app.settle(in_page, "the payment history takes the focus", PAGE_WAIT)
     app.press_until(UP, "Quay lại", "up the payment history to its Quay lại", limit=12)
     app.press(OK, "Lịch sử thanh toán", "Quay lại from the payment history: the focus back on its entry", PAGE_WAIT)
-    app.press_until(UP, lambda node: matches_any(node, ["Lịch sử xem", "Bảng xếp hạng"]), "back to the first line", limit=4)
-    app.press_until(LEFT, "Lịch sử xem", "back to Lịch sử xem", limit=2)
+    # The VIP plans: the proposed one takes the focus, the arrows move among them, and
+    # Back (the page keeps no Back of its own) goes to the sidebar's Tài khoản.
+    app.press(LEFT, "~Mua VIP", "to Mua VIP")
+    app.press(OK, "~6 tháng, ", "the VIP plans opened: the proposed plan takes the focus", PAGE_WAIT)
+    app.press(DOWN, "~12 tháng, ", "Down to the next plan")
+    app.press(UP, "~6 tháng, ", "Up back to the proposed plan")
+    app.press(BACK, sidebar_entry("Tài khoản"), "Back from the VIP plans to the sidebar's Tài khoản")
+    # The hub comes back as it was (it stayed under the plans), so nothing in it takes
+    # the focus by itself: Right goes into it.
+    node = app.press(OK, lambda node: in_page(node) or matches(node, "Tài khoản"), "Tài khoản again", PAGE_WAIT)
+    if in_sidebar(node):
+        app.press(RIGHT, in_page, "Right from the sidebar into the hub")
+    app.press_until(UP, lambda node: matches_any(node, ["Lịch sử xem", "Bảng xếp hạng"]), "up to the hub's first line", limit=12)
+    app.press_until(LEFT, "Lịch sử xem", "to Lịch sử xem", limit=2)
 
 
 def road_free_hd(app):
