@@ -106,6 +106,25 @@ TEST_F(TvDonateViewTest, PickWaitThanksAndAgain) {
     EXPECT_EQ(count("GET /donate/status"), 3);
 }
 
+// OK on a fund or an amount marks it chosen and leaves the focus on that very chip: the
+// chips are updated in place, not built again.
+TEST_F(TvDonateViewTest, OkOnAChipKeepsTheFocusOnIt) {
+    open();
+    ASSERT_EQ(view()->fundView(), "data");
+    for (const char* name : {"tv-donate-goal-ung-dung-tv", "tv-donate-amount-200000"}) {
+        QQuickItem* chip = fixture->find(name);
+        ASSERT_TRUE(chip) << name;
+        chip->forceActiveFocus();
+        ASSERT_TRUE(focusOn(name));
+        press(Qt::Key_Return);
+        fixture->settle();
+        EXPECT_EQ(fixture->view().activeFocusItem(), chip) << name;
+        EXPECT_TRUE(chip->property("selected").toBool()) << name;
+    }
+    EXPECT_EQ(view()->selectedGoalKey(), "ung-dung-tv");
+    EXPECT_EQ(view()->chosenAmount(), 200000);
+}
+
 TEST_F(TvDonateViewTest, TheFundsLimitsPickTheOptions) {
     QJsonObject fund{{"open", true}, {"minAmount", 100000}, {"maxAmount", 50000000}, {"step", 1000},
                      {"linhthachPer1000", 2}, {"goals", QJsonArray{}}, {"goalVnd", 1000000}, {"raisedVnd", 425000},

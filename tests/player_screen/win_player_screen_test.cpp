@@ -463,6 +463,20 @@ TEST_F(WinPlayerScreenTest, ControlsHideOnlyWhilePlayingWithNoPanelOpen) {
     clock->advance(3000);
     screen->pointerMoved(10, 10);
     EXPECT_FALSE(screen->controlsShown());
+
+    // A drop-down's open list keeps them up while it plays; closed, the wait starts again.
+    screen->poke();
+    QObject* list = item("audio-select")->property("popup").value<QObject*>();
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "open"));
+    fixture->settle();
+    clock->advance(9000);
+    EXPECT_TRUE(screen->controlsShown()) << "a list open";
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "close"));
+    fixture->settle();
+    clock->advance(1000);
+    EXPECT_TRUE(screen->controlsShown()) << "a fresh wait after the list closed";
+    clock->advance(3000);
+    EXPECT_FALSE(screen->controlsShown());
 }
 
 // A tap on the picture with the controls hidden: in the phone layout it brings them up

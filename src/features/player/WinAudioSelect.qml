@@ -2,7 +2,6 @@ import QtQuick
 import Korvanta
 
 WinSelect {
-    required property WinPlayerScreenState screen
     label: "Âm thanh"
     width: 180
     entries: screen.audioEntries

@@ -21,9 +21,12 @@ Item {
         "next": nextButton.width, "fullscreen": fullscreenButton.width,
         "menu": barMenuButton.width
     })
-    onWidthChanged: controlsRow.screen.measureBar(width, widths)
-    onWidthsChanged: controlsRow.screen.measureBar(width, widths)
-    Component.onCompleted: controlsRow.screen.measureBar(width, widths)
+    // Measured once the widths have settled: a drop-down sizes itself to its entries,
+    // which change with what the measure places.
+    function measure() { controlsRow.screen.measureBar(width, widths) }
+    onWidthChanged: Qt.callLater(measure)
+    onWidthsChanged: Qt.callLater(measure)
+    Component.onCompleted: measure()
 
     Row {
         id: leftControls

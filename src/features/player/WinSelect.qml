@@ -3,8 +3,10 @@ import QtQuick.Controls.Basic
 import Korvanta
 
 // A drop-down list of the desktop player's controls row; `entries` are {value, label}.
+// While its list is open the controls stay up.
 ComboBox {
     id: select
+    required property WinPlayerScreenState screen
     property string label
     property var entries: []
     // Wide enough for the longest entry, so neither the box nor its list cuts a label
@@ -27,6 +29,11 @@ ComboBox {
     Accessible.description: displayText
     KxToolTip { text: label; visible: parent.hovered; delay: 400 }
     FontMetrics { id: labelMetrics; font: select.font }
+    Connections {
+        target: select.popup
+        function onVisibleChanged() { select.screen.holdForList(select.popup.visible) }
+    }
+    Component.onDestruction: if (select.popup.visible) select.screen.holdForList(false)
     WinFocusMark { radius: 12 }
     background: Rectangle { radius: 8; color: "#1A221D"; border.color: Qt.rgba(1, 1, 1, 0.18) }
     // The list's rows are shown only with the list: a row left visible on its own

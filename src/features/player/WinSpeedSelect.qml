@@ -2,7 +2,6 @@ import QtQuick
 import Korvanta
 
 WinSelect {
-    required property WinPlayerScreenState screen
     label: "Tốc độ"
     width: 84
     entries: screen.speedEntries

@@ -310,6 +310,12 @@ void WinPlayerScreen::poke() {
     scheduleHide();
 }
 
+void WinPlayerScreen::holdForList(bool open) {
+    m_openLists = std::max(0, m_openLists + (open ? 1 : -1));
+    if (m_openLists == 0)
+        poke();  // a fresh wait once the last list closed
+}
+
 void WinPlayerScreen::scheduleHide() {
     startOnce(m_hideTimer, m_args.hideAfter, [this] {
         // Still opening or buffering (or a menu over the route): hide once it plays, not never.
@@ -318,7 +324,8 @@ void WinPlayerScreen::scheduleHide() {
             scheduleHide();
             return;
         }
-        if (status().state == PlayerState::playing && !m_panels.holdControls() && m_controlsVisible) {
+        if (status().state == PlayerState::playing && !m_panels.holdControls() && m_openLists == 0 &&
+            m_controlsVisible) {
             m_controlsVisible = false;
             rebuild();
         }

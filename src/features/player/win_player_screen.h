@@ -272,6 +272,8 @@ public:
 
     // Activity: shows the controls and restarts the hide wait.
     Q_INVOKABLE void poke();
+    // A drop-down's list opened or closed: the controls stay up while one is open.
+    Q_INVOKABLE void holdForList(bool open);
     // Pointer movement over the player; only a new position counts as activity.
     Q_INVOKABLE void pointerMoved(double x, double y);
     Q_INVOKABLE void playOrPause();
@@ -397,6 +399,7 @@ private:
     WinNetworkWatch m_network;
 
     std::unique_ptr<SessionTimer> m_hideTimer;
+    int m_openLists = 0;
     std::unique_ptr<SessionTimer> m_resumeTimer;
     std::unique_ptr<SessionTimer> m_flashTimer;
     std::unique_ptr<SessionTimer> m_applyTimer;

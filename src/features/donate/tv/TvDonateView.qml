@@ -354,15 +354,18 @@ TvScaledCanvas {
                 visible: donateState.hasGoals
                 width: parent.width
                 spacing: 12
+                // By count, so that a choice updates the chips in place and the chosen
+                // one keeps the focus (a new list would build new chips).
                 Repeater {
-                    model: donateState.goalChips
+                    model: donateState.goalChips.length
                     TvChip {
-                        required property var modelData
-                        objectName: "tv-donate-goal-" + modelData.key
-                        label: modelData.label
-                        selected: modelData.selected
-                        enabled: modelData.enabled
-                        onChosen: donateState.selectGoal(modelData.key)
+                        required property int index
+                        readonly property var goal: donateState.goalChips[index] || ({})
+                        objectName: "tv-donate-goal-" + goal.key
+                        label: goal.label || ""
+                        selected: goal.selected || false
+                        enabled: goal.enabled || false
+                        onChosen: donateState.selectGoal(goal.key)
                     }
                 }
             }
@@ -375,13 +378,14 @@ TvScaledCanvas {
                 width: parent.width
                 spacing: 12
                 Repeater {
-                    model: donateState.amountOptions
+                    model: donateState.amountOptions.length
                     TvChip {
-                        required property var modelData
-                        objectName: modelData.key
-                        label: modelData.label
-                        selected: modelData.selected
-                        onChosen: donateState.selectAmount(modelData.value)
+                        required property int index
+                        readonly property var option: donateState.amountOptions[index] || ({})
+                        objectName: option.key || ""
+                        label: option.label || ""
+                        selected: option.selected || false
+                        onChosen: donateState.selectAmount(option.value)
                     }
                 }
             }
