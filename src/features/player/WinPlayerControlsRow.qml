@@ -21,10 +21,10 @@ Item {
         "next": nextButton.width, "fullscreen": fullscreenButton.width,
         "menu": barMenuButton.width
     })
-    // Measured once the widths have settled: a drop-down sizes itself to its entries,
-    // which change with what the measure places.
+    // A change of the controls' own widths is measured once they have settled: a
+    // drop-down sizes itself to its entries, which change with what the measure places.
     function measure() { controlsRow.screen.measureBar(width, widths) }
-    onWidthChanged: Qt.callLater(measure)
+    onWidthChanged: measure()
     onWidthsChanged: Qt.callLater(measure)
     Component.onCompleted: measure()
 
