@@ -26,6 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # program, so neither shows in the link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, ffmpeg")
+# The bundled family draws Latin and Vietnamese only; original titles in Chinese,
+# Japanese or Korean need a system font that has them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
 # Debug information stays in the build tree; gzip keeps packing the library quick.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

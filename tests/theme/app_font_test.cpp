@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QRawFont>
 #include <QResource>
 #include <QSet>
@@ -42,6 +44,26 @@ TEST(AppFont, EveryStyleResolvesToTheBundledFamilyWithVietnameseGlyphs) {
             EXPECT_TRUE(raw.supportsCharacter(letter)) << name.toStdString() << " lacks U+" << std::hex << int(letter.unicode());
     }
     EXPECT_EQ(weightsChecked, (QSet<int>{400, 500, 600, 700, 800}));
+}
+
+// Original titles in Chinese, Japanese or Korean are drawn by the system's fallback font
+// (the bundled family is Latin and Vietnamese only): no character is left as an empty box.
+TEST(AppFont, ChineseJapaneseAndKoreanTitlesFindAFallbackFont) {
+    ASSERT_TRUE(kx::loadAppFonts());
+    ASSERT_TRUE(kx::applyAppTheme());
+    const QFont font = kx::KxTextStyles::all().begin()->second.font();
+    for (const QString& title : {QStringLiteral("云集行者"), QStringLiteral("進撃の巨人"), QStringLiteral("나의 히어로")}) {
+        QTextLayout layout(title, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty()) << title.toStdString();
+        for (const QGlyphRun& run : runs) {
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << title.toStdString() << " has a missing glyph in " << run.rawFont().familyName().toStdString();
+        }
+    }
 }
 
 // Packed fonts would each be unpacked into a heap copy held for the whole run.

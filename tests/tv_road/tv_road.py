@@ -573,12 +573,12 @@ def road_title_player(app):
     the focus on one of its controls."""
     open_title(app)
     app.shot("title")
-    first = app.press(OK, play_pause, "the player opened: play/pause takes the focus", PAGE_WAIT).name
+    app.press(OK, play_pause, "the player opened: play/pause takes the focus", PAGE_WAIT)
+    # OK pauses once the episode plays (while it still opens, the button reads "Phát").
+    wait_for(app, lambda: matches(app.settle(play_pause), "Tạm dừng"), "the episode does not start playing",
+             wait=PAGE_WAIT)
     # Paused, the controls stay up while the bar is walked (the media is short).
-    other = PLAY_PAUSE[1] if first == PLAY_PAUSE[0] else PLAY_PAUSE[0]
-    app.press(OK, other, "OK on play/pause")
-    if other != "Phát":
-        app.press(OK, "Phát", "OK on play/pause pauses")
+    app.press(OK, "Phát", "OK on play/pause pauses")
     app.shot("player")
     app.press(RIGHT, "Lùi 10 giây", "along the bar")
     app.press(RIGHT, "Tới 10 giây", "along the bar")
