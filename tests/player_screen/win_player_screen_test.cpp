@@ -16,6 +16,7 @@
 #include "features/player/win_player_screen.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 #include "win_player_fakes.h"
 
@@ -779,6 +780,27 @@ TEST_F(WinPlayerScreenTest, ADropDownFollowsChangesMadeElsewhereAfterAPick) {
     engine.script({.rate = 1.0});
     fixture->settle();
     EXPECT_EQ(speed->property("displayText").toString(), QStringLiteral("1x"));
+}
+
+// A screen reader's press on a bar control does what a click does.
+TEST_F(WinPlayerScreenTest, AReadersPressOnTheBarDoesWhatAClickDoes) {
+    WinPlayerScreenArgs args = baseArgs();
+    show(args);
+    fixture->settle();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&fixture->view());
+    ASSERT_NE(root, nullptr);
+    const auto press = [&](const QString& name) {
+        const QList<QAccessibleInterface*> found = kxtest::readableNamed(root, name);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        return !found.isEmpty() && kxtest::readerPress(found.first());
+    };
+    engine.calls.clear();
+    ASSERT_TRUE(press(QStringLiteral("Phát")));
+    ASSERT_TRUE(press(QStringLiteral("Tới 10 giây")));
+    ASSERT_TRUE(press(QStringLiteral("Lùi 10 giây")));
+    fixture->settle();
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause"), QStringLiteral("seekBy:10"),
+                                         QStringLiteral("seekBy:-10")}));
 }
 
 TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {

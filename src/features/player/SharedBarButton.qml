@@ -12,6 +12,7 @@ AbstractButton {
     width: 44
     height: 44
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: label
     KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
     hoverEnabled: true

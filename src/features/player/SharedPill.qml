@@ -10,6 +10,7 @@ AbstractButton {
     height: 36
     width: pillText.implicitWidth + 32
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: label
     background: Rectangle {
         radius: height / 2

@@ -11,6 +11,7 @@ AbstractButton {
     width: variantPill.width + 8
     height: 44
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: "Chất lượng"
     // The open menu stands where the tooltip would.
     KxToolTip { text: "Chất lượng"; visible: variantButton.hovered && !variantMenu.visible; delay: 600 }

@@ -14,6 +14,7 @@ AbstractButton {
     width: square
     height: square
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: label
     KxToolTip { text: round.label; visible: round.hovered; delay: 600 }
     hoverEnabled: true

@@ -19,6 +19,7 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: label
     KxToolTip { text: label; visible: parent.hovered; delay: 600 }
     WinFocusMark {}

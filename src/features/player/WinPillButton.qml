@@ -12,6 +12,7 @@ AbstractButton {
     width: pillText.implicitWidth + 32
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: label
     WinFocusMark {}
     background: Rectangle {

@@ -84,6 +84,7 @@ Item {
                 // A remote moving down the list brings the next rows into view.
                 onActiveFocusChanged: if (activeFocus) episodeList.positionViewAtIndex(index, ListView.Contain)
                 Accessible.role: Accessible.Button
+                Accessible.onPressAction: clicked()
                 Accessible.name: modelData.accessibleName
                 Accessible.selected: modelData.current
                 background: Rectangle {

@@ -29,6 +29,7 @@ VideoOverlayRegion {
             width: 360
             height: 44
             Accessible.role: Accessible.Button
+            Accessible.onPressAction: clicked()
             Accessible.name: root.screen.mirrorAccessibleName
             background: Rectangle { radius: 10; color: "#E0141C17"; border.color: Qt.rgba(1, 1, 1, 0.14) }
             contentItem: Item {

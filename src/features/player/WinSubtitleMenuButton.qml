@@ -8,6 +8,7 @@ AbstractButton {
     width: subMenuText.implicitWidth + 28
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: clicked()
     Accessible.name: "Cài đặt phụ đề"
     Accessible.checkable: true
     Accessible.checked: screen.subtitlePanelOpen

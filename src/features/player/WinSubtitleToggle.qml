@@ -8,6 +8,8 @@ AbstractButton {
     height: 22
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.CheckBox
+    Accessible.onPressAction: clicked()
+    Accessible.onToggleAction: clicked()
     Accessible.name: "Phụ đề"
     Accessible.checked: screen.subtitlesOn
     KxToolTip { text: "Phụ đề"; visible: parent.hovered; delay: 400 }
