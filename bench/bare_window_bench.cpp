@@ -3,7 +3,7 @@
 // screen, then quits. Run under the same display as the app.
 // With --stay it stays open after its first frame until ended, for the resident memory
 // benchmark (bench/first_page_memory.sh) to read its size as it reads the app's.
-#include "app/first_page_probe.h"
+#include "platform/host_info/process_age.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

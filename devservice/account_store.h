@@ -62,6 +62,11 @@ struct InventoryRecord {
     int count = 1;
 };
 
+// The tu vi a comment and a title's first like earn: the figures the app's hints name
+// ("bình luận +10, thích phim +100").
+inline constexpr qint64 commentTuvi = 10;
+inline constexpr qint64 firstLikeTuvi = 100;
+
 class AccountStore {
 public:
     explicit AccountStore(const DevService& service) : m_service(service) {}

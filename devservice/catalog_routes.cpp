@@ -788,18 +788,19 @@ void addLibraryRoutes(DevService& service, const std::shared_ptr<Library>& libra
               });
 
     userRoute(service, library, "POST", api + QStringLiteral("/likes"),
-              [](const DevRequest& request, const Catalog& catalog, Library& library) {
+              [store = service.accountStore()](const DevRequest& request, const Catalog& catalog, Library& library) {
                   const QString movieId = request.jsonBody().value(QLatin1String("movieId")).toString();
                   const auto title = catalog.byId(movieId);
                   if (!title)
                       return titleNotFound();
                   const bool liked = !library.likes.contains(movieId);
-                  int gained = 0;
+                  qint64 gained = 0;
                   if (liked) {
                       library.likes.insert(movieId);
                       if (!library.everLiked.contains(movieId)) {
                           library.everLiked.insert(movieId);
-                          gained = 2;
+                          gained = firstLikeTuvi;
+                          store->addBalance("tuvi", gained);
                       }
                   } else {
                       library.likes.remove(movieId);

@@ -1,5 +1,6 @@
 #include "devservice/comment_routes.h"
 
+#include "devservice/account_store.h"
 #include "devservice/route_support.h"
 
 #include <QJsonArray>
@@ -123,7 +124,8 @@ void addCommentRoutes(DevService& service) {
                                           {QStringLiteral("items"), page.slice(all)}});
     });
 
-    service.route("POST", QStringLiteral("/api/v1/comments"), [s, state](const DevRequest& request) {
+    const std::shared_ptr<AccountStore> store = service.accountStore();
+    service.route("POST", QStringLiteral("/api/v1/comments"), [s, state, store](const DevRequest& request) {
         const auto user = bearerToken(request);
         if (!user)
             return unauthorized();
@@ -145,9 +147,10 @@ void addCommentRoutes(DevService& service) {
         if (!parentId.isEmpty())
             comment.insert(QStringLiteral("parentId"), parentId);
         state->comments.push_back(comment);
+        store->addBalance("tuvi", commentTuvi);
         return DevReply::json(QJsonObject{{QStringLiteral("id"), comment.value(QLatin1String("id"))},
                                           {QStringLiteral("createdAt"), comment.value(QLatin1String("createdAt"))},
-                                          {QStringLiteral("tuviGained"), 2}});
+                                          {QStringLiteral("tuviGained"), commentTuvi}});
     });
 
     service.route("POST", QStringLiteral("/api/v1/comments/<id>/like"), [s, state](const DevRequest& request) {

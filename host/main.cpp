@@ -3,15 +3,19 @@
 // channels, then loads the App and starts it.
 #include "app_library.h"
 #include "kx_apple_path.h"
+#include "launch_forwarding.h"
 #include "kx_apple_storage.h"
 #include "linux_path_source.h"
 #include "main_window.h"
 #include "platform/channel/messenger_link.h"
 #include "plugin_registrant.h"
+#include "private_folders.h"
+#include "single_instance.h"
 
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <clocale>
@@ -34,6 +38,20 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     // The media engine parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    // One app per profile: a second start hands its arguments to the running one and ends
+    // here, before it loads anything; two would write the same downloads and database.
+    SingleInstance::Role role = SingleInstance::Role::primary;
+    const std::unique_ptr<SingleInstance> instance = SingleInstance::claim(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), app.arguments().mid(1), &role);
+    if (role == SingleInstance::Role::handedOver)
+        return 0;
+    if (role == SingleInstance::Role::failed) {
+        QTextStream(stderr) << "KORVANTA: ứng dụng đang chạy nhưng không trả lời\n";
+        return 3;
+    }
+    // The data folder is made private by the claim; the cache holds the user's pictures
+    // and player settings.
+    makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     // The App library is mapped and bound on a worker while the window is made: making the
     // window probes the graphics for a long while on this thread, and loading the library
     // with all it links takes tens of milliseconds more. The library's own set-up at load
@@ -60,6 +78,10 @@ int main(int argc, char* argv[]) {
     registerPlugins(registry);
     KxAppleStorage::registerOn(messenger->hostEnd());
     KxApplePath::registerOn(messenger->hostEnd(), std::make_unique<LinuxPathSource>());
+    QObject::connect(instance.get(), &SingleInstance::anotherStart, &window, [&window, messenger](const QStringList& arguments) {
+        bringToFront(window);
+        forwardLaunchArguments(messenger->hostEnd(), arguments);
+    });
 
     const AppLibrary library = loadingLibrary.get();
     if (!library.entry) {

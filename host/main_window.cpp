@@ -66,7 +66,15 @@ QRect initialFrame(const std::optional<QRect>& saved, const QRect& screenArea, c
                 return frame;
         }
     }
+    if (!saved || !saved->isValid()) {
+        // A first window larger than the screen would open partly off it: it takes what
+        // the screen offers, never less than the window's minimum.
+        frame.setSize(frame.size().boundedTo(screenArea.size()).expandedTo(minimumWindowSize));
+    }
     frame.moveCenter(screenArea.center());
+    // Centred on a screen smaller than the minimum, its title bar stays on the screen.
+    if (screenArea.isValid())
+        frame.moveTopLeft(QPoint(qMax(frame.left(), screenArea.left()), qMax(frame.top(), screenArea.top())));
     return frame;
 }
 

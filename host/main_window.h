@@ -18,7 +18,7 @@ inline constexpr char frameAutosaveName[] = "KORVANTAMain";
 
 // Where the window opens: the saved frame (at least the minimum size) when it still
 // shows on one of the screens, else that size centred on `screenArea`; on first start
-// 1280x800 centred.
+// 1280x800 centred, made smaller to fit a smaller `screenArea` (down to the minimum).
 QRect initialFrame(const std::optional<QRect>& saved, const QRect& screenArea, const QList<QRect>& allScreenAreas);
 
 std::optional<QRect> savedFrame(const QSettings& settings);

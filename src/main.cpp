@@ -8,6 +8,7 @@
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "ui/qml_network_trust.h"
 #include "ui/text_input_accessible.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,9 @@ void prepareQmlEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The embed view's request guard, a module that loads with the web engine.
     engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/korvanta/qml"));
+    // What the views fetch themselves takes the app's trust, as every other request does.
+    if (!engine.networkAccessManagerFactory())
+        engine.setNetworkAccessManagerFactory(&appQmlNetworkFactory());
 }
 
 void prepareOffUiThread() {

@@ -26,7 +26,8 @@ void prepareToolkit();
 // what is left of it.
 void prepareOffUiThread();
 
-// Lets an engine import the App's module, QML-file types included, from the resources.
+// Lets an engine import the App's module, QML-file types included, from the resources,
+// and gives what its views fetch over the network the app's TLS trust.
 void prepareQmlEngine(QQmlEngine& engine);
 
 }  // namespace kx

@@ -33,4 +33,19 @@ HttpFailure::HttpFailure(HttpFailureKind kind, RequestOptions request, QString m
     m_what = text.toStdString();
 }
 
+AnswerTooLong::AnswerTooLong(qint64 limit)
+    : std::runtime_error("the answer is longer than " + std::to_string(limit) + " bytes"), m_limit(limit) {}
+
+bool isAnswerTooLong(const HttpFailure& failure) {
+    if (!failure.error())
+        return false;
+    try {
+        std::rethrow_exception(failure.error());
+    } catch (const AnswerTooLong&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 }  // namespace kx::http

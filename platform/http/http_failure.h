@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace kx::http {
@@ -25,6 +26,17 @@ enum class HttpFailureKind {
 };
 
 QString toString(HttpFailureKind kind);
+
+// The error a failure carries when the answer's body passed the request's limit
+// (RequestOptions::maxBodyBytes); the failure's kind stays "unknown".
+class AnswerTooLong : public std::runtime_error {
+public:
+    explicit AnswerTooLong(qint64 limit);
+    qint64 limit() const { return m_limit; }
+
+private:
+    qint64 m_limit;
+};
 
 class HttpFailure : public std::exception {
 public:
@@ -48,5 +60,8 @@ private:
     std::exception_ptr m_error;
     std::string m_what;
 };
+
+// Whether the request failed because its answer's body passed the request's limit.
+bool isAnswerTooLong(const HttpFailure& failure);
 
 }  // namespace kx::http

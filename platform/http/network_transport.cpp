@@ -1,6 +1,7 @@
 #include "platform/http/network_transport.h"
 
 #include "platform/async/completion.h"
+#include "platform/async/run_on_worker.h"
 #include "platform/http/http_failure.h"
 #include "platform/http/stream_reply_errors.h"
 #include "platform/http/stream_thread.h"
@@ -82,6 +83,18 @@ HttpFailureKind kindOfError(QNetworkReply::NetworkError error) {
     }
 }
 
+// From this size on a body is decoded on a worker: parsing a long JSON answer would hold
+// the UI loop for as long as it takes.
+constexpr qsizetype workerDecodeBytes = 64 * 1024;
+
+QCoro::Task<ResponseBody> decodeOffThread(QByteArray body, QString contentType, ResponseType type) {
+    if (type == ResponseType::bytes || body.size() < workerDecodeBytes)
+        co_return decodeBody(body, contentType, type);
+    QFuture<ResponseBody> decoding = runOnWorker(
+        [body = std::move(body), contentType, type] { return decodeBody(body, contentType, type); });
+    co_return co_await decoding;
+}
+
 // One exchange of request and answer, without redirects.
 struct Hop {
     int status = 0;
@@ -138,7 +151,7 @@ public:
         m_timer.stop();
         onData();
         if (m_abortedAs)
-            throw HttpFailure(*m_abortedAs, m_request, m_abortMessage);
+            throw HttpFailure(*m_abortedAs, m_request, m_abortMessage, std::nullopt, m_abortError);
         const QNetworkReply::NetworkError error = m_reply->error();
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
@@ -212,6 +225,12 @@ private:
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         m_toSink = m_sink && status.isValid() && m_request.statusIsSuccess(status.toInt()) &&
                    !followsRedirect(m_request.method, status.toInt());
+        // A body that says it is longer than the limit is not waited for.
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!m_toSink && length.isValid() && m_request.maxBodyBytes > 0 && length.toLongLong() > m_request.maxBodyBytes) {
+            failTooLong();
+            return;
+        }
         rearm();
     }
 
@@ -223,8 +242,7 @@ private:
             return;
         m_bodyBytes += data.size();
         if (m_request.maxBodyBytes > 0 && m_bodyBytes > m_request.maxBodyBytes) {
-            failAs(HttpFailureKind::unknown,
-                   QStringLiteral("the answer is longer than %1 bytes").arg(m_request.maxBodyBytes));
+            failTooLong();
             return;
         }
         if (!m_toSink) {
@@ -233,6 +251,13 @@ private:
         }
         if (m_sink->write(data) != data.size())
             failAs(HttpFailureKind::unknown, QStringLiteral("could not write the answer: ") + m_sink->errorString());
+    }
+
+    void failTooLong() {
+        if (!m_abortedAs)
+            m_abortError = std::make_exception_ptr(AnswerTooLong(m_request.maxBodyBytes));
+        failAs(HttpFailureKind::unknown,
+               QStringLiteral("the answer is longer than %1 bytes").arg(m_request.maxBodyBytes));
     }
 
     // Time-outs and cancellation count only while the reply runs.
@@ -268,6 +293,7 @@ private:
     QList<QSslError> m_sslErrors;
     std::optional<HttpFailureKind> m_abortedAs;
     QString m_abortMessage;
+    std::exception_ptr m_abortError;
     Completion m_finished;
     CancelToken::Registration m_cancelled;
     CancelToken::Registration m_closed;
@@ -404,8 +430,12 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
         response.statusCode = hop.status;
         response.statusMessage = hop.reason;
         response.headers = hop.headers;
-        if (!toSink)
-            response.data = decodeBody(hop.body, hop.headers.value(QStringLiteral("content-type")), request.responseType);
+        if (!toSink) {
+            QCoro::Task<ResponseBody> decoding =
+                decodeOffThread(std::move(hop.body), hop.headers.value(QStringLiteral("content-type")),
+                                request.responseType);
+            response.data = co_await std::move(decoding);
+        }
         response.realUri = url;
         response.redirectCount = redirectCount;
         co_return response;

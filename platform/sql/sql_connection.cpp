@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kx {
 
 namespace {
@@ -44,6 +47,13 @@ SqlValue columnValue(sqlite3_stmt* statement, int column) {
 
 SqlConnection::SqlConnection(const QString& filePath) {
     const QByteArray path = filePath.toUtf8();
+    // A new database is the user's alone; SQLite gives its log and shared-memory files the
+    // mode of the database file.
+    if (!path.isEmpty() && path != ":memory:" && !path.startsWith("file:")) {
+        const int created = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (created >= 0)
+            ::close(created);
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -186,6 +196,14 @@ int SqlConnection::userVersion() {
 void SqlConnection::setUserVersion(int version) {
     // PRAGMA takes no parameters; the number is formatted by us, never outside text.
     execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+void SqlConnection::checkpointTruncate() {
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copiedFrames);
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 QString SqlConnection::journalMode() {

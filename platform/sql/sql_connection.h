@@ -35,6 +35,9 @@ public:
     void setUserVersion(int version);
     // "wal" once the connection runs in WAL mode.
     QString journalMode();
+    // Moves every page of the write-ahead log into the database and truncates the log to
+    // zero bytes. Throws SqlError when the log could not be emptied (a reader held it).
+    void checkpointTruncate();
 
 private:
     sqlite3_stmt* prepared(const QString& sql);

@@ -28,6 +28,14 @@ Item {
         layout: shell.FormFactor.layout
         // Desktop windows have no safe area.
         safeAreaBottom: 0
+        miniPlayerShown: playerHost.hostState.placement === "mini"
+        miniPlayerHeight: playerHost.hostState.miniHeight
+    }
+
+    // Every page's last controls scroll clear of the mini window.
+    KxPageEndPadding {
+        page: navigatorView
+        padding: frameState.pageEndPadding
     }
 
     // The shared player layer: the shell, and above it the one shared watch screen once
@@ -91,6 +99,7 @@ Item {
         }
 
         RouteNavigatorView {
+            id: navigatorView
             objectName: "shell-navigator"
             // A page scrolled or sliding in shows only inside its area, never over the
             // banner or the menu bar.

@@ -27,6 +27,8 @@ Rectangle {
             size: 22
             color: Theme.gold
             semanticsLabel: splashState.loadingLabel
+            // Up until a configuration arrives, which takes long without a network.
+            longWait: true
         }
     }
 }

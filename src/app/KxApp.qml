@@ -26,6 +26,12 @@ Item {
 
     KxAppState { id: appModel }
 
+    // On the phone layout Escape and Alt+Left are the system's back button.
+    KxPhoneBackKeys {
+        view: root
+        onBackRequested: appModel.systemBack()
+    }
+
     Binding {
         target: root.Window.window
         when: root.Window.window !== null

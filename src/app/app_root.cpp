@@ -1,12 +1,15 @@
 #include "app/app_root.h"
 
 #include "app/first_page_probe.h"
+#include "app/launch_arguments.h"
 #include "app/route_table.h"
 #include "app/startup_overrides.h"
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
 #include "features/auth/session_controller.h"
+#include "features/downloads/plain_save_records.h"
 #include "platform/memory/freed_heap_return.h"
+#include "ui/nav/app_router.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -32,6 +35,8 @@ bool showRootView(QQuickView& window, const StartupServices& services, std::uniq
     // shown, a page outside the shell) it starts a few seconds on.
     auto firstPageShown = Completion::make();
     overrides.push_back(firstPageShownProvider.overrideWithValue(firstPageShown));
+    // Plain files go to the download folder that the desktop downloads screen shows.
+    overrides.push_back(desktopPlainDirectoryOverride());
     const auto started = [firstPageShown] {
         if (firstPageShown->isCompleted())
             return;
@@ -72,6 +77,7 @@ AppRoot::~AppRoot() {
 }
 
 void AppRoot::release() {
+    handleLaunchArguments({});
     m_startup.reset();
     m_sessionUser.reset();
     if (m_container && ProviderContainer::global() == m_container.get())
@@ -95,6 +101,11 @@ void AppRoot::ready(const StartupServices& services) {
         return;
     }
     traceStartup("root view loaded");
+    // A later start on this profile hands its location to this one.
+    QPointer<AppRoot> self(this);
+    handleLaunchArguments([self]() -> Router* {
+        return self && self->m_container ? self->m_container->read(routerProvider) : nullptr;
+    });
     reportFirstPageWhenAsked(window);
 }
 

@@ -53,8 +53,26 @@ void AppShellState::setSafeAreaBottom(qreal inset) {
     recompute();
 }
 
+void AppShellState::setMiniPlayerShown(bool shown) {
+    if (shown == m_miniShown)
+        return;
+    m_miniShown = shown;
+    emit miniPlayerChanged();
+}
+
+void AppShellState::setMiniPlayerHeight(qreal height) {
+    if (qFuzzyCompare(height + 1, m_miniHeight + 1))
+        return;
+    m_miniHeight = height;
+    emit miniPlayerChanged();
+}
+
+qreal AppShellState::pageEndPadding() const {
+    return m_miniShown && m_miniHeight > 0 ? m_miniHeight + 2 * miniPlayerGap : 0;
+}
+
 void AppShellState::recompute() {
-    ShellFrame next = shellFrameFor(m_location, m_layout, m_switches, m_safeAreaBottom);
+    ShellFrame next = shellFrameFor(m_location, m_layout, m_switches, m_safeAreaBottom, m_frame.currentId);
     const bool listsDiffer = next.phone != m_frame.phone || next.desktop != m_frame.desktop || next.tv != m_frame.tv;
     const bool frameDiffers = next.path != m_frame.path || next.showBottomBar != m_frame.showBottomBar ||
                               next.tabPage != m_frame.tabPage || next.bottomInset != m_frame.bottomInset ||

@@ -22,6 +22,13 @@ class AppShellState : public QObject {
     Q_PROPERTY(int layout READ layout WRITE setLayout NOTIFY layoutChanged)
     Q_PROPERTY(qreal safeAreaBottom READ safeAreaBottom WRITE setSafeAreaBottom NOTIFY safeAreaBottomChanged)
 
+    // The shared player's mini window: whether it shows over the page, and its height.
+    Q_PROPERTY(bool miniPlayerShown READ miniPlayerShown WRITE setMiniPlayerShown NOTIFY miniPlayerChanged)
+    Q_PROPERTY(qreal miniPlayerHeight READ miniPlayerHeight WRITE setMiniPlayerHeight NOTIFY miniPlayerChanged)
+    // The room added after the page's scrolling content, so that its last controls can be
+    // scrolled clear of the mini window; 0 without one.
+    Q_PROPERTY(qreal pageEndPadding READ pageEndPadding NOTIFY miniPlayerChanged)
+
     Q_PROPERTY(QString path READ path NOTIFY frameChanged)
     Q_PROPERTY(bool showBottomBar READ showBottomBar NOTIFY frameChanged)
     Q_PROPERTY(bool bannerEnabled READ bannerEnabled NOTIFY frameChanged)
@@ -40,6 +47,16 @@ public:
     void setLayout(int layout);
     qreal safeAreaBottom() const { return m_safeAreaBottom; }
     void setSafeAreaBottom(qreal inset);
+
+    // The mini window floats this far above the bottom inset; the page's last control
+    // keeps the same gap above the window.
+    static constexpr qreal miniPlayerGap = 16;
+
+    bool miniPlayerShown() const { return m_miniShown; }
+    void setMiniPlayerShown(bool shown);
+    qreal miniPlayerHeight() const { return m_miniHeight; }
+    void setMiniPlayerHeight(qreal height);
+    qreal pageEndPadding() const;
 
     const ShellFrame& frame() const { return m_frame; }
     QString path() const { return m_frame.path; }
@@ -61,6 +78,7 @@ signals:
     void locationChanged();
     void layoutChanged();
     void safeAreaBottomChanged();
+    void miniPlayerChanged();
     void frameChanged();
     void listsChanged();
 
@@ -71,6 +89,8 @@ private:
     QString m_location;
     AppLayout m_layout = AppLayout::phone;
     qreal m_safeAreaBottom = 0;
+    bool m_miniShown = false;
+    qreal m_miniHeight = 0;
     ShellSwitches m_switches;
     ShellFrame m_frame;
     QVariantList m_phone;

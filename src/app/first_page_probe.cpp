@@ -1,5 +1,7 @@
 #include "app/first_page_probe.h"
 
+#include "platform/host_info/process_age.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
@@ -8,9 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
-#include <ctime>
 #include <memory>
-#include <unistd.h>
 
 namespace kx {
 
@@ -23,22 +23,6 @@ bool showsPage(QQuickWindow& window) {
 }
 
 }  // namespace
-
-double msSinceProcessStart() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name (which may hold spaces) start after the last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    constexpr int startTimeField = 22 - 3;  // field 22, counted from field 3
-    if (fields.size() <= startTimeField)
-        return -1;
-    const double startSec = fields.at(startTimeField).toDouble() / double(sysconf(_SC_CLK_TCK));
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSec) * 1000.0;
-}
 
 void traceStartup(const char* step) {
     static const bool tracing = !qEnvironmentVariableIsEmpty("KORVANTA_STARTUP_TRACE");

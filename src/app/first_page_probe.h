@@ -17,9 +17,6 @@ void whenFirstPageShown(QQuickWindow& window, std::function<void()> then);
 // Does nothing unless the variable is set.
 void reportFirstPageWhenAsked(QQuickWindow& window);
 
-// Milliseconds since this process began (to the kernel's clock tick).
-double msSinceProcessStart();
-
 // For start-up timing only: with KORVANTA_STARTUP_TRACE set, prints to the error stream
 // how long after the process began the start-up reached `step`.
 void traceStartup(const char* step);

@@ -2,6 +2,7 @@
 
 #include "app/desktop_settings_provider.h"
 #include "platform/desktop/desktop_portal_settings.h"
+#include "platform/router/route_location.h"
 #include "theme/text_styles.h"
 #include "ui/motion.h"
 #include "ui/nav/app_router.h"
@@ -54,6 +55,13 @@ void KxAppState::navigate(const QString& location) {
 void KxAppState::back() {
     if (m_router && m_router->canPop())
         m_router->pop();
+}
+
+void KxAppState::systemBack() {
+    if (!m_router || m_router->pop())
+        return;
+    if (RouteLocation::parse(m_router->location()).path != QLatin1String("/"))
+        m_router->go(QStringLiteral("/"));
 }
 
 }  // namespace kx

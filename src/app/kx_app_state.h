@@ -39,6 +39,9 @@ public:
     Q_INVOKABLE void navigate(const QString& location);
     // Pops the top page; nothing happens when there is nothing to pop.
     Q_INVOKABLE void back();
+    // The system's back that no page used: pops the top page, else goes home from any
+    // other first page; at home it does nothing (a window is not closed by a key).
+    Q_INVOKABLE void systemBack();
 
 signals:
     void textScaleChanged();

@@ -25,8 +25,12 @@ QString pathOf(const QString& location) {
     return location;
 }
 
+bool isTitlePageOrPart(const QString& path) {
+    return path.startsWith(QStringLiteral("/phim/"));
+}
+
 ShellFrame shellFrameFor(const QString& location, AppLayout layout, const ShellSwitches& switches,
-                         double safeAreaBottom) {
+                         double safeAreaBottom, const QString& openedFromId) {
     ShellFrame frame;
     frame.path = pathOf(location);
     frame.tabPage = layout != AppLayout::phone || isPhoneTabPage(frame.path);
@@ -35,6 +39,11 @@ ShellFrame shellFrameFor(const QString& location, AppLayout layout, const ShellS
     if (layout == AppLayout::phone && frame.showBottomBar)
         frame.bottomInset += bottomBarHeight;
     frame.currentId = Routes::navIdFor(frame.path);
+    // A title belongs to no entry of the sidebar: the one it was opened from stays lit
+    // (a title opened from "Thể loại" is still under "Thể loại"). The phone bar has no
+    // such entries, and its title pages sit under Home.
+    if (layout != AppLayout::phone && !openedFromId.isEmpty() && isTitlePageOrPart(frame.path))
+        frame.currentId = openedFromId;
     frame.phone = filterDestinations(KxNavDestinations::phone(), switches.shop, switches.freeHd);
     frame.desktop = filterDestinations(KxNavDestinations::desktop(), switches.shop, switches.freeHd);
     frame.tv = filterDestinations(KxNavDestinations::tv(), switches.shop, switches.freeHd);

@@ -37,8 +37,13 @@ struct ShellFrame {
 // The path part of a location: query and fragment dropped.
 QString pathOf(const QString& location);
 
+// Whether the path is a title page or one of its parts (gallery, comments).
+bool isTitlePageOrPart(const QString& path);
+
+// `openedFromId`: the entry current before this location; on desktop and TV a title page
+// keeps it (without one, Home).
 ShellFrame shellFrameFor(const QString& location, AppLayout layout, const ShellSwitches& switches,
-                         double safeAreaBottom = 0);
+                         double safeAreaBottom = 0, const QString& openedFromId = {});
 
 // What choosing a navigation entry does.
 struct ShellSelection {

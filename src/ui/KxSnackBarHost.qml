@@ -3,11 +3,20 @@ import Korvanta
 
 // The window's one snack bar: put it over the whole window, above the pages. Pages show
 // their snacks through SnackBarMessenger::of(view) (see snack_bar_messenger.h). The bar
-// floats 16 above the bottom, at most 560 wide; a click on its text dismisses it. Its text
+// floats 16 above the bottom (plus the snack's clearance), at most 560 wide; a click on its text dismisses it. Its text
 // is larger on TV, read from across the room.
 KxSnackBarMessenger {
     id: root
     objectName: "kx-snack-host"
+    // A remote reaches the action only when it holds the focus.
+    actionFocus: root.FormFactor.layout === FormFactor.Tv
+    // The focused control, so the bar keeps clear of it.
+    readonly property rect focusedRect: {
+        const item = root.showing && !root.actionFocused ? root.Window.activeFocusItem : null
+        return item ? item.mapToItem(root, 0, 0, item.width, item.height) : Qt.rect(0, 0, 0, 0)
+    }
+
+    onActionFocusedChanged: if (actionFocused) actionButton.forceActiveFocus()
 
     Rectangle {
         id: bar
@@ -16,7 +25,9 @@ KxSnackBarMessenger {
         width: Math.min(root.width - 32, 560)
         height: Math.max(48, row.implicitHeight + 24)
         x: (root.width - width) / 2
-        y: root.height - height - 16
+        // Above the bottom, and above a page's controls there when the snack keeps them
+        // clear; at the top when it would cover the focused control.
+        y: Math.max(16, root.barTop(root.height - root.clearance, height, 16, root.focusedRect))
         radius: 12
         color: Theme.line
 

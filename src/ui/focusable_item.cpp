@@ -5,6 +5,7 @@
 #include "ui/focus_search.h"
 #include "ui/input_mode.h"
 #include "ui/motion.h"
+#include "ui/nav/focus_group.h"
 #include "ui/nav/tv_sidebar_state.h"
 
 #include <QCursor>
@@ -263,7 +264,7 @@ void FocusableItem::keyPressEvent(QKeyEvent* event) {
             search = searchInDirection(this, *direction);
         }
         if (search.target) {
-            search.target->forceActiveFocus(Qt::OtherFocusReason);
+            FocusGroup::arrivalFor(this, search.target)->forceActiveFocus(Qt::OtherFocusReason);
             event->accept();
             return;
         }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -11,6 +13,12 @@ QHash<const QQuickWindow*, QPointer<SnackBarMessenger>>& snackHostsByWindow() {
     return hosts;
 }
 }  // namespace
+
+qreal snackBarTop(qreal hostHeight, qreal barHeight, qreal margin, const QRectF& focused) {
+    const qreal bottom = hostHeight - barHeight - margin;
+    const bool covers = !focused.isEmpty() && focused.bottom() > bottom && focused.top() < bottom + barHeight;
+    return covers ? margin : bottom;
+}
 
 SnackBarMessenger::SnackBarMessenger(QQuickItem* parent) : QQuickItem(parent) {
     m_timer.setSingleShot(true);
@@ -27,11 +35,17 @@ SnackBarMessenger* SnackBarMessenger::of(const QQuickItem* item) {
     return snackHostsByWindow().value(item->window());
 }
 
-void SnackBarMessenger::show(const QString& text, int durationMs, const QString& actionLabel, Closed closed) {
+void SnackBarMessenger::show(const QString& text, int durationMs, const QString& actionLabel, Closed closed,
+                             qreal clearance) {
     if (m_showing)
         close(SnackClosedReason::replaced);
+    if (m_actionFocus && !actionLabel.isEmpty() && window()) {
+        QQuickItem* focused = window()->activeFocusItem();
+        m_opener = focused && !isAncestorOf(focused) ? focused : nullptr;
+    }
     m_text = text;
     m_actionLabel = actionLabel;
+    m_clearance = std::max<qreal>(0, clearance);
     m_closed = std::move(closed);
     m_showing = true;
     if (durationMs == untilClosed)
@@ -39,6 +53,13 @@ void SnackBarMessenger::show(const QString& text, int durationMs, const QString&
     else
         m_timer.start(std::max(0, durationMs));
     emit changed();
+}
+
+void SnackBarMessenger::setActionFocus(bool focus) {
+    if (focus == m_actionFocus)
+        return;
+    m_actionFocus = focus;
+    emit actionFocusChanged();
 }
 
 void SnackBarMessenger::hideCurrent() {
@@ -60,7 +81,12 @@ void SnackBarMessenger::close(SnackClosedReason reason) {
     m_showing = false;
     // Taken first: the callback may show the next snack.
     Closed closed = std::exchange(m_closed, {});
+    const QPointer<QQuickItem> opener = std::exchange(m_opener, nullptr);
     emit changed();
+    // The focus the action took goes back where it was, while that control is shown.
+    QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+    if (opener && opener->isVisible() && opener->window() && (!focused || isAncestorOf(focused)))
+        opener->forceActiveFocus(Qt::OtherFocusReason);
     if (closed)
         closed(reason);
 }

@@ -6,7 +6,9 @@
 //                    [](SnackClosedReason reason) { if (reason == SnackClosedReason::action) undo(); });
 //
 // Showing another snack replaces the one on screen; every snack reports once why it
-// closed to whoever showed it.
+// closed to whoever showed it. With `actionFocus` (the TV, where a remote reaches
+// nothing at the bottom of the window) a snack's action takes the focus while it shows
+// and gives it back to the control that had it once the snack closes.
 #pragma once
 
 #include <QPointer>
@@ -17,6 +19,11 @@
 #include <functional>
 
 namespace kx {
+
+// The bar's top: floating `margin` above the bottom of the host, unless it would cover
+// the focused control there (`focused`, in the host's coordinates; empty for none):
+// then as far from the top.
+qreal snackBarTop(qreal hostHeight, qreal barHeight, qreal margin, const QRectF& focused);
 
 enum class SnackClosedReason {
     action,    // its action was pressed
@@ -32,6 +39,12 @@ class SnackBarMessenger : public QQuickItem {
     Q_PROPERTY(bool showing READ showing NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+    // How far above its usual place the current snack floats: the room a page's own
+    // controls at the bottom of the window need kept clear; 0 for most snacks.
+    Q_PROPERTY(qreal clearance READ clearance NOTIFY changed)
+    Q_PROPERTY(bool actionFocus READ actionFocus WRITE setActionFocus NOTIFY actionFocusChanged)
+    // The shown snack's action holds the focus (the view gives it to its button).
+    Q_PROPERTY(bool actionFocused READ actionFocused NOTIFY changed)
 
 public:
     using Closed = std::function<void(SnackClosedReason)>;
@@ -45,8 +58,9 @@ public:
     static SnackBarMessenger* of(const QQuickItem* item);
 
     // Shows `text` for `durationMs` (or `untilClosed`), with an action button when
-    // `actionLabel` is given.
-    void show(const QString& text, int durationMs, const QString& actionLabel = {}, Closed closed = {});
+    // `actionLabel` is given, floating `clearance` higher than usual.
+    void show(const QString& text, int durationMs, const QString& actionLabel = {}, Closed closed = {},
+              qreal clearance = 0);
     // For views: a text without action or callback.
     Q_INVOKABLE void showText(const QString& text, int durationMs) { show(text, durationMs); }
     // Takes the current snack away (reason `hidden`); nothing without one.
@@ -54,13 +68,21 @@ public:
     // The view's own controls.
     Q_INVOKABLE void pressAction();
     Q_INVOKABLE void dismiss();
+    Q_INVOKABLE qreal barTop(qreal hostHeight, qreal barHeight, qreal margin, const QRectF& focused) const {
+        return snackBarTop(hostHeight, barHeight, margin, focused);
+    }
 
     bool showing() const { return m_showing; }
     QString text() const { return m_text; }
     QString actionLabel() const { return m_actionLabel; }
+    qreal clearance() const { return m_clearance; }
+    bool actionFocus() const { return m_actionFocus; }
+    void setActionFocus(bool focus);
+    bool actionFocused() const { return m_showing && m_actionFocus && !m_actionLabel.isEmpty(); }
 
 signals:
     void changed();
+    void actionFocusChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -74,7 +96,11 @@ private:
     bool m_showing = false;
     QString m_text;
     QString m_actionLabel;
+    qreal m_clearance = 0;
     Closed m_closed;
+    bool m_actionFocus = false;
+    // The control that had the focus before an action took it.
+    QPointer<QQuickItem> m_opener;
 };
 
 }  // namespace kx

@@ -42,6 +42,8 @@ TEST(TvAccountSections, RowsFollowThePurchaseBlockTheDeviceAndTheSupportLinks) {
     inputs.appVersion = QStringLiteral("0.1.0");
     std::vector<TvAccountSection> sections = tvAccountSections(inputs);
     ASSERT_EQ(sections.size(), 4u);
+    // The downloads are reached from here: the TV has no other way to them.
+    EXPECT_EQ(idsOf(sections[0]), (QStringList{"history", "ranking", "notifications", "downloads"}));
     EXPECT_EQ(sections[1].heading, "VIP và ủng hộ");
     EXPECT_EQ(idsOf(sections[1]), (QStringList{"buy-vip", "payment-history", "donate"}));
     EXPECT_EQ(sections[2].rows[2].value, "Android TV") << "an empty device name";

@@ -98,7 +98,7 @@ TEST_F(LibraryRepositoriesTest, FavouritesAddListAndRemove) {
 
 TEST_F(LibraryRepositoriesTest, LikeToggles) {
     signIn();
-    EXPECT_EQ(kxtest::await(likes->toggle("m05")), (kx::LikeToggleResult{true, 2}));
+    EXPECT_EQ(kxtest::await(likes->toggle("m05")), (kx::LikeToggleResult{true, 100}));
     EXPECT_EQ(service->requestLog().last().jsonBody(), (QJsonObject{{"movieId", "m05"}}));
     EXPECT_EQ(kxtest::await(likes->toggle("m05")), (kx::LikeToggleResult{false, 0}));
 

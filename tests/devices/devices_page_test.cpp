@@ -384,7 +384,7 @@ TEST_F(DevicesPageTest, TheTvLinkShowsOnPhoneOnlyWhileTheSwitchAllowsIt) {
     fixture->settle();
     ASSERT_TRUE(shown("devices-tv-link")) << "no configuration yet: shown";
     EXPECT_EQ(kxtest::attached(shown("devices-tv-link"), "Accessible.name").toString(),
-              "Đăng nhập TV: quét mã QR trên TV");
+              "Đăng nhập TV: nhập mã hiện trên TV");
     kxtest::clickItem(&fixture->view(), shown("devices-tv-link"));
     ASSERT_TRUE(kxtest::runUntil([&] { return router().location() == "/xac-nhan-tv"; }));
     fixture.reset();

@@ -1,5 +1,6 @@
 // The stand-in service itself: TLS with the run's CA, routes, scripted answers, the
 // request log, sample data.
+#include "devservice/account_routes.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/dev_service.h"
 #include "devservice/sample_data.h"
@@ -42,6 +43,8 @@ protected:
         tls.setCaCertificates(kxtest::testTls().ca);
         request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (signedIn)
+            request.setRawHeader("Authorization", "Bearer sample-token");
         // Deleted later: after an abort this coroutine resumes inside the reply's own signal.
         auto later = [](QNetworkReply* r) { r->deleteLater(); };
         std::unique_ptr<QNetworkReply, decltype(later)> reply(network.sendCustomRequest(request, method, body), later);
@@ -58,6 +61,8 @@ protected:
 
     DevService service{{.keysDir = kxtest::testTls().keysDir}};
     QNetworkAccessManager network;
+    // Calls carry a bearer token, as a signed-in app's do.
+    bool signedIn = false;
 };
 
 TEST_F(DevServiceTest, ServesHttpsUnderTheRunsCaAndAnswersUnknownPathsInTheErrorShape) {
@@ -212,6 +217,49 @@ TEST_F(DevServiceTest, TheWeekListsEachDaysShowsInTheOrderTheyAir) {
         EXPECT_EQ(times, sorted) << day.toObject().value("date").toString().toStdString();
     }
     EXPECT_GT(shows, 7) << "the sample week has shows to order";
+}
+
+TEST_F(DevServiceTest, CommentsAndFirstLikesEarnTheTuViTheAppsHintsName) {
+    DevService sample({devservice::sampleDataDir(), kxtest::testTls().keysDir});
+    devservice::addCatalogRoutes(sample);
+    devservice::addAccountRoutes(sample);
+    ASSERT_NE(sample.listen(0), 0) << sample.errorString().toStdString();
+    signedIn = true;
+    auto ask = [&](const QByteArray& method, const QString& path, const QJsonObject& body = {}) {
+        const Answer answer = kxtest::await(
+            call(method, path, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(), 0, &sample));
+        EXPECT_EQ(answer.status, 200) << path.toStdString() << ": " << answer.body.toStdString();
+        return QJsonDocument::fromJson(answer.body).object();
+    };
+    auto tuvi = [&] { return ask("GET", "/api/v1/shop/me").value("tuvi").toInteger(); };
+    const qint64 start = tuvi();
+
+    const QJsonObject comment = ask("POST", "/api/v1/comments", {{"movieId", "m01"}, {"content", "Hay quá!"}});
+    EXPECT_EQ(comment.value("tuviGained").toInteger(), 10);
+    EXPECT_EQ(tuvi(), start + 10);
+
+    // A title's first like earns; unliking and liking it again does not, nor does a
+    // title liked before.
+    const struct {
+        const char* what;
+        QString movieId;
+        bool liked;
+        qint64 gained;
+    } likes[] = {
+        {"first like", "m02", true, 100},
+        {"unlike", "m02", false, 0},
+        {"liked again", "m02", true, 0},
+        {"unlike a title liked before", "m01", false, 0},
+        {"like it again", "m01", true, 0},
+    };
+    qint64 expected = start + 10;
+    for (const auto& like : likes) {
+        const QJsonObject answer = ask("POST", "/api/v1/likes", {{"movieId", like.movieId}});
+        EXPECT_EQ(answer.value("liked").toBool(), like.liked) << like.what;
+        EXPECT_EQ(answer.value("tuviGained").toInteger(), like.gained) << like.what;
+        expected += like.gained;
+        EXPECT_EQ(tuvi(), expected) << like.what;
+    }
 }
 
 }  // namespace

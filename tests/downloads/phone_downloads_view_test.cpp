@@ -374,6 +374,26 @@ TEST_F(PhoneDownloadsViewTest, FinishedEpisodesGroupByTitleInEpisodeOrder) {
     EXPECT_NEAR(state->storageFraction(), 1.5 / 21.5, 1e-9);
 }
 
+TEST_F(PhoneDownloadsViewTest, ADownloadPausedForSpaceReadsTheFreeSpaceAgain) {
+    put("d", OfflineStatus::downloading, phoneUser, 2 * phoneGiB);
+    openState();
+    waitForCount(1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->freeText() == QStringLiteral("Còn trống 20,0 GB"); }));
+
+    // The disk filled while it downloaded; the run stops for lack of space.
+    locator->places[0].freeBytes = 600 * 1024;
+    await(store->update(QStringLiteral("d_s1"), [](const OfflineItem& current) {
+        OfflineItem::Changes changes;
+        changes.status = OfflineStatus::paused;
+        changes.errorCode = QStringLiteral("NO_SPACE");
+        changes.errorMessage = QStringLiteral("Nơi lưu đã hết chỗ. Đã tạm dừng tải.");
+        return current.copyWith(changes);
+    }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->freeText() == QStringLiteral("Còn trống 600 KB"); }))
+        << state->freeText().toStdString();
+    EXPECT_EQ(state->placeText(), QStringLiteral("Bộ nhớ trong · còn 600 KB"));
+}
+
 TEST_F(PhoneDownloadsViewTest, MovingToAnotherPlaceChecksTheRoomFirst) {
     put("a", OfflineStatus::completed, phoneUser, phoneGiB);
     put("b", OfflineStatus::paused, phoneUser, 2 * phoneGiB);  // 1 GiB written

@@ -125,13 +125,27 @@ TEST(TvDownloadDialogsView, ThePickerOutlinesTheFocusedPlaceAndAnswersItsPlan) {
     ASSERT_TRUE(toInternal && toUsb);
     EXPECT_TRUE(toInternal->hasActiveFocus());
     EXPECT_LT(toInternal->mapToScene({0, 0}).x(), toUsb->mapToScene({0, 0}).x());
-    EXPECT_EQ(internalCard->property("border").value<QObject*>()->property("width").toInt(), 3);
+    // The focused button's place wears the chosen look, never a second gold outline.
+    const auto chosenLook = [](QQuickItem* card) {
+        for (QQuickItem* child : card->childItems()) {
+            if (child->objectName() == QStringLiteral("kx-selected-look"))
+                return child->isVisible();
+        }
+        return false;
+    };
+    const auto outline = [](QQuickItem* card) {
+        return card->property("border").value<QObject*>()->property("width").toInt();
+    };
+    EXPECT_TRUE(chosenLook(internalCard));
+    EXPECT_FALSE(chosenLook(usbCard));
+    EXPECT_EQ(outline(internalCard), 1);
     fixture.grab(QStringLiteral("tv-confirm-download.png"));
 
     toUsb->forceActiveFocus();
     fixture.settle();
-    EXPECT_EQ(usbCard->property("border").value<QObject*>()->property("width").toInt(), 3);
-    EXPECT_EQ(internalCard->property("border").value<QObject*>()->property("width").toInt(), 1);
+    EXPECT_TRUE(chosenLook(usbCard));
+    EXPECT_FALSE(chosenLook(internalCard));
+    EXPECT_EQ(outline(usbCard), 1);
     pressKey(&window, Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer->has_value());

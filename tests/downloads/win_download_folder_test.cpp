@@ -22,6 +22,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -148,6 +149,49 @@ TEST(WinFolderStart, NearestExistingAncestorWithinSixLevels) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(await(safeInitialFolder(ops, c.current)), c.start) << c.current.value_or("<none>").toStdString();
+}
+
+// Without a folder of the user's own the chooser opens in the first place that exists
+// (the user's Videos, then Downloads), not in the app's private data folder; a folder
+// chosen before wins.
+TEST(WinFolderStart, WithoutAChosenFolderTheFirstExistingPlace) {
+    QTemporaryDir tmp;
+    auto ops = std::make_shared<FolderTestOps>();
+    const QString videos = tmp.filePath(QStringLiteral("Videos"));
+    const QString downloads = tmp.filePath(QStringLiteral("Downloads"));
+    const QString appData = tmp.filePath(QStringLiteral("app/KORVANTA"));
+    const QString chosen = tmp.filePath(QStringLiteral("Phim"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    ASSERT_TRUE(QDir().mkpath(appData));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const QStringList places{videos, downloads, appData};
+
+    struct Case {
+        std::optional<QString> current;
+        QStringList places;
+        std::optional<QString> start;
+    };
+    const Case cases[] = {
+        {std::nullopt, places, downloads},                  // no Videos folder here
+        {QStringLiteral("  "), places, downloads},
+        {chosen, places, chosen},
+        {std::nullopt, {QString(), appData}, appData},
+        {std::nullopt, {videos}, tmp.path()},  // none there: the last one's nearest parent
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(await(pickerStartFolder(ops, c.current, c.places)), c.start)
+            << c.current.value_or("<none>").toStdString() << " " << c.places.join(",").toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(videos));
+    EXPECT_EQ(await(pickerStartFolder(ops, std::nullopt, places)), videos);
+}
+
+// The places come from the user's own folders first; the app's folder is only the last.
+TEST(WinFolderStart, ThePlacesAreVideosThenDownloadsThenTheAppsFolder) {
+    const QStringList places = pickerStartPlaces();
+    ASSERT_GE(places.size(), 2);
+    EXPECT_EQ(places.at(0), QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    EXPECT_EQ(places.at(1), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
 }
 
 TEST(WinFolderStart, HungTestGivesNoStartFolderAfterItsLimitWhileTheLoopRuns) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kx;
@@ -155,7 +156,9 @@ TEST(WinFolderDialogView, TheDarkPickerWalksIntoASubfolderAndAnswersIt) {
     EXPECT_EQ(cancelled.folder, std::nullopt);
 }
 
-TEST(WinFolderDialogView, WithoutAChosenFolderItOpensAtTheAppsDownloadFolder) {
+// Without a folder of the user's own the chooser opens where people keep videos (Videos,
+// else Downloads), not in the app's private data folder; only without either, there.
+TEST(WinFolderDialogView, WithoutAChosenFolderItOpensInTheUsersVideosOrDownloads) {
     QTemporaryDir tmp;
     kxtest::QmlViewFixture fixture(QSize(1000, 720));
     ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("WinFolderDialogHost.qml"))))
@@ -163,6 +166,13 @@ TEST(WinFolderDialogView, WithoutAChosenFolderItOpensAtTheAppsDownloadFolder) {
     fixture.view().show();
     SystemFolderPicker picker(std::make_shared<WinFileOps>());
     const QString appFolder = kx::locationsFromRoots(kx::DeviceStorageLocator::defaultRoots()).first().folder;
+    QString expected;
+    for (const QString& place : kx::pickerStartPlaces().mid(0, 2)) {
+        if (!place.isEmpty() && QFileInfo(place).isDir()) {
+            expected = QDir::cleanPath(place);
+            break;
+        }
+    }
 
     FolderDialogRun run;
     folderDialogStart(picker, std::nullopt, run);
@@ -171,10 +181,12 @@ TEST(WinFolderDialogView, WithoutAChosenFolderItOpensAtTheAppsDownloadFolder) {
         dialog = fixture.view().findChild<QObject*>(QStringLiteral("win-folder-dialog"));
         return dialog != nullptr;
     }));
-    // The folder itself, or the nearest of its parents that exists.
     const QString start = dialog->property("currentFolder").toUrl().toLocalFile();
     ASSERT_FALSE(start.isEmpty());
-    EXPECT_TRUE(appFolder == start || appFolder.startsWith(start + u'/')) << start.toStdString();
+    if (!expected.isEmpty())
+        EXPECT_EQ(QDir::cleanPath(start), expected);
+    else  // the app's folder itself, or the nearest of its parents that exists
+        EXPECT_TRUE(appFolder == start || appFolder.startsWith(start + u'/')) << start.toStdString();
     EXPECT_NE(start, QDir::currentPath());
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(kxtest::runUntil([&] { return run.done; }));

@@ -3,6 +3,7 @@
 // on whole or from an offset, and every fetch that fails held as the run's failure.
 #include "core/device/device_identity.h"
 #include "core/external_player/hls_relay.h"
+#include "core/external_player/hls_remux_args.h"
 #include "core/offline/offline_download_client.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 
 using namespace kx;
 
@@ -129,6 +131,45 @@ TEST_F(HlsRelayTest, APlaylistLeadsOnlyBackHereAndItsSegmentsAreFetchedWhenAsked
     EXPECT_EQ(relay->fetchesStarted(), 4);
     EXPECT_FALSE(relay->failure());
     EXPECT_EQ(failures, 0);
+}
+
+// The addresses ffmpeg is started with show in the process list: each is answered once,
+// and what it serves leads on under another token, so a second reader of the list gets
+// nothing from them.
+TEST_F(HlsRelayTest, TheAddressesAProgramIsStartedWithAreAnsweredOnce) {
+    const QString remote = media->hlsFileUrl(QStringLiteral("ext"), QStringLiteral("ext-720.m3u8"));
+    const QList<HlsAudio> audios{HlsAudio{remote, QStringLiteral("Tiếng Việt"), QStringLiteral("vi"), true}};
+    HlsVariant variant;
+    variant.uri = remote;
+    const QStringList args = buildRelayedRemuxArgs(*relay, audios, QStringLiteral("/tmp/out.mkv"), remote, variant);
+    QStringList inputs;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("-i"))
+            inputs.append(args[i + 1]);
+    }
+    ASSERT_EQ(inputs.size(), 3);
+    QSet<QString> tokens;
+    for (const QString& input : inputs)
+        tokens.insert(QUrl(input).path().section(QLatin1Char('/'), 1, 1));
+    EXPECT_EQ(tokens.size(), 3) << "a token of its own for each input";
+
+    const RelayTestAnswer served = relayTestGet(inputs[0]);
+    ASSERT_EQ(served.status, 200);
+    QString segment;
+    for (const QByteArray& line : served.body.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#')) {
+            segment = QString::fromUtf8(line);
+            break;
+        }
+    }
+    ASSERT_FALSE(segment.isEmpty());
+    EXPECT_FALSE(tokens.contains(QUrl(segment).path().section(QLatin1Char('/'), 1, 1)));
+    EXPECT_EQ(relayTestGet(segment).status, 200);
+
+    EXPECT_EQ(relayTestGet(inputs[0]).status, 404) << "a second read of the first input";
+    EXPECT_EQ(relayTestGet(inputs[1]).status, 200);
+    EXPECT_EQ(relayTestGet(inputs[1]).status, 404) << "a second read of the audio input";
+    EXPECT_FALSE(relay->failure());
 }
 
 TEST_F(HlsRelayTest, WhatCannotBeFetchedIsTheRunsFailure) {

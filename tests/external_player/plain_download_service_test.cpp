@@ -1,6 +1,7 @@
 // Plain downloads against the stand-in service: a Matroska link, the service's remux and
 // a local ffmpeg remux (its playlists and segments fetched under the media trust), saved
 // into "<Downloads>/KORVANTA" of a temporary home.
+#include "moved_home.h"
 #include "core/external_player/hls_relay.h"
 #include "core/external_player/hls_remuxer.h"
 #include "core/external_player/plain_download_text.h"
@@ -34,11 +35,7 @@ protected:
         if (mediaDir.isEmpty() || !QFile::exists(mediaDir + QStringLiteral("/two-audio.mkv")))
             GTEST_SKIP() << kxtest::noTestMedia;
         PlainDownloadFixture::SetUp();
-        previousHome = qgetenv("HOME");
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        homeMoved = true;
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
+        movedHome.moveTo(home.path());
         ASSERT_TRUE(stand.start(mediaDir)) << stand.service->errorString().toStdString();
         media = stand.media.get();
         std::shared_ptr<ExternalLinkService> links = stand.links;
@@ -60,14 +57,7 @@ protected:
     }
 
     void TearDown() override {
-        if (!homeMoved)
-            return;
-        if (previousHome.isNull())
-            qunsetenv("HOME");
-        else
-            qputenv("HOME", previousHome);
-        if (!previousConfig.isNull())
-            qputenv("XDG_CONFIG_HOME", previousConfig);
+        movedHome.restore();
     }
 
     QString downloads() const { return home.path() + QStringLiteral("/Downloads/KORVANTA"); }
@@ -79,9 +69,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QByteArray previousHome;
-    QByteArray previousConfig;
-    bool homeMoved = false;
+    kxtest::MovedHome movedHome;
     QString mediaDir;
     QByteArray served;
     kxtest::ExternalMediaService stand;

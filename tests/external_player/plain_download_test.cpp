@@ -51,6 +51,25 @@ TEST(PlainDownloadHelpers, SafeMediaFileName) {
         EXPECT_EQ(safeMediaFileName(name), expected) << name.toStdString();
 }
 
+// Direction marks, embeddings, overrides and isolates are taken out, so a name reads as
+// it is stored; the rest of the rule then applies to what is left.
+TEST(PlainDownloadHelpers, SafeMediaFileNameDropsDirectionControls) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Phim \u202Eexe.vkm"), QStringLiteral("Phim exe.vkm.mkv")},
+        {QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De"), QStringLiteral("abcde.mkv")},
+        {QStringLiteral("\u2066Tập\u2067 1\u2068\u2069"), QStringLiteral("Tập 1.mkv")},
+        {QStringLiteral("\u200ETên\u200F\u061C"), QStringLiteral("Tên.mkv")},
+        {QStringLiteral("\u202E\u2066 . \u200F"), QStringLiteral("KORVANTA.mkv")},
+        {QStringLiteral("C\u200EON"), QStringLiteral("_CON.mkv")},
+        // Other format characters (a zero-width joiner in an emoji) are no direction control.
+        {QStringLiteral("A\u200DB"), QStringLiteral("A\u200DB.mkv")},
+    };
+    for (const auto& [name, expected] : cases) {
+        const QString safe = safeMediaFileName(name);
+        EXPECT_EQ(safe, expected) << name.toStdString();
+    }
+}
+
 TEST(PlainDownloadHelpers, BytesText) {
     const std::pair<qint64, QString> cases[] = {
         {0, QStringLiteral("0 MB")},

@@ -1,7 +1,6 @@
 // Showing a saved file: the file manager on a private session bus gets the file's
-// address; without one the desktop opens the folder.
+// address; without one the folder opener opens the folder and its answer is reported.
 #include "core/external_player/reveal_in_folder.h"
-#include "platform/links/fake_url_opener.h"
 
 #include "test_support.h"
 
@@ -66,26 +65,42 @@ protected:
 
 }  // namespace
 
+// A folder opener that keeps what it was given and answers `takes`.
+struct FakeFolderOpen {
+    std::shared_ptr<QStringList> opened = std::make_shared<QStringList>();
+    bool takes = true;
+    kx::FolderOpen fn() const {
+        return [opened = opened, takes = takes](QString folder) -> QCoro::Task<bool> {
+            opened->append(folder);
+            co_return takes;
+        };
+    }
+};
+
 TEST_F(RevealInFolderTest, TheFileManagerGetsTheFileAddress) {
     FakeFileManager manager;
     QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("kx-fake-file-manager"));
     ASSERT_TRUE(connection.isConnected());
     ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    kx::ScopedFakeUrlOpener opener;
+    FakeFolderOpen opener;
 
-    await(revealInFolder(file, address));
+    EXPECT_TRUE(await(revealInFolder(file, address, opener.fn())));
     EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
     EXPECT_TRUE(manager.shown.value(0).contains(QStringLiteral("Phim%20T%E1%BA%ADp%201.mkv")));
-    EXPECT_TRUE(opener->opened.isEmpty());
+    EXPECT_TRUE(opener.opened->isEmpty());
 }
 
-TEST_F(RevealInFolderTest, WithoutAFileManagerTheFolderOpensAndFailuresAreIgnored) {
-    kx::ScopedFakeUrlOpener opener;
-    await(revealInFolder(file, address));
-    EXPECT_EQ(opener->opened, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+// Without a file manager the folder's opener decides, and its refusal is reported so the
+// sheet can say so.
+TEST_F(RevealInFolderTest, WithoutAFileManagerTheFolderOpenerAnswers) {
+    FakeFolderOpen opener;
+    EXPECT_TRUE(await(revealInFolder(file, address, opener.fn())));
+    EXPECT_EQ(*opener.opened, QStringList{folder.path()});
 
-    opener->fails = true;
-    EXPECT_NO_THROW(await(revealInFolder(file, QStringLiteral("unix:path=/nonexistent/korvanta-bus"))));
-    EXPECT_EQ(opener->opened.size(), 2);
+    opener.takes = false;
+    bool taken = true;
+    EXPECT_NO_THROW(taken = await(revealInFolder(file, QStringLiteral("unix:path=/nonexistent/korvanta-bus"), opener.fn())));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(opener.opened->size(), 2);
 }

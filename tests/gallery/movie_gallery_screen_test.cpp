@@ -167,6 +167,7 @@ TEST_F(MovieGalleryScreenTest, EachImageKeepsItsOwnTransform) {
     EXPECT_EQ(state()->transformAt(1), (kx::GalleryTransform{1, false, false}));
     EXPECT_EQ(textOf("gallery-zoom-label"), "1.3x");
     EXPECT_EQ(textOf("gallery-counter"), "2/5");
+    EXPECT_EQ(state()->spokenImage(), "Ảnh 2/5");
 }
 
 TEST_F(MovieGalleryScreenTest, OneSaveAtATimeAndItsOutcomeIsTold) {

@@ -189,6 +189,34 @@ TEST_F(TvGenresViewTest, TheListLeadsToTheGridAndTheFiltersAndBack) {
     }
 }
 
+TEST_F(TvGenresViewTest, DownFromTheGridsLastRowStaysInTheGrid) {
+    // Two rows of cards beside a long category list: below the last row lie only genres
+    // further down the list.
+    service->script("GET", "/api/v1/movies", DevReply::json(tvGenresPage(1, 7, 7)));
+    open({{"the-loai", "the-loai-3"}});
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-genre-3"; })) << focusName().toStdString();
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find("tv-grid-card-phim-7") != nullptr; }));
+    fixture->settle();
+    press(Qt::Key_Right);
+    ASSERT_EQ(focusName(), "tv-grid-card-phim-1");
+    press(Qt::Key_Down);
+    ASSERT_EQ(focusName(), "tv-grid-card-phim-6");
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), "tv-grid-card-phim-6") << "Down from the last row left the grid";
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), "tv-grid-card-phim-7");
+    // Up still climbs to the filters, Left still reaches the list.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_TRUE(focusName().startsWith("tv-genre-filter-")) << focusName().toStdString();
+    press(Qt::Key_Down);
+    press(Qt::Key_Left);
+    for (int i = 0; i < 6 && focusName().startsWith("tv-grid-card-"); ++i)
+        press(Qt::Key_Left);
+    EXPECT_TRUE(focusName().startsWith("tv-genre-")) << focusName().toStdString();
+}
+
 TEST_F(TvGenresViewTest, FocusHeldElsewhereStaysThere) {
     service->script("GET", "/api/v1/movies", DevReply::json(tvGenresPage(1, 3, 3)));
     open({}, true);

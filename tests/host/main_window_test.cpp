@@ -31,6 +31,24 @@ TEST(MainWindow, OpensCentredFirstAndWhereItWasAfterwards) {
         EXPECT_EQ(initialFrame(test.saved, screen, screens), test.expected) << test.what;
 }
 
+TEST(MainWindow, FirstWindowFitsASmallScreen) {
+    const struct {
+        const char* what;
+        QRect area;
+        QRect expected;
+    } cases[] = {
+        {"a phone-sized screen", QRect(0, 0, 480, 844), QRect(0, 22, 480, 800)},
+        {"a narrow screen beside another", QRect(1920, 30, 600, 700), QRect(1920, 30, 600, 700)},
+        {"a wide but low screen", QRect(0, 0, 1920, 700), QRect(320, 0, 1280, 700)},
+        {"smaller than the minimum", QRect(0, 0, 400, 500), QRect(0, 0, 480, 600)},
+        {"exactly the first size", QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(initialFrame(std::nullopt, test.area, {test.area}), test.expected) << test.what;
+        EXPECT_EQ(initialFrame(QRect(), test.area, {test.area}), test.expected) << test.what << " (nothing usable saved)";
+    }
+}
+
 TEST(MainWindow, SetsItselfUpAndSavesAChangedFrame) {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -41,7 +59,7 @@ TEST(MainWindow, SetsItselfUpAndSavesAChangedFrame) {
         EXPECT_EQ(window.title(), QStringLiteral("KORVANTA"));
         EXPECT_EQ(window.minimumSize(), QSize(480, 600));
         EXPECT_EQ(window.color(), QColor(0x0A, 0x0F, 0x0C));
-        EXPECT_EQ(window.size(), QSize(1280, 800));
+        EXPECT_EQ(window.size(), firstStartSize.boundedTo(area.size()).expandedTo(minimumWindowSize));
         EXPECT_EQ(window.geometry().center(), area.center());
         window.show();
         window.setGeometry(40, 50, 1000, 700);

@@ -70,7 +70,7 @@ TEST(MacMenuModel, MenusGroupsAndPlatformItemsForWhatIsOffered) {
                                              platform(T::hide) + "|" + platform(T::hideOthers) + "|" + platform(T::showAll),
                                              platform(T::quit)}));
     EXPECT_EQ(groupsOf(all[1]),
-              (QStringList{"Trang chủ|Thể loại|Lịch chiếu|Bảng xếp hạng|Velmira HD|Yêu thích|Lịch sử xem|Đã tải|Thông báo",
+              (QStringList{"Trang chủ|Thể loại|Lịch chiếu|Bảng xếp hạng|Velmira HD|Yêu thích|Lịch sử xem|Đã tải|Thông báo|Tụ Bảo Các|Đọc truyện",
                            "Tìm kiếm|Tài khoản", "Quay lại"}));
     EXPECT_EQ(groupsOf(all[2]), (QStringList{platform(T::toggleFullScreen), "Đo tốc độ mạng"}));
     EXPECT_EQ(groupsOf(all[3]),
@@ -113,6 +113,8 @@ TEST(MacMenuModel, EveryOwnItemHasItsShortcutAndGoesToItsPath) {
         {"Lịch sử xem", "Ctrl+7", "/lich-su-xem"},
         {"Đã tải", "Ctrl+8", "/da-tai"},
         {"Thông báo", "Ctrl+9", "/thong-bao"},
+        {"Tụ Bảo Các", "", "/tu-bao-cac"},
+        {"Đọc truyện", "", "/truyen"},
         {"Tìm kiếm", "Ctrl+F", "/tim-kiem"},
         {"Tài khoản", "Ctrl+Shift+A", "/tai-khoan"},
         {"Quay lại", "Ctrl+[", "back"},

@@ -58,7 +58,7 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
         {"KORVANTA", {"Cài đặt…", "Thoát KORVANTA"}},
         {"Đi tới",
          {"Trang chủ", "Thể loại", "Lịch chiếu", "Bảng xếp hạng", "Velmira HD", "Yêu thích", "Lịch sử xem", "Đã tải",
-          "Thông báo", "Tìm kiếm", "Tài khoản", "Quay lại"}},
+          "Thông báo", "Tụ Bảo Các", "Đọc truyện", "Tìm kiếm", "Tài khoản", "Quay lại"}},
         {"Xem", {"Toàn màn hình", "Đo tốc độ mạng"}},
         {"Cửa sổ", {"Thu nhỏ", "Phóng to"}},
         {"Trợ giúp", {"Kiểm tra cập nhật…"}},
@@ -103,7 +103,7 @@ void everyMenuOpensWithItsItems(kx::ProviderContainer& container, const char* sa
 
     // Choosing an item runs it: "Đi tới" then "Lịch chiếu".
     kxtest::clickItem(&fixture.view(), barItems(fixture.view())[1]);
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 14; }));
     fixture.settle();
     QQuickItem* schedule = nullptr;
     for (QQuickItem* item : fixture.view().contentItem()->findChildren<QQuickItem*>()) {
@@ -156,7 +156,7 @@ TEST(MacMenuBarView, TheTitleLetsGoOfItsHighlightWhenItsMenuCloses) {
             tap(fixture.view(), goTo);
         else
             kxtest::clickItem(&fixture.view(), goTo);
-        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 14; }));
         fixture.settle();
         EXPECT_TRUE(goTo->property("highlighted").toBool()) << "open";
         if (touch || QString::fromLatin1(c.how) == "choose") {
@@ -217,7 +217,7 @@ TEST(MacMenuBarView, TheMenusAreReachedByKeysAlone) {
         ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()) == QStringList({"Cài đặt…", "Thoát KORVANTA"}); }))
             << shownMenuItems(fixture.view()).join(" | ").toStdString();
         QTest::keyClick(&fixture.view(), Qt::Key_Right);
-        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 12; }))
+        ASSERT_TRUE(kxtest::runUntil([&] { return shownMenuItems(fixture.view()).size() == 14; }))
             << shownMenuItems(fixture.view()).join(" | ").toStdString();
         // "Đã tải" is the eighth item of "Đi tới".
         for (int i = 0; i < 8; ++i)

@@ -173,6 +173,47 @@ TEST(RevealContentY, ForwardOnlyAndNeverPastTheEnd) {
     EXPECT_EQ(kx::revealContentY(0, 300, 2500, 1700), 1700);
 }
 
+// A synopsis of 100 KB: collapsed, the views lay out only its first lines (and still
+// show three lines with an ellipsis); expanded, the whole text; collapsed again, the
+// first lines once more.
+TEST_F(DetailControlsTest, ALongSynopsisIsLaidOutOnlyAsFarAsItShows) {
+    const QString whole = QString("Một đoạn tóm tắt rất dài về bộ phim. ").repeated(2800);
+    ASSERT_GT(whole.toUtf8().size(), 100 * 1024);
+    fixture->root()->setProperty("longText", whole);
+    fixture->settle();
+    QQuickItem* longOne = find("desc-long");
+    QQuickItem* toggle = longOne->findChild<QQuickItem*>("detail-description-toggle");
+    QQuickItem* body = longOne->findChild<QQuickItem*>("detail-description-body");
+    QQuickItem* plain = longOne->findChild<QQuickItem*>("detail-description-text");
+    ASSERT_TRUE(toggle && body && plain);
+    EXPECT_FALSE(longOne->property("fits").toBool());
+    const QString trimmed = whole.trimmed();
+    const auto expectCollapsed = [&](const char* when) {
+        const QString laidOut = body->property("text").toString();
+        EXPECT_TRUE(trimmed.startsWith(laidOut)) << when;
+        EXPECT_LT(laidOut.size(), 2000) << when;
+        EXPECT_GT(laidOut.size(), 100) << when;
+        EXPECT_LT(plain->property("text").toString().size(), 2000) << when << ": the hidden plain text";
+        EXPECT_EQ(body->property("lineCount").toInt(), 3) << when;
+        EXPECT_TRUE(body->property("truncated").toBool()) << when << ": the last line ends in an ellipsis";
+    };
+    expectCollapsed("at first");
+    const qreal collapsedHeight = body->height();
+
+    kxtest::clickItem(&fixture->view(), toggle);
+    fixture->settle();
+    EXPECT_EQ(body->property("text").toString(), trimmed);
+    EXPECT_GT(body->height(), collapsedHeight * 10);
+
+    // The expanded toggle reaches far below the window: collapsed by its action.
+    auto* state = longOne->findChild<kx::DetailDescriptionState*>();
+    ASSERT_TRUE(state);
+    state->toggle();
+    fixture->settle();
+    expectCollapsed("collapsed again");
+    EXPECT_EQ(body->height(), collapsedHeight);
+}
+
 TEST(DetailTextLineCount, MeasuresWrappedLinesAtTheWidth) {
     kx::applyAppFont();
     const QFont font = kx::KxTextStyles::synopsis.font();
@@ -183,6 +224,14 @@ TEST(DetailTextLineCount, MeasuresWrappedLinesAtTheWidth) {
     EXPECT_GT(narrow, kx::detailTextLineCount(longText, font, 400));
     EXPECT_GT(kx::detailTextLineCount(longText, kx::KxTextStyles::synopsis.scaled(1.3).font(), 200), narrow)
         << "the text scale counts";
+    // Where the first lines end, from however long a text, as the whole count has them.
+    for (const int lines : {1, 3, narrow - 1, narrow}) {
+        const std::optional<qsizetype> end = kx::detailTextEndOfLines(longText, font, 200, lines);
+        ASSERT_TRUE(end) << lines;
+        EXPECT_EQ(kx::detailTextLineCount(longText.left(*end), font, 200), lines) << lines;
+    }
+    EXPECT_FALSE(kx::detailTextEndOfLines(longText, font, 200, narrow + 1));
+    EXPECT_FALSE(kx::detailTextEndOfLines(QString(), font, 200, 1));
 }
 
 }  // namespace

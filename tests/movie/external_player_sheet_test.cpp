@@ -282,6 +282,40 @@ TEST_F(ExternalSheetTest, TheMatroskaBlockFollowsTheControllerForTheEpisode) {
     EXPECT_TRUE(sheet->downloadStoppedText().isEmpty());
 }
 
+// "Mở thư mục" with nothing to show the file: the folder's path is said and put on the
+// clipboard; a file manager that took it leaves the sheet as it was.
+TEST_F(ExternalSheetTest, ARevealNothingAnswersShowsAndCopiesTheFolder) {
+    container = makeContainer();
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "taken" : "refused");
+        ExternalSheetServices services = externalSheetServices(*container);
+        auto asked = std::make_shared<QStringList>();
+        services.reveal = [asked, takes](QString path) -> QCoro::Task<bool> {
+            asked->append(path);
+            co_return takes;
+        };
+        ExternalPlayerSheetState sheet({QStringLiteral("m03-e1"), QStringLiteral("Phim - Tập 1"), QString()}, services);
+        sheet.load();
+        ASSERT_TRUE(runUntil([&] { return settled(sheet); }));
+        if (sheet.downloadMode() != QStringLiteral("done"))
+            sheet.startDownload();
+        ASSERT_TRUE(runUntil([&] { return sheet.downloadMode() == QStringLiteral("done"); }, 60000));
+        QGuiApplication::clipboard()->setText(QStringLiteral("trước"));
+
+        sheet.reveal();
+        ASSERT_TRUE(runUntil([&] { return asked->size() == 1; }));
+        EXPECT_EQ(asked->value(0), folder + QStringLiteral("/Phim - Tập 1.mkv"));
+        if (takes) {
+            EXPECT_TRUE(sheet.note().isEmpty());
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("trước"));
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return !sheet.note().isEmpty(); }));
+        EXPECT_EQ(sheet.note(), QStringLiteral("Không mở được thư mục. Đã chép đường dẫn: ") + folder);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+    }
+}
+
 TEST_F(ExternalSheetTest, TheMatroskaRowSaysHowEachKindOfLinkIsSaved) {
     struct Case {
         const char* episode;

@@ -126,9 +126,15 @@ TEST_F(ExternalSheetView, EveryStateOfTheSheetAsDrawn) {
         EXPECT_EQ(attached(copy, "Accessible.name").toString(),
                   QStringLiteral("Sao chép link. Dán vào VLC, PotPlayer, KMPlayer…"));
         shown->fixture->settle();
+        const QPointF copyAt = copy->mapToScene(QPointF(0, 0));
         clickItem(&shown->fixture->view(), copy);
-        ASSERT_NE(waitFor(*shown, QStringLiteral("external-note")), nullptr);
+        QQuickItem* note = waitFor(*shown, QStringLiteral("external-note"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(runUntil([&] { return !note->property("text").toString().isEmpty(); }));
         EXPECT_EQ(QUrl(QGuiApplication::clipboard()->text()).path(), QUrl(remux).path());
+        // The note has its line already: the row under the pointer stays where it was.
+        shown->fixture->settle();
+        EXPECT_EQ(copy->mapToScene(QPointF(0, 0)), copyAt);
         keep(*shown, shot + QStringLiteral("ready.png"));
         dismiss(shown);
 

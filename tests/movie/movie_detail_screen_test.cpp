@@ -203,8 +203,8 @@ TEST_F(MovieDetailScreenTest, LikeSendsOneRequestAndAddsItsPoints) {
     EXPECT_EQ(requests("/api/v1/likes", "POST"), 1);
     EXPECT_TRUE(screen->liked());
     EXPECT_EQ(screen->viewData()->likeCount, before + 1);
-    EXPECT_EQ(snacks, QStringList{QStringLiteral("+2 tu vi")});
-    ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::signedInProvider)->user.tuvi == 12; }));
+    EXPECT_EQ(snacks, QStringList{QStringLiteral("+100 tu vi")});
+    ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::signedInProvider)->user.tuvi == 110; }));
 }
 
 TEST_F(MovieDetailScreenTest, FailedFavouriteRemovalFlipsBackWithTheServiceMessage) {

@@ -228,6 +228,39 @@ TEST_F(MovieDownloadHandlerTest, TvOutcomesEndInTheirMessageOrPage) {
     }
 }
 
+TEST_F(MovieDownloadHandlerTest, TvQueuedNoticeOpensTheDownloadsByItsFocusedAction) {
+    recorder.tvOutcome = TvDownloadOutcome::queued;
+    open(DeviceKind::tv, 1920);
+    download({mkvEpisode("e1")});
+    auto* snacks = qobject_cast<SnackBarMessenger*>(fixture->find(QStringLiteral("kx-snack-host")));
+    ASSERT_NE(snacks, nullptr);
+    EXPECT_EQ(snacks->actionLabel(), QStringLiteral("Xem"));
+    EXPECT_TRUE(snacks->actionFocused()) << "a remote reaches the action only by the focus";
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        return focused && focused->objectName() == QStringLiteral("kx-snack-action");
+    }));
+    snacks->pressAction();
+    EXPECT_EQ(router->location(), QStringLiteral("/da-tai"));
+}
+
+TEST(SnackBarTop, KeepsClearOfTheFocusedControl) {
+    struct Case {
+        QRectF focused;
+        qreal top;
+    };
+    // A 720-high host, a 60-high bar 16 above the bottom: it spans 644 to 704.
+    const Case cases[] = {
+        {QRectF(), 644},
+        {QRectF(100, 100, 200, 60), 644},
+        {QRectF(100, 600, 200, 60), 16},
+        {QRectF(100, 690, 200, 20), 16},
+        {QRectF(100, 584, 200, 60), 644},  // ends where the bar begins
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(snackBarTop(720, 60, 16, c.focused), c.top) << c.focused.y();
+}
+
 TEST_F(MovieDownloadHandlerTest, TvWithoutADownloadableChoiceSaysSo) {
     open(DeviceKind::tv, 1920);
     download({hlsOnlyEpisode("e1")});

@@ -59,6 +59,36 @@ TEST_F(MpvEngineTest, ResumingAfterTheEndStartsAgainFromTheTop) {
     EXPECT_EQ(mpvText(*engine, "pause"), QStringLiteral("no"));
 }
 
+// A file that has played to its end still holds its tracks: the audio choice stays,
+// when the episode plays again from the top and in the next episode opened after it.
+TEST_F(MpvEngineTest, TheAudioTracksOutliveTheEndOfAnEpisode) {
+    makeEngine();
+    const auto twoTracks = [&] { return engine->status().audioTracks.size() == 2; };
+    kxtest::await(engine->open(request(media->mkvUrl(QStringLiteral("s1")), SourceKind::mkv)));
+    ASSERT_TRUE(kxtest::runUntil([&] { return twoTracks() && playingFrom(0.2) && engine->status().durationSec > 0; }))
+        << playerReport();
+    kxtest::await(engine->seekTo(engine->status().durationSec - 0.5));
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::ended; }))
+        << toString(engine->status().state).toStdString();
+    kxtest::runFor(300);
+    EXPECT_EQ(engine->status().audioTracks.size(), 2) << "the end of the file dropped its tracks";
+    EXPECT_TRUE(engine->status().audioTrackId.has_value());
+
+    kxtest::await(engine->resume());
+    ASSERT_TRUE(kxtest::runUntil([&] { return engine->status().state == PlayerState::playing; }))
+        << toString(engine->status().state).toStdString();
+    // Played again from the top, the file is loaded anew: its tracks come back with it.
+    EXPECT_TRUE(kxtest::runUntil(twoTracks)) << "played again from the top";
+
+    // The next episode, same kind of file, after this one has ended once.
+    PlaybackRequest next = request(media->mkvUrl(QStringLiteral("s3")), SourceKind::mkv);
+    next.episodeId = QStringLiteral("e2");
+    next.sourceId = QStringLiteral("s3");
+    kxtest::await(engine->open(next));
+    EXPECT_TRUE(kxtest::runUntil([&] { return twoTracks() && engine->status().audioTrackId.has_value(); }))
+        << "the next episode has " << engine->status().audioTracks.size() << " audio tracks";
+}
+
 struct VolumeCase {
     const char* name;
     bool mutedBefore;

@@ -266,3 +266,15 @@ TEST_F(MpvEngineTest, StatisticsComeEveryTwoSecondsWithTheFilesBitRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every option the engine writes at start is one this libmpv has: nothing is printed.
+TEST_F(MpvEngineTest, StartingWritesOnlyOptionsThisLibmpvHas) {
+    makeEngine();
+    kxtest::await(engine->configured());
+    for (const QString& line : g_mpvTestMessages)
+        EXPECT_FALSE(line.contains(QStringLiteral("không đặt được"))) << line.toStdString();
+}
+
+}  // namespace

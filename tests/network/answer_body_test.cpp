@@ -3,6 +3,9 @@
 // cannot be written to the download sink fails the download, also when the last piece
 // is read after the reply finished.
 #include "core/config/config_http_client.h"
+#include "core/network/api_client.h"
+#include "core/network/token_store.h"
+#include "core/storage/memory_secure_store.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_failure.h"
 #include "platform/http/network_transport.h"
@@ -215,3 +218,48 @@ TEST(AnswerBody, ALastPieceTheSinkRefusesFailsTheDownloadAfterTheEnd) {
 }
 
 }  // namespace
+
+// The service client decodes an answer up to its limit; a longer one, whether its stated
+// length says so or it trickles on, fails while it arrives with the invalid-answer text
+// the user sees, not as a lost connection.
+TEST(AnswerBody, TheServiceClientCallsAnAnswerOverItsLimitInvalid) {
+    auto tokens = std::make_shared<kx::TokenStore>(std::make_shared<kx::MemorySecureStore>());
+    kx::ApiClient client([] { return QStringLiteral("http://127.0.0.1:1"); }, QStringLiteral("device"), tokens,
+                         QStringLiteral("test"), std::make_shared<kx::http::NetworkTransport>());
+    const qint64 limit = kx::ApiClient::maxAnswerBytes;
+    const auto padded = [](qint64 size) {
+        QByteArray body = "{\"pad\":\"";
+        body += QByteArray(size - body.size() - 2, 'a');
+        return body + "\"}";
+    };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool endless;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"exactly the limit", padded(limit), false, false},
+        {"one byte more", padded(limit + 1), false, true},
+        {"a server that trickles on and never ends", padded(limit / 4), true, true},
+    };
+    for (const Case& c : cases) {
+        PacedServer server(c.body, 1 << 20, 2ms, c.endless);
+        std::optional<kx::ApiException> failure;
+        QJsonObject answer;
+        try {
+            answer = kxtest::await(client.get(server.url(), {.auth = false}), 20000);
+        } catch (const kx::ApiException& error) {
+            failure = error;
+        }
+        ASSERT_EQ(failure.has_value(), c.fails) << c.name << (failure ? ": " + failure->toString().toStdString() : "");
+        if (!c.fails) {
+            EXPECT_EQ(answer.value(QStringLiteral("pad")).toString().size(), limit - 10) << c.name;
+            continue;
+        }
+        EXPECT_EQ(failure->code(), QStringLiteral("BAD_RESPONSE")) << c.name;
+        EXPECT_EQ(failure->message(), QStringLiteral("Phản hồi không hợp lệ.")) << c.name;
+        EXPECT_FALSE(failure->statusCode().has_value()) << c.name;
+        EXPECT_LT(server.sent(), limit + (2 << 20)) << c.name;
+    }
+}

@@ -2,11 +2,15 @@
 // from the poller, marking read, and what a failure does to what is shown.
 #include "../account_data/account_service_fixture.h"
 #include "core/network/api_client.h"
+#include "core/notify/notification_poller.h"
+#include "data/db/app_database.h"
+#include "fake_tv_scheduler.h"
 #include "features/notifications/notifications_controller.h"
 #include "notification_feed.h"
 #include "platform/provider/provider_container.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -204,6 +208,63 @@ TEST_F(NotificationsControllerTest, MarkingReadIsLocalFirstAndMarkingAllSendsOnc
     service->script("POST", kListPath, DevReply::error(500, "X", "x"), 1);
     EXPECT_FALSE(await(controller().markAllRead()));
     EXPECT_FALSE(state().markingAll);
+}
+
+// The bell's count comes from the poller, whose clock never moves here: only the user's
+// own marking can change it before the next minute's poll.
+class NotificationsBellTest : public kxtest::AccountServiceTest {
+protected:
+    void SetUp() override {
+        AccountServiceTest::SetUp();
+        database = kx::AppDatabase::open(kx::DatabaseFolders{dir.filePath(QStringLiteral("support")), QString()});
+        poller = std::make_shared<kx::NotificationPoller>(client, database, std::make_shared<kxtest::FakeTvScheduler>());
+        container = std::make_unique<kx::ProviderContainer>(std::vector<kx::Override>{
+            kx::apiClientProvider.overrideWithValue(client),
+            kx::notificationPollerProvider.overrideWithValue(poller),
+        });
+        bell = std::make_unique<kx::ProviderSubscription>(container->listen(
+            kx::unreadNotificationsProvider, [this](const kx::AsyncValue<int>& value) { count = value.valueOr(-1); }));
+        centre = std::make_unique<kx::ProviderSubscription>(
+            container->listen(notificationsControllerProvider, [](const NotificationsState&) {}));
+        poller->start();
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            return count > 0 && container->read(notificationsControllerProvider).status == NotificationsStatus::ready;
+        }));
+    }
+    void TearDown() override {
+        centre.reset();
+        bell.reset();
+        container.reset();
+        poller->dispose();
+        AccountServiceTest::TearDown();
+    }
+    NotificationsController& controller() { return container->notifier(notificationsControllerProvider); }
+    QString firstUnread() {
+        for (const kx::AppNotification& item : container->read(notificationsControllerProvider).items) {
+            if (!item.read)
+                return item.id;
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<kx::AppDatabase> database;
+    std::shared_ptr<kx::NotificationPoller> poller;
+    std::unique_ptr<kx::ProviderContainer> container;
+    std::unique_ptr<kx::ProviderSubscription> bell;
+    std::unique_ptr<kx::ProviderSubscription> centre;
+    int count = -1;
+};
+
+TEST_F(NotificationsBellTest, TheBellFollowsMarkingOneAndMarkingAllAtOnce) {
+    const int before = count;
+    const QString one = firstUnread();
+    ASSERT_FALSE(one.isEmpty());
+    await(controller().markRead(one));
+    EXPECT_TRUE(kxtest::runUntil([&] { return count == before - 1; })) << "the bell reads " << count;
+
+    ASSERT_TRUE(await(controller().markAllRead()));
+    EXPECT_TRUE(kxtest::runUntil([&] { return count == 0; })) << "the bell reads " << count;
 }
 
 }  // namespace

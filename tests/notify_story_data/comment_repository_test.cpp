@@ -66,7 +66,7 @@ TEST_F(CommentRepositoryTest, PostsTrimmedContentAndAReplysParent) {
     EXPECT_EQ(onlyRequestTo("/api/v1/comments").jsonBody(),
               (QJsonObject{{"movieId", "m01"}, {"parentId", "c1"}, {"content", "Hay quá!"}}));
     EXPECT_FALSE(reply.id.isEmpty());
-    EXPECT_EQ(reply.tuviGained, 2);
+    EXPECT_EQ(reply.tuviGained, 10);
     EXPECT_TRUE(reply.createdAt.has_value());
 
     service->clearLog();

@@ -686,3 +686,95 @@ TEST(NetworkKindTest, RealLookupsAnswerForLocalhostOnly) {
     EXPECT_TRUE(await(lookupHostAnswers(QStringLiteral("localhost"), std::chrono::milliseconds(3000))));
     EXPECT_FALSE(await(lookupHostAnswers(QStringLiteral("x.invalid"), std::chrono::milliseconds(3000))));
 }
+
+// Two queues over one store, as two processes of one profile: only the one that holds the
+// store's lock runs or takes back a record; the other runs it once the lock comes free.
+TEST_F(DownloadQueueTest, OnlyTheQueueHoldingTheStoreLockRunsDownloads) {
+    const QString lockPath = files.filePath(QStringLiteral("downloads.lock"));
+    putRecord(QStringLiteral("a"));
+    hang({QStringLiteral("a")});
+    makeQueue();
+    queue->guardWith(lockPath);
+    await(queue->start());
+    ASSERT_TRUE(startedRuns(1));
+    ASSERT_TRUE(kxtest::runUntil([&] { return statusOf(QStringLiteral("a")) == OfflineStatus::downloading; }));
+    EXPECT_TRUE(queue->ownsStore());
+
+    QueueTaskBook secondBook;
+    secondBook.store = store;
+    DownloadTaskFactory secondFactory = [&secondBook](const QString& id) -> std::shared_ptr<QueueDownloadTask> {
+        auto task = std::make_shared<QueueFakeTask>(secondBook, id);
+        secondBook.latest.insert(id, task);
+        return task;
+    };
+    std::shared_ptr<DownloadQueue> second = DownloadQueue::create(
+        store, secondFactory, network, std::make_shared<OfflineItemRemover>(store), true, clock);
+    second->guardWith(lockPath);
+    await(second->start());
+    await(second->resume(idOf(QStringLiteral("a"))));
+    await(second->prioritize(idOf(QStringLiteral("a"))));
+    kxtest::runFor(50);
+    // The other run's record is not taken for a leftover, and nothing runs beside it.
+    EXPECT_FALSE(second->ownsStore());
+    EXPECT_TRUE(secondBook.started.isEmpty());
+    EXPECT_FALSE(second->runningId().has_value());
+    EXPECT_EQ(statusOf(QStringLiteral("a")), OfflineStatus::downloading);
+    EXPECT_EQ(book.started.size(), 1);
+
+    // The first ends (its lock goes with it) while its record stays "downloading", as when
+    // a process dies: the second tries again by itself, takes the lock and the record back.
+    task(QStringLiteral("a")).finish(DownloadOutcome::stopped);
+    await(queue->dispose());
+    await(store->update(idOf(QStringLiteral("a")), [](const OfflineItem& current) {
+        return current.copyWith({.status = OfflineStatus::downloading});
+    }));
+    secondBook.scripts[idOf(QStringLiteral("a"))].hang = true;
+    ASSERT_TRUE(clock->fire(DownloadQueue::lockRetryDelay)) << "the locked-out queue did not try again";
+    ASSERT_TRUE(kxtest::runUntil([&] { return secondBook.started.size() == 1 && second->runningId().has_value(); }));
+    EXPECT_TRUE(second->ownsStore());
+    EXPECT_EQ(secondBook.started.first(), idOf(QStringLiteral("a")));
+    secondBook.latest.value(idOf(QStringLiteral("a")))->finish(DownloadOutcome::completed);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !second->runningId(); }));
+    await(second->dispose());
+}
+
+// At start a finished download whose video is gone from its folder says so and counts as
+// nothing downloaded; one whose folder is gone (a drive not plugged in) stays finished.
+TEST_F(DownloadQueueTest, AFinishedDownloadWhoseFileIsGoneSaysSoAtStart) {
+    const struct {
+        const char* episode;
+        bool folder;
+        bool file;
+        OfflineStatus status;
+    } cases[] = {
+        {"kept", true, true, OfflineStatus::completed},
+        {"gone", true, false, OfflineStatus::failed},
+        {"unplugged", false, false, OfflineStatus::completed},
+    };
+    for (const auto& c : cases) {
+        OfflineItem item = putRecord(QString::fromLatin1(c.episode), OfflineStatus::completed);
+        item.fileName = QStringLiteral("tap.mkv");
+        item.sizeBytes = 1000;
+        item.downloadedBytes = 1000;
+        await(store->put(item));
+        if (c.folder)
+            QDir().mkpath(item.dirPath);
+        if (c.file)
+            kxtest::writeFile(*item.filePath(), QByteArray(1000, 'v'));
+    }
+    makeQueue();
+    await(queue->start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.episode);
+        const OfflineItem item = *await(store->get(idOf(QString::fromLatin1(c.episode))));
+        EXPECT_EQ(item.status, c.status);
+        if (c.status == OfflineStatus::failed) {
+            EXPECT_EQ(item.errorCode, QStringLiteral("FILE_MISSING"));
+            EXPECT_EQ(item.errorMessage, QStringLiteral("File đã tải không còn trên máy"));
+            EXPECT_EQ(item.downloadedBytes, 0);
+        } else {
+            EXPECT_EQ(item.downloadedBytes, 1000);
+        }
+    }
+    EXPECT_TRUE(book.started.isEmpty());  // a failed record waits for the user
+}

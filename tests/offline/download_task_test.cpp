@@ -484,6 +484,32 @@ TEST_F(DownloadTaskTest, AStopMidBodyPersistsTheWrittenBatches) {
     EXPECT_EQ(kxtest::readFile(*item.partPath()), video.left(item.downloadedBytes));
 }
 
+// Another run of the record (a second process on the profile) finished first and gave the
+// partial file its name: this run must not delete that file, nor blame the drive.
+TEST_F(DownloadTaskTest, APartialFileGoneBeforeItsNameLeavesTheFinishedFileAndSaysSo) {
+    const QByteArray video = taskBytes(2'000'000);
+    putRecord();
+    answerLink(link(2'000'000));
+    server.script({FaultAnswer::plain(200, video)});
+    bool taken = false;
+    onReport = [&](const DownloadProgress& progress) {
+        if (taken || progress.downloadedBytes < 1)
+            return;
+        // The file being written is the first the writer opened: the name and ".part".
+        const QString part = openedPaths.value(0);
+        if (part.endsWith(QStringLiteral(".part")))
+            taken = QFile::rename(part, part.chopped(5));
+    };
+
+    EXPECT_EQ(runTask(), DownloadOutcome::failed);
+    ASSERT_TRUE(taken);
+    expectEnd(OfflineStatus::failed, QStringLiteral("FILE_MISSING"), QStringLiteral("File đã tải không còn trên máy"));
+    const OfflineItem item = record();
+    EXPECT_EQ(item.downloadedBytes, 0);  // not a finished download any more; the next run starts over
+    EXPECT_TRUE(QFile::exists(*item.filePath()));
+    EXPECT_FALSE(QFile::exists(*item.partPath()));
+}
+
 TEST_F(DownloadTaskTest, SubtitlesUpToTheLimitAreKept) {
     for (const qint64 size : {qint64(20'971'520), qint64(20'971'521)}) {
         await(store->remove(OfflineItem::makeId(QStringLiteral("e1"), QStringLiteral("s1"))));

@@ -323,6 +323,28 @@ TEST_F(WinPlayerScreenTest, EscapeClosesTheEpisodePanelBeforeTheSubtitlePanel) {
     EXPECT_EQ(fullscreen->calls, QStringList({QStringLiteral("enter"), QStringLiteral("exit")}));
 }
 
+TEST_F(WinPlayerScreenTest, APageThatEscapeLeavesClosesWhatIsOpenFirstThenLeaves) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.escapeLeaves = true;
+    args.subtitleAdjustable = true;
+    show(args);
+    screen->toggleSubPanel();
+    key(Qt::Key_F);
+    ASSERT_TRUE(screen->subtitlePanelOpen() && screen->fullscreenOn());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->subtitlePanelOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->fullscreenOn());
+    kxtest::runFor(20);
+    EXPECT_EQ(exits, 0);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(kxtest::runUntil([this] { return exits == 1; }));
+    // A held key leaves once.
+    key(Qt::Key_Escape, true);
+    kxtest::runFor(20);
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(WinPlayerScreenTest, TheSharedCopyMinimisesOnEscapeEvenWithTheNetworkPanelOpen) {
     WinPlayerScreenArgs args = baseArgs();
     int minimised = 0;
@@ -1300,6 +1322,10 @@ TEST_F(WinPlayerRemoteTest, OkShowsTheControlsThenPlaysOrPausesAndBackHidesThemT
     press(Qt::Key_Escape);
     EXPECT_FALSE(screen->controlsShown());
     EXPECT_EQ(exits, 0);
+    // The picture holds the focus then, named by what plays.
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(kxtest::attached(focused(), "Accessible.name").toString(),
+              QStringLiteral("Trình phát video: Phàm Nhân Tu Tiên · Tập 3"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(kxtest::runUntil([&] { return exits == 1; }));
     EXPECT_EQ(engine.calls.count("close"), 1);
@@ -1330,10 +1356,14 @@ TEST_F(WinPlayerRemoteTest, BackLeavesAtOnceWhereTheControlsCannotHide) {
 TEST_F(WinPlayerRemoteTest, ArrowsSeekWhileHiddenAndMoveAmongTheControlsWhileShown) {
     showOnTv();
     hideControls();
+    // One press, one seek: the repeats of a held key (a remote's press a little long)
+    // seek no further.
     press(Qt::Key_Right);
     press(Qt::Key_Right, true);
+    press(Qt::Key_Right, true);
     press(Qt::Key_Left);
-    EXPECT_EQ(engine.calls, (QStringList{"seekBy:10", "seekBy:10", "seekBy:-10"}));
+    press(Qt::Key_Left, true);
+    EXPECT_EQ(engine.calls, (QStringList{"seekBy:10", "seekBy:-10"}));
     EXPECT_FALSE(screen->controlsShown()) << "seeking keeps the picture clear";
 
     engine.calls.clear();
@@ -1368,6 +1398,29 @@ TEST_F(WinPlayerRemoteTest, ArrowsSeekWhileHiddenAndMoveAmongTheControlsWhileSho
         press(Qt::Key_Up);
     press(Qt::Key_Return);
     EXPECT_TRUE(kxtest::runUntil([&] { return exits == 1; }));
+}
+
+TEST(WinPlayerRemoteArrows, HiddenControlsSeekOncePerPressShownControlsOnlyMoveTheFocus) {
+    using A = RemoteArrowAction;
+    struct Case {
+        int key;
+        bool shown;
+        bool repeat;
+        A action;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, false, false, A::seekForward}, {Qt::Key_Left, false, false, A::seekBack},
+        {Qt::Key_Right, false, true, A::nothing},      {Qt::Key_Left, false, true, A::nothing},
+        {Qt::Key_Up, false, false, A::showControls},   {Qt::Key_Down, false, false, A::showControls},
+        {Qt::Key_Down, false, true, A::nothing},       {Qt::Key_Left, true, false, A::moveFocus},
+        {Qt::Key_Right, true, false, A::moveFocus},    {Qt::Key_Right, true, true, A::moveFocus},
+        {Qt::Key_Up, true, false, A::moveFocus},       {Qt::Key_Return, false, false, A::nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shown ? " shown" : " hidden")
+                                        << (c.repeat ? " repeat" : ""));
+        EXPECT_EQ(remoteArrowAction(c.key, c.shown, c.repeat), c.action);
+    }
 }
 
 TEST_F(WinPlayerRemoteTest, TheEpisodesAudioAndSubtitleChoicesAreReachedAndLeftByRemote) {

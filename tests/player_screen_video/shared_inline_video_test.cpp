@@ -89,8 +89,10 @@ TEST(SharedInlineVideoShots, ControlsHiddenControlsAndTheQualityMenuOverTheStrea
 
     // Paused, the controls show and stay: the subtitle stands over the bottom bar.
     kxtest::await(engine->pause());
-    ASSERT_TRUE(kxtest::runUntil([&] { return frame->controlsVisible() && subPos() == 75; })) << subPos();
-    EXPECT_EQ(mpv("sub-ass-override"), QStringLiteral("yes"));
+    // The position is set before the override that lets it move: wait for both.
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return frame->controlsVisible() && subPos() == 75 && mpv("sub-ass-override") == QStringLiteral("yes");
+    })) << subPos() << " " << mpv("sub-ass-override").value_or(QString()).toStdString();
     kxtest::runFor(500);
     fixture->grab(QStringLiteral("shared-inline-video-controls.png"));
 

@@ -169,4 +169,51 @@ TEST_F(SharedPlayerRoad, InlineFullScreenAndBackMiniOverSearchThenCloseAndResume
     shot(QStringLiteral("3-phone-title-inline.png"));
 }
 
+// "Mua VIP" under the mini window at 1280x800: scrolled to its end, the page's last
+// controls sit above the window, where a click reaches them.
+TEST_F(SharedPlayerRoad, TheLastControlsOfAPageScrollClearOfTheMiniWindow) {
+    startStack();
+    ASSERT_FALSE(HasFatalFailure());
+    startApp(QSize(1280, 800));
+    ASSERT_FALSE(HasFatalFailure());
+    QQuickItem* hero = waitForNamed(QStringLiteral("Chi tiết và tải về"));
+    ASSERT_NE(hero, nullptr) << "route " << route().toStdString();
+    click(hero);
+    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("home-hero-detail")); }, 20000));
+    QQuickItem* watch = watchButton();
+    ASSERT_NE(watch, nullptr) << "route " << route().toStdString();
+    click(watch);
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); }, 20000)) << placement().toStdString();
+    ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
+
+    go(QStringLiteral("/mua-vip"));
+    ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("mini"); })) << placement().toStdString();
+    QQuickItem* mini = waitForObject([](QQuickItem* item) { return item->objectName() == QStringLiteral("shared-mini"); });
+    ASSERT_NE(mini, nullptr);
+    // The title page has slid out and the page stands in its place.
+    ASSERT_TRUE(runUntil([&] { return !visibleInWindow(*window, QStringLiteral("movie-detail-screen")); }));
+    QQuickItem* createQr = waitForObject([](QQuickItem* item) { return item->objectName() == QStringLiteral("buy-vip-create-qr"); });
+    ASSERT_NE(createQr, nullptr) << "route " << route().toStdString();
+    QQuickItem* scroll = createQr->parentItem();
+    while (scroll && !scroll->inherits("QQuickFlickable"))
+        scroll = scroll->parentItem();
+    ASSERT_NE(scroll, nullptr);
+    const QRectF miniArea = mini->mapRectToScene(QRectF(0, 0, mini->width(), mini->height()));
+    // "Tạo mã QR" and, below it when the user can pay in stones, "Hoặc mua bằng … linh thạch".
+    QQuickItem* last = visibleInWindow(*window, QStringLiteral("vip-linhthach-button"));
+    if (!last)
+        last = createQr;
+    auto areaOf = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    // Scrolled to the end, as far as the page goes.
+    ASSERT_TRUE(runUntil([&] {
+        const qreal end = scroll->property("contentHeight").toReal() + scroll->property("bottomMargin").toReal() -
+                          scroll->height();
+        scroll->setProperty("contentY", qMax<qreal>(0, end));
+        return areaOf(last).bottom() <= miniArea.top();
+    })) << "the mini window covers " << last->objectName().toStdString();
+    shot(QStringLiteral("3-buy-vip-over-mini.png"));
+    EXPECT_FALSE(areaOf(createQr).intersects(miniArea));
+    EXPECT_FALSE(areaOf(last).intersects(miniArea));
+}
+
 }  // namespace

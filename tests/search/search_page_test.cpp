@@ -463,6 +463,36 @@ TEST_F(SearchPageTest, LoadingStatesAndThePhoneRecentSection) {
     fixture->grab("search_phone_recent.png");
 }
 
+// The phone page opened without a query puts the focus in its field, so typing starts at
+// once; with a query its results show without the keyboard, and the desktop page leaves
+// the focus to the shell.
+TEST_F(SearchPageTest, ThePhoneFieldTakesTheFocusOnArrivalWithoutAQuery) {
+    struct Case {
+        kx::DeviceKind kind;
+        QSize size;
+        QVariantMap properties;
+        bool focused;
+    };
+    const QList<Case> cases{
+        {kx::DeviceKind::phone, QSize(480, 844), {}, true},
+        {kx::DeviceKind::phone, QSize(480, 844), {{"q", "an"}}, false},
+        {kx::DeviceKind::desktop, QSize(1280, 800), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        SCOPED_TRACE(c.properties.value("q").toString().toStdString());
+        open(c.kind, c.size, c.properties);
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        fixture->settle();
+        QQuickItem* field = find("search-field");
+        ASSERT_TRUE(field);
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        EXPECT_EQ(focused && (focused == field || field->isAncestorOf(focused)), c.focused);
+        if (c.focused)
+            fixture->grab("search_phone_arrival_focus.png");
+    }
+}
+
 // The desktop app's router view over the stand-in service, signed in.
 class SearchFromSidebarTest : public kxtest::CatalogServiceTest {
 protected:

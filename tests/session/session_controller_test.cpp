@@ -264,6 +264,24 @@ TEST_F(SessionControllerTest, LogoutCleansUpOnceAndEndsManual) {
     EXPECT_EQ(*hookRuns, 1);
 }
 
+// Signed out, the account's email is in no file of the database: not in the table and
+// not in the pages the write-ahead log still held.
+TEST_F(SessionControllerTest, SignOutLeavesNoCopyOfTheEmailInTheLog) {
+    signIn();
+    const SessionState state = started();
+    const auto* in = std::get_if<SignedIn>(&state);
+    ASSERT_TRUE(in);
+    const QByteArray email = in->user.email.toUtf8();
+    ASSERT_FALSE(email.isEmpty());
+    const QString log = kx::joinPath(folders.support, kx::databaseFileName) + QStringLiteral("-wal");
+    ASSERT_GT(kxtest::readFile(log).count(email), 0);
+
+    await(controller().logout());
+    EXPECT_EQ(current(), SessionState(SignedOut::manual()));
+    EXPECT_EQ(kxtest::readFile(log).count(email), 0);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+}
+
 TEST_F(SessionControllerTest, TokenStoreSignOutEndsASignedInSession) {
     signIn();
     ASSERT_TRUE(std::holds_alternative<SignedIn>(started()));

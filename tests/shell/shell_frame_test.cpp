@@ -1,6 +1,7 @@
 // The shell's decisions without views: the destination lists and their trimming, the
 // bottom bar, banner and current entry per location, and where choosing and searching
 // lead.
+#include "app/app_shell_state.h"
 #include "app/shell_frame.h"
 #include "ui/icons/kx_icons.h"
 #include "ui/nav/nav_destination.h"
@@ -148,6 +149,45 @@ TEST(ShellFrame, BarBannerAndCurrentEntryPerLocation) {
     EXPECT_EQ(kx::shellFrameFor("/", AppLayout::phone, {}, 34).bottomInset, 110);
     EXPECT_EQ(kx::shellFrameFor("/the-loai", AppLayout::phone, {}, 34).bottomInset, 34);
     EXPECT_EQ(kx::shellFrameFor("/tim-kiem?q=a", AppLayout::desktop, {}).path, "/tim-kiem");
+}
+
+// A title page lights the entry it was opened from on desktop and TV; the phone bar and a
+// title reached first light Home; the next page that has an entry lights its own.
+TEST(ShellFrame, ATitleKeepsTheEntryItWasOpenedFrom) {
+    struct Case {
+        const char* location;
+        AppLayout layout;
+        const char* openedFrom;
+        const char* currentId;
+    };
+    const Case cases[] = {
+        {"/phim/abc", AppLayout::desktop, "genres", "genres"},
+        {"/phim/abc/", AppLayout::desktop, "ranking", "ranking"},
+        {"/phim/abc/binh-luan", AppLayout::desktop, "genres", "genres"},
+        {"/phim/abc", AppLayout::tv, "search", "search"},
+        {"/phim/abc", AppLayout::desktop, "", "home"},
+        {"/phim/abc", AppLayout::phone, "search", "home"},
+        {"/the-loai", AppLayout::desktop, "ranking", "genres"},
+        {"/hoat-hinh/x", AppLayout::desktop, "genres", "freeHd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.location << " from " << c.openedFrom << " on "
+                                        << kx::toString(c.layout).toStdString());
+        EXPECT_EQ(kx::shellFrameFor(c.location, c.layout, {}, 0, QString::fromLatin1(c.openedFrom)).currentId,
+                  c.currentId);
+    }
+
+    // The shell's state carries it from page to page.
+    kx::AppShellState shell;
+    shell.setLayout(int(AppLayout::desktop));
+    shell.setLocation(QStringLiteral("/the-loai?the-loai=hanh-dong"));
+    EXPECT_EQ(shell.currentId(), "genres");
+    shell.setLocation(QStringLiteral("/phim/abc"));
+    EXPECT_EQ(shell.currentId(), "genres");
+    shell.setLocation(QStringLiteral("/phim/xyz"));
+    EXPECT_EQ(shell.currentId(), "genres");
+    shell.setLocation(QStringLiteral("/"));
+    EXPECT_EQ(shell.currentId(), "home");
 }
 
 TEST(ShellFrame, ListsFollowTheSwitches) {

@@ -13,6 +13,26 @@
 
 namespace shelltest {
 
+// Views that went (an old shell, a bar) are deleted later; finish that so that lookups
+// see only what is on screen.
+inline void flushShellDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Waits for the stack views of a loaded shell to finish their transitions and the shells
+// to be built.
+inline void settleShellView(kxtest::QmlViewFixture& fixture) {
+    kxtest::runUntil([&] {
+        if (!fixture.root())
+            return true;
+        for (QQuickItem* item : fixture.root()->findChildren<QQuickItem*>()) {
+            if (item->property("busy").toBool())
+                return false;
+        }
+        return true;
+    });
+    kxtest::runFor(30);
+    flushShellDeletes();
+}
+
 class RoutedShell {
 public:
     RoutedShell(kx::DeviceKind kind, QSize size, std::optional<kx::ConfigFeatures> config = features(true, true),
@@ -24,23 +44,9 @@ public:
     }
 
     // Waits for the stack views to finish their transitions and the shells to be built.
-    void settle() {
-        kxtest::runUntil([&] {
-            if (!fixture.root())
-                return true;
-            for (QQuickItem* item : fixture.root()->findChildren<QQuickItem*>()) {
-                if (item->property("busy").toBool())
-                    return false;
-            }
-            return true;
-        });
-        kxtest::runFor(30);
-        flushDeletes();
-    }
+    void settle() { settleShellView(fixture); }
 
-    // Views that went (an old shell, a bar) are deleted later; finish that so that
-    // lookups see only what is on screen.
-    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void flushDeletes() { flushShellDeletes(); }
 
     void go(const QString& location) {
         device.router().go(location);

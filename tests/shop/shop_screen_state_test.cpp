@@ -5,6 +5,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
+#include "features/ranking/leaderboard.h"
 #include "features/shop/shop_providers.h"
 #include "features/shop/shop_screen.h"
 #include "platform/provider/provider_container.h"
@@ -130,6 +131,31 @@ TEST_F(ShopScreenStateTest, ConfirmedPurchaseBuysTellsAndReloadsCancelledDoesNot
     }));
     // While it reloads, the last catalogue stays on screen.
     EXPECT_EQ(state->bodyView(), "catalogue");
+}
+
+TEST_F(ShopScreenStateTest, APurchaseShowsInTheKeptLeaderboardsOwnRow) {
+    // The top list is kept (here by a watcher, as the "Top Cường Giả" tab does).
+    std::optional<Leaderboard> board;
+    ProviderSubscription watching = container->listen(leaderboardProvider, [&](const AsyncValue<Leaderboard>& value) {
+        if (!value.isLoading() && value.hasValue())
+            board = value.value();
+    });
+    auto ownItems = [&]() -> qsizetype {
+        if (!board)
+            return -1;
+        for (const LeaderboardEntry& entry : leaderboardDisplayRows(*board))
+            if (entry.isMe)
+                return entry.itemCount > 0 ? entry.itemCount : entry.items.size();
+        return -1;
+    };
+    ASSERT_TRUE(kxtest::runUntil([&] { return ownItems() >= 0; }));
+    const qsizetype before = ownItems();
+
+    answers = {true};
+    tap("ho-than-ngoc");
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(kxtest::runUntil([&] { return ownItems() == before + 1; }))
+        << "the user's row still shows " << ownItems() << " items";
 }
 
 TEST_F(ShopScreenStateTest, ConflictAsksToRetryAndOtherRefusalsToastAndReload) {
@@ -262,3 +288,34 @@ TEST_F(ShopScreenStateTest, SwipingAndTheWayBack) {
 }
 
 }  // namespace
+
+// The requirement row is there only for an item that asks for a realm; an item anyone
+// may buy shows its price alone rather than an empty "Yêu cầu tu vi".
+TEST(ShopItemDetails, TheRequirementRowOnlyWhenTheItemHasOne) {
+    struct Case {
+        QString realm;
+        qint64 tuvi;
+        bool hasRequirement;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Trúc Cơ"), 1200, true},
+        {QString(), 0, false},
+        {QStringLiteral("  "), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.realm.toStdString());
+        kx::ShopItem item;
+        item.price = 1500;
+        item.requiredRealm = c.realm;
+        item.requiredTuvi = c.tuvi;
+        EXPECT_EQ(kx::shopItemHasRequirement(item), c.hasRequirement);
+        const QVariantList details = kx::shopItemDetails(item);
+        ASSERT_EQ(details.size(), c.hasRequirement ? 2 : 1);
+        EXPECT_EQ(details.at(0).toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Linh thạch"));
+        EXPECT_EQ(details.at(0).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("1.500"));
+        if (c.hasRequirement) {
+            EXPECT_EQ(details.at(1).toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Yêu cầu tu vi"));
+            EXPECT_EQ(details.at(1).toMap().value(QStringLiteral("value")).toString(), c.realm);
+        }
+    }
+}

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 
+#include <sys/stat.h>
+
 using namespace kx;
 using kxtest::await;
 
@@ -244,3 +246,31 @@ TEST(KvEntries, CompanionNeedsAllThreeColumns) {
 }
 
 }  // namespace
+
+// The database, its log and shared-memory files and the folder made for them are the
+// user's alone, whatever the umask lets others read; a checkpoint empties the log.
+TEST_F(AppDatabaseTest, FilesAreTheUsersAloneAndACheckpointEmptiesTheLog) {
+    const mode_t previous = ::umask(022);
+    folders.support = QDir(folders.support).filePath(QStringLiteral("KORVANTA/KORVANTA"));
+    auto db = openDb();
+    await(db->setValue(QStringLiteral("user.profile.v1"), QStringLiteral("lamphong@korvanta.test")));
+    ::umask(previous);
+
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString file = databaseFile();
+    EXPECT_EQ(modeOf(folders.support), 0700);
+    EXPECT_EQ(modeOf(QFileInfo(folders.support).absolutePath()), 0700);  // "KORVANTA" above it too
+    for (const QString& path : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(modeOf(path), 0600);
+    }
+
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    await(db->removeValue(QStringLiteral("user.profile.v1")));
+    await(db->checkpoint());
+    EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    db->close();
+}

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <clocale>
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // The app's data folder (its download lock, databases, caches of the web engine) is
+    // this run's own: test programs run side by side, and one's lock or files must not
+    // reach another's.
+    QTemporaryDir dataHome(QDir::tempPath() + QStringLiteral("/korvanta-test-data-XXXXXX"));
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     const std::string area = kxtest::takeAreaArgument(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (!area.empty()) {

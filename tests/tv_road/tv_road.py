@@ -192,26 +192,26 @@ class App:
 
     # Keys.
 
-    def press(self, key, expect=None, what=None, wait=FOCUS_WAIT, surface=False):
+    def press(self, key, expect=None, what=None, wait=FOCUS_WAIT):
         """Sends one key and waits until one item on screen has the focus (and, with
         `expect`, until it matches: a name, '~part' or a function of the node). The
-        bare surface counts as no control unless `surface` (a player with its
-        controls hidden, the gallery viewer: they read the keys themselves)."""
+        bare surface counts as no control: where nothing is to be pressed (a player
+        with its controls hidden, the gallery viewer) a named item holds the focus."""
         subprocess.run(["xdotool", "key", "--window", self.window, key], check=True)
         self.keys.append(key)
-        return self.settle(expect, what or f"after {key}", wait, surface)
+        return self.settle(expect, what or f"after {key}", wait)
 
-    def focus_state(self, walk=True, told=True, surface=True):
+    def focus_state(self, walk=True, told=True):
         node, wrong = self.focus_state_any(walk, told)
-        if node is not None and not surface and on_surface(node):
+        if node is not None and on_surface(node):
             return None, "the focus rests on a bare surface, on no control"
         return node, wrong
 
-    def settle(self, expect=None, what="", wait=FOCUS_WAIT, surface=False):
+    def settle(self, expect=None, what="", wait=FOCUS_WAIT):
         end = time.monotonic() + wait
 
         def state(**how):
-            node, wrong = self.focus_state(surface=surface, **how)
+            node, wrong = self.focus_state(**how)
             if node is not None and in_sidebar(node) and not self.whole_on_screen(node):
                 # The column scrolls to its focused entry: a short screen shows it whole.
                 return None, f"the sidebar's {describe(node)} is not whole on the screen"
@@ -242,7 +242,7 @@ class App:
 
     def press_until(self, key, expect, what, limit=30):
         """Presses `key` until the focus matches `expect`."""
-        node, _ = self.focus_state(surface=False)
+        node, _ = self.focus_state()
         trail = []
         for _ in range(limit):
             if node is not None and matches(node, expect):
@@ -280,6 +280,15 @@ def on_surface(node):
     holding the focus is no control (the pane of the window or of a page around it)."""
     try:
         return node.getRoleName() == "layered pane" and not node.name
+    except Exception:
+        return False
+
+
+def player_frame(node):
+    """The player's picture, which holds the focus while its controls are hidden: named
+    by what plays ("Trình phát video: <title> · <episode>")."""
+    try:
+        return re.fullmatch(r"Trình phát video: .+ · .+", node.name or "") is not None
     except Exception:
         return False
 
@@ -439,6 +448,7 @@ def road_account(app):
     Back, the ranking list walked down and back."""
     to_entry(app, "Tài khoản")
     app.settle("Lịch sử xem", "the account hub's first row takes the focus")
+    app.shot("account-hub")
     app.press_until(DOWN, "Hồ sơ", "to Hồ sơ")
     app.press(RIGHT, "Bảo mật", "to Bảo mật")
     app.press(OK, in_page, "Bảo mật opened", PAGE_WAIT)
@@ -461,7 +471,9 @@ def road_account(app):
     # Down to the last row and past it: the focus stays on a row.
     for row in range(12):
         app.press(DOWN, "~Hạng ", f"the ranking list, row {row + 2}")
-    to_sidebar(app, "the ranking")
+    # The hub opened it: Back returns onto its row.
+    app.press(BACK, "Bảng xếp hạng", "Back from the ranking: the focus back on its entry", PAGE_WAIT)
+    to_sidebar(app, "the account hub")
 
 
 def road_account_lists(app):
@@ -479,6 +491,10 @@ def road_account_lists(app):
     app.press_until(RIGHT, "Xóa lịch sử", "along the header to Xóa lịch sử", limit=3)
     app.press(LEFT, "Quay lại", "to the watch history's Quay lại")
     app.press(OK, "Lịch sử xem", "Quay lại from the watch history: the focus back on its entry", PAGE_WAIT)
+    # Back does what Quay lại does: the page has no sidebar entry, the hub opened it.
+    app.press(OK, in_page, "Lịch sử xem opened again", PAGE_WAIT)
+    app.wait_shown("Xóa lịch sử", "the watch history again")
+    app.press(BACK, "Lịch sử xem", "Back from the watch history: the focus back on its entry", PAGE_WAIT)
     # Two entries a line: Thông báo lies below Lịch sử xem.
     app.press(DOWN, "Thông báo", "to Thông báo")
     app.press(OK, in_page, "Thông báo opened", PAGE_WAIT)
@@ -488,8 +504,8 @@ def road_account_lists(app):
                     "up the notifications to their header", limit=12)
     app.press_until(RIGHT, "Chọn loại thông báo", "along the header to Chọn loại thông báo", limit=4)
     app.press(LEFT, "Đánh dấu đã đọc tất cả", "along the header to Đánh dấu đã đọc tất cả")
-    app.press_until(LEFT, "Quay lại", "along the header to the notifications' Quay lại", limit=4)
-    app.press(OK, "Thông báo", "Quay lại from the notifications: the focus back on their entry", PAGE_WAIT)
+    app.press(DOWN, in_page, "down into the notifications")
+    app.press(BACK, "Thông báo", "Back from the notifications: the focus back on their entry", PAGE_WAIT)
     app.press(DOWN, "~Mua VIP", "to Mua VIP")
     app.press(RIGHT, "Lịch sử thanh toán", "to Lịch sử thanh toán")
     app.press(OK, in_page, "Lịch sử thanh toán opened", PAGE_WAIT)
@@ -507,7 +523,10 @@ def road_account_lists(app):
     # the focus by itself: Right goes into it.
     node = app.press(OK, lambda node: in_page(node) or matches(node, "Tài khoản"), "Tài khoản again", PAGE_WAIT)
     if in_sidebar(node):
-        app.press(RIGHT, in_page, "Right from the sidebar into the hub")
+        # Into the row last used, not the one level with the sidebar's entry.
+        # A hub made anew has none: its first row.
+        app.press(RIGHT, lambda node: matches_any(node, ["Lịch sử xem", "Mua VIP, Quét QR"]),
+                  "Right from the sidebar into the hub: its first row or the row last used")
     app.press_until(UP, lambda node: matches_any(node, ["Lịch sử xem", "Bảng xếp hạng"]), "up to the hub's first line", limit=12)
     app.press_until(LEFT, "Lịch sử xem", "to Lịch sử xem", limit=2)
 
@@ -568,31 +587,95 @@ def open_title(app, title=FREE_TITLE):
 def road_title_player(app):
     """A title from Home and its player: OK on the watch button opens it with the
     controls up and play/pause focused; OK pauses and plays; the arrows walk the bar,
-    and OK opens its audio list, subtitle settings and episode list (bar_choices); Back
-    hides the controls, ◀ and ▶ then seek, and Back leaves to the title page with
-    the focus on one of its controls."""
+    and OK opens its audio list, subtitle settings and episode list (bar_choices), and
+    never seek; Back hides the controls, ◀ and ▶ then seek 10 s a press; played to its
+    end the episode offers the next, whose bar still has the audio choice; Back leaves
+    to the title page with the focus on one of its controls."""
     open_title(app)
     app.shot("title")
     app.press(OK, play_pause, "the player opened: play/pause takes the focus", PAGE_WAIT)
     # OK pauses once the episode plays (while it still opens, the button reads "Phát").
     wait_for(app, lambda: matches(app.settle(play_pause), "Tạm dừng"), "the episode does not start playing",
              wait=PAGE_WAIT)
-    # Paused, the controls stay up while the bar is walked (the media is short).
+    # Paused, the controls stay up while the bar is walked (the media is short); moving
+    # along it never seeks.
     app.press(OK, "Phát", "OK on play/pause pauses")
     app.shot("player")
+    paused_at = position(app)
     app.press(RIGHT, "Lùi 10 giây", "along the bar")
     app.press(RIGHT, "Tới 10 giây", "along the bar")
+    pump(1.0)
+    if position(app) != paused_at:
+        raise Fault(f"moving along the bar seeked: {paused_at} s, then {position(app)} s")
     bar_choices(app)
     # The episode chosen plays.
     if app.press_until(LEFT, play_pause, "back along the bar to play/pause", limit=14).name == "Phát":
         app.press(OK, "Tạm dừng", "OK on play/pause plays")
-    app.press(BACK, on_surface, "Back hides the controls", surface=True)
-    for key in (LEFT, RIGHT):
-        app.press(key, on_surface, f"{key} seeks with the controls hidden", surface=True)
-    if app.showing_name("Tạm dừng") or app.showing_name("Phát"):
-        raise Fault("the controls came up on a seek")
+    # With the controls hidden, ◀ and ▶ seek 10 s each and bring no controls (◀ first
+    # where the episode resumed late in its 30 s).
+    steps = [(RIGHT, 10), (LEFT, -10)]
+    for key, step in (steps if position(app) < 12 else steps[::-1]):
+        hidden_seek(app, key, step)
+    ended_then_next(app)
+    app.press(BACK, player_frame, "Back hides the controls")
     app.press(BACK, watch_button, "Back leaves the player to the title page's watch button", PAGE_WAIT)
     app.wait_shown("Thư viện ảnh", "Back from the player: the title page")
+
+
+def position(app):
+    """The playing position in seconds, as the seek bar tells it ("1:05", its description)
+    while the controls show."""
+    end = time.monotonic() + FOCUS_WAIT
+    while True:
+        for node in app.shown_nodes():
+            try:
+                if node.name == "Thanh tiến độ":
+                    parts = re.fullmatch(r"(?:(\d+):)?(\d+):(\d\d)", description(node).strip())
+                    if parts:
+                        hours, minutes, seconds = (int(p or 0) for p in parts.groups())
+                        return hours * 3600 + minutes * 60 + seconds
+            except Exception:
+                continue
+        if time.monotonic() > end:
+            raise Fault("the seek bar tells no position")
+        pump(0.1)
+
+
+def hidden_seek(app, key, step):
+    """One press of `key` with the controls hidden, while the episode plays: the position
+    moves by `step` seconds (and the time that passed), once, and no controls come up."""
+    before, started = position(app), time.monotonic()
+    app.press(BACK, player_frame, "Back hides the controls")
+    app.press(key, player_frame, f"{key} seeks with the controls hidden")
+    pump(0.5)
+    if app.showing_name("Tạm dừng") or app.showing_name("Phát"):
+        raise Fault(f"the controls came up on a seek with {key}")
+    app.press(DOWN, play_pause, "Down shows the controls")
+    moved, passed = position(app) - before, time.monotonic() - started
+    if not (step - 1.5 <= moved <= step + passed + 1.5):
+        raise Fault(f"one {key} with the controls hidden moved the position by {moved} s "
+                    f"({passed:.1f} s passed), not by {step} s")
+
+
+def ended_then_next(app):
+    """Played to its end (▶ with the controls hidden), the episode offers the next one,
+    which OK opens; its bar still has the audio choice."""
+    app.press(BACK, player_frame, "Back hides the controls")
+    for _ in range(6):
+        if app.showing_name("Phát ngay"):
+            break
+        app.press(RIGHT, lambda node: True, "▶ towards the end")
+        pump(0.5)
+    app.wait_shown("Phát ngay", "the episode's end: the next one offered", PAGE_WAIT)
+    app.press(OK, lambda node: player_frame(node) or play_pause(node), "OK plays the next episode", PAGE_WAIT)
+    wait_for(app, lambda: not app.showing_name("Phát ngay"), "OK on the end: the next episode did not open",
+             wait=PAGE_WAIT)
+    app.wait_shown("Thanh tiến độ", "the next episode's player", PAGE_WAIT)
+    node = app.settle(what="the next episode's player")
+    if player_frame(node):
+        app.press(DOWN, play_pause, "Down shows the next episode's controls")
+    app.press_until(RIGHT, "Âm thanh", "after an episode ended: along the bar to the audio list", limit=12)
+    app.press_until(LEFT, play_pause, "back along the bar to play/pause", limit=12)
 
 
 def description(node):
@@ -672,8 +755,8 @@ def bar_choices(app):
         raise Fault(f"Up in the episode list stays on {current!r}")
     # The chosen episode opens in a player of its own, which plays with its controls
     # hidden or on their way out; Down brings them.
-    app.press(OK, lambda node: on_surface(node) or play_pause(node), f"OK on {before!r}: its player opened",
-              PAGE_WAIT, surface=True)
+    app.press(OK, lambda node: player_frame(node) or play_pause(node), f"OK on {before!r}: its player opened",
+              PAGE_WAIT)
     app.wait_shown("Thanh tiến độ", f"OK on {before!r}: its player", PAGE_WAIT)
     app.press(DOWN, in_page, f"{before!r} playing: Down shows the controls")
     app.press_until(RIGHT, episodes, "along the bar to the episode list", limit=14)
@@ -713,12 +796,12 @@ def road_gallery(app):
     """From the title page, an image of its strip opened in the gallery viewer, which
     keeps the focus and steps with ▶; Back closes it onto the image that opened it."""
     opener = app.press_until(RIGHT, "~Xem ảnh ", "from the watch button to the image strip", limit=6).name
-    app.press(OK, on_surface, "the gallery viewer opened", PAGE_WAIT, surface=True)
+    # The viewer holds the focus, named by the image it shows.
+    first = app.press(OK, "~Ảnh ", "the gallery viewer opened", PAGE_WAIT).name
     app.wait_shown("Bấm Back để quay lại", "the gallery viewer")
-    counter = next((n for n in app.names() if n.startswith("· ")), None)
-    app.press(RIGHT, on_surface, "▶ in the gallery", surface=True)
-    if counter is not None:
-        app.wait_shown(f"~{int(counter.split()[1].split('/')[0]) + 1}/", "▶ steps to the next image", wait=FOCUS_WAIT)
+    shown, count = first.removeprefix("Ảnh ").split("/")
+    if int(shown) < int(count):
+        app.press(RIGHT, f"Ảnh {int(shown) + 1}/{count}", "▶ in the gallery steps to the next image")
     app.press(BACK, opener, "Back closes the gallery onto its image", PAGE_WAIT)
 
 
@@ -734,7 +817,7 @@ def road_episode_row(app):
     app.shot("player")
     node = app.settle(what="the player")
     if matches(node, "Tạm dừng"):
-        app.press(BACK, on_surface, "Back hides the controls", surface=True)
+        app.press(BACK, player_frame, "Back hides the controls")
     app.press(BACK, cell, f"Back leaves the player to {cell}", PAGE_WAIT)
 
 
@@ -846,17 +929,47 @@ def road_title_episode_row(app):
     road_episode_row(app)
 
 
+def road_downloads(app):
+    """An episode downloaded from its title page ("Tải về", the place, OK), the queue
+    notice's "Xem" (it holds the focus) opens the downloads; then the downloads reached
+    again from the account hub's "Đã tải", and the finished episode played there with
+    the service stopped. Ends the run: the service stays down."""
+    open_title(app)
+    app.press_until(RIGHT, "Tải về", "to the title page's Tải về", limit=4)
+    app.press(OK, in_page, "Tải về: the download prompt takes the focus", PAGE_WAIT)
+    app.shot("download-prompt")
+    app.press(OK, "Xem", "the episode queued: the notice's Xem takes the focus", PAGE_WAIT)
+    app.shot("download-queued")
+    app.press(OK, in_page, "Xem on the queue notice: the downloads", PAGE_WAIT)
+    wait_for(app, lambda: not app.showing_name("~vào hàng đợi tải"), "Xem on the queue notice: it stays")
+    # The finished row's first chip: "Xem" (its queue row's "Tạm dừng" before).
+    app.settle("Xem", "the downloads: the episode finished", wait=90)
+    app.shot("downloads")
+    # The other way, by the account hub.
+    to_entry(app, "Tài khoản")
+    app.settle(in_page, "the account hub", PAGE_WAIT)
+    app.press_until(DOWN, "Thông báo", "to Thông báo", limit=6)
+    app.press(RIGHT, "Đã tải", "to the hub's Đã tải")
+    app.shot("hub-downloads")
+    app.press(OK, "Xem", "Đã tải opened: the finished episode's Xem takes the focus", PAGE_WAIT)
+    os.kill(int(os.environ["KORVANTA_TV_ROAD_SERVICE_PID"]), 15)
+    app.press(OK, play_pause, "Xem with the service stopped: the episode plays offline", PAGE_WAIT)
+    wait_for(app, lambda: matches(app.settle(play_pause), "Tạm dừng"), "the downloaded episode does not play",
+             wait=PAGE_WAIT)
+    app.shot("offline-player")
+
+
 # The roads of each run, in order; a road goes on from where the one before it ended.
 # The two runs share the roads out, to keep within a few minutes: with no window
 # manager the signed-out entries and the account pages, under openbox the signed-in
 # entries, free HD and a story's reader.
 ROADS = {
     "bare": [road_announcement, road_account, road_title_player, road_gallery, road_vip_title],
-    "openbox": [road_free_hd, road_story, road_donation, road_title_episode_row],
+    "openbox": [road_free_hd, road_story, road_donation, road_title_episode_row, road_downloads],
 }
 # KORVANTA_TV_ROAD_ONLY: the roads to walk, by name without "road_", comma separated
-# ("title_player,gallery"); the sidebar walks and the second start are left out then,
-# and a run with none of them starts no app.
+# ("title_player,gallery"), in both runs whichever run's list holds them (a road checked
+# at both sizes); the sidebar walks and the second start are left out then.
 ONLY = [name.strip() for name in os.environ.get("KORVANTA_TV_ROAD_ONLY", "").split(",") if name.strip()]
 
 
@@ -866,7 +979,8 @@ def chosen(road):
 
 def main():
     bare = RUN == "bare"
-    roads = [road for road in ROADS["bare" if bare else "openbox"] if chosen(road)]
+    roads = [road for road in (ROADS["bare"] + ROADS["openbox"] if ONLY else ROADS["bare" if bare else "openbox"])
+             if chosen(road)]
     if not roads:
         print(f"road ({RUN}): none chosen")
         return 0

@@ -84,6 +84,8 @@ MEDIA_ARGS=()
 "$DEVSERVICE" --port 0 --data "$ROOT/devservice/data" --keys "$WORK/secrets" "${MEDIA_ARGS[@]}" \
   >"$WORK/service.out" 2>"$WORK/service.log" &
 PIDS+=($!)
+# The downloads road stops the service to play an episode offline.
+export KORVANTA_TV_ROAD_SERVICE_PID=$!
 for _ in $(seq 1 200); do
   [ -s "$WORK/service.out" ] && break
   sleep 0.1
@@ -97,5 +99,6 @@ export KORVANTA_CONFIG_PUBLIC_KEY="$(cat "$WORK/secrets/config_public_key.hex")"
 export KORVANTA_DEV_EXTRA_CA="$WORK/secrets/ca.pem"
 export KORVANTA_FORCED_LAYOUT=tv QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export KORVANTA_TV_ROAD_HOST="$HOST" KORVANTA_TV_ROAD_WORK="$WORK"
-/usr/bin/python3 "$HERE/tv_road.py" || fail "the road did not hold (above)"
+# KORVANTA_TV_ROAD_DRIVER: another driver run in the same setting (a benchmark's).
+/usr/bin/python3 "${KORVANTA_TV_ROAD_DRIVER:-$HERE/tv_road.py}" || fail "the road did not hold (above)"
 echo "PASS ($KORVANTA_TV_ROAD_RUN)"

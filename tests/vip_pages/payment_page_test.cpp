@@ -252,6 +252,20 @@ TEST_F(PaymentPageTest, SavingTheQrWritesAReadableImageCancellingSaysNothing) {
     click("payment-save-qr");
     ASSERT_TRUE(snackReads("Đã lưu ảnh mã QR."));
     EXPECT_EQ(baseNames, QStringList({"korvanta-qr-" + created.orderCode}));
+    // The toast floats above the two buttons at the bottom, leaving both to be pressed.
+    {
+        fixture->settle();
+        QQuickItem* bar = shown("kx-snack-bar");
+        ASSERT_TRUE(bar);
+        for (const char* name : {"payment-save-qr", "payment-open-checkout"}) {
+            QQuickItem* button = shown(name);
+            ASSERT_TRUE(button) << name;
+            const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            EXPECT_LE(barRect.bottom(), buttonRect.top()) << name;
+        }
+        fixture->grab("payment_phone_saved_toast.png");
+    }
     if (!QStandardPaths::findExecutable("zbarimg").isEmpty()) {
         QProcess zbar;
         zbar.start("zbarimg", {"--raw", "-q", target});

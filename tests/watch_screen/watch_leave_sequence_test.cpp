@@ -220,6 +220,9 @@ TEST_F(WatchLeaveSequenceTest, BackInTheSharedCopysFullScreenOnlyLeavesFullScree
         sequence.back();
         if (c.closes) {
             ASSERT_TRUE(kxtest::runUntil([&] { return !session->isActive(); }));
+            // What follows the session's close may come a few turns of the loop later on a
+            // loaded machine: wait for it, then a little for anything that should not come.
+            kxtest::runUntil([&] { return log == c.log; });
             kxtest::runFor(20);
         }
         EXPECT_EQ(log, c.log);

@@ -34,7 +34,14 @@ struct HlsRelayEntry {
     HlsLinkKind kind;
     QString path;  // "/<token>/<index>.<extension>"
     bool allowed;
+    bool oneTime = false;  // answered once, then gone
 };
+
+QString hlsRelayRandomToken() {
+    QByteArray random(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), 4);
+    return QString::fromLatin1(random.toHex());
+}
 
 // ffmpeg picks readers partly by the name: the media keep their extension.
 QString hlsRelayExtension(const QString& url, HlsLinkKind kind) {
@@ -137,6 +144,15 @@ struct HlsRelayState : std::enable_shared_from_this<HlsRelayState> {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(entries[size_t(index)].path);
     }
 
+    QString oneTimeAddressOf(const QString& url, HlsLinkKind kind) {
+        const qsizetype index = qsizetype(entries.size());
+        const QString path =
+            QStringLiteral("/%1/%2.%3").arg(hlsRelayRandomToken()).arg(index).arg(hlsRelayExtension(url, kind));
+        entries.push_back(HlsRelayEntry{url, kind, path, !url.isEmpty() && isAllowedPlaybackUrl(url), true});
+        entryOfPath.insert(path, index);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    }
+
     void fail(std::exception_ptr error) {
         if (closed || failure)
             return;
@@ -229,6 +245,8 @@ QCoro::Task<> HlsRelayState::answer(std::shared_ptr<HlsRelayConnection> connecti
         co_return;
     }
     const HlsRelayEntry entry = entries[size_t(index)];
+    if (entry.oneTime)
+        entryOfPath.remove(entry.path);
     if (!entry.allowed) {
         // A playlist that names an address a player may not open cannot be remuxed whole.
         fail(std::make_exception_ptr(std::runtime_error("a playlist names an address that is not allowed")));
@@ -406,9 +424,7 @@ QCoro::Task<> HlsRelayState::passOn(std::shared_ptr<HlsRelayConnection> connecti
 std::unique_ptr<HlsRelay> HlsRelay::start(std::shared_ptr<http::HttpClient> client) {
     auto state = std::make_shared<HlsRelayState>();
     state->client = std::move(client);
-    QByteArray random(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), 4);
-    state->token = QString::fromLatin1(random.toHex());
+    state->token = hlsRelayRandomToken();
     state->server = new QTcpServer();
     if (!state->server->listen(QHostAddress::LocalHost, 0)) {
         delete state->server;
@@ -436,6 +452,14 @@ QString HlsRelay::playlistAddress(const QString& url) {
 
 QString HlsRelay::fileAddress(const QString& url) {
     return m_state->addressOf(url, HlsLinkKind::media);
+}
+
+QString HlsRelay::oneTimePlaylistAddress(const QString& url) {
+    return m_state->oneTimeAddressOf(url, HlsLinkKind::playlist);
+}
+
+QString HlsRelay::oneTimeFileAddress(const QString& url) {
+    return m_state->oneTimeAddressOf(url, HlsLinkKind::media);
 }
 
 std::exception_ptr HlsRelay::failure() const {

@@ -34,6 +34,12 @@ public:
     QString playlistAddress(const QString& url);
     // The local address of the file at `url`, passed on as it is.
     QString fileAddress(const QString& url);
+    // As playlistAddress and fileAddress, but under a token of its own that is answered
+    // once: the addresses a program is started with show in the process list to every
+    // local user, and must lead nowhere once that program has opened them. What they
+    // serve leads on to the relay's own token, which is never shown there.
+    QString oneTimePlaylistAddress(const QString& url);
+    QString oneTimeFileAddress(const QString& url);
 
     // The first fetch that failed (an HttpFailure, or a refused address or playlist);
     // null while none has. A failed fetch is answered with 502, and ffmpeg may skip what

@@ -67,13 +67,14 @@ QStringList buildRemuxArgs(const QList<HlsAudio>& audios, const QString& outputP
 QStringList buildRelayedRemuxArgs(HlsRelay& relay, const QList<HlsAudio>& audios, const QString& outputPath,
                                   const std::optional<QString>& subtitleUrl, const HlsVariant& variant) {
     HlsVariant relayedVariant = variant;
-    relayedVariant.uri = relay.playlistAddress(variant.uri);
+    // ffmpeg's arguments show in the process list: each leads to the relay only once.
+    relayedVariant.uri = relay.oneTimePlaylistAddress(variant.uri);
     QList<HlsAudio> relayedAudios = audios;
     for (HlsAudio& audio : relayedAudios)
-        audio.uri = relay.playlistAddress(audio.uri);
+        audio.uri = relay.oneTimePlaylistAddress(audio.uri);
     std::optional<QString> relayedSubtitle;
     if (subtitleUrl && isAllowedPlaybackUrl(*subtitleUrl))
-        relayedSubtitle = relay.fileAddress(*subtitleUrl);
+        relayedSubtitle = relay.oneTimeFileAddress(*subtitleUrl);
     return buildRemuxArgs(relayedAudios, outputPath, relayedSubtitle, relayedVariant);
 }
 

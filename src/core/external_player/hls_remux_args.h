@@ -21,7 +21,8 @@ QStringList buildRemuxArgs(const QList<HlsAudio>& audios, const QString& outputP
                            const std::optional<QString>& subtitleUrl, const HlsVariant& variant);
 
 // buildRemuxArgs with every input (the variant's and the renditions' playlists, the
-// subtitle) read through `relay`: its loopback addresses in place of the remote ones.
+// subtitle) read through `relay`: its one-time loopback addresses in place of the remote
+// ones, so what the process list shows is of no use to another local user.
 QStringList buildRelayedRemuxArgs(HlsRelay& relay, const QList<HlsAudio>& audios, const QString& outputPath,
                                   const std::optional<QString>& subtitleUrl, const HlsVariant& variant);
 

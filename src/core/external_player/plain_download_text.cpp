@@ -23,6 +23,13 @@ bool isUnsafeNameCharacter(QChar c) {
     return u <= 0x1F || u == 0x7F || QStringView(u"<>:\"/\\|?*").contains(c);
 }
 
+// Marks, embeddings, overrides and isolates that change the order a name is read in:
+// with them a hostile title could show "exe.mkv" as something else.
+bool isBidiControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 QString httpFailureText(const http::HttpFailure& failure) {
     switch (failure.kind()) {
     case http::HttpFailureKind::connectionError:
@@ -50,6 +57,7 @@ PlainIncompleteFileError::PlainIncompleteFileError(qint64 received, qint64 total
 
 QString safeMediaFileName(const QString& displayName) {
     QString name = displayName;
+    name.removeIf(isBidiControl);
     for (QChar& c : name) {
         if (isUnsafeNameCharacter(c))
             c = QLatin1Char(' ');

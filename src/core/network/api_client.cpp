@@ -137,6 +137,7 @@ http::BaseOptions ApiClient::clientOptions(const QString& userAgent) {
     options.responseType = http::ResponseType::json;
     options.redirects = {true, 5};
     options.validateStatus = [](int status) { return status >= 200 && status <= 299; };
+    options.maxBodyBytes = maxAnswerBytes;
     return options;
 }
 

@@ -98,6 +98,9 @@ public:
     const std::shared_ptr<TokenStore>& tokenStore() const { return m_tokenStore; }
     bool passive() const { return m_passive; }
 
+    // The longest answer body read: the service's answers are far shorter; a longer one
+    // fails as an invalid answer while it arrives.
+    static constexpr qint64 maxAnswerBytes = 8 * 1024 * 1024;
     // Settings of both clients.
     static http::BaseOptions clientOptions(const QString& userAgent);
     // The service prefix followed by `path`; an absolute address stays as it is.

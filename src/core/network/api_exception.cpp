@@ -79,6 +79,8 @@ ApiException ApiException::fromHttpFailure(const http::HttpFailure& failure) {
     std::exception_ptr holder;
     if (const ApiException* carried = carriedApiException(failure, holder))
         return *carried;
+    if (http::isAnswerTooLong(failure))
+        return invalidResponse();
     using Kind = http::HttpFailureKind;
     switch (failure.kind()) {
     case Kind::connectionTimeout:

@@ -83,7 +83,7 @@ QCoro::Task<qint64> DownloadFileWriter::open(QString path, qint64 offset, bool h
         state->closeLocked();
         state->path = path;
         const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             throw FileSystemError(QStringLiteral("open"), path, errno);
         state->fd = fd;

@@ -2,10 +2,14 @@
 
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
+#include "core/offline/offline_store_lock.h"
 #include "platform/async/completion.h"
+#include "platform/async/run_on_worker.h"
 #include "platform/async/spawn.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDebug>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -110,16 +114,68 @@ DownloadQueue::DownloadQueue(std::shared_ptr<OfflineStore> store, DownloadTaskFa
 
 DownloadQueue::~DownloadQueue() = default;
 
-QCoro::Task<> DownloadQueue::start() {
-    std::shared_ptr<DownloadQueue> self = shared_from_this();
-    auto reading = m_store->all();
-    const QList<OfflineItem> items = co_await std::move(reading);
+void DownloadQueue::guardWith(QString lockPath) {
+    m_lockPath = std::move(lockPath);
+}
+
+bool DownloadQueue::ownsStore() {
+    if (m_lockPath.isEmpty() || m_storeLock)
+        return true;
+    if (m_disposed)
+        return false;
+    m_storeLock = OfflineStoreLock::tryAcquire(m_lockPath);
+    return m_storeLock != nullptr;
+}
+
+QCoro::Task<> DownloadQueue::requeueLeftovers(QList<OfflineItem> items) {
+    m_leftoversRequeued = true;
+    // A finished download whose video is gone from a folder that is still there (deleted,
+    // or lost to another writer) is no download any more; a folder that is gone (a drive
+    // not plugged in) tells nothing, and its records stay as they are.
+    QFuture<QStringList> checking = runOnWorker([items] {
+        QStringList gone;
+        for (const OfflineItem& item : items) {
+            const std::optional<QString> file = item.filePath();
+            if (item.status == OfflineStatus::completed && file && QFileInfo(item.dirPath).isDir()
+                && !QFileInfo::exists(*file))
+                gone << item.id();
+        }
+        return gone;
+    });
+    const QStringList gone = co_await std::move(checking);
+    for (const QString& id : gone) {
+        auto marking = m_store->update(id, [](const OfflineItem& current) {
+            if (current.status != OfflineStatus::completed)
+                throw DownloadQueueNoChange{};
+            return current.copyWith({.status = OfflineStatus::failed,
+                                     .downloadedBytes = 0,
+                                     .errorCode = downloadFileMissingCode,
+                                     .errorMessage = downloadFileMissingMessage});
+        });
+        try {
+            co_await std::move(marking);
+        } catch (const DownloadQueueNoChange&) {
+        }
+    }
     for (const OfflineItem& item : items) {
         if (item.status != OfflineStatus::downloading)
             continue;
         auto requeueing = m_store->update(item.id(), [](const OfflineItem& current) {
             return current.copyWith({.status = OfflineStatus::queued});
         });
+        co_await std::move(requeueing);
+    }
+}
+
+QCoro::Task<> DownloadQueue::start() {
+    std::shared_ptr<DownloadQueue> self = shared_from_this();
+    auto reading = m_store->all();
+    QList<OfflineItem> items = co_await std::move(reading);
+    m_started = true;
+    // A record "downloading" in another process that runs this store is that process's
+    // run, not a leftover: only the lock's holder takes them back.
+    if (ownsStore()) {
+        auto requeueing = requeueLeftovers(std::move(items));
         co_await std::move(requeueing);
     }
     if (m_disposed)
@@ -285,7 +341,7 @@ QCoro::Task<int> DownloadQueue::refreshSubtitles(QStringList ids) {
     std::shared_ptr<DownloadQueue> self = shared_from_this();
     int refreshed = 0;
     for (const QString& id : ids) {
-        if (m_disposed)
+        if (m_disposed || !ownsStore())
             break;
         bool changed = false;
         try {
@@ -306,12 +362,14 @@ QCoro::Task<> DownloadQueue::dispose() {
     m_disposed = true;
     m_retryTimer.reset();
     m_windowTimer.reset();
+    m_lockTimer.reset();
     if (m_networkChanges) {
         m_networkChanges->cancel();
         m_networkChanges.reset();
     }
     auto stopping = stopRunning(OfflineStatus::queued);
     co_await std::move(stopping);
+    m_storeLock.reset();
     if (!m_waitClosed) {
         m_waitClosed = true;
         emit waitChangesClosed();
@@ -351,6 +409,17 @@ void DownloadQueue::pumpDetached() {
 QCoro::Task<> DownloadQueue::pumpOnce() {
     if (m_held)
         co_return;
+    if (!ownsStore()) {
+        scheduleLockRetry();
+        co_return;
+    }
+    if (m_started && !m_leftoversRequeued) {
+        // The lock came free after start: the holder's runs it left are leftovers now.
+        auto reading = m_store->all();
+        QList<OfflineItem> items = co_await std::move(reading);
+        auto requeueing = requeueLeftovers(std::move(items));
+        co_await std::move(requeueing);
+    }
     if (!inWindow()) {
         setWait(QueueWait::waitingWindow);
         co_return;
@@ -436,6 +505,17 @@ QCoro::Task<> DownloadQueue::runOne(std::shared_ptr<DownloadQueue> self, std::sh
     done->complete();
     if (!self->m_disposed)
         self->pumpDetached();
+}
+
+void DownloadQueue::scheduleLockRetry() {
+    if (m_disposed)
+        return;
+    m_lockTimer.reset();
+    std::weak_ptr<DownloadQueue> weak = weak_from_this();
+    m_lockTimer = m_clock->singleShot(lockRetryDelay, [weak] {
+        if (const std::shared_ptr<DownloadQueue> self = weak.lock())
+            self->pumpDetached();
+    });
 }
 
 void DownloadQueue::scheduleRetry() {

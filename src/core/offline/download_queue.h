@@ -27,6 +27,7 @@ namespace kx {
 class Completion;
 class OfflineItemRemover;
 class OfflineStore;
+class OfflineStoreLock;
 
 QString queueWaitName(QueueWait wait);
 
@@ -66,6 +67,9 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds retryDelay{30'000};
+    // How soon a queue that found the store locked by another tries again: the holder may
+    // be an engine of this same process that is still letting it go.
+    static constexpr std::chrono::milliseconds lockRetryDelay{2'000};
     static constexpr std::chrono::milliseconds windowTimerCap{900'000};
     static constexpr std::chrono::milliseconds windowTimerFloor{1'000};
 
@@ -74,6 +78,13 @@ public:
                                                  std::shared_ptr<OfflineItemRemover> remover, bool wifiOnly,
                                                  std::shared_ptr<DownloadQueueClock> clock = systemDownloadQueueClock());
     ~DownloadQueue() override;
+
+    // Runs downloads only while this queue holds the lock file at `lockPath` (see
+    // OfflineStoreLock): a queue that cannot take it starts nothing, requeues nothing and
+    // tries again at its next pass. Set before start(); without it the queue is unguarded.
+    void guardWith(QString lockPath);
+    // Whether this queue may run downloads now: unguarded, or holding the lock.
+    bool ownsStore();
 
     // Requeues runs a previous process left "downloading", listens to the network, arms
     // the window timer and pumps. Meant to be called once.
@@ -119,6 +130,8 @@ private:
     static QCoro::Task<> runOne(std::shared_ptr<DownloadQueue> self, std::shared_ptr<QueueDownloadTask> task,
                                 QString id, std::shared_ptr<Completion> done);
     void scheduleRetry();
+    // Another pass once the store's lock may have come free.
+    void scheduleLockRetry();
     bool allowed(NetworkKind kind) const;
     bool inWindow() const;
     void setWait(QueueWait wait);
@@ -129,6 +142,8 @@ private:
     void onNetworkKind(NetworkKind kind);
     // Sets a paused or failed record queued with its error cleared.
     QCoro::Task<> requeueStopped(const QString& id);
+    // Sets the records that a process which ended left "downloading" queued, once.
+    QCoro::Task<> requeueLeftovers(QList<OfflineItem> items);
 
     std::shared_ptr<OfflineStore> m_store;
     DownloadTaskFactory m_taskFactory;
@@ -137,6 +152,10 @@ private:
     std::shared_ptr<DownloadQueueClock> m_clock;
     bool m_wifiOnly;
     std::optional<DownloadWindow> m_window;
+    QString m_lockPath;
+    std::unique_ptr<OfflineStoreLock> m_storeLock;
+    bool m_started = false;
+    bool m_leftoversRequeued = false;
 
     // The running download: all three set together and cleared together.
     std::shared_ptr<QueueDownloadTask> m_runningTask;
@@ -152,6 +171,7 @@ private:
     bool m_disposed = false;
     bool m_held = false;
     std::unique_ptr<QueueTimer> m_retryTimer;
+    std::unique_ptr<QueueTimer> m_lockTimer;
     std::unique_ptr<QueueTimer> m_windowTimer;
     std::unique_ptr<NetworkKindChanges> m_networkChanges;
 };

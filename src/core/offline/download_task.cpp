@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -380,7 +381,7 @@ QCoro::Task<DownloadOutcome> DownloadTask::State::run() {
         std::rethrow_exception(unexpected);
     }
 
-    if (failure && failure->code == downloadTaskChecksumCode) {
+    if (failure && (failure->code == downloadTaskChecksumCode || failure->code == downloadFileMissingCode)) {
         if (writer)
             writer->close();
         OfflineItem::Changes changes;
@@ -645,6 +646,11 @@ QCoro::Task<> DownloadTask::State::complete() {
                                   QStringLiteral("File tải về bị hỏng (sai mã kiểm). Hãy tải lại.")};
     }
     QFuture<void> naming = runOnWorker([part = partPath(), finalPath = *item.filePath()] {
+        // A partial file gone before it took its name (deleted, or taken by another run of
+        // the record) leaves a finished file of that name as it is: nothing here replaces it.
+        if (!QFileInfo::exists(part))
+            throw DownloadTaskFailure{DownloadOutcome::failed, downloadFileMissingCode,
+                                      downloadFileMissingMessage};
         downloadTaskDeleteQuiet(finalPath);
         downloadTaskRename(part, finalPath);
     });

@@ -18,6 +18,11 @@
 
 namespace kx {
 
+// A finished download whose video file is gone: the record says so and counts as no
+// download (its written bytes are 0), so that "Đã tải" does not show it.
+inline const QString downloadFileMissingCode = QStringLiteral("FILE_MISSING");
+inline const QString downloadFileMissingMessage = QStringLiteral("File đã tải không còn trên máy");
+
 class DownloadFileWriter;
 class FreeSpaceProvider;
 class OfflineApi;

@@ -227,7 +227,6 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         {QStringLiteral("linear-downscaling"), QStringLiteral("no")},
         {QStringLiteral("sigmoid-upscaling"), QStringLiteral("no")},
         {QStringLiteral("hdr-compute-peak"), QStringLiteral("no")},
-        {QStringLiteral("subs-fallback"), QStringLiteral("yes")},
         {QStringLiteral("subs-with-matching-audio"), QStringLiteral("yes")},
         {QStringLiteral("osc"), QStringLiteral("no")},
         {QStringLiteral("osd-level"), QStringLiteral("0")},
@@ -247,6 +246,17 @@ QCoro::Task<> MpvPlayerEngine::applyStartOptions() {
         if (!self)
             co_return;
     }
+    // Any subtitle track may be picked, also one without a default flag or a matching
+    // language. A libmpv without the option (0.35) gets that from applySubtitles, which
+    // selects a file's own track itself; it is not asked to take an option it lacks.
+    QCoro::Task<bool> asking = mpvKnowsOption(QStringLiteral("subs-fallback"));
+    const bool knowsFallback = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (knowsFallback)
+        co_await setMpv(QStringLiteral("subs-fallback"), QStringLiteral("yes"));
+    if (!self)
+        co_return;
     // An output has switched the player to its own video output already.
     if (!m_options.output)
         co_await setMpv(QStringLiteral("vo"), QStringLiteral("null"));
@@ -305,6 +315,12 @@ QCoro::Task<> MpvPlayerEngine::setMpv(QString name, QString value) {
                               QStringLiteral("mpv: không đặt được ") + name + QStringLiteral(": ") +
                                   QString::fromUtf8(e.what()));
     }
+}
+
+QCoro::Task<bool> MpvPlayerEngine::mpvKnowsOption(QString name) {
+    QCoro::Task<std::optional<QString>> reading = getMpvText(QStringLiteral("option-info/") + name + QStringLiteral("/name"));
+    const std::optional<QString> known = co_await std::move(reading);
+    co_return known.has_value();
 }
 
 QCoro::Task<std::optional<QString>> MpvPlayerEngine::getMpvText(QString name) {
@@ -599,11 +615,12 @@ void MpvPlayerEngine::onProperty(const QString& name, const QVariant& value) {
                 set([to](const DesktopPlayerStatus& s) { return s.copyWith({.bufferedToSec = to}); });
             }
         } else if (name == QStringLiteral("eof-reached")) {
+            // The file stays open at its end (keep-open), and so do its tracks: the
+            // audio choice stays for a replay, and libmpv tells no new list for it.
             if (value.toBool()) {
                 setCompleted(true);
                 setPlaying(false);
                 setBuffering(false);
-                onTracks({});
             }
         } else if (name == QStringLiteral("track-list")) {
             onTracks(value.toList());

@@ -82,6 +82,8 @@ public:
     // or on any failure.
     QCoro::Task<std::optional<QString>> getMpvText(QString name);
     QCoro::Task<std::optional<double>> getMpvNumber(QString name);
+    // Whether the running libmpv has an option of that name; false before the player exists.
+    QCoro::Task<bool> mpvKnowsOption(QString name);
     // Runs one statistics poll now (the 2-second timer runs it otherwise).
     QCoro::Task<> pollStats();
 

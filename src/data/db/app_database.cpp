@@ -56,6 +56,11 @@ QCoro::Task<int> AppDatabase::remove(const QString& key) {
     return m_sql.run([key](SqlConnection& c) { return c.execute(KvEntriesTable::deleteByKey(), {key}); });
 }
 
+QCoro::Task<> AppDatabase::checkpoint() {
+    auto self = shared_from_this();
+    co_await m_sql.run([](SqlConnection& c) { c.checkpointTruncate(); });
+}
+
 QCoro::Task<std::optional<QString>> AppDatabase::getValue(QString key) {
     auto self = shared_from_this();
     auto held = co_await m_keyLocks.lock(key);

@@ -47,6 +47,10 @@ public:
     // the number deleted.
     QCoro::Task<int> removeByPrefix(QString prefix);
 
+    // Copies the write-ahead log into the database file and empties the log (truncated to
+    // nothing), after the statements already asked for.
+    QCoro::Task<> checkpoint();
+
     // Completes once the file is open; fails with the reason it could not be opened.
     QCoro::Task<> opened();
     // Closes after the statements already asked for; later ones fail.

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace kx {
 
 namespace {
@@ -23,8 +25,16 @@ QString normalizedFolder(const QString& folder) {
     throw std::runtime_error(what.toStdString());
 }
 
+// The folders it creates are the user's alone (the app's private data); folders that
+// exist keep their mode.
 void createFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        ::mkdir(QFile::encodeName(path).constData(), 0700);
+    }
+    if (!QFileInfo(absolute).isDir())
         fail(QStringLiteral("cannot create folder %1").arg(folder));
 }
 

@@ -16,6 +16,9 @@ Popup {
     readonly property bool tv: layout === FormFactor.Tv
     readonly property real k: tv ? 1.4 : 1
     readonly property real pad: tv ? 36 : 22
+    // Room inside the scrolled area for the focus ring of a control at its edge (the
+    // area clips; the TV ring stands 7 outside its button).
+    readonly property real ringRoom: tv ? 10 : 4
 
     function finish() {
         if (popup.route)
@@ -58,15 +61,18 @@ Popup {
         }
 
         Flickable {
+            id: scroller
             anchors.fill: parent
-            anchors.margins: popup.pad
-            contentHeight: body.implicitHeight
+            anchors.margins: popup.pad - popup.ringRoom
+            contentHeight: body.implicitHeight + 2 * popup.ringRoom
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: body
-                width: parent.width
+                x: popup.ringRoom
+                y: popup.ringRoom
+                width: scroller.width - 2 * popup.ringRoom
                 spacing: 14 * popup.k
 
                 Row {

@@ -1,7 +1,7 @@
 import QtQuick
 import Korvanta
 
-// The phone page of the sign-in form: header, mode tabs, the signed-out notice, the form
+// The phone page of the sign-in form: the round back button, header, mode tabs, the signed-out notice, the form
 // and, when signing in, the support links with the device note at the bottom.
 AuthPage {
     id: root
@@ -11,6 +11,9 @@ AuthPage {
 
     gap: 24
     footer: root.formState.isLogin ? deviceNote : null
+    // A window has no system back button: the page offers its own, as on the desktop.
+    backButton: true
+    onBackPressed: root.formState.leave()
 
     Component {
         id: deviceNote
@@ -19,7 +22,8 @@ AuthPage {
 
     Column {
         objectName: "auth-header"
-        topPadding: root.formState.isLogin ? 72 - root.padding : 32 - root.padding
+        // Clear of the back button above it.
+        topPadding: 72 - root.padding
         spacing: 12
 
         KxLogo { fontSize: 30 }

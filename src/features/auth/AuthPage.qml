@@ -14,11 +14,28 @@ AuthBackScope {
     property real gap: 16
     property real maxWidth: 0
     property Component footer: null
+    // A round back button "Quay lại" in the top-left corner, over the scrolling blocks.
+    property bool backButton: false
     default property alias blocks: blockColumn.data
+
+    signal backPressed()
 
     Rectangle {
         anchors.fill: parent
         color: Theme.background
+    }
+
+    KxIconButton {
+        objectName: "auth-back"
+        visible: root.backButton
+        // First in the reading and Tab order, drawn over the scrolling blocks.
+        z: 1
+        x: 16
+        y: 16
+        icon: KxIcons.back
+        label: "Quay lại"
+        background: Theme.surface
+        onPressed: root.backPressed()
     }
 
     Flickable {

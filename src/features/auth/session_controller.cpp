@@ -296,6 +296,14 @@ QCoro::Task<> SessionController::clearUserData() {
     } catch (...) {
         qCWarning(lcSession) << "per-user clean-up failed";
     }
+    // The rows are gone from the table but their old pages stay in the write-ahead log
+    // until a checkpoint: the account's data must not outlive the sign-out there either.
+    try {
+        if (deps.database)
+            co_await deps.database->checkpoint();
+    } catch (...) {
+        qCWarning(lcSession) << "could not checkpoint the database";
+    }
 }
 
 QCoro::Task<> SessionController::saveCache(SignedIn state) {

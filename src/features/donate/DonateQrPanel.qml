@@ -44,6 +44,8 @@ Column {
             visible: root.visible
             size: 18
             color: Theme.gold
+            // Up while the transfer is awaited.
+            longWait: true
         }
         KxText {
             objectName: "donate-waiting"

@@ -9,6 +9,8 @@
 #include "core/offline/offline_download_client.h"
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
+#include "core/offline/offline_store_lock.h"
+#include "data/db/db_location.h"
 #include "features/account/settings/app_settings.h"
 #include "features/downloads/downloads_service.h"
 #include "platform/async/spawn.h"
@@ -52,6 +54,10 @@ const Provider<std::shared_ptr<DownloadQueue>> downloadQueueProvider(
             return queueDownloadTaskOf(std::move(task));
         };
         std::shared_ptr<DownloadQueue> queue = DownloadQueue::create(store, factory, networkKind, remover, wifiOnly);
+        // One writer per store: the lock lives beside the database the records are in.
+        const DatabaseFolders folders = ref.watch(databaseFoldersProvider);
+        if (!folders.support.isEmpty())
+            queue->guardWith(joinPath(folders.support, offlineStoreLockFileName));
         ref.onDispose([queue] { spawnDetached(queue->dispose()); });
         // Watched downloads go when the queue is made, in practice at start-up.
         spawnDetached(queueProviderAutoDelete(&ref.container(), store, remover));

@@ -53,6 +53,9 @@ qint64 snapshotSignature(const QList<OfflineItem>& items) {
     for (const OfflineItem& item : items) {
         if (item.status == OfflineStatus::completed)
             signature += item.sizeBytes;
+        // A download that stopped for lack of space found the disk fuller than last read.
+        else if (item.status == OfflineStatus::paused && item.errorCode == QLatin1String("NO_SPACE"))
+            signature += item.downloadedBytes + 1;
     }
     return signature;
 }

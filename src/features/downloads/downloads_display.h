@@ -62,8 +62,9 @@ QString queueLine(const OfflineItem& item, const std::optional<DownloadProgress>
 bool ownedBy(const OfflineItem& item, const QString& userId);
 // What a record takes on the disk: its file size when completed, else what is written.
 qint64 onDiskBytes(const OfflineItem& item);
-// The record count plus the summed file sizes of the completed records: it changes when
-// a record comes or goes or a download completes, never with progress alone.
+// The record count plus the summed file sizes of the completed records and the written
+// bytes (plus one) of those paused for lack of space: it changes when a record comes or
+// goes, a download completes or pauses for space, never with progress alone.
 qint64 snapshotSignature(const QList<OfflineItem>& items);
 // "<movie title> · <episode title>".
 QString fullTitleOf(const OfflineItem& item);

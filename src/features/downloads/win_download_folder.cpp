@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -116,15 +117,44 @@ QCoro::Task<std::optional<QString>> safeInitialFolder(std::shared_ptr<const WinF
 
 // ---------------------------------------------------------------- picker
 
-QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QString> current) const {
-    // No folder of the user's own yet: downloads go to the app's own folder, so the
-    // picker starts there (never in whatever folder the app was started from).
-    if (!current || current->trimmed().isEmpty()) {
-        const QList<StorageLocation> places = locationsFromRoots(DeviceStorageLocator::defaultRoots());
-        if (!places.isEmpty())
-            current = places.first().folder;
+QCoro::Task<std::optional<QString>> pickerStartFolder(std::shared_ptr<const WinFileOps> ops,
+                                                      std::optional<QString> current, QStringList places,
+                                                      std::chrono::milliseconds limit) {
+    if (current && !current->trimmed().isEmpty()) {
+        QCoro::Task<std::optional<QString>> starting = safeInitialFolder(ops, std::move(current), limit);
+        co_return co_await std::move(starting);
     }
-    QCoro::Task<std::optional<QString>> starting = safeInitialFolder(m_ops, std::move(current));
+    // No folder of the user's own yet: where people keep videos, never the app's private
+    // data folder when another will do (nor the folder the app was started from).
+    for (const QString& place : places) {
+        if (place.trimmed().isEmpty() || place.startsWith(QStringLiteral("\\\\")))
+            continue;
+        const QString dir = normalizeWinDir(place);
+        QCoro::Task<std::optional<bool>> testing = winFolderExistsWithin(ops, dir, limit);
+        const std::optional<bool> exists = co_await std::move(testing);
+        if (!exists)
+            co_return std::nullopt;  // failed, or no answer in time
+        if (*exists)
+            co_return dir;
+    }
+    // None there yet: the nearest existing parent of the last place.
+    if (places.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> starting = safeInitialFolder(ops, places.last(), limit);
+    co_return co_await std::move(starting);
+}
+
+QStringList pickerStartPlaces() {
+    QStringList places{QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                       QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)};
+    const QList<StorageLocation> own = locationsFromRoots(DeviceStorageLocator::defaultRoots());
+    if (!own.isEmpty())
+        places << own.first().folder;
+    return places;
+}
+
+QCoro::Task<std::optional<QString>> SystemFolderPicker::pick(std::optional<QString> current) const {
+    QCoro::Task<std::optional<QString>> starting = pickerStartFolder(m_ops, std::move(current), pickerStartPlaces());
     const std::optional<QString> start = co_await std::move(starting);
 
     // The app's own dark picker with Vietnamese buttons.

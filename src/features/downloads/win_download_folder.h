@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -36,6 +37,18 @@ QCoro::Task<std::optional<QString>> safeInitialFolder(std::shared_ptr<const WinF
                                                       std::optional<QString> current,
                                                       std::chrono::milliseconds limit = std::chrono::seconds(2));
 
+// Where the chooser starts: safeInitialFolder of a folder the user chose before; without
+// one, the first of `places` (the user's Videos, then Downloads, then the app's own folder)
+// that exists, else the nearest existing parent of the last. None when nothing answers in
+// time.
+QCoro::Task<std::optional<QString>> pickerStartFolder(std::shared_ptr<const WinFileOps> ops,
+                                                      std::optional<QString> current, QStringList places,
+                                                      std::chrono::milliseconds limit = std::chrono::seconds(2));
+
+// The places a chooser without a chosen folder tries, in order: the user's Videos and
+// Downloads folders, then the app's own download folder.
+QStringList pickerStartPlaces();
+
 class FolderPicker {
 public:
     virtual ~FolderPicker() = default;
@@ -44,7 +57,7 @@ public:
 };
 
 // The chooser of this build: the system's folder dialog over the app window, opened at
-// safeInitialFolder of the current folder.
+// pickerStartFolder of the current folder.
 class SystemFolderPicker final : public FolderPicker {
 public:
     explicit SystemFolderPicker(std::shared_ptr<const WinFileOps> ops) : m_ops(std::move(ops)) {}

@@ -2,6 +2,7 @@
 
 #include "core/player/player_engine.h"
 #include "core/player/player_event.h"
+#include "features/free_hd/free_hd_resume_memory.h"
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/shared_player_controller.h"
@@ -74,7 +75,7 @@ void FreeHdDesktopPlayerPage::follow(const std::shared_ptr<DesktopPlayerEngine>&
 
 WinPlayerScreenArgs FreeHdDesktopPlayerPage::playerArgs() const {
     WinPlayerScreenArgs args;
-    args.request = freeHdPlaybackRequest(m_args, m_index);
+    args.request = freeHdPlaybackRequest(m_args, m_index, resumeSec());
     args.engine = m_engine.get();
     args.autoOpen = true;
     args.bitrateKbps = 0;
@@ -83,14 +84,28 @@ WinPlayerScreenArgs FreeHdDesktopPlayerPage::playerArgs() const {
     args.thumbnailLoader = std::make_shared<HttpThumbnailTrackLoader>(std::chrono::seconds(10));
     args.fullscreen = std::make_shared<NativeWindowFullscreen>();
     args.startFullscreen = false;
+    args.escapeLeaves = true;
     args.container = &m_container;
     args.video = m_video;
     return args;
 }
 
+qint64 FreeHdDesktopPlayerPage::resumeSec() const {
+    return m_container.read(freeHdResumeMemoryProvider)->resumeSecOf(m_args.slug, m_args.episodeKey);
+}
+
 void FreeHdDesktopPlayerPage::onEvent(const PlayerEvent& event) {
     // Only while the page is shown; at the last source the player shows the error.
-    if (!std::holds_alternative<PlayerError>(event) || !m_view || !m_player)
+    if (!m_view || !m_player)
+        return;
+    // Where the viewer is, kept for the run so that opening the episode again goes on from there.
+    if (const auto* position = std::get_if<PlayerPosition>(&event))
+        m_container.read(freeHdResumeMemoryProvider)
+            ->remember(m_args.slug, m_args.episodeKey, position->positionSec, position->durationSec);
+    if (const auto* closed = std::get_if<PlayerClosed>(&event))
+        m_container.read(freeHdResumeMemoryProvider)
+            ->remember(m_args.slug, m_args.episodeKey, closed->positionSec, closed->durationSec);
+    if (!std::holds_alternative<PlayerError>(event))
         return;
     const int next = m_index + 1;
     if (next >= m_args.sources.size())
@@ -101,7 +116,7 @@ void FreeHdDesktopPlayerPage::onEvent(const PlayerEvent& event) {
     if (!engine)
         return;
     spawn(
-        engine->open(freeHdPlaybackRequest(m_args, m_index)), [] {},
+        engine->open(freeHdPlaybackRequest(m_args, m_index, resumeSec())), [] {},
         [](std::exception_ptr) {
             logThrottled(QStringLiteral("freeHd.player.open"), QStringLiteral("Không mở được nguồn tiếp theo"));
         });

@@ -53,6 +53,8 @@ signals:
 private:
     void follow(const std::shared_ptr<DesktopPlayerEngine>& engine);
     void onEvent(const PlayerEvent& event);
+    // Where the episode was left earlier in this run.
+    qint64 resumeSec() const;
 
     ProviderContainer& m_container;
     FreeHdPlayerArgs m_args;

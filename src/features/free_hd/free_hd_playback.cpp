@@ -1,8 +1,10 @@
 #include "features/free_hd/free_hd_playback.h"
 
+#include <algorithm>
+
 namespace kx {
 
-PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index) {
+PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index, qint64 resumeSec) {
     const FreeHdSource& source = args.sources.at(index);
     PlaybackRequest request;
     request.movieId = QStringLiteral("hoat-hinh/") + args.slug;
@@ -14,6 +16,7 @@ PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index) {
     request.episodeTitle = args.episodeLabel;
     request.variant = QStringLiteral("Full HD");
     request.preferredAudio = AudioPreference::original;
+    request.resumeSec = std::max<qint64>(0, resumeSec);
     return request;
 }
 

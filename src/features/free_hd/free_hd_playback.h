@@ -24,8 +24,9 @@ struct FreeHdPlayerArgs {
 };
 
 // The request of the stream source at `index` (within the sources): no quality, episode
-// or mirror choice, no resume point and no subtitles; every episode starts from 0.
-PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index);
+// or mirror choice and no subtitles; it starts at `resumeSec` (where the episode was left
+// in this run, FreeHdResumeMemory), else from 0.
+PlaybackRequest freeHdPlaybackRequest(const FreeHdPlayerArgs& args, int index, qint64 resumeSec = 0);
 
 // The embed view's navigation rule. What the host rule allows passes (isAllowedEmbedRequest),
 // for the main frame and sub-frames alike. The page the view writes itself arrives as a

@@ -10,6 +10,7 @@
 #include "features/free_hd/free_hd_desktop_player_page.h"
 #include "features/free_hd/free_hd_embed_settings.h"
 #include "features/free_hd/free_hd_enabled.h"
+#include "features/free_hd/free_hd_resume_memory.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"
@@ -282,7 +283,10 @@ QCoro::Task<> FreeHdWatchScreenState::playM3u8(FreeHdPlay play, QList<FreeHdSour
             co_return;
         const std::shared_ptr<PlayerEngine> held = m_engine;
         const QList<FreeHdSource> tapped{sources.at(position)};
-        const PlaybackRequest request = freeHdPlaybackRequest(args(play, tapped, 0), 0);
+        const FreeHdPlayerArgs playing = args(play, tapped, 0);
+        const qint64 resumeSec =
+            m_container.read(freeHdResumeMemoryProvider)->resumeSecOf(playing.slug, playing.episodeKey);
+        const PlaybackRequest request = freeHdPlaybackRequest(playing, 0, resumeSec);
         co_await held->open(request);
     } catch (...) {
         logThrottled(QStringLiteral("freeHd.watch.play"), QStringLiteral("Không mở được nguồn"));
@@ -290,7 +294,13 @@ QCoro::Task<> FreeHdWatchScreenState::playM3u8(FreeHdPlay play, QList<FreeHdSour
 }
 
 void FreeHdWatchScreenState::onNativeEvent(const PlayerEvent& event) {
-    if (!std::holds_alternative<PlayerError>(event) || !m_nativePlay)
+    if (!m_nativePlay)
+        return;
+    // Where the viewer is, kept for the run so that playing the episode again goes on from there.
+    if (const auto* position = std::get_if<PlayerPosition>(&event))
+        m_container.read(freeHdResumeMemoryProvider)
+            ->remember(m_slug, m_nativePlay->tap.key, position->positionSec, position->durationSec);
+    if (!std::holds_alternative<PlayerError>(event))
         return;
     const QList<FreeHdSource> list = sourcesOf(m_nativePlay);
     if (list.isEmpty())
@@ -301,7 +311,9 @@ void FreeHdWatchScreenState::onNativeEvent(const PlayerEvent& event) {
     const std::shared_ptr<PlayerEngine> engine = m_engine;
     QCoro::Task<> task = !next ? engine->stop(watchNoSourceText)
                          : next->kind == FreeHdSourceKind::m3u8
-                             ? engine->open(freeHdPlaybackRequest(args(m_nativePlay, {*next}, 0), 0))
+                             ? engine->open(freeHdPlaybackRequest(
+                                   args(m_nativePlay, {*next}, 0), 0,
+                                   m_container.read(freeHdResumeMemoryProvider)->resumeSecOf(m_slug, m_nativePlay->tap.key)))
                              // The frame shows the embed now that the chosen position moved.
                              : engine->stop(std::nullopt);
     spawn(

@@ -162,6 +162,9 @@ FocusScope {
                     anchors.fill: parent
                     visible: root.viewer
                     focus: root.viewer
+                    // It holds the focus: a screen reader names the image shown.
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: root.viewer ? root.gallery.spokenImage : ""
                     onVisibleChanged: if (visible) forceActiveFocus()
                     Component.onCompleted: if (visible) forceActiveFocus()
 

@@ -205,6 +205,10 @@ QString MovieGalleryState::counter() const {
     return count() > 0 ? QString::number(m_index + 1) + QLatin1Char('/') + QString::number(count()) : QString();
 }
 
+QString MovieGalleryState::spokenImage() const {
+    return count() > 0 ? QStringLiteral("Ảnh ") + counter() : QString();
+}
+
 QString MovieGalleryState::badge() const {
     return count() > 0 ? badgeOf(m_items[m_index].kind) : QString();
 }

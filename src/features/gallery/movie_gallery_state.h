@@ -54,6 +54,8 @@ class MovieGalleryState : public ScreenViewState {
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(QString counter READ counter NOTIFY indexChanged)
+    // The shown image as the TV viewer, which holds the focus, is spoken: "Ảnh 3/5".
+    Q_PROPERTY(QString spokenImage READ spokenImage NOTIFY indexChanged)
     Q_PROPERTY(QString badge READ badge NOTIFY indexChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
     Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY indexChanged)
@@ -90,6 +92,7 @@ public:
     int count() const { return int(m_items.size()); }
     int index() const { return m_index; }
     QString counter() const;
+    QString spokenImage() const;
     QString badge() const;
     QString kind() const;
     bool canPrevious() const { return m_index > 0; }

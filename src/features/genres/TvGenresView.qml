@@ -83,8 +83,11 @@ Rectangle {
         }
     }
 
-    Item {
+    // Up and Down stay on this side: below the grid's last row lie only genres further
+    // down the list, never the one a person meant.
+    FocusScope {
         id: right
+        readonly property int heldArrows: Qt.Vertical
         x: column.x + column.width + 32
         y: 40
         width: parent.width - x - 40

@@ -57,6 +57,7 @@ FocusScope {
                 width: list.width - 64
 
                 HomeDesktopTopRow {
+                    id: topRow
                     width: parent.width
                     home: homeState
                 }
@@ -91,7 +92,7 @@ FocusScope {
                         desktop: true
                         home: homeState
                     }
-                    Gap { visible: homeState.hasHero }
+                    Gap { visible: homeState.hasHero && !topRow.overHero }
                     HomeDesktopHero {
                         width: parent.width
                         visible: homeState.hasHero

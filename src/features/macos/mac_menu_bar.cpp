@@ -31,6 +31,12 @@ const std::array<MacNavItem, 9> macNavItems = {{
     {QStringLiteral("Thông báo"), QStringLiteral("/thong-bao"), command(Qt::Key_9)},
 }};
 
+// The other sidebar pages; Command + 1 to 9 are taken, so they have no shortcut.
+const std::array<MacNavItem, 2> macMoreNavItems = {{
+    {QStringLiteral("Tụ Bảo Các"), QStringLiteral("/tu-bao-cac"), {}},
+    {QStringLiteral("Đọc truyện"), QStringLiteral("/truyen"), {}},
+}};
+
 const MacNavItem macSearchNavItem{QStringLiteral("Tìm kiếm"), QStringLiteral("/tim-kiem"), command(Qt::Key_F)};
 const MacNavItem macAccountNavItem{QStringLiteral("Tài khoản"), QStringLiteral("/tai-khoan"),
                                    command(Qt::Key_A, Qt::ShiftModifier)};
@@ -51,6 +57,8 @@ std::vector<MacMenu> buildMacMenus(const std::function<void()>& back, const MacN
 
     MacMenuGroup pages;
     for (const MacNavItem& item : macNavItems)
+        pages.push_back(navItem(item, navigate));
+    for (const MacNavItem& item : macMoreNavItems)
         pages.push_back(navItem(item, navigate));
 
     std::vector<MacMenu> menus{

@@ -25,6 +25,8 @@ struct MacNavItem {
 
 // "Đi tới": the main pages, Command + 1 to 9.
 extern const std::array<MacNavItem, 9> macNavItems;
+// Then the shop and the stories, without shortcuts.
+extern const std::array<MacNavItem, 2> macMoreNavItems;
 extern const MacNavItem macSearchNavItem;
 extern const MacNavItem macAccountNavItem;
 extern const MacNavItem macSettingsNavItem;

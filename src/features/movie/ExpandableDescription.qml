@@ -4,7 +4,8 @@ import Korvanta
 // The synopsis: the trimmed text at most `collapsedLines` lines with an ellipsis while
 // collapsed, whole while expanded. When it does not fit in the collapsed lines the text
 // and the toggle word under it are one tappable that flips the state; when it fits it is
-// plain text. A blank text shows nothing.
+// plain text. A blank text shows nothing. Collapsed, only the first lines of a long text
+// are laid out (DetailDescriptionState.shown).
 Item {
     id: root
 
@@ -34,7 +35,7 @@ Item {
         objectName: "detail-description-text"
         width: root.width
         visible: !description.blank && description.fits
-        text: description.trimmed
+        text: description.shown
         style: root.style
         wrapMode: Text.Wrap
         maximumLineCount: root.collapsedLines
@@ -56,7 +57,7 @@ Item {
                 id: body
                 objectName: "detail-description-body"
                 width: parent.width
-                text: description.trimmed
+                text: description.shown
                 style: root.style
                 wrapMode: Text.Wrap
                 maximumLineCount: description.expanded ? 100000 : root.collapsedLines

@@ -14,6 +14,17 @@ DlSheetPopup {
     width: parent ? Math.min(parent.width, 640) : 0
     x: parent ? (parent.width - width) / 2 : 0
 
+    // The sheet rests on the bottom edge, so each change of its height would move every
+    // row under a still pointer: once loaded it keeps the tallest height it has had, and
+    // the note below the rows has its line kept even while empty.
+    readonly property real wantedHeight: contentItem ? contentItem.implicitHeight : 0
+    property real tallestHeight: 0
+    onWantedHeightChanged: {
+        if (popup.sheet !== null && !popup.sheet.loading)
+            tallestHeight = Math.max(tallestHeight, wantedHeight)
+    }
+    height: parent ? Math.min(Math.max(wantedHeight, tallestHeight), parent.height - 48) : 0
+
     // A bar at `value` (0..1), or moving without a value when `value` is below 0.
     component SheetProgress: Item {
         id: bar
@@ -290,14 +301,22 @@ DlSheetPopup {
 
         DlText {
             objectName: "external-note"
-            visible: text !== ""
             width: parent.width
+            // One line is kept for it, so that a note coming or going moves no row.
+            height: Math.max(implicitHeight, noteLine.implicitHeight)
             text: popup.sheet ? popup.sheet.note : ""
             size: 13
             color: Theme.orange
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: text === ""
+            DlText {
+                id: noteLine
+                visible: false
+                text: " "
+                size: 13
+            }
         }
 
         DlText {

@@ -9,12 +9,17 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QFont;
 
 namespace kx {
 
 // How many lines the text takes at the width, wrapped as the views wrap it.
 int detailTextLineCount(const QString& text, const QFont& font, qreal width);
+// Where the first `lines` lines of the text end at the width; none when the text takes
+// fewer. Lays out no more than those lines, however long the text.
+std::optional<qsizetype> detailTextEndOfLines(const QString& text, const QFont& font, qreal width, int lines);
 
 class DetailDescriptionState : public QObject {
     Q_OBJECT
@@ -24,6 +29,7 @@ class DetailDescriptionState : public QObject {
     Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY inputsChanged)
     Q_PROPERTY(int collapsedLines READ collapsedLines WRITE setCollapsedLines NOTIFY inputsChanged)
     Q_PROPERTY(QString trimmed READ trimmed NOTIFY inputsChanged)
+    Q_PROPERTY(QString shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool blank READ blank NOTIFY inputsChanged)
     Q_PROPERTY(bool fits READ fits NOTIFY fitsChanged)
     Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
@@ -42,6 +48,10 @@ public:
     int collapsedLines() const { return m_collapsedLines; }
     void setCollapsedLines(int lines);
     QString trimmed() const { return m_text.trimmed(); }
+    // What the views lay out: the whole trimmed text while it fits or is expanded; while
+    // collapsed over more lines, only its first lines (a few more than show), so a long
+    // synopsis costs no more than a short one until it is expanded.
+    QString shown() const;
     bool blank() const { return trimmed().isEmpty(); }
     bool fits() const { return m_fits; }
     bool expanded() const { return m_expanded; }
@@ -54,6 +64,7 @@ signals:
     void inputsChanged();
     void fitsChanged();
     void expandedChanged();
+    void shownChanged();
 
 private:
     void measure();
@@ -64,6 +75,8 @@ private:
     int m_collapsedLines = 3;
     bool m_fits = true;
     bool m_expanded = false;
+    // Where the collapsed text's laid-out part ends; none when the whole text is.
+    std::optional<qsizetype> m_collapsedEnd;
 };
 
 }  // namespace kx

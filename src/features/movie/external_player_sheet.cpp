@@ -30,7 +30,7 @@ ExternalSheetServices externalSheetServices(ProviderContainer& container) {
     services.launcher = container.read(externalPlayerLauncherProvider);
     services.downloads = container.read(plainDownloadProvider);
     services.platform = container.read(plainDownloadPlatformProvider);
-    services.reveal = [](QString path) { spawnDetached(revealInFolder(std::move(path))); };
+    services.reveal = [](QString path) { return revealInFolder(std::move(path)); };
     return services;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QCoro/QCoroTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -416,7 +417,31 @@ void ExternalPlayerSheetState::cancelDownload() {
 
 void ExternalPlayerSheetState::reveal() {
     if (!m_closed && showReveal() && m_services.reveal)
-        m_services.reveal(downloadPath());
+        spawnDetached(runReveal(QPointer(this), m_services.reveal, downloadPath()));
+}
+
+QString revealFailedNote(const QString& folder) {
+    return QStringLiteral("Không mở được thư mục. Đã chép đường dẫn: ") + folder;
+}
+
+QCoro::Task<> ExternalPlayerSheetState::runReveal(QPointer<ExternalPlayerSheetState> self,
+                                                  std::function<QCoro::Task<bool>(QString path)> reveal, QString path) {
+    bool shown = false;
+    try {
+        QCoro::Task<bool> showing = reveal(path);
+        shown = co_await std::move(showing);
+    } catch (...) {
+        shown = false;
+    }
+    if (gone(self) || shown)
+        co_return;
+    // Nothing answered: the folder's path, shown and on the clipboard, lets the viewer
+    // get there by hand.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(folder);
+    self->m_note = revealFailedNote(folder);
+    emit self->changed();
 }
 
 }  // namespace kx

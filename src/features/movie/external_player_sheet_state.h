@@ -45,7 +45,8 @@ struct ExternalSheetServices {
     std::shared_ptr<ExternalPlayerLauncher> launcher;
     std::shared_ptr<PlainDownloadController> downloads;
     HostOs platform = hostOsOf();
-    std::function<void(QString path)> reveal;
+    // Shows the saved file in the file manager; whether something took it.
+    std::function<QCoro::Task<bool>(QString path)> reveal;
 };
 
 class ExternalPlayerSheetState : public QObject {
@@ -143,6 +144,8 @@ private:
     static QCoro::Task<> runOpen(QPointer<ExternalPlayerSheetState> self, std::shared_ptr<ExternalPlayerLauncher> launcher,
                                  ExternalPlayer player, QString link);
     // The sheet is closed or gone.
+    static QCoro::Task<> runReveal(QPointer<ExternalPlayerSheetState> self,
+                                   std::function<QCoro::Task<bool>(QString path)> reveal, QString path);
     static bool gone(const QPointer<ExternalPlayerSheetState>& self) { return !self || self->m_closed; }
     std::optional<PlainDownloadState> downloadState() const;
     bool desktop() const;
@@ -163,6 +166,8 @@ private:
 
 // "Đã mở bằng VLC", "Máy chưa cài VLC. …": the note for an outside player's result.
 QString externalOpenMessage(ExternalOpenResult result, ExternalPlayer player);
+// The note when no file manager showed the saved file: the folder, which is then on the clipboard.
+QString revealFailedNote(const QString& folder);
 // The load error's text for a failure of the link fetch; opened to download, an episode
 // without a file reads as one that has nothing to download.
 QString externalLinkErrorText(const std::exception_ptr& error,

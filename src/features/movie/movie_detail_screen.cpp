@@ -602,6 +602,13 @@ void MovieDetailScreen::openExternal(const QString& episodeId) {
         return;
     const QString title = m_detail->card.title;
     QQuickItem* context = m_effects.context ? m_effects.context() : nullptr;
+    // A file saved from the sheet shows on the downloads screen under this title.
+    try {
+        if (const auto expect = m_container.read(movieDownloadFlowsProvider).expectPlainSaves)
+            expect(*m_detail, {*episode});
+    } catch (...) {
+        // The sheet opens all the same; a saved file then shows under its file name.
+    }
     spawnDetached(showExternalPlayerSheet(context, episode->id, title + QStringLiteral(" - ") + episode->title,
                                           title + QStringLiteral(" · ") + episodeInlineTitle(*episode)));
 }

@@ -5,6 +5,7 @@
 #include "core/player/display_caps.h"
 #include "features/downloads/confirm_download.h"
 #include "features/downloads/download_picks.h"
+#include "features/downloads/plain_save_records.h"
 #include "features/movie/external_player_sheet.h"
 #include "features/movie/movie_detail_logic.h"
 #include "features/movie/tv_download_source.h"
@@ -27,6 +28,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcDownloadHandler, "korvanta.movie.download")
 
 constexpr int handlerSnackMs = 4000;
+// Long enough to reach for its action.
+constexpr int queuedSnackMs = 8000;
 
 void snack(const QPointer<QQuickItem>& context, const QString& text) {
     if (!context)
@@ -68,7 +71,11 @@ QString seriesEpisodeName(const MovieDetail& movie, const QList<Episode>& asked,
 }
 
 QCoro::Task<std::optional<PlainDownloadState>> startPlainAndRead(std::shared_ptr<PlainDownloadController> downloads,
+                                                                 std::shared_ptr<PlainSaveRecorder> records,
                                                                  QString displayName, QString episodeId) {
+    // The file goes to the download folder: it is read from the settings first.
+    QCoro::Task<> knowing = records->folderKnown();
+    co_await std::move(knowing);
     QCoro::Task<> starting = downloads->start(std::move(displayName), episodeId);
     co_await std::move(starting);
     co_return downloads->stateOf(episodeId);
@@ -87,7 +94,8 @@ const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlow
     };
     // The controller is read when a file starts, not when the title page opens.
     flows.plainStart = [container](QString displayName, QString episodeId) {
-        return startPlainAndRead(container->read(plainDownloadProvider), std::move(displayName), std::move(episodeId));
+        return startPlainAndRead(container->read(plainDownloadProvider), container->read(plainSaveRecorderProvider),
+                                 std::move(displayName), std::move(episodeId));
     };
     flows.confirmDownload = [](ScreenContext screen, MovieDetail detail, QList<Episode> episodes) {
         return showConfirmDownload(std::move(screen), std::move(detail), std::move(episodes));
@@ -96,6 +104,9 @@ const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlow
                          QString label) {
         return showTvConfirmDownload(std::move(screen), std::move(episode), std::move(detail), std::move(source),
                                      std::move(label));
+    };
+    flows.expectPlainSaves = [container](const MovieDetail& detail, const QList<Episode>& episodes) {
+        container->read(plainSaveRecorderProvider)->expect(detail, episodes);
     };
     return flows;
 });
@@ -194,6 +205,14 @@ QCoro::Task<> MovieDownloadHandler::onDownloadEpisodes(QQuickItem* context, Movi
 }
 
 QCoro::Task<> MovieDownloadHandler::plainPath(QQuickItem* context, MovieDetail movie, QList<Episode> episodes) const {
+    if (m_flows.expectPlainSaves && providerRefOf(context)) {
+        try {
+            m_flows.expectPlainSaves(movie, episodes);
+        } catch (...) {
+            // The files are still saved; only their records show less.
+            qCWarning(lcDownloadHandler) << "plain save records unavailable";
+        }
+    }
     if (episodes.size() == 1) {
         const Episode& episode = episodes.first();
         if (!m_flows.externalSheet)
@@ -255,7 +274,15 @@ QCoro::Task<> MovieDownloadHandler::tvPath(ScreenContext screen, MovieDetail mov
         co_return;
     switch (outcome) {
     case TvDownloadOutcome::queued:
-        snack(context, QStringLiteral("Đã thêm ") + episodeTitle + QStringLiteral(" vào hàng đợi tải"));
+        // Its action is the way to the downloads, whose entry sits deep in the account hub.
+        if (SnackBarMessenger* snacks = context ? SnackBarMessenger::of(context) : nullptr) {
+            snacks->show(QStringLiteral("Đã thêm ") + episodeTitle + QStringLiteral(" vào hàng đợi tải"),
+                         queuedSnackMs, QStringLiteral("Xem"),
+                         [router = QPointer<Router>(screen.router())](SnackClosedReason reason) {
+                             if (reason == SnackClosedReason::action && router)
+                                 router->push(QStringLiteral("/da-tai"));
+                         });
+        }
         break;
     case TvDownloadOutcome::watchOnline:
         push(screen, Routes::watchEpisode(alias, episodeId));

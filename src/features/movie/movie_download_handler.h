@@ -33,6 +33,9 @@ struct MovieDownloadFlows {
     // Episode, detail, picked source and its label.
     std::function<QCoro::Task<TvDownloadOutcome>(ScreenContext, Episode, MovieDetail, EpisodeSource, QString)>
         tvConfirm;
+    // Before plain files of these episodes may start: what their records on the downloads
+    // screen show once saved.
+    std::function<void(const MovieDetail&, const QList<Episode>&)> expectPlainSaves;
 };
 
 extern const Provider<MovieDownloadFlows> movieDownloadFlowsProvider;

@@ -1,5 +1,6 @@
 #include "features/notifications/notifications_controller.h"
 
+#include "core/notify/notification_poller.h"
 #include "core/realtime/realtime_providers.h"
 #include "core/realtime/unread_notifications.h"
 #include "data/repositories/account_providers.h"
@@ -161,12 +162,23 @@ QCoro::Task<> NotificationsController::markRead(QString id) {
     next.unread = std::max<qint64>(0, next.unread - 1);
     publish(std::move(next));
     const std::shared_ptr<NotificationRepository> repository = m_repository;
+    const std::shared_ptr<bool> alive = m_alive;
     try {
         QCoro::Task<> marking = repository->markRead(QStringList{id});
         co_await std::move(marking);
     } catch (...) {
         // stays read on screen; the next load shows what the service counts
+        co_return;
     }
+    if (*alive)
+        recount();
+}
+
+void NotificationsController::recount() {
+    // The bell follows the poller: asked now, it shows the service's new count at once
+    // instead of at the next minute's poll.
+    if (const std::shared_ptr<NotificationPoller> poller = ref().read(notificationPollerProvider))
+        spawnDetached(poller->pollNow());
 }
 
 QCoro::Task<bool> NotificationsController::markAllRead() {
@@ -195,6 +207,7 @@ QCoro::Task<bool> NotificationsController::markAllRead() {
         next.unread = 0;
         next.markingAll = false;
         publish(std::move(next));
+        recount();
     }
     co_return true;
 }

@@ -51,6 +51,8 @@ public:
 
 private:
     void onIncoming(const QList<AppNotification>& polled);
+    // After the service took a mark: the poller asks for the unread count again.
+    void recount();
     void publish(NotificationsState next);
 
     std::shared_ptr<NotificationRepository> m_repository;

@@ -28,6 +28,19 @@ std::optional<double> seekDeltaForKey(int key, int seekStepSec) {
     }
 }
 
+RemoteArrowAction remoteArrowAction(int key, bool controlsShown, bool autoRepeat) {
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    if (!horizontal && key != Qt::Key_Up && key != Qt::Key_Down)
+        return RemoteArrowAction::nothing;
+    if (controlsShown)
+        return RemoteArrowAction::moveFocus;
+    if (autoRepeat)
+        return RemoteArrowAction::nothing;
+    if (horizontal)
+        return key == Qt::Key_Right ? RemoteArrowAction::seekForward : RemoteArrowAction::seekBack;
+    return RemoteArrowAction::showControls;
+}
+
 std::optional<double> seekTargetForKey(int key, double durationSec) {
     if (key == Qt::Key_Home)
         return 0.0;

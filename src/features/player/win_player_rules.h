@@ -13,6 +13,13 @@ namespace kx {
 
 // Arrow left/right: ∓10; J/L: ∓ the gesture step; none for other keys.
 std::optional<double> seekDeltaForKey(int key, int seekStepSec);
+
+// What an arrow of the remote does in the player. Controls hidden: left and right seek
+// 10 s, up and down bring the controls; a held key's repeats do nothing there (one press,
+// one seek). Controls shown: every arrow moves among the controls, repeats too, and none
+// seeks (the seek buttons and the seek bar do, on OK).
+enum class RemoteArrowAction { seekBack, seekForward, showControls, moveFocus, nothing };
+RemoteArrowAction remoteArrowAction(int key, bool controlsShown, bool autoRepeat);
 // Home: 0; End: the duration less 1 s (0 for 1 s or less), none without a duration.
 std::optional<double> seekTargetForKey(int key, double durationSec);
 // Arrow up +1, arrow down −1.

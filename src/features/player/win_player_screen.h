@@ -71,6 +71,9 @@ struct WinPlayerScreenArgs {
     std::chrono::milliseconds hideAfter{3000};
     std::shared_ptr<SessionClock> clock;  // timers and the time stamped on samples
     std::function<void()> onMinimize;
+    // A page of its own over the window (the free HD player), which has no other way out
+    // by keys: Escape with nothing open over the picture leaves it, as "Quay lại" does.
+    bool escapeLeaves = false;
     bool startFullscreen = false;
     QList<PlayerEpisodeItem> episodes;
     std::optional<QString> currentEpisodeId;
@@ -112,6 +115,8 @@ class WinPlayerScreen : public QObject {
     // Everything else.
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
     Q_PROPERTY(QString titleText READ titleText NOTIFY changed)
+    // The picture's own name: it holds the focus while the controls are hidden.
+    Q_PROPERTY(QString frameName READ frameName NOTIFY changed)
     Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
     Q_PROPERTY(bool offline READ offline CONSTANT)
     Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
@@ -206,6 +211,7 @@ public:
 
     bool controlsShown() const;
     QString titleText() const;
+    QString frameName() const;
     QString sourceLine() const;
     bool offline() const { return m_args.offline; }
     QObject* engineObject() const;

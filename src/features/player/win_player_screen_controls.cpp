@@ -252,6 +252,11 @@ QString WinPlayerScreen::titleText() const {
     return winPlayerTitle(shownRequest());
 }
 
+QString WinPlayerScreen::frameName() const {
+    const QString title = titleText();
+    return title.isEmpty() ? QStringLiteral("Trình phát video") : QStringLiteral("Trình phát video: ") + title;
+}
+
 QString WinPlayerScreen::sourceLine() const {
     return winPlayerSourceLine(m_args.offline, shownRequest(), status());
 }

@@ -148,6 +148,8 @@ bool WinPlayerScreen::onEscape() {
     } else if (m_panels.networkOpen()) {
         m_panels.closeNetwork();
         rebuild();
+    } else if (m_args.escapeLeaves) {
+        exit();
     } else {
         return false;
     }
@@ -239,21 +241,24 @@ bool WinPlayerScreen::remoteBack() {
 }
 
 bool WinPlayerScreen::remoteArrow(int key, bool repeat) {
-    if (!controlsShown()) {
-        // Hidden controls: left and right seek, up and down bring the controls.
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            if (DesktopPlayerEngine* player = engine())
-                runWinPlayerCall(player->seekBy(key == Qt::Key_Right ? 10 : -10));
-            return true;
-        }
-        if (!repeat) {
-            poke();
-            m_focus.focusDefault();
-        }
+    const RemoteArrowAction action = remoteArrowAction(key, controlsShown(), repeat);
+    switch (action) {
+    case RemoteArrowAction::seekBack:
+    case RemoteArrowAction::seekForward:
+        if (DesktopPlayerEngine* player = engine())
+            runWinPlayerCall(player->seekBy(action == RemoteArrowAction::seekForward ? 10 : -10));
+        return true;
+    case RemoteArrowAction::showControls:
+        poke();
+        m_focus.focusDefault();
+        return true;
+    case RemoteArrowAction::moveFocus:
+        poke();
+        return m_focus.move(key);
+    case RemoteArrowAction::nothing:
         return true;
     }
-    poke();
-    return m_focus.move(key);
+    return true;
 }
 
 // ---------------------------------------------------------------- subtitle shortcuts

@@ -62,17 +62,21 @@ Column {
         }
     }
 
-    // Desktop: the podium, then the rest in two columns.
+    // Desktop: the podium, then the rest in two columns. The podium's cards share one row,
+    // each at most 340 wide, narrower when the page is; only below 240 each do they wrap.
     Flow {
+        id: podium
         objectName: "ranking-top-cards"
         visible: root.shown === "list" && root.desktop && root.rankingState.topCards.length > 0
         width: root.width
         spacing: 16
+        readonly property int cardCount: Math.max(1, root.rankingState.topCards.length)
+        readonly property real cardWidth: Math.max(240, Math.min(340, Math.floor((width - spacing * (cardCount - 1)) / cardCount)))
         Repeater {
             model: root.desktop ? root.rankingState.topCards : []
             delegate: RankingTopCard {
                 required property var modelData
-                width: 340
+                width: podium.cardWidth
                 row: modelData
                 onOpen: root.rankingState.openTitle(modelData.alias)
             }

@@ -11,6 +11,9 @@ Rectangle {
 
     color: Theme.background
 
+    // Puts the keyboard focus in the search field.
+    function focusField() { field.input.forceActiveFocus() }
+
     Column {
         id: top
         x: 16
@@ -24,6 +27,7 @@ Rectangle {
             text: "Tìm kiếm"
         }
         SearchField {
+            id: field
             width: parent.width
             searchState: root.searchState
         }

@@ -32,7 +32,11 @@ Item {
         phone: Component {
             SearchPhoneBody {
                 searchState: search
-                Component.onCompleted: root.start(true)
+                Component.onCompleted: {
+                    root.start(true)
+                    if (search.focusFieldOnArrival())
+                        focusField()
+                }
             }
         }
         desktop: Component {

@@ -47,8 +47,15 @@ Rectangle {
                     height: 60
                     radius: 14
                     color: Theme.surface
-                    border.width: 2
-                    border.color: Theme.gold
+                    border.width: 1
+                    border.color: Theme.lineStrong
+
+                    // Where the keys type: the chosen look, not the focus ring (a key holds
+                    // the focus).
+                    KxSelectedLook {
+                        show: true
+                        radius: parent.radius
+                    }
 
                     KxIcon {
                         id: searchIcon

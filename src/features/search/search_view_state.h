@@ -81,6 +81,10 @@ public:
     Q_INVOKABLE void goToPage(int page);
 
     QString text() const;
+    // Whether the field takes the keyboard focus as the page arrives: on the phone body
+    // with nothing in the field yet, so typing can start at once; a page arriving with a
+    // query shows its results instead of raising the keyboard over them.
+    Q_INVOKABLE bool focusFieldOnArrival() const { return m_phone && text().isEmpty(); }
     QString committedQuery() const;
     bool searchable() const;
     int filter() const;

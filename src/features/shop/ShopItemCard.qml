@@ -76,6 +76,7 @@ Rectangle {
             bold: true
         }
         ShopCardLine {
+            visible: root.card.hasRequirement === true
             width: parent.width
             label: root.desktop ? "Yêu cầu tu vi" : "Yêu cầu"
             value: root.card.realm

@@ -6,6 +6,7 @@
 #include "data/format.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/shop_repository.h"
+#include "features/ranking/leaderboard.h"
 #include "features/ranking/ranking_screen.h"
 #include "features/shop/shop_image_url.h"
 #include "features/shop/shop_providers.h"
@@ -41,11 +42,18 @@ const ShopItem* findShopItem(const QList<ShopCategory>& categories, const QStrin
 
 }  // namespace
 
+bool shopItemHasRequirement(const ShopItem& item) {
+    return !item.requiredRealm.trimmed().isEmpty();
+}
+
 QVariantList shopItemDetails(const ShopItem& item) {
-    return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Linh thạch")},
-                        {QStringLiteral("value"), formatThousands(item.price)}},
-            QVariantMap{{QStringLiteral("label"), QStringLiteral("Yêu cầu tu vi")},
-                        {QStringLiteral("value"), item.requiredRealm}}};
+    QVariantList details{QVariantMap{{QStringLiteral("label"), QStringLiteral("Linh thạch")},
+                                     {QStringLiteral("value"), formatThousands(item.price)}}};
+    // An item anyone may buy has no requirement line, rather than an empty one.
+    if (shopItemHasRequirement(item))
+        details.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Yêu cầu tu vi")},
+                                   {QStringLiteral("value"), item.requiredRealm}});
+    return details;
 }
 
 struct ShopScreenState::Held {
@@ -252,6 +260,7 @@ QVariantList ShopScreenState::sectionsFor(const QString& key) const {
                 {QStringLiteral("image"), shopImageUrl(item.image, m_held->siteBase).value_or(QString())},
                 {QStringLiteral("price"), formatThousands(item.price)},
                 {QStringLiteral("realm"), item.requiredRealm},
+                {QStringLiteral("hasRequirement"), shopItemHasRequirement(item)},
                 {QStringLiteral("label"), view.label},
                 {QStringLiteral("action"), shopActionName(view.action)},
                 {QStringLiteral("enoughStone"), view.enoughStone},
@@ -433,6 +442,8 @@ QCoro::Task<> ShopScreenState::buy(ShopItem item) {
             co_return;
         toast(result.message.isEmpty() ? QStringLiteral("Đã mua ") + item.title + u'.' : result.message);
         refresh();
+        // The purchase changed the user's own row (gear, tu vi): the kept list is stale.
+        m_held->container->invalidate(leaderboardProvider);
     } catch (const ApiException& error) {
         refusal = error;
     } catch (...) {

@@ -29,8 +29,11 @@ struct ShopPrompts {
     std::function<void(QString text)> toast;
 };
 
-// An item's price and requirement as an enlarged item's label–value rows: maps of
-// "label" and "value".
+// Whether the item asks for a realm of tu vi; without one its card and zoom have no
+// requirement row.
+bool shopItemHasRequirement(const ShopItem& item);
+// An item's price and requirement (when it has one) as an enlarged item's label–value
+// rows: maps of "label" and "value".
 QVariantList shopItemDetails(const ShopItem& item);
 
 class ShopScreenState : public ScreenViewState {

@@ -26,8 +26,46 @@ FocusGroup::FocusGroup(QQuickItem* parent) : QQuickItem(parent) {}
 
 void FocusGroup::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange)
+    if (change == ItemSceneChange) {
         m_keys.watch(value.window);
+        disconnect(m_focusWatch);
+        if (value.window)
+            m_focusWatch = connect(value.window, &QQuickWindow::activeFocusItemChanged, this, &FocusGroup::noteFocus);
+    }
+}
+
+void FocusGroup::setRemembersFocus(bool remembers) {
+    if (remembers == m_remembers)
+        return;
+    m_remembers = remembers;
+    emit remembersFocusChanged();
+}
+
+void FocusGroup::noteFocus() {
+    QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+    if (m_remembers && focused && isAncestorOf(focused) && canTakeFocus(focused))
+        m_last = focused;
+}
+
+QQuickItem* FocusGroup::arrival() const {
+    if (m_last && isAncestorOf(m_last) && canTakeFocus(m_last))
+        return m_last;
+    return firstFocusableIn(const_cast<FocusGroup*>(this));
+}
+
+QQuickItem* FocusGroup::arrivalFor(const QQuickItem* from, QQuickItem* target) {
+    if (!target)
+        return target;
+    for (QQuickItem* at = target->parentItem(); at; at = at->parentItem()) {
+        if (from && at->isAncestorOf(from))
+            break;
+        auto* group = qobject_cast<FocusGroup*>(at);
+        if (group && group->remembersFocus()) {
+            if (QQuickItem* arrival = group->arrival())
+                return arrival;
+        }
+    }
+    return target;
 }
 
 QQuickItem* FocusGroup::nextWithin(QQuickItem* from, bool forward) const {

@@ -4,6 +4,8 @@
 #include "ui/nav/back_keys.h"
 #include "ui/nav/nav_destination.h"
 #include "ui/nav/tv_sidebar_state.h"
+#include "platform/router/router.h"
+#include "ui/screen_context.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -11,6 +13,22 @@
 #include <utility>
 
 namespace kx {
+
+bool tvBackReturnsToOpener(int selectedIndex, const QStringList& stackPaths) {
+    return selectedIndex < 0 && stackPaths.size() >= 2 && stackPaths.at(stackPaths.size() - 2) == u"/tai-khoan";
+}
+
+QStringList tvShellStackPaths(const Router& router) {
+    const RouteNavigator* at = router.rootNavigator();
+    while (at && !at->entries().empty() && at->entries().back().nested)
+        at = at->entries().back().nested;
+    QStringList paths;
+    if (at) {
+        for (const RouteEntry& entry : at->entries())
+            paths.append(entry.state.path);
+    }
+    return paths;
+}
 
 TvShellState::TvShellState(QObject* parent) : QObject(parent) {
     // Precise: a coarse timer may end the exit window or the hold noticeably early.
@@ -78,6 +96,16 @@ void TvShellState::setDestinations(const QVariantList& destinations) {
         emit atHomeChanged();
 }
 
+void TvShellState::setRouter(Router* router) {
+    m_router = router;
+}
+
+Router* TvShellState::router() const {
+    if (m_router)
+        return m_router;
+    return m_view ? ScreenContext::of(m_view).router() : nullptr;
+}
+
 bool TvShellState::mounted() const {
     return m_view && m_view->window();
 }
@@ -119,6 +147,11 @@ bool TvShellState::sidebarKey(int key, bool press, bool autoRepeat) {
 bool TvShellState::contentKey(int key, bool press, bool autoRepeat) {
     if (!press || autoRepeat || !isBackKey(key))
         return false;
+    // Only a page without an entry can have been opened from another page.
+    if (m_selectedIndex < 0) {
+        if (Router* shown = router(); shown && tvBackReturnsToOpener(m_selectedIndex, tvShellStackPaths(*shown)))
+            return shown->pop();
+    }
     return TvSidebarState::focusSelected();
 }
 

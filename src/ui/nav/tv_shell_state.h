@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -21,6 +22,16 @@
 #include <functional>
 
 namespace kx {
+
+class Router;
+
+// Whether Back in a page that has no sidebar entry (`selectedIndex` -1) takes that page
+// away and returns to the page beneath: so it does when the account hub opened it
+// (`stackPaths`, the paths of the shell's pages bottom first), as "Quay lại" would.
+bool tvBackReturnsToOpener(int selectedIndex, const QStringList& stackPaths);
+
+// The paths of the pages in the innermost stack of the router, bottom first.
+QStringList tvShellStackPaths(const Router& router);
 
 class TvShellState : public QObject {
     Q_OBJECT
@@ -70,7 +81,8 @@ public:
     // A key pressed or released while focus is on a sidebar entry; whether it was used. Back presses run sidebar Back (closing the app when it declines); Back
     // releases and repeats are swallowed; any other press ends the hold and goes on.
     Q_INVOKABLE bool sidebarKey(int key, bool press, bool autoRepeat);
-    // A key the page did not use: a Back press moves focus to the selected entry.
+    // A key the page did not use: a Back press returns to the account hub when the page
+    // came from there (see tvBackReturnsToOpener), else moves focus to the selected entry.
     Q_INVOKABLE bool contentKey(int key, bool press, bool autoRepeat);
     // Focus entered (true) or left the page.
     Q_INVOKABLE void setContentFocused(bool focused);
@@ -79,6 +91,8 @@ public:
 
     // Back in the sidebar; false when it is not used (on Home with the exit armed).
     bool sidebarBack();
+    // The router Back may pop; by default the app's router of the view.
+    void setRouter(Router* router);
 
 signals:
     void viewChanged();
@@ -97,6 +111,7 @@ protected:
 
 private:
     bool mounted() const;
+    Router* router() const;
     bool focusInSidebar() const;
     void disarmExit();
     void stopHold();
@@ -107,6 +122,7 @@ private:
 
     QPointer<QQuickItem> m_view;
     QPointer<QQuickItem> m_sidebar;
+    QPointer<Router> m_router;
     WindowKeyWatch m_keys{this};
     QMetaObject::Connection m_windowWatch;
     int m_selectedIndex = -1;

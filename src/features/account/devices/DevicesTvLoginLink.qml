@@ -1,7 +1,7 @@
 import QtQuick
 import Korvanta
 
-// "Đăng nhập TV: quét mã QR trên TV" in a dashed frame (dashes 4 every 7): one button
+// "Đăng nhập TV: nhập mã hiện trên TV" in a dashed frame (dashes 4 every 7): one button
 // for assistive technology, activated by a tap, a click or the activate key, with the
 // gold ring while it has keyboard focus.
 KxTvFocusable {
@@ -14,7 +14,7 @@ KxTvFocusable {
     onActivate: open()
     // The ring follows the keyboard focus highlight, not a tap's focus.
     showRing: focusHighlighted
-    semanticsLabel: "Đăng nhập TV: quét mã QR trên TV"
+    semanticsLabel: "Đăng nhập TV: nhập mã hiện trên TV"
     ringRadius: 12
     ringWidth: 3
     ringGap: 2
@@ -45,7 +45,7 @@ KxTvFocusable {
             }
             KxText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Đăng nhập TV: quét mã QR trên TV"
+                text: "Đăng nhập TV: nhập mã hiện trên TV"
                 style: KxTextStyles.itemTitle
                 font.pixelSize: 14
                 font.weight: Font.DemiBold

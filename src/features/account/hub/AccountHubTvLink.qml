@@ -14,7 +14,7 @@ AccountDashedBox {
     KxTvFocusable {
         width: root.width
         ringRadius: 12
-        semanticsLabel: "Đăng nhập TV: quét mã QR trên TV"
+        semanticsLabel: "Đăng nhập TV: nhập mã hiện trên TV"
         onActivate: root.activate()
 
         Item {
@@ -32,7 +32,7 @@ AccountDashedBox {
                 x: qr.x + qr.width + 12
                 width: parent.width - x - 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Đăng nhập TV: quét mã QR trên TV"
+                text: "Đăng nhập TV: nhập mã hiện trên TV"
                 style: KxTextStyles.itemTitle
                 font.pixelSize: 14
                 font.weight: Font.DemiBold

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // A row of the TV account hub, 56 high: the label and, when given, a smaller muted value
-// after it. Light with a dark label while focused; a sign-out row's label is coral.
+// after it. Light with a dark label while focused; a sign-out row's label is coral. The
+// label is read whole first: on a narrow screen the value gives way ("0.1.0 · mới…").
 KxTvFocusable {
     id: root
 
@@ -24,10 +25,10 @@ KxTvFocusable {
         color: root.focused ? Theme.cream : Theme.surface
 
         Text {
+            id: label
             anchors.left: parent.left
             anchors.leftMargin: 20
-            anchors.right: value.left
-            anchors.rightMargin: 12
+            width: Math.min(implicitWidth, parent.width - 40)
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -43,7 +44,8 @@ KxTvFocusable {
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width * 0.55)
+            width: Math.max(0, Math.min(implicitWidth, parent.width - 40 - 12 - label.width))
+            visible: width > 24
             elide: Text.ElideRight
             maximumLineCount: 1
             textFormat: Text.PlainText

@@ -186,6 +186,8 @@ Rectangle {
 
                 KxFocusGroup {
                     objectName: "tv-account-grid"
+                    // Right from the menu lands on the first row, or the row last used.
+                    remembersFocus: true
                     x: 380 + 32
                     width: parent.width - x
                     height: parent.height

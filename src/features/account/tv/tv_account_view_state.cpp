@@ -43,7 +43,8 @@ std::vector<TvAccountSection> tvAccountSections(const TvAccountInputs& inputs) {
     sections.push_back({QStringLiteral("Xem phim"),
                         {{QStringLiteral("history"), QStringLiteral("Lịch sử xem"), {}},
                          {QStringLiteral("ranking"), QStringLiteral("Bảng xếp hạng"), {}},
-                         {QStringLiteral("notifications"), QStringLiteral("Thông báo"), {}}}});
+                         {QStringLiteral("notifications"), QStringLiteral("Thông báo"), {}},
+                         {QStringLiteral("downloads"), QStringLiteral("Đã tải"), {}}}});
     TvAccountSection vip{QStringLiteral("VIP và ủng hộ"), {}};
     if (!inputs.purchaseBlocked)
         vip.rows.push_back({QStringLiteral("buy-vip"), QStringLiteral("Mua VIP"), tvQrValue});
@@ -312,6 +313,7 @@ void TvAccountViewState::activate(const QString& rowId) {
         {QStringLiteral("history"), QStringLiteral("/lich-su-xem")},
         {QStringLiteral("ranking"), QStringLiteral("/bang-xep-hang")},
         {QStringLiteral("notifications"), QStringLiteral("/thong-bao")},
+        {QStringLiteral("downloads"), QStringLiteral("/da-tai")},
         {QStringLiteral("buy-vip"), QStringLiteral("/mua-vip")},
         {QStringLiteral("payment-history"), QStringLiteral("/lich-su-thanh-toan")},
         {QStringLiteral("donate"), QStringLiteral("/donate")},

@@ -20,7 +20,7 @@ TvScaledCanvas {
     }
     Component.onCompleted: donateState.open()
 
-    // A 52-high pill: a check mark before the label while selected, a gold border when
+    // A 52-high pill: a check mark before the label and the kit's chosen look while
     // selected, light fill while focused; a disabled chip is grey and takes no focus.
     component TvChip: KxTvFocusable {
         id: chip
@@ -39,8 +39,10 @@ TvScaledCanvas {
             implicitHeight: 52
             radius: 26
             color: chip.focused ? Theme.cream : Theme.surfaceHigh
-            border.width: chip.selected ? 2 : 0
-            border.color: Theme.gold
+            KxSelectedLook {
+                show: chip.selected && !chip.focused
+                radius: parent.radius
+            }
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -197,9 +199,12 @@ TvScaledCanvas {
         Item {
             Flickable {
                 id: left
-                x: 56
+                // Room inside the clipped area for the focus ring of a control at its
+                // edge (the ring stands 7 outside it).
+                readonly property real ringRoom: 10
+                x: 56 - ringRoom
                 y: 40
-                width: parent.width - 112 - 400 - 48
+                width: parent.width - 112 - 400 - 48 + 2 * ringRoom
                 height: parent.height - 80
                 contentHeight: leftColumn.implicitHeight
                 clip: true
@@ -224,7 +229,8 @@ TvScaledCanvas {
 
                 Column {
                     id: leftColumn
-                    width: left.width
+                    x: left.ringRoom
+                    width: left.width - 2 * left.ringRoom
                     spacing: 18
 
                     Heading {

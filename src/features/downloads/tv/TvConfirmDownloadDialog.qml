@@ -64,8 +64,14 @@ TvDialogPopup {
             height: cardColumn.implicitHeight + 2 * 16
             radius: 14
             color: Theme.surfaceHigh
-            border.width: outlined ? 3 : 1
-            border.color: outlined ? Theme.gold : Theme.line
+            border.width: 1
+            border.color: Theme.line
+
+            // The place of the focused button: chosen, not focused (the button is).
+            KxSelectedLook {
+                show: card.outlined
+                radius: card.radius
+            }
 
             Column {
                 id: cardColumn

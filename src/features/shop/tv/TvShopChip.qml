@@ -1,8 +1,8 @@
 import QtQuick
 import Korvanta
 
-// One tab chip of the TV shop: a 48-high pill, light while focused, gold-bordered while
-// selected. The selected chip asks for the first focus; activating a chip chooses it.
+// One tab chip of the TV shop: a 48-high pill, light while focused, the kit's chosen look
+// while selected. The selected chip asks for the first focus; activating a chip chooses it.
 KxTvFocusable {
     id: root
 
@@ -29,10 +29,12 @@ KxTvFocusable {
             width: root.width
             height: root.height
             radius: 24
-            color: root.focused ? Theme.cream : root.selected ? Theme.line : Theme.surface
-            border.width: root.selected && !root.focused ? 2 : 0
-            border.color: Theme.gold
+            color: root.focused ? Theme.cream : Theme.surface
             Behavior on color { ColorAnimation { duration: 120 } }
+            KxSelectedLook {
+                show: root.selected && !root.focused
+                radius: parent.radius
+            }
         }
         Text {
             id: caption

@@ -1,7 +1,7 @@
 import QtQuick
 import Korvanta
 
-// The TV story pages' pill: light while focused, gold while selected.
+// The TV story pages' pill: light while focused, the kit's chosen look while selected.
 KxTvFocusable {
     id: root
 
@@ -25,9 +25,13 @@ KxTvFocusable {
         implicitWidth: face.implicitWidth + 36
         implicitHeight: 44
         radius: 22
-        color: root.focused ? "#F4F2ED" : root.selected ? "#2A2611" : "#141C17"
-        border.color: root.focused ? "#2A3A2F" : root.selected ? "#E9C04F" : "#2A3A2F"
+        color: root.focused ? "#F4F2ED" : "#141C17"
+        border.color: "#2A3A2F"
         border.width: 1
+        KxSelectedLook {
+            show: root.selected && !root.focused
+            radius: parent.radius
+        }
         KxText {
             id: face
             anchors.centerIn: parent

@@ -11,6 +11,15 @@ Item {
     property bool desktop: false
     readonly property string phase: payment ? payment.phase : "loading"
 
+    // Toasts float above the phone page's buttons at the bottom (with 8 between), not over them.
+    Binding {
+        target: root.payment
+        property: "toastClearance"
+        value: !root.desktop && body.visible && actions.visible
+               ? Math.max(0, root.height - (body.y + actions.y - body.contentY)) - 16 + 8
+               : 0
+    }
+
     Item {
         id: frame
         width: root.desktop ? Math.min(480, root.width) : root.width

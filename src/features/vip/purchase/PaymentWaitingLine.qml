@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // A gold spinner and a status text, centred, read out when it changes. The spinner
-// turns in steps, so a long wait redraws the page 20 times a second, not at every frame.
+// turns in steps, with the text where a countdown changes it every second, so a long
+// wait redraws the page once a second, not at every frame.
 Item {
     id: root
     objectName: "payment-waiting-line"
@@ -13,6 +14,7 @@ Item {
     property real gap: 8
 
     implicitHeight: Math.max(spinner.height, line.implicitHeight)
+    onTextChanged: spinner.stepNow()
 
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
@@ -28,7 +30,9 @@ Item {
             size: root.spinnerSize
             color: Theme.gold
             // The line stays up while the transfer is awaited, for up to the QR's life.
-            stepsPerTurn: 18
+            longWait: true
+            // Its own step waits a little longer than the countdown's second.
+            stepMs: 1250
         }
         KxText {
             id: line

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -140,7 +142,7 @@ QCoro::Task<> PaymentPageState::recreateFlow(qint64 months) {
             m_held->router->replace(paymentPath(order.orderCode, m_held->fromMovie));
     } catch (...) {
         if (self && screen().mounted())
-            showVipToast(view(), paymentCreateErrorMessage(std::current_exception()));
+            showVipToast(view(), paymentCreateErrorMessage(std::current_exception()), m_toastClearance);
     }
     if (self && screen().mounted()) {
         m_held->recreating = false;
@@ -170,15 +172,15 @@ QCoro::Task<> PaymentPageState::saveFlow(QString payload) {
         co_return;
     switch (outcome) {
     case QrSaveOutcome::saved:
-        showVipToast(view(), QStringLiteral("Đã lưu ảnh mã QR."));
+        showVipToast(view(), QStringLiteral("Đã lưu ảnh mã QR."), m_toastClearance);
         break;
     case QrSaveOutcome::cancelled:
         break;
     case QrSaveOutcome::failed:
-        showVipToast(view(), QStringLiteral("Không lưu được ảnh mã QR. Kiểm tra quyền lưu ảnh rồi thử lại."));
+        showVipToast(view(), QStringLiteral("Không lưu được ảnh mã QR. Kiểm tra quyền lưu ảnh rồi thử lại."), m_toastClearance);
         break;
     case QrSaveOutcome::unsupported:
-        showVipToast(view(), QStringLiteral("Thiết bị này chưa hỗ trợ lưu ảnh."));
+        showVipToast(view(), QStringLiteral("Thiết bị này chưa hỗ trợ lưu ảnh."), m_toastClearance);
         break;
     }
     m_held->saving = false;
@@ -197,14 +199,14 @@ QCoro::Task<> PaymentPageState::checkoutFlow(QString address) {
                                                 m_held->container->read(paymentGatewayHostsProvider));
     const bool opened = co_await std::move(opening);
     if (!opened && self && screen().mounted())
-        showVipToast(view(), QStringLiteral("Không mở được trang thanh toán."));
+        showVipToast(view(), QStringLiteral("Không mở được trang thanh toán."), m_toastClearance);
 }
 
 void PaymentPageState::copy(const QString& what) {
     if (what == QLatin1String("order"))
-        copyWithToast(view(), m_held->orderCode, QStringLiteral("Đã chép mã đơn."));
+        copyWithToast(view(), m_held->orderCode, QStringLiteral("Đã chép mã đơn."), m_toastClearance);
     else if (what == QLatin1String("purpose") && !body().purpose.isEmpty())
-        copyWithToast(view(), body().purpose, QStringLiteral("Đã chép nội dung chuyển khoản."));
+        copyWithToast(view(), body().purpose, QStringLiteral("Đã chép nội dung chuyển khoản."), m_toastClearance);
 }
 
 void PaymentPageState::back(bool paid) {
@@ -258,6 +260,14 @@ void PaymentPageState::setDesktop(bool desktop) {
         return;
     m_held->desktop = desktop;
     emit changed();
+}
+
+void PaymentPageState::setToastClearance(qreal clearance) {
+    clearance = std::max<qreal>(0, clearance);
+    if (qFuzzyCompare(clearance + 1, m_toastClearance + 1))
+        return;
+    m_toastClearance = clearance;
+    emit toastClearanceChanged();
 }
 
 const PaymentViewState& PaymentPageState::state() const {

@@ -24,6 +24,9 @@ class PaymentPageState : public ScreenViewState {
     Q_PROPERTY(QString orderCode READ orderCode WRITE setOrderCode NOTIFY changed)
     Q_PROPERTY(bool fromMovie READ fromMovie WRITE setFromMovie NOTIFY changed)
     Q_PROPERTY(bool desktop READ desktop WRITE setDesktop NOTIFY changed)
+    // The room the view's buttons at the bottom of the window take: the page's toasts
+    // float above them rather than over them.
+    Q_PROPERTY(qreal toastClearance READ toastClearance WRITE setToastClearance NOTIFY toastClearanceChanged)
     // "loading", "waiting", "paid", "closed" or "error".
     Q_PROPERTY(QString phase READ phase NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -80,6 +83,8 @@ public:
     void setFromMovie(bool fromMovie);
     bool desktop() const;
     void setDesktop(bool desktop);
+    qreal toastClearance() const { return m_toastClearance; }
+    void setToastClearance(qreal clearance);
     const PaymentViewState& state() const;
     QString phase() const;
     bool loading() const;
@@ -111,6 +116,7 @@ public:
 
 signals:
     void changed();
+    void toastClearanceChanged();
 
 private:
     struct Held;
@@ -120,6 +126,7 @@ private:
     QCoro::Task<> checkoutFlow(QString address);
 
     std::unique_ptr<Held> m_held;
+    qreal m_toastClearance = 0;
 };
 
 QVariantList vipInfoRowsVariant(const QList<VipInfoRowView>& rows);

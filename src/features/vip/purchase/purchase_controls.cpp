@@ -78,20 +78,20 @@ qint64 vipLinhthachPrice(const VipPlan& plan) {
     return plan.linhthachPrice >= 1 ? plan.linhthachPrice : plan.amount / 250;
 }
 
-void showVipToast(QQuickItem* context, const QString& text) {
+void showVipToast(QQuickItem* context, const QString& text, qreal clearance) {
     SnackBarMessenger* snacks = SnackBarMessenger::of(context);
     if (!snacks)
         return;
     snacks->hideCurrent();
-    snacks->show(text, vipToastMs);
+    snacks->show(text, vipToastMs, {}, {}, clearance);
 }
 
-void copyWithToast(QQuickItem* context, const QString& text, const QString& toast) {
+void copyWithToast(QQuickItem* context, const QString& text, const QString& toast, qreal clearance) {
     const QPointer<QQuickItem> screen(context);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
     if (screen)
-        showVipToast(screen, toast);
+        showVipToast(screen, toast, clearance);
 }
 
 QString purchaseBlockedNote() {

@@ -59,10 +59,11 @@ QList<VipInfoRowView> paidInfoRows(const PaymentViewState& state);
 // The stones price of a plan: its own when at least 1, else one stone per 250 đồng.
 qint64 vipLinhthachPrice(const VipPlan& plan);
 
-// Hides the toast on screen and shows `text`.
-void showVipToast(QQuickItem* context, const QString& text);
+// Hides the toast on screen and shows `text`, `clearance` above its usual place (the room
+// the page's own buttons at the bottom need).
+void showVipToast(QQuickItem* context, const QString& text, qreal clearance = 0);
 // Copies `text` to the clipboard, then toasts while the screen is still shown.
-void copyWithToast(QQuickItem* context, const QString& text, const QString& toast);
+void copyWithToast(QQuickItem* context, const QString& text, const QString& toast, qreal clearance = 0);
 
 // The line under "Mua VIP" that says when purchase in the app opens.
 QString purchaseBlockedNote();

@@ -114,6 +114,7 @@ TvScaledCanvas {
                             anchors.verticalCenter: parent.verticalCenter
                             size: 18
                             color: Theme.gold
+                            longWait: true
                         }
                         Line {
                             objectName: "tv-pay-status-text"
