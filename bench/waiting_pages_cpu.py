@@ -66,9 +66,11 @@ def tv_pages(results):
         app.press(OK, tv_road.in_page, "the donation page opened", PAGE_WAIT)
         app.wait_shown("Tạo mã QR PayOS", "the donation page")
         app.settle(tv_road.in_page, "the donation page takes the focus", PAGE_WAIT)
-        # An amount chosen, then its QR code.
+        # An amount and a fund chosen, then its QR code.
         app.press_until(UP, tv_road.amount_chip, "up to the amounts", limit=6)
         app.press(OK, tv_road.amount_chip, "an amount chosen")
+        app.press(UP, tv_road.in_page, "up to the funds")
+        app.press(OK, tv_road.in_page, "a fund chosen")
         app.press_until(DOWN, "~Tạo mã QR PayOS", "down to Tạo mã QR PayOS", limit=6)
         app.press(OK, what="Tạo mã QR PayOS", wait=PAGE_WAIT)
         app.wait_shown("Đổi số tiền", "the donation QR code")

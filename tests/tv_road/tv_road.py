@@ -434,10 +434,12 @@ def road_announcement(app):
     to_entry(app, "Trang chủ")
     banner = "~Thông báo: "
     for way in ("Đóng", BACK):
-        # Beside the sidebar's top entry lies the banner.
+        # Right from the sidebar's top entry goes into the page (the banner beside it, or
+        # the element the page remembers); Up from there reaches the banner at its top.
         to_sidebar(app, "to the announcement banner")
         app.press_until(UP, sidebar_entry("Tìm"), "to the sidebar's top entry")
-        app.press(RIGHT, banner, "to the announcement banner")
+        app.press(RIGHT, in_page, "into the page from the sidebar's top entry")
+        app.press_until(UP, banner, "Up to the announcement banner", limit=8)
         app.press(OK, "Đóng", "the announcement's detail: Đóng takes the focus")
         app.press(OK if way == "Đóng" else BACK, banner, f"the announcement's detail closed by {way!r}")
     app.press(DOWN, lambda node: in_page(node) and not matches(node, banner), "Down from the banner into Home")

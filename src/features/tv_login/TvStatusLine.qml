@@ -27,9 +27,8 @@ TvStatusLineItem {
     }
     Component {
         id: spinnerMark
-        // Turns at the frame rate: with this line stepping, the TV home's focus no longer
-        // went from the sidebar's top entry to the announcement banner.
-        KxSpinner { objectName: "tv-status-spinner"; size: 20; color: Theme.gold }
+        // The line can stand for minutes (a code or a QR awaited on a phone).
+        KxSpinner { objectName: "tv-status-spinner"; size: 20; color: Theme.gold; longWait: true }
     }
     Component {
         id: checkMark

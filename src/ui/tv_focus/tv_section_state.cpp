@@ -1,5 +1,6 @@
 #include "ui/tv_focus/tv_section_state.h"
 
+#include "ui/focus_search.h"
 #include "ui/nav/tv_sidebar_state.h"
 #include "ui/tv_focus/tv_focus_memory.h"
 #include "ui/tv_focus/tv_focus_node.h"
@@ -268,11 +269,24 @@ bool TvSectionState::key(int key) {
     case Qt::Key_Down:
         if (!m_region)
             return false;
-        m_region->moveVertical(this, key == Qt::Key_Down);
+        if (!m_region->moveVertical(this, key == Qt::Key_Down))
+            moveBeyondRegion(key == Qt::Key_Down ? FocusDirection::down : FocusDirection::up);
         return true;
     default:
         return false;
     }
+}
+
+void TvSectionState::moveBeyondRegion(FocusDirection direction) {
+    // Past the region's first or last row lies what the page shows beside it (the
+    // announcement banner over the home): the nearest element that way, within the page.
+    TvFocusNode* node = existingNode(focusedIndex());
+    QQuickItem* from = node ? node->item() : nullptr;
+    if (!from || !from->hasActiveFocus())
+        return;
+    QQuickItem* target = focusableInDirection(from, direction);
+    if (target && !(m_view && m_view->isAncestorOf(target)))
+        target->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void TvSectionState::onNodeFocused(int index) {

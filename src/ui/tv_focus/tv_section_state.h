@@ -21,6 +21,7 @@ namespace kx {
 
 class TvFocusNode;
 class TvFocusRegionState;
+enum class FocusDirection;
 
 class TvSectionState : public QObject {
     Q_OBJECT
@@ -104,6 +105,7 @@ private:
     // Focuses `target` once a frame has built it; a busy view may take a few frames.
     void focusWhenBuilt(int target, int framesLeft);
     void onNodeFocused(int index);
+    void moveBeyondRegion(FocusDirection direction);
     void revealSection();
 
     QPointer<QQuickItem> m_view;
