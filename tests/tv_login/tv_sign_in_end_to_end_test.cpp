@@ -199,7 +199,9 @@ TEST_F(TvSignInEndToEnd, BackWithNothingBeneathGoesHome) {
     ASSERT_FALSE(router->canPop());
     kxtest::QmlViewFixture page(QSize(1280, 720));
     ASSERT_TRUE(page.load(QUrl(QStringLiteral("qrc:/Korvanta/features/tv_login/TvLoginScreen.qml")))) << page.errors().toStdString();
-    ASSERT_TRUE(kxtest::runUntil([&] { return page.find("tv-code") && page.find("tv-code")->isVisible(); }));
+    // The code, the page's one thing to read, holds the focus; Back still leaves from it.
+    ASSERT_TRUE(kxtest::runUntil([&] { return page.find("tv-code") && !page.find("tv-code")->property("text").toString().isEmpty(); }));
+    EXPECT_TRUE(page.find("tv-code")->hasActiveFocus());
     QTest::keyClick(&page.view(), Qt::Key_Escape);
     EXPECT_EQ(router->location(), "/");
 }

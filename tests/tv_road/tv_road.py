@@ -408,7 +408,7 @@ def walk_sidebar(app, signed_in):
         open_entry(app, label)
         if not signed_in and label in ("Yêu thích", "Tài khoản"):
             app.wait_shown(SIGN_IN_PAGE, f"{label} signed out")
-            app.settle(SIGN_IN_PAGE, f"{label} signed out: the sign-in page holds the focus")
+            app.settle("~Mã đăng nhập ", f"{label} signed out: the sign-in code holds the focus")
             app.press(BACK, in_page, f"{label} signed out: Back leaves the sign-in page")
             app.wait_shown("~Xem tập", f"{label} signed out: Back goes home")
             to_sidebar(app, "home")

@@ -97,7 +97,8 @@ Item {
                 }
                 Text {
                     objectName: "tv-code"
-                    visible: flowState.hasCode
+                    // Shown through its opacity, so that it holds the focus from the start.
+                    opacity: flowState.hasCode ? 1 : 0
                     width: parent.width
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
@@ -111,8 +112,12 @@ Item {
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 24
                     maximumLineCount: 1
+                    // Nothing on the page is pressed: the code holds the focus, so a
+                    // screen reader starts on it (Back still reaches the page around).
+                    Component.onCompleted: forceActiveFocus(Qt.OtherFocusReason)
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: flowState.codeSpoken
+                    Accessible.name: flowState.hasCode ? flowState.codeSpoken : "Đang lấy mã đăng nhập…"
+                    Accessible.focusable: true
                 }
             }
 
