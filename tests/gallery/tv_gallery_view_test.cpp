@@ -9,6 +9,7 @@
 #include "features/gallery/movie_gallery_state.h"
 #include "features/gallery/tv_gallery_layout.h"
 #include "input_events.h"
+#include "platform/async/spawn.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "theme/app_fonts.h"
@@ -138,6 +139,24 @@ TEST_F(TvGalleryViewTest, HoldingBackClosesOnce) {
         key(Qt::Key_Escape, true);
     kxtest::runFor(300);
     EXPECT_EQ(router().location(), "/phim/tu-chon");
+}
+
+TEST_F(TvGalleryViewTest, BackHandsTheOpenerTheImageShownLast) {
+    const auto title = kx::movieDetailProvider(tvGalleryAlias).overrideWithValue(galleryTitle(base, true, true, 2));
+    open({"/", "/phim/tu-chon", "/phim/tu-chon/anh?i=1"}, {title});
+    ASSERT_TRUE(router().pop());
+    std::optional<QVariant> shownLast;
+    bool left = false;
+    kx::spawn(router().pushForResult(QStringLiteral("/phim/tu-chon/anh?i=1")),
+              [&](const std::optional<QVariant>& result) { shownLast = result; left = true; },
+              [](std::exception_ptr) {});
+    ASSERT_TRUE(kxtest::runUntil([&] { return state() && state()->status() == "viewer"; }));
+    key(Qt::Key_Right);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return left; }));
+    EXPECT_EQ(router().location(), "/phim/tu-chon");
+    ASSERT_TRUE(shownLast.has_value());
+    EXPECT_EQ(shownLast->toInt(), 2);
 }
 
 TEST_F(TvGalleryViewTest, OneImageHasDimArrowsAndOneGoldDot) {

@@ -796,15 +796,18 @@ def road_vip_title(app):
 
 def road_gallery(app):
     """From the title page, an image of its strip opened in the gallery viewer, which
-    keeps the focus and steps with ▶; Back closes it onto the image that opened it."""
+    keeps the focus and steps with ▶; Back closes it onto the thumbnail of the image it
+    showed last."""
     opener = app.press_until(RIGHT, "~Xem ảnh ", "from the watch button to the image strip", limit=6).name
     # The viewer holds the focus, named by the image it shows.
     first = app.press(OK, "~Ảnh ", "the gallery viewer opened", PAGE_WAIT).name
     app.wait_shown("Bấm Back để quay lại", "the gallery viewer")
     shown, count = first.removeprefix("Ảnh ").split("/")
+    last = opener
     if int(shown) < int(count):
         app.press(RIGHT, f"Ảnh {int(shown) + 1}/{count}", "▶ in the gallery steps to the next image")
-    app.press(BACK, opener, "Back closes the gallery onto its image", PAGE_WAIT)
+        last = f"Xem ảnh {int(shown) + 1}/{count}"
+    app.press(BACK, last, "Back closes the gallery onto the image shown last", PAGE_WAIT)
 
 
 def road_episode_row(app):

@@ -67,6 +67,10 @@ GalleryEffects GalleryEffects::forView(QQuickItem* view) {
         if (Router* router = ScreenContext::of(item).router())
             router->pop();
     };
+    effects.popWithResult = [item](const QVariant& result) {
+        if (Router* router = ScreenContext::of(item).router())
+            router->popWithResult(result);
+    };
     effects.go = [item](const QString& location) {
         if (Router* router = ScreenContext::of(item).router())
             router->go(location);
@@ -362,7 +366,10 @@ QCoro::Task<> MovieGalleryState::saveAsync() {
 
 void MovieGalleryState::close() {
     if (m_held->effects.canPop && m_held->effects.canPop()) {
-        m_held->effects.pop();
+        if (m_held->effects.popWithResult)
+            m_held->effects.popWithResult(index());
+        else
+            m_held->effects.pop();
         return;
     }
     if (m_held->effects.go)

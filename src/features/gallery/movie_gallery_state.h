@@ -30,6 +30,8 @@ class ProviderContainer;
 struct GalleryEffects {
     std::function<bool()> canPop;
     std::function<void()> pop;
+    // Pops, handing the page that opened the viewer the index of the image shown last.
+    std::function<void(const QVariant&)> popWithResult;
     std::function<void(const QString&)> go;
     // Hides the snack being shown, then shows the text; taken before a save waits.
     std::function<std::function<void(const QString&)>()> snackHost;

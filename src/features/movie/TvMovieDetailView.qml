@@ -468,6 +468,15 @@ FocusScope {
                             font.pixelSize: 14
                         }
                     }
+                    // Back from the gallery lands on the image it showed last.
+                    Connections {
+                        target: tv
+                        function onGalleryClosedAt(index) {
+                            const shown = thumbRepeater.itemAt(index)
+                            if (shown)
+                                shown.forceActiveFocus()
+                        }
+                    }
                     Flickable {
                         id: thumbs
                         x: -root.ringRoom
@@ -488,6 +497,7 @@ FocusScope {
                                 id: thumbRow
                                 spacing: 12
                                 Repeater {
+                                    id: thumbRepeater
                                     model: tv.images
                                     KxTvFocusable {
                                         id: thumb

@@ -187,6 +187,14 @@ MovieDetailScreenEffects MovieDetailScreenEffects::forView(QQuickItem* view) {
             }
         }(item, std::move(location));
     };
+    effects.pushForResult = [item](QString location) -> QCoro::Task<std::optional<QVariant>> {
+        return [](QPointer<QQuickItem> from, QString to) -> QCoro::Task<std::optional<QVariant>> {
+            Router* router = ScreenContext::of(from).router();
+            if (!router)
+                co_return std::nullopt;
+            co_return co_await router->pushForResult(to);
+        }(item, std::move(location));
+    };
     effects.context = [item] { return item.data(); };
     return effects;
 }

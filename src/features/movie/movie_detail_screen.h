@@ -90,6 +90,9 @@ struct MovieDetailScreenEffects {
     std::function<void()> pop;
     // Pushes the location and completes once its page has left; none: a plain push.
     std::function<QCoro::Task<>(QString location)> pushAndWait;
+    // Pushes the location and completes, once its page has left, with the value it left
+    // with; none: a plain push.
+    std::function<QCoro::Task<std::optional<QVariant>>(QString location)> pushForResult;
     // Hides the current snack message, then shows the text for 3 seconds.
     std::function<void(const QString&)> showSnack;
     std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)> confirm;

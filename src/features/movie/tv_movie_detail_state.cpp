@@ -438,8 +438,21 @@ void TvMovieDetailState::buyVip() {
 }
 
 void TvMovieDetailState::openImage(int index) {
-    if (m_screen)
-        m_screen->effects().push(Routes::movieGallery(m_screen->alias(), index));
+    if (!m_screen)
+        return;
+    const QString location = Routes::movieGallery(m_screen->alias(), index);
+    const auto& pushForResult = m_screen->effects().pushForResult;
+    if (!pushForResult) {
+        m_screen->effects().push(location);
+        return;
+    }
+    // The viewer leaves with the image it showed last: Back lands on that thumbnail.
+    spawn(pushForResult(location),
+          [self = QPointer(this)](const std::optional<QVariant>& shown) {
+              if (self && shown && shown->canConvert<int>())
+                  emit self->galleryClosedAt(shown->toInt());
+          },
+          [](std::exception_ptr) {});
 }
 
 void TvMovieDetailState::retry() {

@@ -159,6 +159,8 @@ signals:
     void groupsAboutToChange();
     void groupsChanged();
     void vipDialogChanged();
+    // The gallery opened from the image strip closed on the image at `index`.
+    void galleryClosedAt(int index);
 
 private:
     void rebuild();
