@@ -78,10 +78,13 @@ FocusScope {
                         contentY = Math.max(0, top - 20)
                 }
 
+                // Spaced so that the whole column, the voice chips too, fits the 720-pixel
+                // canvas below the announcement banner: nothing is cut off before it is
+                // focused, and focusing it does not scroll the title under the banner.
                 Column {
                     id: facts
                     width: parent.width
-                    spacing: 14
+                    spacing: 10
 
                     KxText {
                         width: parent.width
@@ -139,11 +142,9 @@ FocusScope {
                         }
                     }
 
-                    Item { width: 1; height: 4 }
-
                     Column {
                         width: parent.width
-                        spacing: 12
+                        spacing: 8
                         KxTvButton {
                             objectName: "story-resume"
                             width: parent.width
@@ -197,7 +198,7 @@ FocusScope {
 
                     KxText {
                         visible: root.detail.voiceChips.length > 0
-                        topPadding: 6
+                        topPadding: 2
                         text: "Giọng đọc mặc định"
                         style: StoryText.tv(16, Theme.textMuted, 0, Font.DemiBold)
                     }
