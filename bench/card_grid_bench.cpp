@@ -10,6 +10,8 @@
 // first, so a scroll from the top again would find none of them in memory and decode
 // each from the disk cache again, every card showing its placeholder for a frame, and
 // draw about two frames more per step.
+// Under OpenGL each pass also counts the frames the window drew per step; over pictures
+// in memory more than 1.1 per step fails the run (exit status 1).
 // Prints a table; uses a temporary folder only. `card_grid_bench SCENE.qml` draws that
 // scene instead (the same root properties and a grid named "grid"), to compare a card
 // variant with the built-in one side by side; `bench/empty_scroll_scene.qml` is the floor,
@@ -139,16 +141,27 @@ void report(const char* what, const std::vector<double>& frames) {
                 frames.size(), s.median, s.p95, s.worst, s.mean);
 }
 
+// Over pictures in memory a step draws its own frame and nothing after it: a second
+// frame per step (cells built or changed once the step's frame is drawn) fails the run.
+constexpr double kMostFramesPerStep = 1.1;
+
 // Runs a pass and reports it; under OpenGL also how many frames the window drew in it,
-// the timed ones and any drawn between steps.
-std::vector<double> reportPass(const char* what, QQuickView& view, QQuickItem* gridView, qreal step,
-                               std::vector<Phases>* phases = nullptr) {
+// the timed ones and any drawn between steps, per step. With `gated`, more than
+// kMostFramesPerStep frames per step clears `passed`.
+std::vector<double> reportPass(const char* what, QQuickView& view, QQuickItem* gridView, qreal step, bool gated,
+                               bool& passed, std::vector<Phases>* phases = nullptr) {
     const int swappedBefore = kxbench::framesSwapped(view);
     std::vector<double> frames = scrollPass(view, gridView, step, phases);
     report(what, frames);
-    if (!kxbench::drawsInSoftware(view))
-        std::printf("  frames drawn in the pass: %d for %zu steps\n", kxbench::framesSwapped(view) - swappedBefore,
-                    frames.size());
+    if (!kxbench::drawsInSoftware(view) && !frames.empty()) {
+        const int drawn = kxbench::framesSwapped(view) - swappedBefore;
+        const double perStep = double(drawn) / frames.size();
+        const bool over = gated && perStep > kMostFramesPerStep;
+        std::printf("  frames drawn in the pass: %d for %zu steps, %.2f per step%s\n", drawn, frames.size(), perStep,
+                    over ? " (FAILED: more than 1.1)" : "");
+        if (over)
+            passed = false;
+    }
     return frames;
 }
 
@@ -188,7 +201,8 @@ int main(int argc, char** argv) {
 
     std::printf("grid of 500 desktop cards in a 1280 x 800 window, %s, pixel ratio %.2f\n",
                 qPrintable(kxbench::rendererDescription(view)), view.effectiveDevicePixelRatio());
-    reportPass("scroll 60 px/frame, pictures arriving", view, gridView, 60);
+    bool passed = true;
+    reportPass("scroll 60 px/frame, pictures arriving", view, gridView, 60, false, passed);
     // Let the last downloads land, then scroll again over pictures in memory.
     QElapsedTimer settle;
     settle.start();
@@ -196,9 +210,10 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     gridView->setProperty("contentY", 0);
     std::vector<Phases> phases;
-    const std::vector<double> inMemory = reportPass("scroll 60 px/frame, pictures in memory", view, gridView, 60, &phases);
+    const std::vector<double> inMemory =
+        reportPass("scroll 60 px/frame, pictures in memory", view, gridView, 60, true, passed, &phases);
     reportPhases(inMemory, phases, kxbench::drawsInSoftware(view) ? "grab" : "swap");
-    reportPass("scroll 240 px/frame, pictures in memory", view, gridView, 240);
+    reportPass("scroll 240 px/frame, pictures in memory", view, gridView, 240, true, passed);
 
     const qint64 bytes = posters.loader->memoryBytes();
     std::printf("pictures requested: %d; decoded pictures in memory: %.1f MiB of the loader's %.0f MiB (the app's "
@@ -207,5 +222,5 @@ int main(int argc, char** argv) {
                 kx::ImageLoaderOptions{}.memoryCacheBytes / 1048576.0,
                 posters.served > 0 ? bytes / 1024.0 / std::max(1, posters.served) : 0.0, 600.0 * 900 * 4 / 1024);
     kx::ProviderContainer::setGlobal(nullptr);
-    return 0;
+    return passed ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 namespace kx::http {
 
@@ -325,7 +326,7 @@ void NetworkTransport::useManager(std::unique_ptr<QNetworkAccessManager> manager
 }
 
 QNetworkRequest NetworkTransport::wireRequest(const QUrl& url, const HttpHeaders& headers,
-                                              const QByteArray& contentType) {
+                                              const QByteArray& contentType, bool addedRootsOnly) {
     QNetworkRequest wire(url);
     wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -333,7 +334,7 @@ QNetworkRequest NetworkTransport::wireRequest(const QUrl& url, const HttpHeaders
     wire.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        wire.setSslConfiguration(sslConfiguration());
+        wire.setSslConfiguration(addedRootsOnly ? addedRootsConfiguration() : sslConfiguration());
     for (const auto& [name, value] : headers.entries())
         wire.setRawHeader(name.toLatin1(), value.toUtf8());
     if (!contentType.isEmpty() && !headers.contains(QStringLiteral("content-type")))
@@ -347,10 +348,16 @@ const QSslConfiguration& NetworkTransport::sslConfiguration() {
     return *m_sslConfiguration;
 }
 
+const QSslConfiguration& NetworkTransport::addedRootsConfiguration() {
+    if (!m_addedRootsConfiguration)
+        m_addedRootsConfiguration = TlsTrust::only(m_trust.extraRoots()).configuration();
+    return *m_addedRootsConfiguration;
+}
+
 QCoro::Task<> NetworkTransport::platformRootsRead() {
     if (m_sslConfiguration || !m_trust.listsPlatformRoots())
         co_return;
-    QFuture<void> reading = TlsTrust::readPlatformRoots();
+    QFuture<void> reading = m_trust.rootsRead();
     co_await reading;
 }
 
@@ -382,22 +389,50 @@ QCoro::Task<HttpResponse> NetworkTransport::send(RequestOptions request, QIODevi
     HttpHeaders headers = request.headers;
     // The length is the body's own; a stated one could only disagree with it.
     headers.remove(QStringLiteral("content-length"));
-    QCoro::Task<> readingRoots = platformRootsRead();
-    co_await std::move(readingRoots);
+    // Under a trust that adds roots to the platform's (a development CA), a request first
+    // trusts the added roots alone: a host whose chain ends at one of them then never has
+    // the platform's hundred-odd roots read, and a connection that never gets as far as
+    // its handshake reads nothing. A handshake refused there is tried once more with all
+    // of the trust's roots, as every later request is: it fails before anything is sent,
+    // and the second try makes the same checks as always.
+    bool addedRootsOnly = m_trust.listsPlatformRoots() && !m_platformRootsNeeded;
+    if (!addedRootsOnly) {
+        QCoro::Task<> readingRoots = platformRootsRead();
+        co_await std::move(readingRoots);
+    }
     int redirectCount = 0;
     for (;;) {
-        QNetworkRequest wire = wireRequest(url, headers, body.contentType);
+        if (addedRootsOnly && m_platformRootsNeeded) {
+            addedRootsOnly = false;
+            QCoro::Task<> readingRoots = platformRootsRead();
+            co_await std::move(readingRoots);
+        }
+        QNetworkRequest wire = wireRequest(url, headers, body.contentType, addedRootsOnly);
 
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
             body.contentType.isEmpty() && body.data.isEmpty() ? manager().sendCustomRequest(wire, method)
                                                               : manager().sendCustomRequest(wire, method, body.data));
         Hop hop;
         bool toSink = false;
+        bool refusedUnderAddedRoots = false;
         {
             ReplyWatch watch(reply.get(), request, body.data.size(), sink, m_closing);
             co_await watch.finished();
-            hop = watch.result();
+            try {
+                hop = watch.result();
+            } catch (const HttpFailure& failure) {
+                if (!addedRootsOnly || failure.kind() != HttpFailureKind::badCertificate)
+                    throw;
+                refusedUnderAddedRoots = true;
+            }
             toSink = watch.wroteToSink();
+        }
+        if (refusedUnderAddedRoots) {
+            // The pool keeps a connection's TLS configuration for every request it takes
+            // later: the connections made under the added roots alone go.
+            if (!std::exchange(m_platformRootsNeeded, true))
+                manager().clearConnectionCache();
+            continue;
         }
 
         if (request.redirects.follow && followsRedirect(method, hop.status)) {

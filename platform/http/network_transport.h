@@ -39,15 +39,20 @@ public:
     void useManager(std::unique_ptr<QNetworkAccessManager> manager);
 
 private:
-    // The pool and the TLS configuration are made on first use.
+    // The pool and the TLS configurations are made on first use.
     QNetworkAccessManager& manager();
     const QSslConfiguration& sslConfiguration();
+    // The trust's added roots alone, for a send() under a trust that also lists the
+    // platform's roots, until a handshake has needed those (see send()).
+    const QSslConfiguration& addedRootsConfiguration();
     // Under a trust that lists the platform's roots, a first request waits here for their
     // read on a worker, so that the calling thread does not block on it in wireRequest.
     QCoro::Task<> platformRootsRead();
     // The request as it goes on the wire: Qt's redirects, cookies, credential reuse and
-    // HTTP/2 off, this transport's TLS trust, the headers and the body's content type.
-    QNetworkRequest wireRequest(const QUrl& url, const HttpHeaders& headers, const QByteArray& contentType);
+    // HTTP/2 off, this transport's TLS trust (its added roots alone with
+    // `addedRootsOnly`), the headers and the body's content type.
+    QNetworkRequest wireRequest(const QUrl& url, const HttpHeaders& headers, const QByteArray& contentType,
+                                bool addedRootsOnly = false);
 
     // One exchange of a stream on this thread, redirects not followed (network_stream.cpp).
     QCoro::Task<std::unique_ptr<ResponseStream>> openHop(QNetworkRequest wire, RequestOptions request, QByteArray body,
@@ -57,6 +62,9 @@ private:
 
     TlsTrust m_trust;
     std::optional<QSslConfiguration> m_sslConfiguration;
+    std::optional<QSslConfiguration> m_addedRootsConfiguration;
+    // A handshake failed under the added roots alone: every request lists them all now.
+    bool m_platformRootsNeeded = false;
     std::unique_ptr<QNetworkAccessManager> m_manager;
     std::shared_ptr<StreamThread> m_streamThread;
     // Cancelled by close(true): ends the requests in flight.

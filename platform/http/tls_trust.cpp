@@ -12,7 +12,9 @@ const QList<QSslCertificate>& platformRoots() {
 }
 }  // namespace
 
-QFuture<void> TlsTrust::readPlatformRoots() {
+QFuture<void> TlsTrust::rootsRead() const {
+    if (!listsPlatformRoots())
+        return QtFuture::makeReadyFuture();
     static const QFuture<void> reading = runOnWorker([] { platformRoots(); });
     return reading;
 }

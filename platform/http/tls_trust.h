@@ -30,10 +30,11 @@ public:
     // Whether configuration() lists the platform's roots itself, which means reading and
     // parsing some hundred files once a process.
     bool listsPlatformRoots() const { return m_platformRoots && !m_extraRoots.isEmpty(); }
-    // Starts reading the platform's roots on a worker thread, once a process; the future
-    // ends when they are read. A caller on the UI thread awaits it before its first
-    // configuration(), which then never waits for the read there.
-    static QFuture<void> readPlatformRoots();
+    // Ends once configuration() reads no files on the calling thread: at once unless this
+    // trust lists the platform's roots, else when a worker has read them (once a process,
+    // started by the first connection that asks). A caller on the UI thread awaits it
+    // before its first configuration().
+    QFuture<void> rootsRead() const;
 
     // The certificates of a PEM text (several may follow each other); none when unreadable.
     static QList<QSslCertificate> certificatesFromPem(const QByteArray& pem);

@@ -60,6 +60,12 @@ Item {
         clip: true
         cellWidth: root.metrics.itemWidth + root.gap
         cellHeight: root.metrics.itemHeight + root.rowSpacing
+        // A row beyond each edge is built with the rows in view, in the same frame: a
+        // cache buffer would build it after that frame (incubated asynchronously), and
+        // every scroll step would draw a second frame for cells no one sees.
+        cacheBuffer: 0
+        displayMarginBeginning: cellHeight
+        displayMarginEnd: cellHeight
         model: root.cardsShown ? root.count : 0
         delegate: KxViewCell {
             width: root.metrics.itemWidth

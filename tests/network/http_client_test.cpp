@@ -162,6 +162,23 @@ TEST_F(HttpClientTest, FailuresWithoutAnAnswerHaveTheirKinds) {
     EXPECT_TRUE(service->requestLog().isEmpty());
 }
 
+TEST_F(HttpClientTest, AServerOutsideTheTrustIsRefusedUnderEveryRootAndTheServiceStillAnswers) {
+    // The client trusts the platform's roots and the service's CA. A server whose chain
+    // ends at neither is refused: first under the added CA alone, then under all the
+    // roots, on that request and on the next. The service answers before and after.
+    devservice::DevService stranger(devservice::DevServiceOptions{.keysDir = kxtest::strangerTls().keysDir});
+    ASSERT_NE(stranger.listen(0), 0) << stranger.errorString().toStdString();
+    service->script("GET", "/a", DevReply::json(QJsonObject{{"ok", true}}));
+    EXPECT_EQ(fetch(client->prepare("GET", "/a")).statusCode, 200);
+    for (int round = 0; round < 2; ++round) {
+        const HttpFailure refused = failureOf(client->prepare("GET", stranger.origin() + "/a"));
+        EXPECT_EQ(refused.kind(), HttpFailureKind::badCertificate) << "round " << round;
+        EXPECT_FALSE(refused.response());
+    }
+    EXPECT_TRUE(stranger.requestLog().isEmpty());
+    EXPECT_EQ(fetch(client->prepare("GET", "/a")).statusCode, 200);
+}
+
 TEST_F(HttpClientTest, AConnectionCutAfterTheStatusCarriesThatAnswer) {
     DevReply cut = DevReply::json(QJsonObject{{"long", QString(2000, 'a')}}, 500);
     cut.cut = DevReply::Cut::closeMidBody;

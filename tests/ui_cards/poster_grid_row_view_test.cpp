@@ -180,6 +180,47 @@ TEST(MovieGridView, ScrollingRecyclesTheCards) {
     }
 }
 
+// The cards in the grid's cells (a pooled card waits outside the item tree), by name.
+QStringList cardsInCells(QQuickItem* root) {
+    QStringList names;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName().startsWith(QLatin1String("card-")))
+            names.append(item->objectName());
+        pending += item->childItems();
+    }
+    names.sort();
+    return names;
+}
+
+// A scroll step builds every cell it brings in, the row beyond each edge included, in the
+// step itself: none comes later (after the step's frame, drawing a second frame).
+TEST(MovieGridView, AScrollStepBuildsItsCellsAtOnceARowBeyondEachEdge) {
+    Snippet view(QStringLiteral("KxMovieGrid { objectName: 'grid'; width: 600; height: 500; gap: 16;"
+                                " extraHeight: 43; itemCount: 120; %1 }")
+                     .arg(kDesktopCards),
+                 QSize(640, 520));
+    ASSERT_TRUE(view.ok()) << view.errors().toStdString();
+    QQuickItem* root = view.find(QStringLiteral("grid"));
+    auto* grid = root->property("view").value<QQuickItem*>();
+    ASSERT_NE(grid, nullptr);
+    const qreal rowHeight = 284 + 43 + 16;
+    kxtest::runFor(50);
+    for (qreal y = rowHeight / 4; y <= 8 * rowHeight; y += rowHeight / 4) {
+        grid->setProperty("contentY", y);
+        QCoreApplication::sendPostedEvents();
+        const QStringList built = cardsInCells(root);
+        kxtest::runFor(60);
+        ASSERT_EQ(cardsInCells(root), built) << "at " << y;
+    }
+    // At row 8 (cards 24 to 26 at the top), rows 7 to 10 hold cards: the row above the
+    // view, the two it shows, and the row below, for the arrow keys to reach.
+    const QStringList built = cardsInCells(root);
+    for (int index : {21, 23, 24, 29, 30, 32})
+        EXPECT_TRUE(built.contains(QStringLiteral("card-%1").arg(index))) << index;
+}
+
 TEST(MovieGridView, LoadingShowsItsPlaceholdersWhateverTheItemCount) {
     Snippet view(QStringLiteral("KxMovieGrid { objectName: 'grid'; width: 700; shrinkWrap: true; loading: true;"
                                 " skeletonCount: 12; itemCount: 40; extraHeight: 43; %1 }")

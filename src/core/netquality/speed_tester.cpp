@@ -6,6 +6,7 @@
 #include "data/models/release.h"
 #include "data/repositories/account_providers.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -92,6 +93,9 @@ QCoro::Task<SpeedTestResult> speedRunOn(std::shared_ptr<SpeedTesterCore> core, s
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         throw SpeedTestFailed(speedNoServerText);
     const qint64 durationMs = std::max<qint64>(ticket.durationSec, 1) * 1000;
+    // The trust's roots, when it lists them, are read on a worker before the first request.
+    QFuture<void> readingRoots = core->trust.rootsRead();
+    co_await readingRoots;
 
     QList<qint64> samples;
     for (int probe = 0; probe < 3; ++probe) {

@@ -36,12 +36,10 @@ std::shared_ptr<http::HttpTransport> makePlatformTransport() {
 }
 
 void preloadPlatformTrust() {
-    // The development CA is parsed on the worker too: the first parse also loads the TLS
-    // library, which this thread has no need to wait for.
-    runOnWorker([] {
-        if (platformTrust().listsPlatformRoots())
-            http::TlsTrust::readPlatformRoots();
-    });
+    // The development CA is parsed on a worker: the first parse also loads the TLS
+    // library, which this thread has no need to wait for. The platform's roots are not
+    // read here: only a connection under a trust that lists them reads them.
+    runOnWorker([] { platformTrust(); });
 }
 
 }  // namespace kx

@@ -12,8 +12,7 @@ namespace kx {
 http::TlsTrust platformTrust();
 std::shared_ptr<http::HttpTransport> makePlatformTransport();
 
-// Starts reading on a worker thread the platform roots that the first request waits for
-// (only a trust with extra roots lists them itself).
+// Parses the development CA, if any, on a worker thread (loading the TLS library there).
 void preloadPlatformTrust();
 
 }  // namespace kx

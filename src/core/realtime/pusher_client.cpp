@@ -69,7 +69,6 @@ void PusherSocketDeleter::operator()(QWebSocket* socket) const {
 PusherConnector websocketConnector(http::TlsTrust trust) {
     return [trust](const QUrl& url, std::function<void(PusherSocket)> done) {
         auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest);
-        socket->setSslConfiguration(trust.configuration());
         // Only the first outcome counts; both hooks go once it is known.
         struct Pending {
             std::function<void(PusherSocket)> done;
@@ -101,7 +100,17 @@ PusherConnector websocketConnector(http::TlsTrust trust) {
             QTimer::singleShot(0, socket, [socket, finish] { finish(socket, false); });
             return;
         }
-        socket->open(url);
+        const auto open = [socket, trust, url] {
+            socket->setSslConfiguration(trust.configuration());
+            socket->open(url);
+        };
+        // A trust that lists the platform's roots has them read on a worker first, so
+        // that this thread does not read them; a socket gone meanwhile opens nothing.
+        QFuture<void> reading = trust.rootsRead();
+        if (reading.isFinished())
+            open();
+        else
+            reading.then(socket, open);
     };
 }
 
