@@ -76,9 +76,57 @@ protected:
     }
 };
 
-// This interface for a kit control that takes part in the tree; otherwise none, and
-// Qt Quick's factory answers.
+// A drop-down (a Qt Quick ComboBox): its press opens or closes its list, and it tells
+// whether the list is open.
+class DropDownAccessible : public QuickItemAccessible {
+public:
+    explicit DropDownAccessible(QQuickItem* box) : QuickItemAccessible(box) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        state.editable = item()->property("editable").toBool();
+        state.expandable = true;
+        const QObject* list = popup();
+        state.expanded = list && list->property("visible").toBool();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled())
+            names << pressAction();
+        if (state().focusable)
+            names << setFocusAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (disabled())
+            return;
+        if (action == setFocusAction()) {
+            item()->forceActiveFocus(Qt::OtherFocusReason);
+        } else if (action == pressAction()) {
+            // As a click does: the list opens (or closes), the box keeps the focus.
+            item()->forceActiveFocus(Qt::OtherFocusReason);
+            if (QObject* list = popup())
+                QMetaObject::invokeMethod(list, list->property("visible").toBool() ? "close" : "open");
+        }
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::ComboBox; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+
+private:
+    QObject* popup() const { return item()->property("popup").value<QObject*>(); }
+};
+
+// This interface for a kit control or a drop-down that takes part in the tree;
+// otherwise none, and Qt Quick's factory answers.
 QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
+    if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
+        return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
     if (!control || !takesPartInTree(control))
         return nullptr;

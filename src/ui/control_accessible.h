@@ -1,5 +1,5 @@
 // How assistive tools (a screen reader over AT-SPI) see the kit's focusable controls
-// (every KxTvFocusable, KxButtonBase and what is made of them).
+// (every KxTvFocusable, KxButtonBase and what is made of them) and drop-downs.
 //
 // Qt Quick 6.4's own interface puts "SetFocus" first among a focusable control's
 // actions whatever its role, and a reader's default action is the first: pressing a tab
@@ -8,6 +8,9 @@
 // radio button), then SetFocus, and tells a control that cannot act (not enabled, or
 // a button without an action) as disabled. Role, name, description and the other
 // states are the Accessible attached object's, as with Qt Quick's.
+//
+// A drop-down (any Qt Quick ComboBox) likewise offers Press first, which opens or closes
+// its list as a click does, and tells whether its list is open.
 #pragma once
 
 namespace kx {

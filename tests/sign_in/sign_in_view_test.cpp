@@ -180,9 +180,16 @@ TEST_F(AuthPageView, QuestionPickerShowsItsValueAndReportsChoices) {
     EXPECT_EQ(picker->property("displayText").toString(), "Tự đặt câu hỏi…");
     EXPECT_EQ(kxtest::attached(picker, "Accessible.description").toString(), "Tự đặt câu hỏi…");
 
-    // Its list, open, reads top down as it shows, the chosen entry (the last) selected.
-    QMetaObject::invokeMethod(picker->property("popup").value<QObject*>(), "open");
+    // A reader's press opens its list, as a click does; the list, open, reads top down
+    // as it shows, the chosen entry (the last) selected.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(picker);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(kxtest::actionsOf(box).value(0), QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(box->state().expanded);
+    ASSERT_TRUE(kxtest::readerPress(box));
     fixture->settle();
+    EXPECT_TRUE(picker->property("popup").value<QObject*>()->property("visible").toBool());
+    EXPECT_TRUE(box->state().expanded);
     QList<QAccessibleInterface*> rows;
     for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture->view()))) {
         if (node->role() == QAccessible::ListItem)
