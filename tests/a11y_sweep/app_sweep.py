@@ -23,9 +23,9 @@ control a person can press or type into that has no name, and on each shown cont
 whose state the bus does not tell as the screen shows it: a button that holds a check
 box (the reader stops on the button, which tells no checked state), a combo box without
 its current choice, a tab list whose tabs are not exactly one selected, and a button,
-tab or check box whose first action (a reader's press) only focuses it. On the desktop it also walks
-one road per section, pressing and typing through the bus only and waiting each time for
-what a person would see next. With KORVANTA_SWEEP_DUMP naming a folder, each route's tree
+tab, check box or combo box whose first action (a reader's press) only focuses it. On
+the desktop it also walks one road per section, pressing and typing through the bus only
+and waiting each time for what a person would see next. With KORVANTA_SWEEP_DUMP naming a folder, each route's tree
 is written there. Exit 0 when all holds, 1 with the faults found.
 """
 import os
@@ -107,7 +107,7 @@ CHECKABLE = {
 # Roles whose default action (a reader's press) is the first: it must be their own.
 OWN_FIRST_ACTION = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON,
-    pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PAGE_TAB,
+    pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_COMBO_BOX,
 }
 
 
@@ -147,7 +147,7 @@ def told_faults(node, role):
             faults.append(("unstated", f"with {len(selected)} of its {len(tabs)} tabs selected, not one"))
     if role in OWN_FIRST_ACTION and has(node, pyatspi.STATE_SENSITIVE):
         names = actions_of(node)
-        if names and names[0] == "SetFocus" and len(names) > 1:
+        if names and names[0] == "SetFocus":
             faults.append(("misacting", f"whose first action only focuses it (offers {names})"))
     return faults
 
