@@ -8,6 +8,7 @@
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "ui/control_accessible.h"
 #include "ui/qml_network_trust.h"
 #include "ui/text_input_accessible.h"
 
@@ -49,8 +50,9 @@ void prepareToolkit() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     applyAppTheme();
     registerQmlTypes();
-    // Before any view: a text input keeps the interface it is first given.
+    // Before any view: a text input or a control keeps the interface it is first given.
     installTextInputAccessible();
+    installControlAccessible();
 }
 
 bool appMain(QQuickView& window) {

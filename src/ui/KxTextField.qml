@@ -69,6 +69,8 @@ FocusScope {
             style: KxTextStyles.inputLabel
             text: root.label
             elide: Text.ElideRight
+            // The field itself is named by it: read once, as the field's name.
+            Accessible.ignored: true
         }
         Item { width: 1; height: 6; visible: root.label !== "" }
 
@@ -158,6 +160,8 @@ FocusScope {
                 iconSize: root.fieldState.trailingIconSize
                 color: Theme.textMuted
                 label: root.fieldState.trailingTooltip
+                // Told apart by its field where a page has several ("Hiện mật khẩu, Mật khẩu mới").
+                Accessible.name: input.spokenName !== "" ? label + ", " + input.spokenName : label
                 enabled: root.fieldState.trailingActive
                 onPressed: root.fieldState.pressTrailing()
             }

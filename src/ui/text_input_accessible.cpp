@@ -1,11 +1,9 @@
 #include "ui/text_input_accessible.h"
 
-#include <QAccessible>
-#include <QAccessibleObject>
-#include <QQuickItem>
-#include <QQuickWindow>
+#include "ui/quick_item_accessible.h"
 
-#include <algorithm>
+#include <QAccessible>
+#include <QQuickItem>
 
 namespace kx {
 namespace {
@@ -14,165 +12,27 @@ namespace {
 constexpr int echoNormal = 0;
 constexpr int echoNone = 1;
 
-// The item's Accessible attached object, which Qt Quick makes for an item that takes part
-// in the accessibility tree; null when it has none.
-QObject* accessibleAttachedOf(const QQuickItem* item) {
-    for (QObject* child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    }
-    return nullptr;
-}
-
-// Whether Qt Quick counts the item in the accessibility tree: it has an Accessible object
-// that is not ignored.
-bool takesPartInTree(const QQuickItem* item) {
-    const QObject* attached = accessibleAttachedOf(item);
-    return attached && !attached->property("ignored").toBool();
-}
-
-// The nearest descendants that take part, in child order (items that do not are passed
-// through, as Qt Quick does).
-void collectTreeChildren(const QQuickItem* item, QList<QQuickItem*>& into) {
-    for (QQuickItem* child : item->childItems()) {
-        if (takesPartInTree(child))
-            into << child;
-        else
-            collectTreeChildren(child, into);
-    }
-}
-
-// The item's place on the screen, as Qt Quick gives it: empty while not shown.
-QRect screenRectOf(const QQuickItem* item) {
-    QQuickWindow* window = item->window();
-    if (!window || !item->isVisible() || qFuzzyIsNull(item->opacity()))
-        return {};
-    QSize size(int(item->width()), int(item->height()));
-    if (size.isEmpty()) {
-        size = QSize(int(item->implicitWidth()), int(item->implicitHeight()));
-        if (size.isEmpty() && item->parentItem())
-            size = QSize(int(item->parentItem()->width()), int(item->parentItem()->height()));
-    }
-    return QRect(window->mapToGlobal(item->mapToScene(QPointF(0, 0)).toPoint()), size);
-}
-
-class TextInputAccessible : public QAccessibleObject,
-                            public QAccessibleTextInterface,
-                            public QAccessibleActionInterface {
+class TextInputAccessible : public QuickItemAccessible, public QAccessibleTextInterface {
 public:
-    explicit TextInputAccessible(QQuickItem* input) : QAccessibleObject(input) {}
-
-    QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
-
-    QWindow* window() const override { return item()->window(); }
-
-    QAccessibleInterface* parent() const override {
-        QQuickWindow* window = item()->window();
-        QQuickItem* content = window ? window->contentItem() : nullptr;
-        QQuickItem* up = item()->parentItem();
-        while (up && up != content && !takesPartInTree(up))
-            up = up->parentItem();
-        if (!up)
-            return nullptr;
-        return up == content ? QAccessible::queryAccessibleInterface(window) : QAccessible::queryAccessibleInterface(up);
-    }
-
-    int childCount() const override { return int(treeChildren().size()); }
-
-    QAccessibleInterface* child(int index) const override {
-        const QList<QQuickItem*> children = treeChildren();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child ? int(treeChildren().indexOf(qobject_cast<QQuickItem*>(child->object()))) : -1;
-    }
-
-    QAccessibleInterface* childAt(int x, int y) const override {
-        if (item()->clip() && !rect().contains(x, y))
-            return nullptr;
-        // Topmost first: the children in the order they are drawn, last drawn on top.
-        QList<QQuickItem*> children = treeChildren();
-        std::stable_sort(children.begin(), children.end(),
-                         [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            QAccessibleInterface* child = QAccessible::queryAccessibleInterface(*it);
-            if (!child)
-                continue;
-            if (QAccessibleInterface* inner = child->childAt(x, y))
-                return inner;
-            if (!child->state().invisible && child->rect().contains(x, y))
-                return child;
-        }
-        return nullptr;
-    }
-
-    QRect rect() const override { return screenRectOf(item()); }
-
-    QAccessible::Role role() const override {
-        const QObject* attached = accessibleAttachedOf(item());
-        const int role = attached ? attached->property("role").toInt() : int(QAccessible::NoRole);
-        return role == int(QAccessible::NoRole) ? QAccessible::EditableText : QAccessible::Role(role);
-    }
+    explicit TextInputAccessible(QQuickItem* input) : QuickItemAccessible(input) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state;
-        const QObject* attached = accessibleAttachedOf(item());
-        if (!attached)
-            return state;
-        const auto marked = [attached](const char* name) { return attached->property(name).toBool(); };
-        state.checkable = marked("checkable");
-        state.checked = marked("checked");
-        state.editable = marked("editable");
-        state.focused = marked("focused");
-        state.multiLine = marked("multiLine");
-        state.readOnly = marked("readOnly");
-        state.selected = marked("selected");
-        state.selectable = marked("selectable");
-        state.pressed = marked("pressed");
-        state.checkStateMixed = marked("checkStateMixed");
-        state.defaultButton = marked("defaultButton");
-        state.selectableText = marked("selectableText");
-        state.searchEdit = marked("searchEdit");
-
-        const QQuickWindow* window = item()->window();
-        const QRect own = rect();
-        const QRect view = window ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : QRect();
-        if (view.isNull() || own.isNull() || !window->isVisible() || !item()->isVisible() ||
-            qFuzzyIsNull(item()->opacity()))
-            state.invisible = true;
-        if (!view.intersects(own))
-            state.offscreen = true;
-        // A text input takes focus, unless disabled (which Qt Quick 6.4 does not tell).
-        state.focusable = true;
-        if (item()->hasActiveFocus())
-            state.focused = true;
+        QAccessible::State state = QuickItemAccessible::state();
         // From the echo mode itself: what the Accessible object says is also what blanks its name.
         state.passwordEdit = hidesText();
-        if (!item()->isEnabled()) {
-            state.focusable = false;
-            state.disabled = true;
-        }
         return state;
     }
 
     QString text(QAccessible::Text kind) const override {
-        const QObject* attached = accessibleAttachedOf(item());
         switch (kind) {
         case QAccessible::Name: {
             const QString spoken = item()->property("spokenName").toString();
-            if (!spoken.isEmpty())
-                return spoken;
-            return attached ? attached->property("name").toString() : QString();
+            return spoken.isEmpty() ? QuickItemAccessible::text(kind) : spoken;
         }
-        case QAccessible::Description:
-            return attached ? attached->property("description").toString() : QString();
         case QAccessible::Value:
             return role() == QAccessible::EditableText ? readableText() : QString();
         default:
-            return {};
+            return QuickItemAccessible::text(kind);
         }
     }
 
@@ -182,11 +42,9 @@ public:
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
         if (type == QAccessible::TextInterface && role() == QAccessible::EditableText)
             return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
+        return QuickItemAccessible::interface_cast(type);
     }
 
     // Actions: a text input takes focus.
@@ -197,7 +55,6 @@ public:
         if (action == setFocusAction())
             item()->forceActiveFocus(Qt::OtherFocusReason);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // Text: what the screen shows, never a hidden password.
     int characterCount() const override { return int(readableText().size()); }
@@ -248,13 +105,12 @@ public:
         return {};
     }
 
-private:
-    QList<QQuickItem*> treeChildren() const {
-        QList<QQuickItem*> children;
-        collectTreeChildren(item(), children);
-        return children;
-    }
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::EditableText; }
+    // A text input takes focus, unless disabled (which Qt Quick 6.4 does not tell).
+    bool focusableWhenEnabled() const override { return true; }
 
+private:
     int echoMode() const { return item()->property("echoMode").toInt(); }
     bool hidesText() const { return echoMode() != echoNormal; }
 

@@ -10,8 +10,8 @@ APP is the application's name on the bus; NAME... the names its shown password f
 carry, in the tree's order. Each field in turn:
   - is focused through its own action over the bus (SetFocus);
   - is typed into; its Text interface then counts the keys but gives only the mask;
-  - its "Hiện mật khẩu" button (a child on the bus) shows the text, which then reads as
-    typed, under the same name; "Ẩn mật khẩu" masks it again.
+  - its "Hiện mật khẩu, <field>" button (a child on the bus) shows the text, which reads as
+    typed, under the same name; "Ẩn mật khẩu, <field>" masks it again.
 No text event on the bus carries a typed character. Prints each field as the bus gives
 it (role, name, text). Exit 0 when all holds, 1 with the faults found.
 """
@@ -102,7 +102,7 @@ def check_field(field, name, typed):
     if leaks:
         faults.append(f"{name!r} gives typed characters over the bus: {leaks}")
 
-    act(child_named(field, SHOW), "Press")
+    act(child_named(field, f"{SHOW}, {name}"), "Press")
     wait_until(lambda: fresh(field).getRole() == pyatspi.ROLE_TEXT, f"{name!r} shown as plain text")
     print(f"  shown:  {describe(field)}")
     if field.name != name:
@@ -110,7 +110,7 @@ def check_field(field, name, typed):
     if text_of(field) != typed:
         faults.append(f"shown text of {name!r} reads {text_of(field)!r}, not as typed")
 
-    act(child_named(field, HIDE), "Press")
+    act(child_named(field, f"{HIDE}, {name}"), "Press")
     wait_until(lambda: fresh(field).getRole() == pyatspi.ROLE_PASSWORD_TEXT, f"{name!r} hidden again")
     print(f"  hidden: {describe(field)}")
     leaks = masked_readings(field)

@@ -19,9 +19,13 @@ input:
 The sweep visits every route of the app's route table, with ids the stand-in service
 serves: the sign-in pages signed out, each sign-in step signed in through the form as an
 account that stops there, every other page as the sample user. It fails on each shown
-control a person can press or type into that has no name. On the desktop it also walks
-one road per section, pressing and typing through the bus only and waiting each time for
-what a person would see next. With KORVANTA_SWEEP_DUMP naming a folder, each route's tree
+control a person can press or type into that has no name, and on each shown control
+whose state the bus does not tell as the screen shows it: a button that holds a check
+box (the reader stops on the button, which tells no checked state), a combo box without
+its current choice, a tab list whose tabs are not exactly one selected, and a button,
+tab, check box or combo box whose first action (a reader's press) only focuses it. On
+the desktop it also walks one road per section, pressing and typing through the bus only
+and waiting each time for what a person would see next. With KORVANTA_SWEEP_DUMP naming a folder, each route's tree
 is written there. Exit 0 when all holds, 1 with the faults found.
 """
 import os
@@ -94,6 +98,60 @@ def pressable(node, role):
     return role in PRESSABLE_WITH_ACTION and bool(actions_of(node))
 
 
+# Roles that carry a checked state of their own. (Qt's bridge tells no "checkable" state:
+# a reader takes one of these roles as checkable.)
+CHECKABLE = {
+    pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON,
+    pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM,
+}
+# Roles whose default action (a reader's press) is the first: it must be their own.
+OWN_FIRST_ACTION = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON,
+    pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_COMBO_BOX,
+}
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def holds_checkable(node, depth=0):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None or not shown(child):
+            continue
+        if child.getRole() in CHECKABLE or (depth < 8 and holds_checkable(child, depth + 1)):
+            return True
+    return False
+
+
+def told_faults(node, role):
+    """What a reader cannot tell of a shown control that the screen does show: its checked
+    state, its current choice, which tab is chosen; and whether its default action is its
+    own. Each fault as (kind, detail)."""
+    faults = []
+    if role == pyatspi.ROLE_PUSH_BUTTON and holds_checkable(node):
+        faults.append(("unstated", "that holds a check box of its own (the button a reader stops on tells no state)"))
+    if role == pyatspi.ROLE_COMBO_BOX and not node.description:
+        chosen = False
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            chosen = chosen or (child is not None and has(child, pyatspi.STATE_SELECTED))
+        if not chosen:
+            faults.append(("unstated", "without its current choice (no description, no selected entry)"))
+    if role == pyatspi.ROLE_PAGE_TAB_LIST:
+        tabs = [node.getChildAtIndex(i) for i in range(node.childCount)]
+        tabs = [t for t in tabs if t is not None and t.getRole() == pyatspi.ROLE_PAGE_TAB and shown(t)]
+        selected = [t for t in tabs if has(t, pyatspi.STATE_SELECTED)]
+        if tabs and len(selected) != 1:
+            faults.append(("unstated", f"with {len(selected)} of its {len(tabs)} tabs selected, not one"))
+    if role in OWN_FIRST_ACTION and has(node, pyatspi.STATE_SENSITIVE):
+        names = actions_of(node)
+        if names and names[0] == "SetFocus":
+            faults.append(("misacting", f"whose first action only focuses it (offers {names})"))
+    return faults
+
+
 def sweep(app):
     faults = []
     for node, path in walk(app):
@@ -101,22 +159,43 @@ def sweep(app):
             continue
         try:
             role = node.getRole()
-            if node.name or not pressable(node, role):
+            found = []
+            if not node.name and pressable(node, role):
+                found.append(("nameless", ""))
+            found.extend(told_faults(node, role))
+            if not found:
                 continue
             ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             box = f"{ext.x},{ext.y},{ext.width},{ext.height}"
-            faults.append(f"nameless\t{node.getRoleName()}\t{' > '.join(path)}\t{box}")
+            for kind, detail in found:
+                named = f" {node.name!r}" if node.name else ""
+                faults.append(f"{kind}\t{node.getRoleName()}{named}\t{' > '.join(path)}\t{box}\t{detail}")
         except Exception:
             continue
     return faults
 
 
+# States a dump tells, as a reader would say them.
+TOLD_STATES = [(pyatspi.STATE_CHECKED, "checked"), (pyatspi.STATE_SELECTED, "selected")]
+
+
 def dump(app):
+    """Each shown node: role, name, its description, the states a reader tells (checked,
+    selected, disabled) and its actions."""
     lines = []
     for node, path in walk(app):
         try:
             acts = actions_of(node)
-            lines.append("  " * len(path) + f"[{node.getRoleName()}] {node.name!r}" + (f" {acts}" if acts else ""))
+            states = node.getState()
+            told = [word for state, word in TOLD_STATES if states.contains(state)]
+            if not states.contains(pyatspi.STATE_SENSITIVE):
+                told.append("disabled")
+            line = "  " * len(path) + f"[{node.getRoleName()}] {node.name!r}"
+            if node.description:
+                line += f" ({node.description!r})"
+            if told:
+                line += " <" + ", ".join(told) + ">"
+            lines.append(line + (f" {acts}" if acts else ""))
         except Exception:
             pass
     return lines
@@ -237,11 +316,12 @@ class Sweep:
             with open(os.path.join(self.dump_dir, f"{self.layout}-{name}.txt"), "w") as out:
                 out.write("\n".join(dump(self.app)) + "\n")
         for fault in sweep(self.app):
-            _, role, path, box = fault.split("\t")
+            kind, role, path, box, detail = fault.split("\t")
             x, y, w, h = (int(v) for v in box.split(","))
             qml = ask(f"where {x + w // 2} {y + h // 2}")
             where = location if shown_at == location else f"{location} (shows {shown_at})"
-            self.faults.append(f"{self.layout} {where}: nameless {role} under {path}\n    at {box}: {qml}")
+            said = f" {detail}" if detail else ""
+            self.faults.append(f"{self.layout} {where}: {kind} {role} under {path}{said}\n    at {box}: {qml}")
 
 
 def step(what, action):

@@ -217,10 +217,12 @@ const Layout layouts[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, AppOnTheBus, ::testing::ValuesIn(layouts),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
-// The sweep itself, on a window that holds controls without names: each shown one is
-// reported with its role, the names above it and its QML file; named and hidden ones are
-// not. Without this a sweep that reads nothing would pass every route.
-TEST(NamelessControlsOnTheBus, TheSweepReportsEachShownControlWithoutAName) {
+// The sweep itself, on a window that holds controls without names and controls whose
+// state the bus does not tell: each shown one is reported with its role, the names above
+// it and its QML file; named and hidden ones, and those that tell their state (the kit's
+// drop-down and tab among them), are not. Without this a sweep that reads nothing would
+// pass every route.
+TEST(NamelessControlsOnTheBus, TheSweepReportsEachShownControlWithoutANameOrItsState) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || qEnvironmentVariable("KORVANTA_ATSPI_BUS") != "1")
         GTEST_SKIP() << "needs X and the accessibility bus (ctest -R app_sweep_atspi)";
     kxtest::QmlViewFixture view(QSize(640, 480));
@@ -243,6 +245,10 @@ TEST(NamelessControlsOnTheBus, TheSweepReportsEachShownControlWithoutAName) {
         QStringLiteral("nameless push button under [frame] > Thanh công cụ"),
         QStringLiteral("nameless text under [frame] > Thanh công cụ"),
         QStringLiteral("nameless check box under [frame]"),
+        QStringLiteral("unstated push button 'Tự phát' under [frame] that holds a check box of its own"),
+        QStringLiteral("unstated combo box 'Phông chữ' under [frame] without its current choice"),
+        QStringLiteral("unstated page tab list 'Không chọn' under [frame] with 0 of its 2 tabs selected"),
+        QStringLiteral("misacting page tab 'Chỉ nhận tiêu điểm' under [frame] > Một chọn whose first action only focuses it"),
     };
     ASSERT_EQ(faults.size(), wanted.size()) << output;
     for (qsizetype i = 0; i < wanted.size(); ++i) {

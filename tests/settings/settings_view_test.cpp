@@ -16,8 +16,10 @@
 #include "steady_network.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -190,6 +192,64 @@ TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
     EXPECT_TRUE(areaRect.contains(ringRect)) << "ring " << ringRect.x() << "," << ringRect.y() << " " << ringRect.width()
                                              << "x" << ringRect.height() << " in " << areaRect.x() << "," << areaRect.y()
                                              << " " << areaRect.width() << "x" << areaRect.height();
+}
+
+// As a reader meets the page: each row is one control, a switch row a check box that
+// tells whether it is on (its drawn switch is no control of its own), a choice row a
+// button that tells its value; the picker marks its current option.
+TEST_F(SettingsViewTest, EachRowIsOneControlThatTellsItsStateOrValue) {
+    QAccessible::setActive(true);
+    kxtest::DeviceScope desktop{DeviceKind::desktop, false, overrides()};
+    kxtest::QmlViewFixture page{QSize(1280, 800)};
+    ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-row-seek-step")));
+    page.settle();
+
+    QAccessibleInterface* seek = QAccessible::queryAccessibleInterface(waitFor(page, QStringLiteral("settings-row-seek-step")));
+    ASSERT_NE(seek, nullptr);
+    EXPECT_EQ(seek->role(), QAccessible::Button);
+    EXPECT_EQ(seek->text(QAccessible::Name), QStringLiteral("Bước tua"));
+    EXPECT_EQ(seek->text(QAccessible::Description), QStringLiteral("10 giây"));
+    EXPECT_EQ(kxtest::actionsOf(seek).value(0), QAccessibleActionInterface::pressAction());
+
+    for (const char* key : {"settings-row-autoplay", "settings-row-subtitles"}) {
+        SCOPED_TRACE(key);
+        QQuickItem* row = waitFor(page, QString::fromLatin1(key));
+        ASSERT_TRUE(row);
+        QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(toggle->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(toggle->state().checkable);
+        EXPECT_EQ(toggle->state().checked, row->property("checked").toBool());
+        EXPECT_EQ(kxtest::actionsOf(toggle).value(0), QAccessibleActionInterface::toggleAction());
+        for (QAccessibleInterface* inside : kxtest::readableNodes(toggle))
+            EXPECT_TRUE(inside == toggle || inside->role() != QAccessible::CheckBox) << "a second check box in the row";
+    }
+    // Toggled by a reader: turned over, and told so.
+    const bool before = waitFor(page, QStringLiteral("settings-row-autoplay"))->property("checked").toBool();
+    QAccessible::queryAccessibleInterface(waitFor(page, QStringLiteral("settings-row-autoplay")))
+        ->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        QQuickItem* row = kxtest::visibleInWindow(page.view(), QStringLiteral("settings-row-autoplay"));
+        return row && row->property("checked").toBool() != before;
+    }));
+    page.settle();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(waitFor(page, QStringLiteral("settings-row-autoplay")))->state().checked,
+              !before);
+
+    ASSERT_TRUE(clickNamed(page, QStringLiteral("settings-row-seek-step")));
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-option-1")));
+    page.settle();
+    for (int option = 0; option < 4; ++option) {
+        SCOPED_TRACE(option);
+        QAccessibleInterface* row =
+            QAccessible::queryAccessibleInterface(waitFor(page, QStringLiteral("settings-option-%1").arg(option)));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::RadioButton);
+        // 10 seconds, the second option, is the current one.
+        EXPECT_EQ(row->state().checked, option == 1);
+        EXPECT_EQ(row->state().selected, option == 1);
+    }
+    QAccessible::setActive(false);
 }
 
 // The month's figure after an episode downloaded over mobile data: the downloads' meter

@@ -3,9 +3,11 @@
 // switched-off and failed pages, and the grid, which builds only the cards near the view.
 #include "shop_page_fixture.h"
 
+#include <QAccessible>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,36 @@ TEST_F(ShopPageTest, EachLayoutShowsTheCatalogueTheBagAndTheTopList) {
         shoot(QStringLiteral("shop_%1_busy.png").arg(c.name));
         kxtest::await(std::move(buying));
         EXPECT_EQ(state()->busyItemId(), "");
+    }
+}
+
+// As a keyboard and a reader meet the catalogue: the buy button takes the focus and
+// acts on Return and on Space as on a click; the tabs are page tabs, the chosen one
+// selected.
+TEST_F(ShopPageTest, TheBuyButtonActsOnReturnAndSpaceAndTheTabsAreReadAsTabs) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        open(kx::DeviceKind::desktop, {1280, 800});
+        loaded();
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        QQuickItem* card = find("shop-item-ho-than-ngoc");
+        QQuickItem* action = find("shop-item-action-ho-than-ngoc");
+        ASSERT_TRUE(card && action);
+        QSignalSpy activated(card, SIGNAL(activated()));
+        action->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(action->hasActiveFocus());
+        kxtest::pressKey(&fixture->view(), key);
+        EXPECT_EQ(activated.count(), 1);
+    }
+    for (const char* tab : {"phap-bao", "__inventory", "__top"}) {
+        SCOPED_TRACE(tab);
+        selectTab(QString::fromLatin1(tab));
+        for (const char* other : {"phap-bao", "__inventory", "__top"}) {
+            QQuickItem* shown = find(QStringLiteral("shop-tab-") + QString::fromLatin1(other));
+            ASSERT_TRUE(shown) << other;
+            EXPECT_EQ(kxtest::attached(shown, "Accessible.role").toInt(), int(QAccessible::PageTab));
+            EXPECT_EQ(kxtest::attached(shown, "Accessible.selected").toBool(), std::string(tab) == other) << other;
+        }
     }
 }
 

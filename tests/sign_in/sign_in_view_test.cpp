@@ -3,6 +3,7 @@
 #include "device_scope.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 #include "theme/qml_text_styles.h"
 #include "ui/nav/app_router.h"
@@ -159,12 +160,15 @@ TEST_F(AuthPageView, BackWithNothingToPopGoesHome) {
 }
 
 TEST_F(AuthPageView, QuestionPickerShowsItsValueAndReportsChoices) {
+    QAccessible::setActive(true);
     load(QSize(390, 844));
     QQuickItem* picker = fixture->find("auth-question-picker");
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->property("count").toInt(), 8);
     EXPECT_EQ(picker->property("displayText").toString(), "Thú cưng đầu tiên?");
     EXPECT_EQ(kxtest::attached(picker, "Accessible.name").toString(), "Câu hỏi");
+    // What is chosen is told after the name.
+    EXPECT_EQ(kxtest::attached(picker, "Accessible.description").toString(), "Thú cưng đầu tiên?");
 
     // Choosing the last entry reports -1; the picker still shows the form's value.
     QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 7));
@@ -174,6 +178,32 @@ TEST_F(AuthPageView, QuestionPickerShowsItsValueAndReportsChoices) {
     // The form takes the choice.
     fixture->root()->setProperty("questionValue", -1);
     EXPECT_EQ(picker->property("displayText").toString(), "Tự đặt câu hỏi…");
+    EXPECT_EQ(kxtest::attached(picker, "Accessible.description").toString(), "Tự đặt câu hỏi…");
+
+    // A reader's press opens its list, as a click does; the list, open, reads top down
+    // as it shows, the chosen entry (the last) selected.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(picker);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(kxtest::actionsOf(box).value(0), QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(box->state().expanded);
+    ASSERT_TRUE(kxtest::readerPress(box));
+    fixture->settle();
+    EXPECT_TRUE(picker->property("popup").value<QObject*>()->property("visible").toBool());
+    EXPECT_TRUE(box->state().expanded);
+    QList<QAccessibleInterface*> rows;
+    for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture->view()))) {
+        if (node->role() == QAccessible::ListItem)
+            rows << node;
+    }
+    ASSERT_EQ(rows.size(), 8);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->state().selected, i == 7);
+        if (i > 0)
+            EXPECT_GT(rows[i]->rect().top(), rows[i - 1]->rect().top());
+    }
+    EXPECT_EQ(rows.last()->text(QAccessible::Name), "Tự đặt câu hỏi…");
+    QAccessible::setActive(false);
     QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 0));
     EXPECT_EQ(fixture->root()->property("picked").toList(), QVariantList({-1, 0}));
 }

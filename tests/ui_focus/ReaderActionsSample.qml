@@ -5,6 +5,7 @@ import Korvanta
 // account tab (a page tab), an icon button, the sidebar VIP card with and without its
 // tap; then texts a reader must find: a card of plain texts, an elided one, an empty
 // one, and the payments table. A picked tile is checked and a picked tab selected.
+// Greyed controls and a button without an action cannot be pressed.
 Rectangle {
     id: root
     color: Theme.background
@@ -15,6 +16,7 @@ Rectangle {
     property int tabPicks: 0
     property int iconPresses: 0
     property int cardTaps: 0
+    property int greyedPresses: 0
 
     Column {
         x: 20
@@ -42,6 +44,26 @@ Rectangle {
             icon: KxIcons.back
             label: "Quay lại"
             onPressed: root.iconPresses++
+        }
+        Row {
+            spacing: 8
+            // Controls that cannot act: greyed, or a button given no action.
+            KxPrimaryButton {
+                objectName: "save-greyed"
+                label: "Lưu"
+                enabled: false
+                onPressed: root.greyedPresses++
+            }
+            KxFilterChip {
+                objectName: "chip-greyed"
+                label: "Dịch phụ đề (đã đủ)"
+                enabled: false
+                onTap: root.greyedPresses++
+            }
+            KxPrimaryButton {
+                objectName: "save-actionless"
+                label: "Gửi"
+            }
         }
         KxSidebarVipCard {
             objectName: "card-tappable"

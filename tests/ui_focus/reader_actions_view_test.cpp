@@ -51,11 +51,13 @@ TEST_F(ReaderActionsView, EveryControlsActionsDoWhatAClickDoes) {
         QAccessibleInterface* control = node(c.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->role(), c.role);
-        // The first action is the one a reader gives; every one but focus is the click.
+        // The first action is the one a reader gives: the click, never a mere focus; every
+        // one but focus is the click.
         const int before = count(c.counter);
         ASSERT_TRUE(readerPress(control)) << "no action at all";
         const QStringList actions = actionsOf(control);
-        int activating = actions.first() == QAccessibleActionInterface::setFocusAction() ? 0 : 1;
+        EXPECT_NE(actions.first(), QAccessibleActionInterface::setFocusAction()) << actions.join(", ").toStdString();
+        int activating = 1;
         EXPECT_EQ(count(c.counter), before + activating) << "first action " << actions.first().toStdString();
         for (const QString& action : actions.mid(1)) {
             if (action == QAccessibleActionInterface::setFocusAction())
@@ -65,6 +67,27 @@ TEST_F(ReaderActionsView, EveryControlsActionsDoWhatAClickDoes) {
         }
         EXPECT_GE(activating, 1) << actions.join(", ").toStdString();
     }
+}
+
+TEST_F(ReaderActionsView, AControlThatCannotActIsToldDisabledAndOffersNoPress) {
+    for (const char* name : {"save-greyed", "chip-greyed", "save-actionless"}) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* control = node(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->state().disabled);
+        EXPECT_FALSE(control->state().focusable);
+        EXPECT_FALSE(actionsOf(control).contains(QAccessibleActionInterface::pressAction()))
+            << actionsOf(control).join(", ").toStdString();
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(count("greyedPresses"), 0);
+    // Enabled again, it acts and says so.
+    fixture.find(QStringLiteral("save-greyed"))->setEnabled(true);
+    QAccessibleInterface* save = node("save-greyed");
+    EXPECT_FALSE(save->state().disabled);
+    EXPECT_EQ(actionsOf(save).first(), QAccessibleActionInterface::pressAction());
+    readerPress(save);
+    EXPECT_EQ(count("greyedPresses"), 1);
 }
 
 TEST_F(ReaderActionsView, ACardWithoutATapIsReadAsTextNotAButton) {

@@ -123,14 +123,14 @@ TEST_F(TextFieldAccessible, HiddenPasswordReadsAsItsMaskUntilShown) {
         EXPECT_EQ(end, p.end) << p.ask;
     }
 
-    press(childNamed(field, QStringLiteral("Hiện mật khẩu")));
+    press(childNamed(field, QStringLiteral("Hiện mật khẩu, Mật khẩu")));
     ASSERT_EQ(input("field-password")->property("echoMode").toInt(), 0) << "the toggle did not show the text";
     EXPECT_FALSE(field->state().passwordEdit);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Mật khẩu"));
     EXPECT_EQ(readText(field), QStringLiteral("matkhau123"));
     EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("matkhau123"));
 
-    press(childNamed(field, QStringLiteral("Ẩn mật khẩu")));
+    press(childNamed(field, QStringLiteral("Ẩn mật khẩu, Mật khẩu")));
     EXPECT_TRUE(field->state().passwordEdit);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Mật khẩu"));
     EXPECT_EQ(readText(field), bullets10);
@@ -156,7 +156,7 @@ TEST_F(TextFieldAccessible, ItsActionFocusesTheField) {
 TEST_F(TextFieldAccessible, ItsButtonsAreItsChildrenAndItSitsInTheWindowsTree) {
     QAccessibleInterface* field = accessibleOf("field-password");
     ASSERT_NE(field, nullptr);
-    QAccessibleInterface* toggle = childNamed(field, QStringLiteral("Hiện mật khẩu"));
+    QAccessibleInterface* toggle = childNamed(field, QStringLiteral("Hiện mật khẩu, Mật khẩu"));
     ASSERT_NE(toggle, nullptr) << "the show-password button is not the field's child";
     EXPECT_EQ(toggle->role(), QAccessible::Button);
     EXPECT_EQ(toggle->parent(), field);
@@ -170,7 +170,7 @@ TEST_F(TextFieldAccessible, ItsButtonsAreItsChildrenAndItSitsInTheWindowsTree) {
 
     input("field-search")->setProperty("text", QStringLiteral("na"));
     QAccessibleInterface* search = accessibleOf("field-search");
-    EXPECT_NE(childNamed(search, QStringLiteral("Xóa chữ")), nullptr) << "the clear button is not the field's child";
+    EXPECT_NE(childNamed(search, QStringLiteral("Xóa chữ, Tìm kiếm")), nullptr) << "the clear button is not the field's child";
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ Item {
             KxText {
                 text: "Câu hỏi"
                 style: AuthText.label
+                // The field below is named by it: read once, as the field's name.
+                Accessible.ignored: true
             }
             QuestionPicker {
                 id: picker

@@ -37,6 +37,8 @@ Popup {
             text: "Đa tạ hạo hữu đã đóng góp cho tông môn KORVANTA"
             Accessible.role: Accessible.Heading
             Accessible.name: text
+            // The donation's outcome, told once the dialog shows.
+            KxAnnouncement { text: popup.opened ? parent.text + ". " + popup.message : "" }
         }
         KxText {
             objectName: "donate-thanks-text"

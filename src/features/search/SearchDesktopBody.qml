@@ -114,6 +114,8 @@ Rectangle {
                         style: KxTextStyles.itemMeta
                         text: root.searchState.countText
                         elide: Text.ElideRight
+                        // Told each time it changes: what the search found.
+                        KxAnnouncement { text: parent.text }
                     }
                     Item { width: 1; height: 14 }
                     KxMovieGrid {

@@ -108,6 +108,8 @@ Rectangle {
                     style: KxTextStyles.itemMeta
                     text: root.searchState.countText
                     elide: Text.ElideRight
+                    // Told each time it changes: what the search found.
+                    KxAnnouncement { text: parent.text }
                 }
                 KxMovieGrid {
                     id: grid

@@ -252,6 +252,8 @@ Rectangle {
                         font.pixelSize: 22
                         font.weight: 700
                         color: Theme.cream
+                        // Told each time it changes: what the search found.
+                        KxAnnouncement { text: parent.visible ? parent.text : "" }
                     }
                     TvMovieGrid {
                         visible: tvState.resultsView === "cards"

@@ -1,7 +1,8 @@
 import QtQuick
 import Korvanta
 
-// A muted label on the left, its value right-aligned and free to wrap onto a second line.
+// A muted label on the left, its value right-aligned and free to wrap onto a second line;
+// a reader reads the two as one text.
 Item {
     id: root
     property string label: ""
@@ -11,6 +12,9 @@ Item {
     property bool semiBold: false
 
     height: Math.max(name.implicitHeight, shown.implicitHeight)
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ": " + value
 
     Text {
         textFormat: Text.PlainText

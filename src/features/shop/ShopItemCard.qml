@@ -46,6 +46,8 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.card.title
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: Theme.gold
             font.bold: true
             font.pixelSize: 15
@@ -60,6 +62,8 @@ Rectangle {
             height: Math.max(implicitHeight, 16)
             horizontalAlignment: Text.AlignHCenter
             text: root.card.description
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: Theme.textMuted
             font.pixelSize: 12
             // The whole of it is in the zoom.
@@ -82,33 +86,38 @@ Rectangle {
             value: root.card.realm
             valueColor: root.card.enoughTuvi ? Theme.textLight : Theme.coral
         }
-        Rectangle {
+        KxTvFocusable {
+            id: action
             objectName: "shop-item-action-" + root.card.id
             width: parent.width
-            height: root.desktop ? 38 : 36
-            radius: 10
-            color: root.filled ? Theme.gold : "transparent"
-            border.width: 1
-            border.color: root.filled ? Theme.gold : root.warning ? Theme.coralDark : Theme.lineStrong
-            Accessible.role: Accessible.Button
-            Accessible.name: root.card.label + " " + root.card.title
-            Accessible.onPressAction: if (!root.card.busy) root.activated()
-            Text {
-                textFormat: Text.PlainText
-                visible: !root.card.busy
-                anchors.centerIn: parent
-                text: root.card.label
-                color: root.filled ? Theme.inkOnGold : root.warning ? Theme.coral : Theme.textFaint
-                font.pixelSize: 14
-                font.bold: true
+            ringRadius: 10
+            semanticsLabel: root.card.label + " " + root.card.title
+            // What is owned already cannot be bought again.
+            enabled: root.card.action !== "owned"
+            onActivate: if (!root.card.busy) root.activated()
+            Rectangle {
+                implicitWidth: action.width
+                implicitHeight: root.desktop ? 38 : 36
+                radius: 10
+                color: root.filled ? Theme.gold : "transparent"
+                border.width: 1
+                border.color: root.filled ? Theme.gold : root.warning ? Theme.coralDark : Theme.lineStrong
+                Text {
+                    textFormat: Text.PlainText
+                    visible: !root.card.busy
+                    anchors.centerIn: parent
+                    text: root.card.label
+                    color: root.filled ? Theme.inkOnGold : root.warning ? Theme.coral : Theme.textFaint
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+                KxSpinner {
+                    visible: root.card.busy
+                    anchors.centerIn: parent
+                    size: 18
+                    color: Theme.inkOnGold
+                }
             }
-            KxSpinner {
-                visible: root.card.busy
-                anchors.centerIn: parent
-                size: 18
-                color: Theme.inkOnGold
-            }
-            TapHandler { onTapped: if (!root.card.busy) root.activated() }
         }
     }
 

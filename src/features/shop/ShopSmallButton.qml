@@ -1,9 +1,9 @@
 import QtQuick
 import Korvanta
 
-// A 36-high rounded button: gold with ink text when primary, else outlined. While busy a
-// tap does nothing.
-Rectangle {
+// A 36-high rounded button: gold with ink text when primary, else outlined. While busy
+// an activation does nothing.
+KxTvFocusable {
     id: root
 
     property string label: ""
@@ -11,27 +11,26 @@ Rectangle {
     property bool busy: false
     signal activated()
 
-    implicitWidth: caption.implicitWidth + 28
-    height: 36
-    radius: 10
-    color: primary ? Theme.gold : "transparent"
-    border.width: 1
-    border.color: primary ? Theme.gold : Theme.lineStrong
+    ringRadius: 10
+    semanticsLabel: label
+    onActivate: if (!root.busy) root.activated()
 
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: if (!root.busy) root.activated()
+    Rectangle {
+        implicitWidth: caption.implicitWidth + 28
+        implicitHeight: 36
+        radius: 10
+        color: root.primary ? Theme.gold : "transparent"
+        border.width: 1
+        border.color: root.primary ? Theme.gold : Theme.lineStrong
 
-    Text {
-        textFormat: Text.PlainText
-        id: caption
-        anchors.centerIn: parent
-        text: root.label
-        color: root.primary ? Theme.inkOnGold : Theme.textLight
-        font.pixelSize: 14
-        font.bold: true
-    }
-    TapHandler {
-        onTapped: if (!root.busy) root.activated()
+        Text {
+            id: caption
+            textFormat: Text.PlainText
+            anchors.centerIn: parent
+            text: root.label
+            color: root.primary ? Theme.inkOnGold : Theme.textLight
+            font.pixelSize: 14
+            font.bold: true
+        }
     }
 }

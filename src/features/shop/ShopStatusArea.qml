@@ -38,8 +38,10 @@ Item {
                 height: Math.max(left.height, right.height)
                 Column {
                     id: left
-                    Text { text: "Cảnh giới"; color: Theme.textMuted; font.pixelSize: 13 }
+                    Text { text: "Cảnh giới"; color: Theme.textMuted; font.pixelSize: 13; Accessible.role: Accessible.StaticText; Accessible.name: text }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "shop-realm"
                         text: root.status.realm || ""
                         color: Theme.onGreenContainer
@@ -51,8 +53,10 @@ Item {
                 Column {
                     id: right
                     anchors.right: parent.right
-                    Text { anchors.right: parent.right; text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13 }
+                    Text { anchors.right: parent.right; text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13; Accessible.role: Accessible.StaticText; Accessible.name: text }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         objectName: "shop-stones"
                         anchors.right: parent.right
@@ -68,6 +72,8 @@ Item {
                 fill: root.status.fill || 0
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: root.status.progress || ""
                 color: Theme.textLight
@@ -76,6 +82,8 @@ Item {
                 textFormat: Text.PlainText
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: "Xem tập +1 · bình luận +10 · thích phim +100 tu vi · mỗi tháng VIP +22 linh thạch"
                 color: Theme.textFaint
@@ -104,8 +112,10 @@ Item {
                 y: 18
                 width: parent.width - 36
                 spacing: 8
-                Text { text: "Cảnh giới"; color: Theme.textMuted; font.pixelSize: 13 }
+                Text { text: "Cảnh giới"; color: Theme.textMuted; font.pixelSize: 13; Accessible.role: Accessible.StaticText; Accessible.name: text }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "shop-realm"
                     width: parent.width
                     text: root.status.realm || ""
@@ -120,6 +130,8 @@ Item {
                     fill: root.status.fill || 0
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: root.status.progress || ""
                     color: Theme.textLight
@@ -140,8 +152,10 @@ Item {
                 y: 18
                 width: parent.width - 36
                 spacing: 8
-                Text { text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13 }
+                Text { text: "Linh thạch"; color: Theme.textMuted; font.pixelSize: 13; Accessible.role: Accessible.StaticText; Accessible.name: text }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     objectName: "shop-stones"
                     text: root.status.stones || ""
@@ -150,6 +164,8 @@ Item {
                     font.bold: true
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: "Mỗi tháng VIP được 22 linh thạch"
                     color: Theme.textLight
@@ -169,10 +185,12 @@ Item {
                 y: 18
                 width: parent.width - 36
                 spacing: 6
-                Text { text: "Cách tăng tu vi"; color: Theme.textMuted; font.pixelSize: 13 }
+                Text { text: "Cách tăng tu vi"; color: Theme.textMuted; font.pixelSize: 13; Accessible.role: Accessible.StaticText; Accessible.name: text }
                 Repeater {
                     model: ["Xem một tập: +1", "Bình luận: +10", "Thích phim: +100"]
                     delegate: Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         required property string modelData
                         text: modelData
@@ -192,6 +210,8 @@ Item {
         radius: 16
         color: Theme.surface
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             id: loginText
             x: 16
             width: parent.width - 32 - loginButton.width - 12

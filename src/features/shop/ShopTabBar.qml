@@ -44,36 +44,42 @@ Rectangle {
         Row {
             id: row
             spacing: 4
+            Accessible.role: Accessible.PageTabList
             Repeater {
                 id: tabRepeater
                 model: root.tabs
-                delegate: Rectangle {
+                delegate: KxTvFocusable {
+                    id: tab
                     required property var modelData
                     readonly property bool current: modelData.key === root.selectedKey
                     objectName: "shop-tab-" + modelData.key
                     width: root.scrolls ? label.implicitWidth + 32
                                         : (strip.width - row.spacing * (root.tabs.length - 1)) / root.tabs.length
                     height: root.tabHeight
-                    radius: 10
-                    color: current ? Theme.line : "transparent"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
-                    Accessible.checkable: true
-                    Accessible.checked: current
-                    Accessible.onPressAction: root.selected(modelData.key)
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        width: Math.min(implicitWidth, parent.width - 16)
-                        text: modelData.label
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        textFormat: Text.PlainText
-                        color: parent.current ? Theme.cream : Theme.textMuted
-                        font.pixelSize: 14
-                        font.bold: parent.current
+                    ringRadius: 10
+                    semanticsLabel: modelData.label
+                    Accessible.role: Accessible.PageTab
+                    Accessible.selectable: true
+                    Accessible.selected: current
+                    onActivate: root.selected(modelData.key)
+                    Rectangle {
+                        implicitWidth: tab.width
+                        implicitHeight: tab.height
+                        radius: 10
+                        color: tab.current ? Theme.line : "transparent"
+                        Text {
+                            id: label
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width - 16)
+                            text: tab.modelData.label
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            textFormat: Text.PlainText
+                            color: tab.current ? Theme.cream : Theme.textMuted
+                            font.pixelSize: 14
+                            font.bold: tab.current
+                        }
                     }
-                    TapHandler { onTapped: root.selected(modelData.key) }
                 }
             }
         }

@@ -209,70 +209,17 @@ Rectangle {
                         style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
                         color: Theme.textMuted
                     }
-                    ComboBox {
+                    KxComboBox {
                         id: fontBox
                         objectName: "subtitle-font-dropdown"
                         width: parent.width
                         height: 44
+                        label: panel.fontCaption
                         model: panel.fontChoices
                         currentIndex: panel.fontIndex
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
                         onActivated: (index) => {
                             fontBox.currentIndex = Qt.binding(() => panel.fontIndex)
                             panel.chooseFont(index)
-                        }
-                        Accessible.name: panel.fontCaption
-                        contentItem: Text {
-                            leftPadding: 12
-                            rightPadding: 30
-                            text: fontBox.displayText
-                            color: Theme.cream
-                            font: fontBox.font
-                            elide: Text.ElideRight
-                            verticalAlignment: Text.AlignVCenter
-                            textFormat: Text.PlainText
-                            Accessible.ignored: true
-                        }
-                        indicator: KxIcon {
-                            x: fontBox.width - width - 12
-                            y: (fontBox.height - height) / 2
-                            svg: AuthIcons.chevronDown
-                            size: 16
-                            color: Theme.textMuted
-                        }
-                        background: Rectangle {
-                            radius: 10
-                            color: Theme.surface
-                            border.width: 1
-                            border.color: fontBox.visualFocus ? Theme.gold : Theme.line
-                        }
-                        delegate: ItemDelegate {
-                            required property var modelData
-                            required property int index
-                            width: ListView.view ? ListView.view.width : fontBox.width
-                            highlighted: fontBox.highlightedIndex === index
-                            // Shown only with the list, so tearing a closed list down
-                            // announces nothing to a listening screen reader.
-                            visible: fontBox.popup.visible
-                            contentItem: Text {
-                                text: modelData
-                                color: Theme.cream
-                                font: fontBox.font
-                                elide: Text.ElideRight
-                                verticalAlignment: Text.AlignVCenter
-                                textFormat: Text.PlainText
-                            }
-                            background: Rectangle {
-                                color: highlighted ? Theme.surfaceHigh : "transparent"
-                            }
-                            Accessible.name: modelData
-                        }
-                        popup.background: Rectangle {
-                            radius: 10
-                            color: Theme.surface
-                            border.width: 1
-                            border.color: Theme.line
                         }
                     }
 

@@ -15,6 +15,7 @@ SettingsCard {
         SettingsRow {
             anchors.fill: parent
             label: "Âm thanh ưu tiên"
+            value: root.phoneState.audioLabel
             minHeight: 52
             onTapped: root.phoneState.pickAudio()
         }
@@ -40,6 +41,7 @@ SettingsCard {
         SettingsRow {
             anchors.fill: parent
             label: "Giọng đọc truyện ưu tiên"
+            value: root.phoneState.voiceLabel
             divider: true
             minHeight: 52
             onTapped: root.phoneState.pickVoice()
@@ -58,5 +60,6 @@ SettingsCard {
         minHeight: 52
         tappable: false
         trailing: root.phoneState.versionLabel
+        value: root.phoneState.versionLabel
     }
 }

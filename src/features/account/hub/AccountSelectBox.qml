@@ -23,6 +23,8 @@ Rectangle {
         text: root.value
         style: KxTextStyles.body
         font.pixelSize: 13
+        // The row holding the box tells the value with its name.
+        Accessible.ignored: true
     }
     KxIcon {
         id: chevron

@@ -12,6 +12,7 @@ KxTvFocusable {
     ringRadius: 10
     semanticsLabel: label
     Accessible.role: Accessible.PageTab
+    Accessible.selectable: true
     Accessible.selected: selected
 
     Rectangle {

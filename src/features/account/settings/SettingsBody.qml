@@ -31,6 +31,7 @@ Column {
                     hint: modelData.hint
                     toggle: modelData.toggle
                     trailing: modelData.trailing
+                    value: modelData.value
                     checked: modelData.checked
                     tappable: modelData.enabled
                     divider: index > 0

@@ -44,6 +44,12 @@ Column {
             width: root.width - 2 * root.ringRoom
             ringRadius: 10
             semanticsLabel: modelData.label
+            // One choice of several: the current one is told checked and selected.
+            Accessible.role: Accessible.RadioButton
+            Accessible.checkable: true
+            Accessible.checked: modelData.selected
+            Accessible.selectable: true
+            Accessible.selected: modelData.selected
             focus: modelData.selected
             onActivate: root.picked(index)
 

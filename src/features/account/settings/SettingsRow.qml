@@ -12,8 +12,10 @@ KxTvFocusable {
     property string label: ""
     property string hint: ""
     property bool toggle: false
-    // The value row's trailing text, " ›" included.
+    // The value row's trailing text, " ›" included, and the value alone (what a reader
+    // tells after the row's name).
     property string trailing: ""
+    property string value: ""
     property bool checked: false
     // Whether the row has an action (a toggle row's switch is disabled without one).
     property bool tappable: true
@@ -27,6 +29,12 @@ KxTvFocusable {
     enabled: tappable
     ringRadius: 0
     semanticsLabel: label
+    // One control per row: a toggle row is its switch (the switch itself stays off the
+    // tree) and tells its hint, a value row a button that tells its value.
+    Accessible.role: toggle ? Accessible.CheckBox : Accessible.Button
+    Accessible.checkable: toggle
+    Accessible.checked: toggle && checked
+    Accessible.description: toggle ? hint : value
     onActivate: toggle ? root.toggled(!root.checked) : root.tapped()
 
     Rectangle {
@@ -79,7 +87,6 @@ KxTvFocusable {
                 visible: root.toggle
                 checked: root.checked
                 interactive: root.tappable
-                label: root.label
                 onToggled: (value) => root.toggled(value)
             }
             KxText {

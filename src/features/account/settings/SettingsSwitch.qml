@@ -10,19 +10,13 @@ Item {
 
     property bool checked: false
     property bool interactive: true
-    // The row's label, spoken with the switch.
-    property string label: ""
 
     signal toggled(bool value)
 
     implicitWidth: 44
     implicitHeight: 24
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: label
-    Accessible.checkable: true
-    Accessible.checked: checked
-    Accessible.onPressAction: if (root.interactive) root.toggled(!root.checked)
-    Accessible.onToggleAction: if (root.interactive) root.toggled(!root.checked)
+    // The row is the check box a reader meets; the switch only draws its state.
+    Accessible.ignored: true
 
     Rectangle {
         id: track

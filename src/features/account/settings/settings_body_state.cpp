@@ -72,6 +72,7 @@ QVariantMap SettingsRowView::toMap() const {
             {QStringLiteral("hint"), hint},
             {QStringLiteral("toggle"), toggle},
             {QStringLiteral("trailing"), toggle ? QString() : settingsValueTrailing(valueText)},
+            {QStringLiteral("value"), toggle ? QString() : valueText},
             {QStringLiteral("checked"), checked},
             {QStringLiteral("enabled"), enabled}};
 }

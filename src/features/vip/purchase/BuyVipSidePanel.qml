@@ -131,7 +131,8 @@ Rectangle {
                 style: KxTextStyles.sized(KxTextStyles.pageHeading, 24)
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
-                Accessible.description: "live"
+                // Told as soon as it shows: the payment has gone through.
+                KxAnnouncement { text: parent.text }
             }
             KxText {
                 width: parent.width

@@ -38,7 +38,8 @@ Item {
             style: KxTextStyles.sized(KxTextStyles.pageHeading, 26)
             Accessible.role: Accessible.Heading
             Accessible.name: text
-            Accessible.description: "live"
+            // Told as soon as it shows: the payment has gone through.
+            KxAnnouncement { text: parent.text }
         }
         KxText {
             width: parent.width

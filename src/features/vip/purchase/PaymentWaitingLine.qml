@@ -18,7 +18,6 @@ Item {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
-    Accessible.description: "live"
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter

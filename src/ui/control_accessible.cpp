@@ -1,0 +1,166 @@
+#include "ui/control_accessible.h"
+
+#include "ui/focusable_item.h"
+#include "ui/quick_item_accessible.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+
+namespace kx {
+namespace {
+
+// Roles a person presses; their action is Press.
+bool pressedRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::MenuItem:
+    case QAccessible::ListItem:
+    case QAccessible::Cell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Roles a person toggles; their actions are Toggle, then Press.
+bool toggledRole(QAccessible::Role role) {
+    return role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+}
+
+class ControlAccessible : public QuickItemAccessible {
+public:
+    explicit ControlAccessible(FocusableItem* control) : QuickItemAccessible(control) {}
+
+    FocusableItem* control() const { return static_cast<FocusableItem*>(object()); }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled()) {
+            const QAccessible::Role shown = role();
+            if (toggledRole(shown))
+                names << toggleAction() << pressAction();
+            else if (pressedRole(shown))
+                names << pressAction();
+        }
+        if (state().focusable)
+            names << setFocusAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action == setFocusAction()) {
+            if (state().focusable)
+                item()->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (disabled() || (action != pressAction() && action != toggleAction()))
+            return;
+        // What the view declared for the action (Accessible.onPressAction and its like;
+        // the kit's controls activate as a click does), as Qt Quick runs it.
+        if (QObject* attached = accessibleAttachedOf(item()))
+            QMetaObject::invokeMethod(attached, action == toggleAction() ? "toggleAction" : "pressAction");
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Button; }
+    bool focusableWhenEnabled() const override { return control()->canFocus(); }
+    // A control that cannot act: not enabled, or one spoken as pressable without an
+    // action (it looks disabled).
+    bool disabled() const override {
+        if (!item()->isEnabled())
+            return true;
+        const QAccessible::Role shown = role();
+        return (pressedRole(shown) || toggledRole(shown)) && !control()->hasAction();
+    }
+};
+
+// A drop-down (a Qt Quick ComboBox): its press opens or closes its list, and it tells
+// whether the list is open.
+class DropDownAccessible : public QuickItemAccessible {
+public:
+    explicit DropDownAccessible(QQuickItem* box) : QuickItemAccessible(box) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        state.editable = item()->property("editable").toBool();
+        state.expandable = true;
+        const QObject* list = popup();
+        state.expanded = list && list->property("visible").toBool();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled())
+            names << pressAction();
+        if (state().focusable)
+            names << setFocusAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (disabled())
+            return;
+        if (action == setFocusAction()) {
+            item()->forceActiveFocus(Qt::OtherFocusReason);
+        } else if (action == pressAction()) {
+            // As a click does: the list opens (or closes), the box keeps the focus.
+            item()->forceActiveFocus(Qt::OtherFocusReason);
+            if (QObject* list = popup())
+                QMetaObject::invokeMethod(list, list->property("visible").toBool() ? "close" : "open");
+        }
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::ComboBox; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+
+private:
+    QObject* popup() const { return item()->property("popup").value<QObject*>(); }
+};
+
+// This interface for a kit control or a drop-down that takes part in the tree;
+// otherwise none, and Qt Quick's factory answers.
+QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
+    if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
+        return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
+    auto* control = qobject_cast<FocusableItem*>(object);
+    if (!control || !takesPartInTree(control))
+        return nullptr;
+    // A control with a value (a slider and its like) keeps Qt Quick's value interface.
+    switch (QAccessible::Role(accessibleAttachedOf(control)->property("role").toInt())) {
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::Dial:
+    case QAccessible::ScrollBar:
+    case QAccessible::ProgressBar:
+        return nullptr;
+    default:
+        break;
+    }
+    // Qt Quick tells no change of these: a reader learns that the control can act again.
+    const auto toldChanged = [control] {
+        QAccessible::State changed;
+        changed.disabled = true;
+        changed.focusable = true;
+        QAccessibleStateChangeEvent event(control, changed);
+        QAccessible::updateAccessibility(&event);
+    };
+    QObject::connect(control, &QQuickItem::enabledChanged, control, toldChanged);
+    QObject::connect(control, &FocusableItem::hasActionChanged, control, toldChanged);
+    return new ControlAccessible(control);
+}
+
+}  // namespace
+
+void installControlAccessible() {
+    // Factories are asked for each class from the most derived one up, Qt Quick's only at
+    // QQuickItem: ours, answering at the first, comes first whatever the order installed.
+    QAccessible::removeFactory(&controlAccessibleFactory);
+    QAccessible::installFactory(&controlAccessibleFactory);
+}
+
+}  // namespace kx

@@ -1,0 +1,22 @@
+// How assistive tools (a screen reader over AT-SPI) see the kit's focusable controls
+// (every KxTvFocusable, KxButtonBase and what is made of them) and drop-downs.
+//
+// Qt Quick 6.4's own interface puts "SetFocus" first among a focusable control's
+// actions whatever its role, and a reader's default action is the first: pressing a tab
+// or a row only focused it. It also never tells a control disabled. This interface
+// offers the control's own action first (Press; Toggle, then Press, for a check box or
+// radio button), then SetFocus, and tells a control that cannot act (not enabled, or
+// a button without an action) as disabled. Role, name, description and the other
+// states are the Accessible attached object's, as with Qt Quick's.
+//
+// A drop-down (any Qt Quick ComboBox) likewise offers Press first, which opens or closes
+// its list as a click does, and tells whether its list is open.
+#pragma once
+
+namespace kx {
+
+// Installs the interface's factory; safe to call again. Call it before the first view
+// is shown, so no control gets Qt Quick's interface first.
+void installControlAccessible();
+
+}  // namespace kx
