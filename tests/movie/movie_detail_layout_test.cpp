@@ -96,6 +96,14 @@ TEST(MovieDetailLayout, TableCellsOfAVipUser) {
     EXPECT_EQ(third.value("showProgressBar"), false) << "a finished episode has no bar on the desktop";
     EXPECT_EQ(third.value("fraction"), 1.0) << "and a full one on the phone";
     EXPECT_EQ(third.value("fps"), "60 FPS");
+
+    // What a screen reader says for each row: the title and the columns, in their order.
+    EXPECT_EQ(first.value("spoken"),
+              "Tập 1, 25:00, " + first.value("sources").toStringList().join(", ") + ", đã xem 37%");
+    EXPECT_EQ(second.value("spoken").toString(), "Tập 2, chưa xem") << "no duration and no sources to tell";
+    EXPECT_EQ(third.value("spoken"), "Tập 3, 25:00, " + third.value("sources").toStringList().join(", ") + ", đã xem hết");
+    view.playingEpisodeId = "2";
+    EXPECT_EQ(movieLayoutRow(kx::movieDetailRowValues(view), "2").value("spoken").toString(), "Tập 2, chưa xem, đang phát");
 }
 
 TEST(MovieDetailLayout, SignedOutRowsAreLockedWithoutProgress) {

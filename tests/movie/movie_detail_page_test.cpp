@@ -17,10 +17,12 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -514,6 +516,37 @@ TEST_F(MovieDetailPageTest, OpenedFromALinkTheBackLinkGoesHome) {
     EXPECT_EQ(textOf("movie-back-link-label"), "Trang chủ");
     kxtest::clickItem(&fixture->view(), find("movie-back-link"));
     ASSERT_TRUE(kxtest::runUntil([&] { return router.location() == "/"; }));
+}
+
+// An episode row is one control for a screen reader: a button named by its title and
+// columns, focusable, whose press plays the episode as a click does.
+TEST_F(MovieDetailPageTest, ADesktopEpisodeRowIsOneNamedButtonThatPlays) {
+    makeScope({.user = MoviePageUser::vip});
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(1280, 800));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "MovieAppFrame.qml"))) << fixture->errors().toStdString();
+    kx::Router& router = *scope->container().read(kx::routerProvider);
+    router.go("/phim/" + moviePageAlias);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shownWithPrefix("episode-row-").isEmpty(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return clientIdle(); }));
+    fixture->settle();
+    const QList<QQuickItem*> rows = shownWithPrefix("episode-row-");
+    ASSERT_GE(rows.size(), 2);
+    for (QQuickItem* row : rows.mid(0, 2)) {
+        SCOPED_TRACE(row->objectName().toStdString());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->role(), QAccessible::Button);
+        const QString name = node->text(QAccessible::Name);
+        // The row's title and columns (their wording is the layout's, tested there).
+        EXPECT_EQ(name, row->property("semanticLabel").toString());
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Tập "))) << name.toStdString();
+        EXPECT_TRUE(node->state().focusable);
+        EXPECT_EQ(kxtest::actionsOf(node).value(0), QAccessibleActionInterface::pressAction());
+    }
+    // A reader's press runs the row's action (the episode plays), as a click and Return do.
+    QSignalSpy activated(rows.first(), SIGNAL(activated()));
+    ASSERT_TRUE(kxtest::readerPress(QAccessible::queryAccessibleInterface(rows.first())));
+    EXPECT_EQ(activated.size(), 1);
 }
 
 TEST_F(MovieDetailPageTest, AnotherTitleOpenedInItsPlaceLeavesNoRowOfTheFirstAlive) {

@@ -825,6 +825,132 @@ TEST_F(WinPlayerScreenTest, AReadersPressOnTheBarDoesWhatAClickDoes) {
                                          QStringLiteral("seekBy:-10")}));
 }
 
+// Enter and Space belong to the focused button, which keeps the focus; Space with no
+// control focused, or under hidden controls, still plays or pauses.
+TEST_F(WinPlayerScreenTest, EnterAndSpacePressTheFocusedButton) {
+    show(baseArgs());
+    struct Case {
+        const char* control;
+        int key;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"seek-back", Qt::Key_Return, {"seekBy:-10"}},
+        {"seek-back", Qt::Key_Enter, {"seekBy:-10"}},
+        {"seek-back", Qt::Key_Space, {"seekBy:-10"}},
+        {"seek-forward", Qt::Key_Return, {"seekBy:10"}},
+        {"play-pause", Qt::Key_Space, {"playOrPause"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.key));
+        QQuickItem* control = item(c.control);
+        ASSERT_TRUE(control);
+        control->forceActiveFocus(Qt::TabFocusReason);
+        engine.calls.clear();
+        key(c.key);
+        EXPECT_EQ(engine.calls, c.calls);
+        EXPECT_EQ(fixture->view().activeFocusItem(), control);
+    }
+
+    item("fullscreen-button")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_EQ(fullscreen->calls, QStringList({QStringLiteral("enter")}));
+    item("back-button")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    fixture->settle();
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(WinPlayerScreenTest, SpaceIsThePlayersWhereNoButtonIsSeen) {
+    show(baseArgs());
+    key(Qt::Key_Space);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause")}));
+
+    // A slider takes the arrows along it, not Space.
+    item("seek-slider")->forceActiveFocus(Qt::TabFocusReason);
+    engine.calls.clear();
+    key(Qt::Key_Space);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause")}));
+
+    // A button left focused under hidden controls cannot be seen: the keys are the player's.
+    item("seek-back")->forceActiveFocus(Qt::TabFocusReason);
+    setState(PlayerState::playing);
+    clock->advance(3000);
+    ASSERT_FALSE(screen->controlsShown());
+    engine.calls.clear();
+    key(Qt::Key_Space);
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause")}));
+}
+
+// The seek bar and the volume are sliders a screen reader reads and sets, and the
+// keyboard reaches by Tab and steps with the arrows.
+TEST_F(WinPlayerScreenTest, TheSlidersReportTheirRangeAndSetWhatTheyShow) {
+    show(baseArgs());
+    engine.script({.positionSec = 30, .durationSec = 100, .volume = 80});
+    fixture->settle();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&fixture->view());
+    ASSERT_NE(root, nullptr);
+    const auto slider = [&](const QString& name) -> QAccessibleInterface* {
+        const QList<QAccessibleInterface*> found = kxtest::readableNamed(root, name);
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+    struct Case {
+        QString name;
+        double min, max, value;
+        double set;
+        QString setCall, increaseCall, decreaseCall;
+    };
+    const Case cases[] = {
+        {"Thanh tiến độ", 0, 100, 30, 40, "seekTo:40", "seekTo:40", "seekTo:20"},
+        {"Âm lượng", 0, 100, 80, 40, "setVolume:40", "setVolume:85", "setVolume:75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* node = slider(c.name);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->role(), QAccessible::Slider);
+        EXPECT_TRUE(node->state().focusable);
+        QAccessibleValueInterface* value = node->valueInterface();
+        ASSERT_TRUE(value);
+        EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), c.min);
+        EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), c.max);
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), c.value);
+        engine.calls.clear();
+        value->setCurrentValue(c.set);
+        EXPECT_EQ(engine.calls, QStringList({c.setCall}));
+        // The value follows the player, not what was asked.
+        fixture->settle();
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), c.value);
+        engine.calls.clear();
+        node->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        fixture->settle();
+        node->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        EXPECT_EQ(engine.calls, QStringList({c.increaseCall, c.decreaseCall}));
+    }
+
+    // Tab reaches the seek slider; the arrows along it step it, Up and Down stay the volume's.
+    item("seek-back")->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* seek = item("seek-slider");
+    for (int i = 0; i < 40 && fixture->view().activeFocusItem() != seek; ++i)
+        key(Qt::Key_Backtab);
+    ASSERT_EQ(fixture->view().activeFocusItem(), seek);
+    engine.calls.clear();
+    key(Qt::Key_Right);
+    fixture->settle();
+    key(Qt::Key_Left);
+    key(Qt::Key_Up);
+    EXPECT_EQ(engine.calls, (QStringList{"seekTo:40", "seekTo:20", "setVolume:85"}));
+    EXPECT_EQ(fixture->view().activeFocusItem(), seek);
+
+    // No duration yet: nothing to seek in.
+    engine.script({.positionSec = 0, .durationSec = 0});
+    fixture->settle();
+    EXPECT_DOUBLE_EQ(slider("Thanh tiến độ")->valueInterface()->maximumValue().toDouble(), 0);
+    engine.calls.clear();
+    screen->seekTo(10);
+    EXPECT_TRUE(engine.calls.isEmpty());
+}
+
 TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {
     show(baseArgs());
     engine.script({.positionSec = 12, .error = PlayerError{QStringLiteral("E"), QStringLiteral("Không phát được.")}});
@@ -1510,6 +1636,53 @@ TEST_F(WinPlayerFullScreenTest, TheDesktopLayoutKeepsItsKeyboardKeys) {
     key(Qt::Key_Escape);
     EXPECT_EQ(engine.calls, (QStringList{"setVolume:85", "seekBy:10"}));
     EXPECT_EQ(exits, 0);
+}
+
+// What the player shows in words is readable: the title line, the resume notice and an
+// error are told, and the subtitle switch is a toggle with its state.
+TEST_F(WinPlayerFullScreenTest, TheTitleNoticeErrorAndSubtitleSwitchAreOnTheReadersTree) {
+    showEverything(QSize(1280, 720));
+    engine.script({.subtitlesEnabled = true});
+    fixture->settle();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&fixture->view());
+    ASSERT_NE(root, nullptr);
+    const auto withRole = [&](QAccessible::Role role) {
+        QStringList found;
+        for (QAccessibleInterface* node : kxtest::readableNodes(root))
+            if (node->role() == role)
+                found << node->text(QAccessible::Name);
+        return found;
+    };
+    const QString title = screen->property("titleText").toString();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(withRole(QAccessible::StaticText).contains(title));
+    ASSERT_GT(screen->resumeSec(), 0);
+    const QStringList notices = withRole(QAccessible::AlertMessage);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_FALSE(notices.first().isEmpty());
+
+    const QList<QAccessibleInterface*> toggles = kxtest::readableNamed(root, QStringLiteral("Phụ đề"));
+    ASSERT_EQ(toggles.size(), 1);
+    QAccessibleInterface* toggle = toggles.first();
+    ASSERT_TRUE(screen->subtitlesOn());
+    EXPECT_TRUE(toggle->state().checkable);
+    EXPECT_TRUE(toggle->state().checked);
+    engine.calls.clear();
+    ASSERT_TRUE(kxtest::readerPress(toggle));
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("setSubtitlesEnabled:off")}));
+    engine.script({.subtitlesEnabled = false});
+    fixture->settle();
+    EXPECT_FALSE(toggle->state().checked);
+    // A click asks the player; the switch shows what the player then has.
+    engine.calls.clear();
+    kxtest::clickItem(&fixture->view(), item("toggle-Phụ đề"));
+    fixture->settle();
+    EXPECT_EQ(engine.calls, QStringList({QStringLiteral("setSubtitlesEnabled:on")}));
+    EXPECT_FALSE(toggle->state().checked);
+
+    engine.script({.error = PlayerError{QStringLiteral("E"), QStringLiteral("Không phát được.")}});
+    fixture->settle();
+    EXPECT_TRUE(withRole(QAccessible::AlertMessage).contains(QStringLiteral("Không phát được.")));
 }
 
 TEST_F(WinPlayerScreenTest, TheSubtitleLineStandsAboveTheBarWhileItShows) {

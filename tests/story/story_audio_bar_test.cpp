@@ -1,6 +1,7 @@
-// The reader's audio bar over a controller on a scripted engine: the voice menu, taps and
-// drags on the timeline (only with a known length, one seek at a drag's end), the sleep
-// timer's minutes left, and a play button that does nothing while a part loads.
+// The reader's audio bar over a controller on a scripted engine: the voice menu, taps,
+// drags and slider values on the timeline (only with a known length, one seek at a
+// drag's end), the sleep timer's minutes left, and a play button that does nothing
+// while a part loads.
 #include "features/story/audio/story_audio_controller.h"
 #include "features/story/story_audio_bar_state.h"
 #include "platform/async/spawn.h"
@@ -80,10 +81,14 @@ TEST_F(StoryAudioBarTest, TheTimelineSeeksOnlyWithAKnownLength) {
     bar.tapAt(xOf(0.5), 400);
     bar.dragTo(xOf(0.3), 400);
     bar.dragEnd();
+    bar.seekToSec(20);
     kxtest::runFor(20);
     EXPECT_TRUE(engine().seeks.isEmpty());
     EXPECT_EQ(controller->position(), 0ms);
     EXPECT_EQ(bar.played(), 0);
+    // As a slider it has no range yet.
+    EXPECT_EQ(bar.totalSec(), 0);
+    EXPECT_EQ(bar.positionSec(), 0);
 
     load({recording("lan", "Lan", 2)});  // 120 s
     const qint64 total = controller->total().count();
@@ -91,6 +96,19 @@ TEST_F(StoryAudioBarTest, TheTimelineSeeksOnlyWithAKnownLength) {
     bar.tapAt(xOf(0.5), 400);
     kxtest::runFor(20);
     EXPECT_NEAR(double(controller->position().count()), total / 2.0, 1);
+    EXPECT_EQ(bar.totalSec(), 120);
+    EXPECT_NEAR(bar.positionSec(), 60, 0.01);
+
+    // The slider set by the keyboard or a screen reader seeks, kept within the length.
+    bar.seekToSec(90);
+    kxtest::runFor(20);
+    EXPECT_NEAR(double(controller->position().count()), 90000, 1);
+    EXPECT_NEAR(bar.positionSec(), 90, 0.01);
+    bar.seekToSec(-5);
+    kxtest::runFor(20);
+    EXPECT_EQ(controller->position(), 0ms);
+    bar.tapAt(xOf(0.5), 400);
+    kxtest::runFor(20);
 
     // A drag shows where the pointer is and seeks once, at its end, also when it ends
     // where it began.

@@ -103,6 +103,7 @@ protected:
             log << QStringLiteral("download");
             return watchtest::flowDone();
         };
+        h.showSnack = [this](const QString& text, int) { log << QStringLiteral("say:") + text; };
         return h;
     }
 
@@ -235,12 +236,13 @@ TEST_F(WatchEpisodeSwitchTest, TheNextEpisodeFollowsTheAutoplaySettingOnlyWhenAs
         bool autoplay;
         const char* current;
         bool starts;
+        bool told;  // moving on by itself is told; a next episode asked for is not
     };
     const Case cases[] = {
-        {"automatic with autoplay", true, true, "e1", true},
-        {"automatic without autoplay", true, false, "e1", false},
-        {"asked for without autoplay", false, false, "e1", true},
-        {"after the last episode", false, true, "e3", false},
+        {"automatic with autoplay", true, true, "e1", true, true},
+        {"automatic without autoplay", true, false, "e1", false, false},
+        {"asked for without autoplay", false, false, "e1", true, false},
+        {"after the last episode", false, true, "e3", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +253,12 @@ TEST_F(WatchEpisodeSwitchTest, TheNextEpisodeFollowsTheAutoplaySettingOnlyWhenAs
         kx::WatchEpisodeSwitch episodeSwitch(hooks());
         episodeSwitch.onNextEpisodeRequested(c.automatic);
         kxtest::runFor(20);
-        EXPECT_EQ(log, c.starts ? (QStringList{"choose:e2", "start:-@-:ask"}) : QStringList());
+        QStringList expected;
+        if (c.told)
+            expected << "say:Tự động phát tập kế: Tập e2";
+        if (c.starts)
+            expected << "choose:e2" << "start:-@-:ask";
+        EXPECT_EQ(log, expected);
     }
 }
 
@@ -266,8 +273,8 @@ TEST_F(WatchEpisodeSwitchTest, TheDesktopEndCountsDownOnceThenPlaysTheNext) {
     clock->advance(4000);
     EXPECT_TRUE(log.isEmpty());
     clock->advance(1000);
-    ASSERT_TRUE(kxtest::runUntil([&] { return !log.isEmpty() && !episodeSwitch.switching(); }));
-    EXPECT_EQ(log, (QStringList{"choose:e2", "start:-@-:ask"}));
+    ASSERT_TRUE(kxtest::runUntil([&] { return log.size() > 1 && !episodeSwitch.switching(); }));
+    EXPECT_EQ(log, (QStringList{"say:Tự động phát tập kế: Tập e2", "choose:e2", "start:-@-:ask"}));
 
     // Seeking back from the end cancels the countdown.
     log.clear();

@@ -78,6 +78,8 @@ Item {
             objectName: "episode-row-" + root.episodeId
             width: within.width
             height: within.height
+            // One control for a screen reader: the title and the table's columns.
+            semanticLabel: root.entry.spoken || ""
             onActivated: root.actions.watchEpisode(root.episodeId)
 
             Rectangle {

@@ -40,6 +40,26 @@ QVariantList movieLayoutTagValues(const MovieDetail& detail, bool large) {
     return tags;
 }
 
+// What a screen reader says for an episode row: the title, then the table's columns
+// (duration, sizes, watched), and whether it is the one playing.
+QString movieLayoutEpisodeSpoken(const Episode& episode, const std::optional<ProgressItem>& record, bool playing) {
+    QStringList parts{episode.title};
+    if (const double duration = episode.durationSec(); duration > 0)
+        parts.append(formatClock(duration));
+    parts.append(episodeSourceLines(episode));
+    // The column's "Chưa", "Xong" or percentage, said in words.
+    const QString watched = watchedLabel(record);
+    if (record && record->completed)
+        parts.append(QStringLiteral("đã xem hết"));
+    else if (watched.endsWith(QLatin1Char('%')))
+        parts.append(QStringLiteral("đã xem ") + watched);
+    else
+        parts.append(QStringLiteral("chưa xem"));
+    if (playing)
+        parts.append(QStringLiteral("đang phát"));
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariantMap movieLayoutEpisodeRow(const MovieDetailViewData& view, const Episode& episode) {
     const bool locked = !view.canWatch;
     const auto found = view.progress.constFind(episode.id);
@@ -66,6 +86,7 @@ QVariantMap movieLayoutEpisodeRow(const MovieDetailViewData& view, const Episode
         {QStringLiteral("episodeId"), episode.id},
         {QStringLiteral("title"), episode.title},
         {QStringLiteral("playing"), view.playingEpisodeId == episode.id},
+        {QStringLiteral("spoken"), movieLayoutEpisodeSpoken(episode, record, view.playingEpisodeId == episode.id)},
         {QStringLiteral("fps"), fps.value_or(QString())},
         {QStringLiteral("meta"), episodeMeta(episode)},
         {QStringLiteral("thumb"), episodeImageUrl(episode, view.detail)},

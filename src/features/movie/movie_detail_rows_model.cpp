@@ -11,7 +11,7 @@ const QList<QByteArray> movieRowsRoleKeys = {
     "isHeader",  "header",         "spaced",           "episodeId",     "title",         "playing",
     "fps",       "meta",           "thumb",            "fraction",      "showProgressBar", "duration",
     "sources",   "watched",        "locked",           "watchLockLabel", "downloadLockLabel", "externalLabel",
-    "downloadLabel", "phoneDownload", "downloadCell",
+    "downloadLabel", "phoneDownload", "downloadCell", "spoken",
 };
 
 }  // namespace

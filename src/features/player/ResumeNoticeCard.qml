@@ -28,6 +28,9 @@ Rectangle {
             font.pixelSize: root.compact ? 12 : 13
             elide: Text.ElideRight
             maximumLineCount: 1
+            // Told as soon as it shows.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         CardButton {
             objectName: "resume-notice-restart"

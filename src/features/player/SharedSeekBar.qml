@@ -8,17 +8,40 @@ Item {
     x: 12
     width: parent.width - 24
     height: 40
-    KiemTimeline {
-        objectName: "shared-inline-timeline"
+    // The keyboard's and a screen reader's way along the timeline, 10 s a step; the
+    // pointer has its own area over it.
+    KxSlider {
+        id: slider
+        objectName: "shared-inline-slider"
         y: 10
         width: parent.width
         height: 20
-        played: seekBar.frameState.playedFraction
-        buffered: seekBar.frameState.bufferedFraction
-        animate: seekBar.frameState.playing && visible
-        Accessible.role: Accessible.Slider
+        padding: 0
+        from: 0
+        to: seekBar.frameState.durationSec
+        stepSize: 10
+        current: seekBar.frameState.positionSec
+        onPicked: value => seekBar.frameState.seekTo(value)
         Accessible.name: "Thanh tiến độ"
         Accessible.description: seekBar.frameState.timeText
+        background: KiemTimeline {
+            objectName: "shared-inline-timeline"
+            width: slider.width
+            height: slider.height
+            played: seekBar.frameState.playedFraction
+            buffered: seekBar.frameState.bufferedFraction
+            animate: seekBar.frameState.playing && slider.visible
+        }
+        handle: null
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: 10
+            color: "transparent"
+            border.color: Theme.gold
+            border.width: 3
+            visible: slider.activeFocus
+        }
     }
     MouseArea {
         objectName: "shared-inline-seekbar"

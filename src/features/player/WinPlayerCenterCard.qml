@@ -47,6 +47,9 @@ VideoOverlayRegion {
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.PlainText
+                    // An error or a stop is told as soon as it shows.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                 }
                 Flow {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -13,19 +13,34 @@ Row {
         id: seekRow
         width: parent.width - 14 - durationLabel.width
         height: 22
-        KiemTimeline {
-            objectName: "seek-bar"
+        // The keyboard's and a screen reader's way along the timeline, 10 s a step; the
+        // pointer has its own area over it.
+        KxSlider {
+            id: seekSlider
+            objectName: "seek-slider"
             anchors.fill: parent
+            padding: 0
             // Hidden once the bar has slid out, so that the playing position
             // no longer redraws it (and the window) several times a second.
             visible: root.screen.controlsShown || root.sliding
-            played: root.screen.playedFraction
-            buffered: root.screen.bufferedFraction
-            animate: root.screen.overlayKind === "none" && root.screen.playing && visible
-            hiltLabel: root.screen.shownTimeText
-            Accessible.role: Accessible.Slider
+            from: 0
+            to: root.screen.durationSec
+            stepSize: 10
+            current: root.screen.positionSec
+            onPicked: value => root.screen.seekTo(value)
             Accessible.name: "Thanh tiến độ"
             Accessible.description: root.screen.shownTimeText
+            background: KiemTimeline {
+                objectName: "seek-bar"
+                width: seekSlider.width
+                height: seekSlider.height
+                played: root.screen.playedFraction
+                buffered: root.screen.bufferedFraction
+                animate: root.screen.overlayKind === "none" && root.screen.playing && seekSlider.visible
+                hiltLabel: root.screen.shownTimeText
+            }
+            handle: null
+            WinFocusMark { radius: 11 }
         }
         MouseArea {
             id: seekArea

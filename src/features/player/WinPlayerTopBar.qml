@@ -48,6 +48,8 @@ VideoOverlayRegion {
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "source-line"
@@ -59,6 +61,8 @@ VideoOverlayRegion {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Row {

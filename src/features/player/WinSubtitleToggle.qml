@@ -7,11 +7,19 @@ AbstractButton {
     width: 40
     height: 22
     focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.CheckBox
-    Accessible.onPressAction: clicked()
-    Accessible.onToggleAction: clicked()
+    // A switch: the button's own checked state is what the bus reports. A click asks the
+    // player and the state follows what the player then has.
+    checkable: true
+    checked: screen.subtitlesOn
+    onToggled: {
+        screen.setSubtitles(checked)
+        checked = Qt.binding(() => screen.subtitlesOn)
+    }
+    Accessible.onPressAction: screen.setSubtitles(!screen.subtitlesOn)
+    Accessible.onToggleAction: screen.setSubtitles(!screen.subtitlesOn)
     Accessible.name: "Phụ đề"
-    Accessible.checked: screen.subtitlesOn
+    Accessible.checkable: true
+    Accessible.checked: checked
     KxToolTip { text: "Phụ đề"; visible: parent.hovered; delay: 400 }
     WinFocusMark {}
     hoverEnabled: true
@@ -28,5 +36,4 @@ AbstractButton {
             Behavior on x { NumberAnimation { duration: 120 } }
         }
     }
-    onClicked: screen.setSubtitles(!screen.subtitlesOn)
 }

@@ -2,19 +2,20 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Korvanta
 
-Slider {
+KxSlider {
     id: volume
     required property WinPlayerScreenState screen
     width: 110
     height: 24
     from: 0
     to: 100
-    value: Math.max(0, Math.min(100, screen.volumeValue))
-    focusPolicy: Qt.NoFocus
+    stepSize: 5
+    current: screen.volumeValue
     Accessible.name: "Âm lượng"
     Accessible.description: Math.round(value) + "%"
     KxToolTip { text: "Âm lượng"; visible: parent.hovered; delay: 400 }
-    onMoved: screen.setVolume(value)
+    WinFocusMark {}
+    onPicked: value => screen.setVolume(value)
     background: Rectangle {
         x: volume.leftPadding
         y: volume.topPadding + volume.availableHeight / 2 - 2

@@ -411,6 +411,13 @@ void SharedPlayerFrameState::seekTap(double x, double width) {
     poke();
 }
 
+void SharedPlayerFrameState::seekTo(double seconds) {
+    const double duration = durationSec();
+    if (duration > 0 && m_engine && std::isfinite(seconds))
+        runFrameCall(m_engine->seekTo(std::clamp(seconds, 0.0, duration)));
+    poke();
+}
+
 void SharedPlayerFrameState::seekDragStart(double x, double width) {
     m_hideTimer.stop();
     m_seekBarWidth = width;

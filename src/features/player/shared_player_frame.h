@@ -78,6 +78,9 @@ class SharedPlayerFrameState : public ScreenViewState {
     Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged)
     Q_PROPERTY(double playedFraction READ playedFraction NOTIFY timeChanged)
     Q_PROPERTY(double bufferedFraction READ bufferedFraction NOTIFY timeChanged)
+    // The seek bar as a slider, in seconds (0 while the duration is unknown).
+    Q_PROPERTY(double positionSec READ positionSec NOTIFY timeChanged)
+    Q_PROPERTY(double durationSec READ durationSec NOTIFY timeChanged)
     Q_PROPERTY(QVariantMap seekPreview READ seekPreview NOTIFY timeChanged)
 
 public:
@@ -140,6 +143,8 @@ public:
     QString timeText() const;
     double playedFraction() const;
     double bufferedFraction() const;
+    double positionSec() const;
+    double durationSec() const;
     QVariantMap seekPreview() const;
     // How far the engine lifts the subtitles, in percent of the picture's height: over the
     // bottom bar while the inline controls show, else 0.
@@ -169,6 +174,8 @@ public:
     // Empty when the menu closed without a pick.
     Q_INVOKABLE void variantMenuClosed(const QString& pickedId);
     Q_INVOKABLE void seekTap(double x, double width);
+    // The seek bar set to a second (keys, a screen reader); clamped to the duration.
+    Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE void seekDragStart(double x, double width);
     Q_INVOKABLE void seekDragUpdate(double x, double width);
     Q_INVOKABLE void seekDragEnd();

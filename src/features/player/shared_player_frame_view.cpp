@@ -11,6 +11,7 @@
 #include "ui/kiem_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -209,6 +210,16 @@ double SharedPlayerFrameState::playedFraction() const {
     if (m_dragFraction)
         return *m_dragFraction;
     return std::clamp(current.positionSec / current.durationSec, 0.0, 1.0);
+}
+
+double SharedPlayerFrameState::positionSec() const {
+    const double duration = durationSec();
+    return duration > 0 ? std::clamp(status().positionSec, 0.0, duration) : 0.0;
+}
+
+double SharedPlayerFrameState::durationSec() const {
+    const double duration = status().durationSec;
+    return std::isfinite(duration) && duration > 0 ? duration : 0.0;
 }
 
 double SharedPlayerFrameState::bufferedFraction() const {

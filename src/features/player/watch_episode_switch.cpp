@@ -12,6 +12,10 @@
 
 namespace kx {
 
+QString watchAutoNextText(const QString& nextTitle) {
+    return QStringLiteral("Tự động phát tập kế: ") + nextTitle;
+}
+
 WatchEpisodeSwitch::WatchEpisodeSwitch(Hooks hooks)
     : m_hooks(std::move(hooks)), m_alive(std::make_shared<WatchEpisodeSwitch*>(this)) {}
 
@@ -86,8 +90,16 @@ void WatchEpisodeSwitch::onNextEpisodeRequested(bool automatic) {
         return;
     if (automatic && !m_hooks.autoplayNext())
         return;
-    if (auto next = m_hooks.nextEpisode())
+    if (auto next = m_hooks.nextEpisode()) {
+        if (automatic)
+            announceAutoNext(*next);
         watchRunDetached(playEpisode(*next), "next episode");
+    }
+}
+
+void WatchEpisodeSwitch::announceAutoNext(const Episode& next) {
+    if (m_hooks.showSnack)
+        m_hooks.showSnack(watchAutoNextText(next.title), 4000);
 }
 
 void WatchEpisodeSwitch::onDesktopStatus() {
@@ -113,8 +125,10 @@ void WatchEpisodeSwitch::onDesktopStatus() {
                 const auto me = alive.lock();
                 if (!me || !(*me)->m_hooks.mounted())
                     return;
-                if (auto again = (*me)->m_hooks.nextEpisode())
+                if (auto again = (*me)->m_hooks.nextEpisode()) {
+                    (*me)->announceAutoNext(*again);
                     watchRunDetached((*me)->playEpisode(*again), "next episode");
+                }
             },
             next->title);
     }

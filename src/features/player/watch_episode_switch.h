@@ -23,6 +23,9 @@ class Router;
 class UpNextController;
 class WatchDesktopStatusFollower;
 
+// What the player says when it moves on to the next episode by itself.
+QString watchAutoNextText(const QString& nextTitle);
+
 class WatchEpisodeSwitch {
 public:
     // What the switch reads from and asks of its screen.
@@ -50,6 +53,8 @@ public:
         std::function<UpNextController*()> upNext;
         std::function<Router*()> router;
         std::function<QCoro::Task<>()> offerDownloadThenExit;
+        // Tells the viewer (and a screen reader) what just happened.
+        std::function<void(const QString& text, int durationMs)> showSnack;
     };
 
     explicit WatchEpisodeSwitch(Hooks hooks);
@@ -74,6 +79,8 @@ public:
     bool switching() const { return m_switching; }
 
 private:
+    void announceAutoNext(const Episode& next);
+
     Hooks m_hooks;
     bool m_switching = false;
     bool m_stopEngineUnlessPlaying = false;

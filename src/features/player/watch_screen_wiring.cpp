@@ -129,6 +129,7 @@ WatchEpisodeSwitch::Hooks WatchScreenState::episodeHooks() {
     hooks.upNext = [this] { return m_upNext; };
     hooks.router = [this] { return screen().router(); };
     hooks.offerDownloadThenExit = [this] { return m_leave.downloadThenExit(); };
+    hooks.showSnack = [this](const QString& text, int durationMs) { showSnack(text, durationMs); };
     return hooks;
 }
 

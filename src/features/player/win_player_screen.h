@@ -111,6 +111,9 @@ class WinPlayerScreen : public QObject {
     Q_PROPERTY(bool showSkipIntro READ showSkipIntro NOTIFY timeChanged)
     Q_PROPERTY(QString bufferWaitText READ bufferWaitText NOTIFY timeChanged)
     Q_PROPERTY(QVariantMap seekPreview READ seekPreview NOTIFY timeChanged)
+    // The seek slider's value and range, in seconds (0 while the duration is unknown).
+    Q_PROPERTY(double positionSec READ positionSec NOTIFY timeChanged)
+    Q_PROPERTY(double durationSec READ durationSec NOTIFY timeChanged)
 
     // Everything else.
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
@@ -198,11 +201,14 @@ public:
 
     // The global key handler; true when the key was handled.
     bool handleKey(const QKeyEvent& event);
+    std::optional<bool> focusedControlKey(int key, bool repeat);
     bool remote() const;
     // The subtitle line's lift above the bottom edge, in percent of the player's height.
     int subtitleLift() const;
 
     double playedFraction() const;
+    double positionSec() const;
+    double durationSec() const;
     double bufferedFraction() const;
     QString shownTimeText() const;
     bool showSkipIntro() const;
@@ -291,6 +297,8 @@ public:
     // A scroll over the video: one volume step per event, up is louder.
     Q_INVOKABLE void wheel(double deltaY);
     Q_INVOKABLE void seekBy(double seconds);
+    // A second the seek slider was set to (keys, a screen reader); clamped to the duration.
+    Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE void setVolume(double volume);
     Q_INVOKABLE void chooseQuality(int index);
     Q_INVOKABLE void chooseAudio(int index);

@@ -8,6 +8,9 @@
 #include "features/player/win_player_calls.h"
 #include "features/player/win_player_status_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kx {
 
 // ---------------------------------------------------------------- controls
@@ -48,6 +51,14 @@ void WinPlayerScreen::videoDoubleTap() {
 void WinPlayerScreen::seekBy(double seconds) {
     if (m_engine)
         runWinPlayerCall(m_engine->seekBy(seconds));
+}
+
+void WinPlayerScreen::seekTo(double seconds) {
+    const double duration = status().durationSec;
+    if (!m_engine || !(duration > 0) || !std::isfinite(seconds))
+        return;
+    runWinPlayerCall(m_engine->seekTo(std::clamp(seconds, 0.0, duration)));
+    poke();
 }
 
 void WinPlayerScreen::setVolume(double volume) {
@@ -219,6 +230,16 @@ void WinPlayerScreen::seekLeave() {
 
 double WinPlayerScreen::playedFraction() const {
     return m_seekRow.playedFraction(status().positionSec, status().durationSec);
+}
+
+double WinPlayerScreen::positionSec() const {
+    const double duration = durationSec();
+    return duration > 0 ? std::clamp(status().positionSec, 0.0, duration) : 0.0;
+}
+
+double WinPlayerScreen::durationSec() const {
+    const double duration = status().durationSec;
+    return std::isfinite(duration) && duration > 0 ? duration : 0.0;
 }
 
 double WinPlayerScreen::bufferedFraction() const {

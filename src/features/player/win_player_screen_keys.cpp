@@ -55,7 +55,7 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
     if (m_args.upNext && m_args.upNext->isPending() && !repeat) {
         // With a control focused, OK is that control's.
         const bool ok = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
-        if (ok && !(isRemote && controlsShown() && m_focus.focused())) {
+        if (ok && !(controlsShown() && m_focus.focused())) {
             m_args.upNext->playNow();
             return true;
         }
@@ -68,6 +68,8 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
     if (isRemote) {
         if (const std::optional<bool> done = remoteKey(key, repeat))
             return *done;
+    } else if (const std::optional<bool> done = focusedControlKey(key, repeat)) {
+        return *done;
     }
     DesktopPlayerEngine* player = engine();
     const DesktopPlayerStatus& current = status();
@@ -132,6 +134,30 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
     if (handled)
         poke();
     return handled;
+}
+
+// The keyboard's keys that belong to the focused control rather than to the player:
+// Enter presses it as a click does, Space presses a button (the control's own key), and
+// a slider takes the arrows along it. Nothing for the player's shortcuts.
+std::optional<bool> WinPlayerScreen::focusedControlKey(int key, bool repeat) {
+    // A control left focused under hidden controls is not seen: the keys are the player's.
+    QQuickItem* control = controlsShown() ? m_focus.focused() : nullptr;
+    if (!control)
+        return std::nullopt;
+    const bool slider = control->inherits("QQuickSlider");
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!repeat) {
+            // Its release is not the control's either: a list it opened would take it as a choice.
+            m_heldOk = key;
+            m_focus.press([this] { poke(); });
+        }
+        return true;
+    }
+    if ((key == Qt::Key_Space && !slider) || (slider && (key == Qt::Key_Left || key == Qt::Key_Right))) {
+        poke();
+        return false;
+    }
+    return std::nullopt;
 }
 
 bool WinPlayerScreen::onEscape() {

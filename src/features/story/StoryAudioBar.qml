@@ -70,9 +70,35 @@ Column {
             buffered: 0
             animate: bar.playing
             hiltLabel: bar.positionLabel
+            // A slider for the keyboard and a screen reader, 15 s a step: the bus reads
+            // these names, and a value it sets seeks.
+            readonly property real minimumValue: 0
+            readonly property real maximumValue: bar.totalSec
+            readonly property real stepSize: 15
+            property real value: bar.positionSec
+            onValueChanged: if (Math.abs(value - bar.positionSec) > 1e-6) bar.seekToSec(value)
+            function step(by) { bar.seekToSec(bar.positionSec + by) }
+
+            activeFocusOnTab: bar.seekable
+            Keys.onLeftPressed: step(-stepSize)
+            Keys.onRightPressed: step(stepSize)
             Accessible.role: Accessible.Slider
             Accessible.name: "Thanh tiến độ audio"
             Accessible.description: bar.positionLabel
+            Accessible.focusable: bar.seekable
+            Accessible.focused: activeFocus
+            Accessible.onIncreaseAction: step(stepSize)
+            Accessible.onDecreaseAction: step(-stepSize)
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 8
+                color: "transparent"
+                border.color: Theme.gold
+                border.width: 2
+                visible: timeline.activeFocus
+            }
 
             TapHandler {
                 enabled: bar.seekable

@@ -88,6 +88,14 @@ bool StoryAudioBarState::seekable() const {
     return m_controller && m_controller->total().count() > 0;
 }
 
+double StoryAudioBarState::positionSec() const {
+    return seekable() ? double(shownMs()) / 1000.0 : 0.0;
+}
+
+double StoryAudioBarState::totalSec() const {
+    return seekable() ? double(m_controller->total().count()) / 1000.0 : 0.0;
+}
+
 bool StoryAudioBarState::playing() const {
     return m_controller && m_controller->playing();
 }
@@ -184,6 +192,13 @@ void StoryAudioBarState::dragEnd() {
     emit changed();
     if (m_controller)
         spawnDetached(m_controller->seekTo(std::chrono::milliseconds(target)));
+}
+
+void StoryAudioBarState::seekToSec(double seconds) {
+    if (!seekable() || !std::isfinite(seconds))
+        return;
+    const qint64 target = std::clamp<qint64>(std::llround(seconds * 1000.0), 0, m_controller->total().count());
+    spawnDetached(m_controller->seekTo(std::chrono::milliseconds(target)));
 }
 
 void StoryAudioBarState::togglePlay() {

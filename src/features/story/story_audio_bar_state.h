@@ -28,6 +28,9 @@ class StoryAudioBarState : public QObject {
     Q_PROPERTY(QString positionLabel READ positionLabel NOTIFY changed)
     Q_PROPERTY(QString totalLabel READ totalLabel NOTIFY changed)
     Q_PROPERTY(bool seekable READ seekable NOTIFY changed)
+    // The timeline as a slider, in seconds: the shown value and the total (0 unknown).
+    Q_PROPERTY(double positionSec READ positionSec NOTIFY changed)
+    Q_PROPERTY(double totalSec READ totalSec NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString playSpoken READ playSpoken NOTIFY changed)
@@ -61,6 +64,8 @@ public:
     QString totalLabel() const;
     // Taps and drags count only with a known total.
     bool seekable() const;
+    double positionSec() const;
+    double totalSec() const;
     bool playing() const;
     bool loading() const;
     QString playSpoken() const;
@@ -77,6 +82,8 @@ public:
     Q_INVOKABLE void tapAt(double x, double width);
     Q_INVOKABLE void dragTo(double x, double width);
     Q_INVOKABLE void dragEnd();
+    // The slider set to a second (keys, a screen reader); only with a known total.
+    Q_INVOKABLE void seekToSec(double seconds);
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void skip(bool back);
     Q_INVOKABLE void retry();
