@@ -2,6 +2,7 @@
 
 #include "ui/focus_search.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QQuickWindow>
 
@@ -88,8 +89,50 @@ bool keepsFocusAcrossPages(const QQuickItem* item) {
     return false;
 }
 
+// Whether the item can be seen, as a screen reader tells: not faded out to nothing and
+// not inside a part that the accessibility tree hides (a box shrunk to nothing, say).
+// Such an item may hold the focus, but a reader then finds nothing focused.
+bool seen(const QQuickItem* item) {
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (qFuzzyIsNull(at->opacity()))
+            return false;
+    }
+    // From the nearest item that is on the tree, up to the window.
+    QAccessibleInterface* node = nullptr;
+    for (const QQuickItem* at = item; at && !node; at = at->parentItem())
+        node = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(at));
+    for (int depth = 0; node && depth < 100; node = node->parent(), ++depth) {
+        if (node->role() == QAccessible::Window || node->role() == QAccessible::Application)
+            break;
+        if (node->state().invisible)
+            return false;
+    }
+    return true;
+}
+
+// Whether the focus rests where a keyboard user and a screen reader find it.
+bool focusRests(QQuickWindow* win) {
+    return focusIsOnElement(win) && seen(win->activeFocusItem());
+}
+
 bool usable(const QQuickItem* element, const QQuickWindow* win) {
-    return element && element->window() == win && canTakeFocus(element) && !liesOnCoveredPage(element);
+    return element && element->window() == win && canTakeFocus(element) && !liesOnCoveredPage(element) &&
+           seen(element);
+}
+
+// The first element within `area` in reading order that can be seen.
+QQuickItem* firstSeenIn(QQuickItem* area) {
+    if (!area)
+        return nullptr;
+    QList<QQuickItem*> elements;
+    QList<QRectF> rects;
+    for (QQuickItem* element : focusableElementsIn(area)) {
+        if (!usable(element, area->window()))
+            continue;
+        elements.append(element);
+        rects.append(element->mapRectToScene(QRectF(0, 0, element->width(), element->height())));
+    }
+    return elements.isEmpty() ? nullptr : elements[readingOrder(rects).first()];
 }
 
 // Lays out what is waiting for it below `item` (a row built anew stands where its
@@ -108,7 +151,7 @@ QQuickItem* nearestIn(QQuickItem* area, const QRectF& rect) {
     QQuickItem* best = nullptr;
     qreal bestDistance = std::numeric_limits<qreal>::max();
     for (QQuickItem* element : focusableElementsIn(area)) {
-        if (liesOnCoveredPage(element) || insideModal(element))
+        if (liesOnCoveredPage(element) || insideModal(element) || !seen(element))
             continue;
         const QRectF box = element->mapRectToScene(QRectF(0, 0, element->width(), element->height()));
         const QPointF d = box.center() - rect.center();
@@ -154,6 +197,10 @@ void FocusGuard::noteFocus() {
     if (!m_active || !win)
         return;
     QQuickItem* focused = win->activeFocusItem();
+    if (m_prompt && focusIsOnElement(win) && !seen(focused)) {
+        m_soon.start();
+        return;
+    }
     if (!focusIsOnElement(win)) {
         // Once the focus change that gave it is over (a stack finishes its pop first).
         if (focused && !kx::isFocusScope(focused)) {
@@ -247,7 +294,7 @@ void FocusGuard::check() {
             m_recent.first().rect = element->mapRectToScene(QRectF(0, 0, element->width(), element->height()));
         }
         // A loss waits a moment for what caused it to settle; a page change is seen here.
-        if (!focusIsOnElement(win)) {
+        if (!focusRests(win)) {
             if (!m_soon.isActive())
                 m_soon.start();
         } else {
@@ -318,7 +365,7 @@ bool FocusGuard::focusPage() {
     QQuickWindow* win = window();
     QQuickItem* page = m_waitingPage;
     QQuickItem* focused = win->activeFocusItem();
-    const bool onElement = focusIsOnElement(win);
+    const bool onElement = focusRests(win);
     // The page took the focus itself (a field with autofocus), or the user moved it on.
     if ((onElement && page->isAncestorOf(focused)) || (onElement && focused != m_focusAtPage) ||
         (onElement && keepsFocusAcrossPages(focused))) {
@@ -344,7 +391,7 @@ bool FocusGuard::focusPage() {
         }
     }
     if (!target)
-        target = firstElementIn(page);
+        target = firstSeenIn(page);
     if (!target) {
         if (QDateTime::currentMSecsSinceEpoch() - m_pageSince > pageWaitMs)
             m_waitingPage = nullptr;
@@ -371,9 +418,9 @@ QQuickItem* FocusGuard::mendTarget() const {
                 return near;
         }
     }
-    if (QQuickItem* first = firstElementIn(shownPage()))
+    if (QQuickItem* first = firstSeenIn(shownPage()))
         return first;
-    return firstElementIn(win->contentItem());
+    return firstSeenIn(win->contentItem());
 }
 
 void FocusGuard::mend() {
@@ -389,7 +436,7 @@ void FocusGuard::mend() {
     }
     if (m_waitingPage && focusPage())
         return;
-    if (focusIsOnElement(win))
+    if (focusRests(win))
         return;
     if (QQuickItem* target = mendTarget())
         target->forceActiveFocus(Qt::OtherFocusReason);

@@ -184,17 +184,14 @@ def open_title(app):
 
 
 def play_episode(app):
-    """An episode played from the title's page, and Escape back to that page."""
-    # The page opens on its first episode's button.
-    app.settle("Xem tập 1", "the title's page starts on Xem tập 1")
-    app.press(RETURN, what="playing episode 1", wait=PAGE_WAIT)
-    if not pump_until(lambda: app.showing_name("~Trình phát video"), PAGE_WAIT):
-        raise Fault("playing episode 1: no player is shown")
-    app.settle(what="the player holds the focus")
-    node = app.press(ESCAPE, what="Escape from the player", wait=PAGE_WAIT)
-    if not pump_until(lambda: app.showing_name("Thêm vào yêu thích"), PAGE_WAIT):
-        raise Fault(f"Escape from the player: the title's page is not back (focus on {describe(node)})")
-    app.settle(in_page, "back on the title's page")
+    """An episode played from the title's page: the player plays in the page and the
+    focus goes on to a control of it, not to the button that went out of sight."""
+    # The page opens on its watch button (the first episode, or the one to go on with).
+    app.settle("~Xem tập", "the title's page starts on its watch button")
+    app.press(RETURN, what="playing an episode", wait=PAGE_WAIT)
+    if not pump_until(lambda: app.showing_name("Thanh tiến độ"), PAGE_WAIT):
+        raise Fault("playing an episode: no player is shown")
+    app.settle(in_page, "the player's page holds the focus")
 
 
 ROADS = {
