@@ -89,6 +89,16 @@ bool keepsFocusAcrossPages(const QQuickItem* item) {
     return false;
 }
 
+// Lays out what is waiting for it below `item` (a row built anew stands where its
+// column puts it only then).
+void polishAll(QQuickItem* item) {
+    item->ensurePolished();
+    for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible())
+            polishAll(child);
+    }
+}
+
 // Whether the item can be seen, as a screen reader tells: not faded out to nothing and
 // not inside a part that the accessibility tree hides (a box shrunk to nothing, say).
 // Such an item may hold the focus, but a reader then finds nothing focused.
@@ -124,6 +134,7 @@ bool usable(const QQuickItem* element, const QQuickWindow* win) {
 QQuickItem* firstSeenIn(QQuickItem* area) {
     if (!area)
         return nullptr;
+    polishAll(area);
     QList<QQuickItem*> elements;
     QList<QRectF> rects;
     for (QQuickItem* element : focusableElementsIn(area)) {
@@ -133,16 +144,6 @@ QQuickItem* firstSeenIn(QQuickItem* area) {
         rects.append(element->mapRectToScene(QRectF(0, 0, element->width(), element->height())));
     }
     return elements.isEmpty() ? nullptr : elements[readingOrder(rects).first()];
-}
-
-// Lays out what is waiting for it below `item` (a row built anew stands where its
-// column puts it only then).
-void polishAll(QQuickItem* item) {
-    item->ensurePolished();
-    for (QQuickItem* child : item->childItems()) {
-        if (child->isVisible())
-            polishAll(child);
-    }
 }
 
 // The element within `area` whose box lies nearest to `rect` (centre to centre).

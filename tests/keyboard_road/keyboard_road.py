@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """The app at the desktop or phone layout driven by the keyboard only, as
 tests/tv_road/tv_road_test.sh starts it: real X key events (Tab, Shift+Tab, F6, Return,
-Escape and typed text) into the window, nothing else. After every key exactly one
+Space, Escape and typed text) into the window, nothing else. After every key exactly one
 shown, named control holds the focus (key_road.App checks it over the accessibility
 bus), and at each step the expected outcome is focused or shown: the start-up prompt
 closed, a sign-in, the VIP reminder kept modal and closed with Escape, a title opened,
-an episode played and left, and the sign-out question kept modal, starting on its safe
-answer and giving the focus back to its opener.
+an episode played, the sign-out question kept modal, starting on its safe answer and
+giving the focus back to its opener, and a VIP plan chosen up to its QR code.
 
 Environment: as key_road.App, and KORVANTA_ROAD_LAYOUT (desktop or phone).
 Exit 0 when the road holds, 1 with the first fault.
@@ -194,8 +194,29 @@ def play_episode(app):
     app.settle(in_page, "the player's page holds the focus")
 
 
+QR_HINT = 'Bấm "Tạo mã QR" để hiện mã chuyển khoản.'
+
+
+def vip_purchase(app):
+    """The account page's renewal: the VIP purchase page takes the focus, Space on a plan
+    keeps it there, and "Tạo mã QR" shows the code with the focus on a control."""
+    open_entry(app, "Tài khoản")
+    app.wait_shown("Gia hạn bằng QR", "the account page")
+    app.settle(in_page, "the account page takes the focus")
+    app.press_until(TAB, "Gia hạn bằng QR", "to Gia hạn bằng QR", limit=40)
+    app.press(RETURN, what="Gia hạn bằng QR", wait=PAGE_WAIT)
+    app.wait_shown("Tạo mã QR", "the VIP purchase page")
+    app.settle(in_page, "the VIP purchase page takes the focus")
+    app.press_until(TAB, "~Gói 12 tháng", "to the 12-month plan", limit=10)
+    app.press("space", "~Gói 12 tháng", "Space on the 12-month plan")
+    app.press_until(TAB, "Tạo mã QR", "to Tạo mã QR", limit=10)
+    app.press(RETURN, what="Tạo mã QR", wait=PAGE_WAIT)
+    wait_gone(app, QR_HINT, "the QR code after Tạo mã QR")
+    app.settle(in_page, "the QR code shown: the focus on the page")
+
+
 ROADS = {
-    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode],
+    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, vip_purchase],
     "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question],
 }
 
