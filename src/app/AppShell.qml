@@ -69,6 +69,8 @@ Item {
         Item {
             objectName: "shared-player-overlay"
             anchors.fill: parent
+            // The player plays on across pages: its focus stays with it when one changes.
+            readonly property bool keepsFocusAcrossPages: true
             SharedPlayerHost {
                 id: playerHost
                 anchors.fill: parent

@@ -3,9 +3,9 @@ import Korvanta
 
 // The root view. Every page, in the shell or full-window, sits inside one chain, from
 // the outside in: the menu bar (its menus go to a location or back on the app's
-// router), the TV design scale and the TV focus guard (checking every 700 ms), both on
-// TV devices only, the text scale the system asks for limited to 1.3, and the
-// configuration gate around the router's view. The window is titled "KORVANTA"; the
+// router), the TV design scale (on TV devices only), the focus guard, the text scale
+// the system asks for limited to 1.3, and the configuration gate around the router's
+// view. The window is titled "KORVANTA"; the
 // one dark theme needs no choosing.
 //
 // Lists scroll as the toolkit's Flickable and ListView do: dragged with touch, mouse
@@ -56,11 +56,14 @@ Item {
             anchors.fill: parent
             active: root.onTv
 
-            KxTvFocusGuard {
-                objectName: "app-tv-focus-guard"
+            // On the keyboard layouts a loss is mended at once, before Tab would start
+            // again at the top; a remote's is mended at the second check.
+            KxFocusGuard {
+                objectName: "app-focus-guard"
                 anchors.fill: parent
-                active: root.onTv
-                checkInterval: 700
+                active: true
+                promptRefocus: !root.onTv
+                checkInterval: root.onTv ? 700 : 300
 
                 ConfigGate {
                     anchors.fill: parent

@@ -4,7 +4,8 @@ import Korvanta
 // The confirm/cancel question in the form of its layout: a bottom sheet with stacked
 // full-width buttons (phone), a 720-wide card with a row of TV buttons (TV), or a card
 // with cancel and confirm at its right (desktop). The confirm button is coral when
-// `destructive`. `confirm()` and `cancel()` report the choice.
+// `destructive`, and focus then starts on cancel, the safe answer. `confirm()` and
+// `cancel()` report the choice.
 KxConfirmDialogItem {
     id: root
 
@@ -98,6 +99,7 @@ KxConfirmDialogItem {
             }
             KxSecondaryButton {
                 objectName: "kx-cancel-button"
+                autofocus: !root.confirmFirst
                 label: root.cancelLabel
                 size: root.buttonSize
                 tone: KxSecondaryTone.Alt
@@ -110,7 +112,7 @@ KxConfirmDialogItem {
 
     Component {
         id: tvButtons
-        // Left and right move between the two; focus starts on cancel when destructive.
+        // Left and right move between the two.
         Row {
             spacing: 14
             KxTvButton {
@@ -144,6 +146,7 @@ KxConfirmDialogItem {
                 KxOutlineButton {
                     id: cancelButton
                     objectName: "kx-cancel-button"
+                    autofocus: !root.confirmFirst
                     label: root.cancelLabel
                     size: root.buttonSize
                     padding: 18

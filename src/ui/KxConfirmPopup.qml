@@ -64,6 +64,9 @@ Popup {
         implicitWidth: dialog.implicitWidth
         implicitHeight: dialog.implicitHeight
         recheckInterval: 400
+        // A screen reader names the question by its title.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: popup.title
         KxConfirmDialog {
             id: dialog
             objectName: popup.key !== "" ? popup.key : "kx-confirm-dialog"

@@ -96,9 +96,10 @@ qreal confirmButtonFontSize(KxButtonSize size, bool destructive) {
     return metricsOf(size).fontSize;
 }
 
-bool confirmTakesFirstFocus(AppLayout layout, bool destructive) {
-    // On TV a remote press lands on whatever has focus: keep it off a destructive action.
-    return !(layout == AppLayout::tv && destructive);
+bool confirmTakesFirstFocus(AppLayout, bool destructive) {
+    // Return or a remote's press lands on whatever has focus: keep it off a destructive
+    // action, whatever the layout.
+    return !destructive;
 }
 
 QCoro::Task<bool> showKxConfirmDialog(QQuickItem* context, QString title, QString message, QString confirmLabel,

@@ -91,7 +91,8 @@ KxButtonSize confirmButtonSize(AppLayout layout);
 // The confirm button's label size for a button size: the size's own, except 14 on a
 // medium gold (not destructive) button.
 qreal confirmButtonFontSize(KxButtonSize size, bool destructive);
-// Which button has focus first: the confirm button, except in a destructive TV dialog.
+// Which button has focus first: the confirm button, except in a destructive dialog
+// (the safe one, cancel, then).
 bool confirmTakesFirstFocus(AppLayout layout, bool destructive);
 
 struct ConfirmOptions {

@@ -2,6 +2,7 @@
 
 #include "ui/focus_search.h"
 
+#include <QKeyEvent>
 #include <QQuickWindow>
 
 namespace kx {
@@ -35,12 +36,46 @@ void FocusKeeper::itemChange(ItemChange change, const ItemChangeData& value) {
         watchWindow(value.window);
 }
 
+bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_window || event->type() != QEvent::KeyPress || !isVisible())
+        return QQuickItem::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool backward = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (!backward && key->key() != Qt::Key_Tab)
+        return false;
+    // Only the innermost keeper around the focus moves it.
+    QQuickItem* from = m_window->activeFocusItem();
+    QQuickItem* keeper = from;
+    while (keeper && !qobject_cast<FocusKeeper*>(keeper))
+        keeper = keeper->parentItem();
+    if (keeper != this)
+        return false;
+    // The window's Tab chain, followed until it comes back inside.
+    QQuickItem* next = from;
+    for (int step = 0; step < 1000; ++step) {
+        next = next->nextItemInFocusChain(!backward);
+        if (!next || next == from)
+            break;
+        if (isAncestorOf(next) && canTakeFocus(next)) {
+            next->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
 void FocusKeeper::watchWindow(QQuickWindow* window) {
     if (window == m_window)
         return;
     disconnect(m_focusWatch);
     disconnect(m_afterFrame);
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_window = window;
+    if (window)
+        window->installEventFilter(this);
     if (window)
         m_focusWatch = connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::ensureSoon);
 }

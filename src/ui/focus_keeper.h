@@ -3,7 +3,8 @@
 // back to the content's first element in reading order: after the next frame when
 // focus changed, and at the latest at the next check (every `recheckInterval` ms). A
 // keeper whose content has no element leaves focus where it is, and so does one while
-// focus is inside another keeper (a dialog opened over this one).
+// focus is inside another keeper (a dialog opened over this one). Tab and Shift+Tab go
+// round the content's elements and never leave it, as in a modal dialog.
 //
 //   KxFocusKeeper { anchors.fill: parent; Column { KxPrimaryButton {...} ... } }
 #pragma once
@@ -37,6 +38,9 @@ signals:
 protected:
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    // Tab and Shift+Tab reach the focused control first, which would move on out of
+    // the content: the keeper reads them on the window before that.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchWindow(QQuickWindow* window);

@@ -155,9 +155,11 @@ TEST_F(KxAppView, PagesSitInTheHostsOfTheirLayout) {
         EXPECT_EQ(isInside("vip-reminder-host"), !c.tv);
         EXPECT_TRUE(isInside("mac-menu-bar"));
         EXPECT_EQ(view->find("app-tv-design-scale")->property("active").toBool(), c.tv);
-        QQuickItem* guard = view->find("app-tv-focus-guard");
-        EXPECT_EQ(guard->property("active").toBool(), c.tv);
-        EXPECT_EQ(guard->property("checkInterval").toInt(), 700);
+        QQuickItem* guard = view->find("app-focus-guard");
+        // Every layout guards the focus; the keyboard ones mend a loss at once.
+        EXPECT_TRUE(guard->property("active").toBool());
+        EXPECT_EQ(guard->property("promptRefocus").toBool(), !c.tv);
+        EXPECT_EQ(guard->property("checkInterval").toInt(), c.tv ? 700 : 300);
         if (c.tv)
             view->grab("gate_tv_pages.png");
 

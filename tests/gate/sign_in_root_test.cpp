@@ -94,8 +94,14 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
     EXPECT_EQ(router->location(), "/tai-khoan");
     EXPECT_EQ(service.requestsTo(QStringLiteral("/api/v1/auth/login")).size(), 1);
 
-    // The account hub shows; signing out after confirming leads to the sign-in page.
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-desktop-view") != nullptr; }));
+    // The account hub shows, once the VIP reminder the sample account gets (the page
+    // behind it out of sight) is closed; signing out after confirming leads to the
+    // sign-in page.
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        if (shownItem("vip-reminder-overlay"))
+            QTest::keyClick(&view->view(), Qt::Key_Escape);
+        return shownItem("account-desktop-view") != nullptr;
+    }));
     view->settle();
     ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-logout-button") != nullptr; }));
     QQuickItem* logout = shownItem("account-logout-button");

@@ -4,6 +4,9 @@
 # Return for OK, Escape for Back) sent to the window, and the focus read over the
 # accessibility bus after every key (tv_road.py). Twice: on a 1280x720 screen with no
 # window manager (as a kiosk TV runs it) and on a 1920x1080 screen under openbox.
+# The same setting serves the keyboard roads of the other layouts: KORVANTA_ROAD_RUNS
+# lists the runs as "WIDTHxHEIGHT bare|openbox LAYOUT", comma separated, and
+# KORVANTA_TV_ROAD_DRIVER names their driver; the layout reaches it as KORVANTA_ROAD_LAYOUT.
 # Usage: tv_road_test.sh HOST_PROGRAM DEVSERVICE_PROGRAM WITH_KEYRING
 # Exit 77 (skipped) without Xvfb, xdotool, openbox, a key store, the bus launcher or pyatspi.
 set -uo pipefail
@@ -26,10 +29,11 @@ if [ -z "${KORVANTA_TV_ROAD_RUN:-}" ]; then
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed (python3-pyatspi)"; exit 77; }
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
   status=0
-  for run in "1280x720 bare" "1920x1080 openbox"; do
+  IFS=, read -ra RUNS <<<"${KORVANTA_ROAD_RUNS:-1280x720 bare tv,1920x1080 openbox tv}"
+  for run in "${RUNS[@]}"; do
     set -- $run
     # The session bus's own chatter is left out.
-    KORVANTA_TV_ROAD_RUN="$2" bash "$ROOT/tests/support/xvfb_exec.sh" -s "-screen 0 ${1}x24" \
+    KORVANTA_TV_ROAD_RUN="$2" KORVANTA_ROAD_LAYOUT="${3:-tv}" bash "$ROOT/tests/support/xvfb_exec.sh" -s "-screen 0 ${1}x24" \
       "$WITH_KEYRING" bash "$0" "$HOST" "$DEVSERVICE" "$WITH_KEYRING" 2> >(grep -v "dbus-daemon\|dbus_cb_name_lost" >&2) || status=1
   done
   exit "$status"
@@ -97,7 +101,7 @@ export KORVANTA_SERVICE_ORIGIN="$ORIGIN"
 export KORVANTA_CONFIG_KEY_ID="$(cat "$WORK/secrets/config_key_id.txt")"
 export KORVANTA_CONFIG_PUBLIC_KEY="$(cat "$WORK/secrets/config_public_key.hex")"
 export KORVANTA_DEV_EXTRA_CA="$WORK/secrets/ca.pem"
-export KORVANTA_FORCED_LAYOUT=tv QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export KORVANTA_FORCED_LAYOUT="${KORVANTA_ROAD_LAYOUT:-tv}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export KORVANTA_TV_ROAD_HOST="$HOST" KORVANTA_TV_ROAD_WORK="$WORK"
 # KORVANTA_TV_ROAD_DRIVER: another driver run in the same setting (a benchmark's).
 /usr/bin/python3 "${KORVANTA_TV_ROAD_DRIVER:-$HERE/tv_road.py}" || fail "the road did not hold (above)"

@@ -15,7 +15,7 @@ Rectangle {
     property bool secondShown: true
     property bool sheetShown: true
 
-    KxTvFocusGuard {
+    KxFocusGuard {
         objectName: "guard"
         anchors.fill: parent
         active: root.guardActive

@@ -5,7 +5,7 @@ import Korvanta
 // A stack under the guard, as the app's routes are: pages with a plain root item around
 // the scope of their controls (the stack gives its focus to that root), a title page
 // with two controls and a page pushed over it whose control takes the focus.
-KxTvFocusGuard {
+KxFocusGuard {
     objectName: "guard"
     width: 600
     height: 300

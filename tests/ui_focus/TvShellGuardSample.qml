@@ -11,7 +11,7 @@ Rectangle {
 
     property bool sheetShown: true
 
-    KxTvFocusGuard {
+    KxFocusGuard {
         objectName: "guard"
         anchors.fill: parent
         active: true

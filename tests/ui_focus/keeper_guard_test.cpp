@@ -2,12 +2,13 @@
 #include "qml_view_fixture.h"
 #include "test_support.h"
 #include "ui/focus_search.h"
-#include "ui/tv_focus_guard.h"
+#include "ui/focus_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
+#include <QSet>
 #include <QtTest/QTest>
 
 namespace {
@@ -67,6 +68,22 @@ TEST_F(FocusView, FocusLeavingTheKeeperComesBackWithinACheck) {
     EXPECT_EQ(focusedName(), QStringLiteral("inner-element"));
 }
 
+// Tab and Shift+Tab go round the keeper's elements, never to the one outside.
+TEST_F(FocusView, TabAndShiftTabStayInsideTheKeeper) {
+    load("KeeperSample.qml");
+    fixture.root()->setProperty("panelShown", true);
+    ASSERT_TRUE(focusReaches("first", 1000));
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QStringList seen;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(&fixture.view(), Qt::Key_Tab, modifiers);
+            seen << focusedName();
+        }
+        EXPECT_FALSE(seen.contains(QStringLiteral("outside"))) << seen.join(' ').toStdString();
+        EXPECT_GE(QSet<QString>(seen.begin(), seen.end()).size(), 3) << seen.join(' ').toStdString();
+    }
+}
+
 TEST_F(FocusView, KeeperWithoutElementsLeavesFocusWhereItIs) {
     load("KeeperSample.qml");
     item("outside")->forceActiveFocus();
@@ -80,7 +97,7 @@ class GuardView : public FocusView {
 protected:
     void SetUp() override {
         load("GuardSample.qml");
-        guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
+        guard = qobject_cast<kx::FocusGuard*>(item("guard"));
         ASSERT_NE(guard, nullptr);
     }
     // Removes the focused second element; focus falls back to the scope that held it,
@@ -95,7 +112,7 @@ protected:
         ASSERT_EQ(focusedName(), QStringLiteral("b-loader"));
     }
 
-    kx::TvFocusGuard* guard = nullptr;
+    kx::FocusGuard* guard = nullptr;
 };
 
 TEST_F(GuardView, RefocusesAtTheSecondCheckWithoutFocusNotTheFirst) {
@@ -166,7 +183,7 @@ TEST_F(GuardView, ADropDownListKeepsTheFocusAndItsListOpen) {
 // the checks.
 TEST_F(FocusView, APageShownAgainGivesTheFocusBackToItsLastControl) {
     load("GuardStackSample.qml");
-    auto* guard = qobject_cast<kx::TvFocusGuard*>(fixture.root());
+    auto* guard = qobject_cast<kx::FocusGuard*>(fixture.root());
     ASSERT_NE(guard, nullptr);
     guard->setCheckInterval(600000);  // no check runs: the return is the page's own
     ASSERT_TRUE(focusReaches("first", 2000));
@@ -206,7 +223,7 @@ TEST_F(GuardView, FocusLostWithAClosedSheetGoesToWhatIsShownWhereItWas) {
 // banner above the page that come first in reading order.
 TEST_F(FocusView, LostFocusBesideATvSidebarGoesToThePage) {
     load("TvShellGuardSample.qml");
-    auto* guard = qobject_cast<kx::TvFocusGuard*>(item("guard"));
+    auto* guard = qobject_cast<kx::FocusGuard*>(item("guard"));
     ASSERT_NE(guard, nullptr);
     ASSERT_TRUE(kxtest::runUntil([&] { return item("sheet-entry") != nullptr; }));
     item("sheet-entry")->forceActiveFocus();
@@ -254,3 +271,46 @@ TEST_F(GuardView, InactiveGuardNeverRefocusesAndActivationStartsAfresh) {
 }
 
 }  // namespace
+
+// A keyboard window: a loss is mended a moment after it happens, not at the second check.
+class PromptGuardView : public FocusView {
+protected:
+    void SetUp() override {
+        load("PromptGuardSample.qml");
+        kxtest::runFor(100);  // laid out and drawn, as a window is before a key comes
+    }
+    void press(Qt::Key key) { QTest::keyClick(&fixture.view(), key); }
+};
+
+// A toggled switch built anew keeps the focus where it stood, not on the row above.
+TEST_F(PromptGuardView, AToggledControlBuiltAnewKeepsTheFocusInItsPlace) {
+    item("switch-1")->forceActiveFocus();
+    item("switch-0")->forceActiveFocus();
+    item("switch-1")->forceActiveFocus();
+    press(Qt::Key_Space);
+    ASSERT_EQ(fixture.root()->property("rowsBuilt").toInt(), 1);
+    EXPECT_TRUE(focusReaches("switch-1", 1000)) << focusedName().toStdString();
+}
+
+// A dialog closed gives the focus back to the button that opened it, not to the
+// window; Tab inside it never leaves it.
+TEST_F(PromptGuardView, AClosedDialogGivesTheFocusBackToItsOpener) {
+    item("opener")->forceActiveFocus();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(focusReaches("dialog-ok", 1000)) << focusedName().toStdString();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("dialog-ok"));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(focusReaches("opener", 1000)) << focusedName().toStdString();
+}
+
+// A new page takes the focus to its first control, from the navigation that opened it;
+// the page shown again gets back the control it had.
+TEST_F(PromptGuardView, ANewPageTakesTheFocusAndAPageShownAgainGetsItsOwnBack) {
+    item("switch-2")->forceActiveFocus();
+    item("nav")->forceActiveFocus();
+    QMetaObject::invokeMethod(fixture.root(), "pushPage");
+    EXPECT_TRUE(focusReaches("next-first", 2000)) << focusedName().toStdString();
+    QMetaObject::invokeMethod(fixture.root(), "popPage");
+    EXPECT_TRUE(focusReaches("switch-2", 2000)) << focusedName().toStdString();
+}

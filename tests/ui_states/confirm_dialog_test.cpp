@@ -2,6 +2,7 @@
 #include "input_events.h"
 #include "platform/async/spawn.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 #include "ui/confirm_dialog.h"
 #include "ui/modal_route.h"
@@ -78,10 +79,11 @@ TEST(ConfirmDialog, WidthsShadesColoursAndFirstFocus) {
     EXPECT_EQ(coral.disabledForeground, QColor(0x7F, 0x8A, 0x82));
     EXPECT_EQ(kx::confirmButtonColors(false), kx::KxButtonColors::primary());
 
-    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::tv, false));
-    EXPECT_FALSE(kx::confirmTakesFirstFocus(AppLayout::tv, true));
-    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::desktop, true));
-    EXPECT_TRUE(kx::confirmTakesFirstFocus(AppLayout::phone, true));
+    // A destructive question starts on the safe answer in every layout.
+    for (AppLayout layout : {AppLayout::tv, AppLayout::desktop, AppLayout::phone}) {
+        EXPECT_TRUE(kx::confirmTakesFirstFocus(layout, false));
+        EXPECT_FALSE(kx::confirmTakesFirstFocus(layout, true));
+    }
 
     // The confirm button's size and label size: only the medium gold button reads 14.
     struct SizeCase {
@@ -203,6 +205,7 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
         QQuickItem* confirm = page.inWindow("kx-confirm-button");
         EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
         EXPECT_EQ(confirm->property("fontSize").toReal(), 16);
+        EXPECT_TRUE(page.inWindow("kx-cancel-button")->hasActiveFocus());
         page.fixture().grab(QStringLiteral("confirm_sheet_phone.png"));
         page.click(page.inWindow("kx-cancel-button"));
         ASSERT_TRUE(page.waitForAnswer());
@@ -221,7 +224,9 @@ TEST(ConfirmDialogView, LayoutFollowsTheWindowWidth) {
         EXPECT_EQ(confirm->property("fontSize").toReal(), 15);  // destructive: the size's
         EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xFF, 0x8A, 0x65));
         page.fixture().grab(QStringLiteral("confirm_desktop_destructive.png"));
-        page.click(page.inWindow("kx-cancel-button"));
+        // Return on the first focus keeps the data: it answers no.
+        EXPECT_TRUE(page.inWindow("kx-cancel-button")->hasActiveFocus());
+        QTest::keyClick(&page.fixture().view(), Qt::Key_Return);
         ASSERT_TRUE(page.waitForAnswer());
         EXPECT_EQ(page.answer(), false);
     }
@@ -241,6 +246,11 @@ TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
         EXPECT_EQ(confirm->property("fontSize").toReal(), 14);
         EXPECT_EQ(confirm->property("fill").value<QColor>(), QColor(0xE9, 0xC0, 0x4F));
         EXPECT_TRUE(confirm->hasActiveFocus());
+        // A screen reader finds the question as a dialog named by its title.
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(dialog->parentItem());
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->role(), QAccessible::Dialog);
+        EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Xóa bình luận?"));
         // Cancel, then confirm, at the right edge of the content.
         const qreal contentRight = dialog->mapToScene(QPointF(dialog->width() - 32, 0)).x();
         EXPECT_NEAR(confirm->mapToScene(QPointF(confirm->width(), 0)).x(), contentRight, 0.5);

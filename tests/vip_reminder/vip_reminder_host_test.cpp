@@ -258,6 +258,31 @@ TEST_F(VipReminderViewTest, DesktopCardOncePerDeviceThenANewKey) {
     EXPECT_EQ(shown("vip-reminder-hint"), nullptr);
 }
 
+// The card is modal: Tab never leaves it, the page behind is out of the readers' tree
+// while it shows, and Escape closes it as "Để sau" does.
+TEST_F(VipReminderViewTest, DesktopCardKeepsTheFocusHidesThePageAndClosesOnEscape) {
+    moveVip(R"({"daysLeft": 2})");
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitPanel("vip-reminder-card"));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown("vip-reminder-primary")->hasActiveFocus(); }));
+    QQuickItem* overlay = shown("vip-reminder-overlay");
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&fixture->view(), Qt::Key_Tab, modifiers);
+            QQuickItem* focused = fixture->view().activeFocusItem();
+            EXPECT_TRUE(focused && overlay->isAncestorOf(focused))
+                << (focused ? focused->objectName().toStdString() : "nothing");
+        }
+    }
+    EXPECT_FALSE(fixture->find("router-view")->isVisible());
+
+    QTest::keyClick(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !host()->shown(); }));
+    EXPECT_TRUE(fixture->find("router-view")->isVisible());
+    EXPECT_EQ(router().location(), "/lich-su-thanh-toan");
+}
+
 TEST_F(VipReminderViewTest, DesktopRenewOpensThePurchasePage) {
     moveVip(R"({"daysLeft": -3})");
     open(kx::DeviceKind::desktop, QSize(1280, 800));

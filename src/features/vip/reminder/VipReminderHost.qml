@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // Lays the VIP expiry reminder over its content while one is due: a bottom sheet on the
-// phone layout, a centred card on the others.
+// phone layout, a centred card on the others. While it is up the content is drawn as a
+// picture only: it leaves the screen reader's tree, as the page behind a modal should.
 Item {
     id: root
     objectName: "vip-reminder-host"
@@ -19,6 +20,12 @@ Item {
     Item {
         id: body
         anchors.fill: parent
+        visible: !reminderState.shown
+    }
+    ShaderEffectSource {
+        anchors.fill: body
+        visible: reminderState.shown
+        sourceItem: reminderState.shown ? body : null
     }
 
     Loader {

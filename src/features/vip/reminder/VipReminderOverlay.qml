@@ -4,8 +4,9 @@ import Korvanta
 // The reminder over the whole window: a scrim that closes it when tapped, and the card
 // (wide layouts, 520 wide and centred) or the bottom sheet (phone) with the title, the
 // message, the buttons and the next reminder's hint. The primary button takes the focus,
-// which goes back where it was once the overlay closes.
-FocusScope {
+// which goes back where it was once the overlay closes. Modal: Tab and Shift+Tab stay
+// on the card, and Escape (or Back) closes it as "Để sau" does.
+KxFocusKeeper {
     id: root
     objectName: "vip-reminder-overlay"
 
@@ -14,6 +15,12 @@ FocusScope {
     property Item returnFocusTo: null
 
     focus: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            root.reminder.close()
+            event.accepted = true
+        }
+    }
     Component.onCompleted: {
         root.returnFocusTo = root.Window.activeFocusItem
         primary.forceActiveFocus()

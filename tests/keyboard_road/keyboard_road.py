@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""The app at the desktop or phone layout driven by the keyboard only, as
+tests/tv_road/tv_road_test.sh starts it: real X key events (Tab, Shift+Tab, F6, Return,
+Space, Escape and typed text) into the window, nothing else. After every key exactly one
+shown, named control holds the focus (key_road.App checks it over the accessibility
+bus), and at each step the expected outcome is focused or shown: the start-up prompt
+closed, a sign-in, the VIP reminder kept modal and closed with Escape, a title opened,
+an episode played, the sign-out question kept modal, starting on its safe answer and
+giving the focus back to its opener, and a VIP plan chosen up to its QR code.
+
+Environment: as key_road.App, and KORVANTA_ROAD_LAYOUT (desktop or phone).
+Exit 0 when the road holds, 1 with the first fault.
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_bus import Fault, pump  # noqa: E402
+from key_road import PAGE_WAIT, RUN, App, describe, is_below, matches  # noqa: E402
+
+LAYOUT = os.environ.get("KORVANTA_ROAD_LAYOUT", "desktop")
+TAB, BACKTAB, RETURN, ESCAPE = "Tab", "shift+Tab", "Return", "Escape"
+EMAIL, PASSWORD = "lamphong@korvanta.test", "matkhau-mau-123"
+
+
+def named(node):
+    """Every focused node must say what it is."""
+    if not (node.name or "").strip():
+        return f"the focus is on the nameless {describe(node)}"
+    return None
+
+
+def within(name):
+    """Lies inside the node named `name` (a dialog, the sidebar)."""
+    def test(node):
+        try:
+            at = node.parent
+            for _ in range(80):
+                if at is None:
+                    return False
+                if at.name == name:
+                    return True
+                at = at.parent
+        except Exception:
+            return False
+        return False
+    return test
+
+
+# The navigation beside the pages: the sidebar, or the phone's bottom bar.
+in_menu = within("Menu" if LAYOUT == "desktop" else "Điều hướng chính")
+
+
+def in_page(node):
+    return not in_menu(node)
+
+
+def entry(label):
+    return lambda node: in_menu(node) and matches(node, label)
+
+
+def open_entry(app, label):
+    """The navigation's entry `label`: on the desktop F6 moves between the sidebar and the
+    page (Tab stays inside each); the phone's bottom bar lies on the Tab chain."""
+    if LAYOUT == "desktop":
+        node, _ = app.focus_state()
+        if node is None or not in_menu(node):
+            app.press("F6", in_menu, "F6 to the sidebar")
+        app.press_until(TAB, entry(label), f"to the sidebar's {label}")
+    else:
+        app.press_until(BACKTAB, entry(label), f"to the bottom bar's {label}", limit=150)
+    app.press(RETURN, what=f"opening {label}", wait=PAGE_WAIT)
+
+
+def type_text(app, text):
+    subprocess.run(["xdotool", "type", "--window", app.window, "--delay", "30", text], check=True)
+    app.keys.append(f"type({len(text)})")
+    return app.settle(what="after typing")
+
+
+def wait_gone(app, name, what):
+    end = pump_until(lambda: not app.showing_name(name), PAGE_WAIT)
+    if not end:
+        raise Fault(f"{what}: {name!r} is still shown")
+
+
+def pump_until(done, wait):
+    import time
+    end = time.monotonic() + wait
+    while not done():
+        if time.monotonic() > end:
+            return False
+        pump(0.2)
+    return True
+
+
+def start_prompt(app):
+    """The start-up update prompt: focus on its first button, Tab stays inside, and
+    "Để sau" closes it leaving the focus on the page below."""
+    app.wait_shown("Có bản cập nhật", "the start-up update prompt")
+    app.settle("Cập nhật ngay", "the update prompt takes the focus", PAGE_WAIT)
+    app.press(TAB, "Để sau", "Tab on the update prompt")
+    app.press(RETURN, what="Để sau on the update prompt")
+    wait_gone(app, "Có bản cập nhật", "the update prompt after Để sau")
+    app.settle(in_page, "after the update prompt closed: the focus on the page")
+
+
+def open_sign_in(app):
+    open_entry(app, "Tài khoản")
+    app.wait_shown("Email", "the sign-in page")
+    app.settle(in_page, "the sign-in page takes the focus")
+
+
+def sign_in_page_and_back(app):
+    """The sign-in page takes the focus on arrival, and Escape (the phone's back) goes
+    back home with the focus on a control."""
+    open_sign_in(app)
+    app.press(ESCAPE, what="Escape on the sign-in page", wait=PAGE_WAIT)
+    wait_gone(app, "Email", "the sign-in page after Escape")
+    app.settle(what="back home from the sign-in page")
+
+
+def sign_in(app):
+    """The account entry opens the sign-in page with the focus on it; the form signs in."""
+    open_sign_in(app)
+    app.press_until(TAB, "Email", "to the email field")
+    type_text(app, EMAIL)
+    app.press_until(TAB, "Mật khẩu", "to the password field")
+    type_text(app, PASSWORD)
+    app.press(RETURN, what="signing in", wait=PAGE_WAIT)
+    # The account page, or the VIP reminder over it.
+    if not pump_until(lambda: app.showing_name("~VIP còn") or app.showing_name("Hồ sơ của Lâm Phong"), PAGE_WAIT):
+        raise Fault("signing in: neither the account page nor the VIP reminder is shown")
+
+
+def vip_reminder(app):
+    """The reminder card is modal: named, the focus starts and stays on it, the page
+    behind leaves the tree, and Escape closes it as "Để sau" does."""
+    app.wait_shown("~VIP còn", "the VIP reminder")
+    card = within(next(n for n in app.names() if n.startswith("VIP còn")))
+    app.settle(card, "the VIP reminder takes the focus", PAGE_WAIT)
+    for key in (TAB, TAB, TAB, BACKTAB):
+        app.press(key, card, f"{key} on the VIP reminder")
+    if app.showing_name("Hồ sơ của Lâm Phong"):
+        raise Fault("the page behind the VIP reminder is still in the tree")
+    app.press(ESCAPE, what="Escape on the VIP reminder")
+    wait_gone(app, "~VIP còn", "the VIP reminder after Escape")
+    app.wait_shown("Hồ sơ của Lâm Phong", "the account page after the VIP reminder")
+    app.settle(in_page, "after the VIP reminder closed")
+
+
+SIGN_OUT_QUESTION = "Đăng xuất khỏi máy này?"
+
+
+def sign_out_question(app):
+    """The sign-out question: a dialog named by its title, the focus on its safe answer
+    and kept inside; Escape closes it as its cancel does and gives the focus back to
+    its opener."""
+    opener = app.press_until(TAB, lambda n: in_page(n) and matches(n, "Đăng xuất"), "to Đăng xuất", limit=80)
+    app.press(RETURN, what="Đăng xuất")
+    app.wait_shown(SIGN_OUT_QUESTION, "the sign-out question")
+    dialogs = [n for n in app.shown_nodes() if n.getRoleName() == "dialog" and n.name == SIGN_OUT_QUESTION]
+    if not dialogs:
+        raise Fault("the sign-out question is no dialog named by its title")
+    inside = lambda node: is_below(node, dialogs[0])  # noqa: E731
+    app.settle(lambda n: inside(n) and matches(n, "Hủy"), "the sign-out question starts on Hủy")
+    for key in (TAB, TAB, BACKTAB):
+        app.press(key, inside, f"{key} on the sign-out question")
+    app.press(ESCAPE, what="Escape on the sign-out question")
+    wait_gone(app, SIGN_OUT_QUESTION, "the sign-out question after Escape")
+    app.settle(lambda n: matches(n, opener.name) and in_page(n), "the focus back on Đăng xuất")
+
+
+def open_title(app):
+    """Home, a title's page, an episode played, and Escape back to the title's page."""
+    open_entry(app, "Trang chủ")
+    app.wait_shown("Chi tiết và tải về", "the home page")
+    app.settle(in_page, "home takes the focus")
+    app.press_until(TAB, "Chi tiết và tải về", "to a title's details", limit=80)
+    app.press(RETURN, what="opening the title", wait=PAGE_WAIT)
+    app.wait_shown("Thêm vào yêu thích", "the title's page")
+    app.settle(in_page, "the title's page takes the focus")
+
+
+def play_episode(app):
+    """An episode played from the title's page: the player plays in the page and the
+    focus goes on to a control of it, not to the button that went out of sight."""
+    # The page opens on its watch button (the first episode, or the one to go on with).
+    app.settle("~Xem tập", "the title's page starts on its watch button")
+    app.press(RETURN, what="playing an episode", wait=PAGE_WAIT)
+    if not pump_until(lambda: app.showing_name("Thanh tiến độ"), PAGE_WAIT):
+        raise Fault("playing an episode: no player is shown")
+    app.settle(in_page, "the player's page holds the focus")
+
+
+QR_HINT = 'Bấm "Tạo mã QR" để hiện mã chuyển khoản.'
+
+
+def vip_purchase(app):
+    """The account page's renewal: the VIP purchase page takes the focus, Space on a plan
+    keeps it there, and "Tạo mã QR" shows the code with the focus on a control."""
+    open_entry(app, "Tài khoản")
+    app.wait_shown("Gia hạn bằng QR", "the account page")
+    app.settle(in_page, "the account page takes the focus")
+    app.press_until(TAB, "Gia hạn bằng QR", "to Gia hạn bằng QR", limit=40)
+    app.press(RETURN, what="Gia hạn bằng QR", wait=PAGE_WAIT)
+    app.wait_shown("Tạo mã QR", "the VIP purchase page")
+    app.settle(in_page, "the VIP purchase page takes the focus")
+    app.press_until(TAB, "~Gói 12 tháng", "to the 12-month plan", limit=10)
+    app.press("space", "~Gói 12 tháng", "Space on the 12-month plan")
+    app.press_until(TAB, "Tạo mã QR", "to Tạo mã QR", limit=10)
+    app.press(RETURN, what="Tạo mã QR", wait=PAGE_WAIT)
+    wait_gone(app, QR_HINT, "the QR code after Tạo mã QR")
+    app.settle(in_page, "the QR code shown: the focus on the page")
+
+
+ROADS = {
+    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, vip_purchase],
+    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question],
+}
+
+
+def main():
+    app = None
+    try:
+        app = App()
+        app.place_check = lambda _app, node: named(node)
+        for road in ROADS[LAYOUT]:
+            road(app)
+        print(f"keyboard road ({LAYOUT}, {RUN}): {len(app.keys)} keys")
+    except Fault as fault:
+        print(f"FAIL ({LAYOUT}): {fault}")
+        if app:
+            try:
+                node, wrong = app.focus_state()
+                print(f"focus now: {describe(node)} {wrong or ''}")
+            except Exception:
+                pass
+        return 1
+    finally:
+        if app:
+            app.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Korvanta
+
+// A keyboard window under a prompt guard: a navigation button beside a stack of pages,
+// a page with a row of switches that are built anew when one is toggled, a button that
+// opens a dialog, and a page to push over it.
+KxFocusGuard {
+    id: guard
+    objectName: "guard"
+    width: 700
+    height: 400
+    active: true
+    promptRefocus: true
+    checkInterval: 100
+
+    property int rowsBuilt: 0
+
+    function rebuildRows() { rows.model = 0; rows.model = 3; guard.rowsBuilt += 1 }
+    function pushPage() { stack.push(nextPage) }
+    function popPage() { stack.pop() }
+
+    Button {
+        objectName: "nav"
+        x: 0
+        y: 0
+        width: 90
+        text: "Trang chủ"
+    }
+
+    StackView {
+        id: stack
+        x: 100
+        width: 600
+        height: 400
+        initialItem: Item {
+            objectName: "list-page"
+            Column {
+                y: 10
+                spacing: 10
+                Repeater {
+                    id: rows
+                    model: 3
+                    Switch {
+                        required property int index
+                        objectName: "switch-" + index
+                        text: "Cài đặt " + index
+                        onToggled: guard.rebuildRows()
+                    }
+                }
+                Button {
+                    objectName: "opener"
+                    text: "Mở"
+                    onClicked: dialog.open()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: nextPage
+        Item {
+            objectName: "next-page"
+            Button {
+                objectName: "next-first"
+                x: 20
+                y: 20
+                text: "Xem"
+            }
+        }
+    }
+
+    Popup {
+        id: dialog
+        objectName: "dialog"
+        modal: true
+        focus: true
+        x: 300
+        y: 100
+        contentItem: KxFocusKeeper {
+            implicitWidth: 200
+            implicitHeight: 60
+            Button {
+                objectName: "dialog-ok"
+                text: "Đồng ý"
+                onClicked: dialog.close()
+            }
+        }
+    }
+}
