@@ -18,6 +18,7 @@
 #include "ui/screen_context.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStyleHints>
 
@@ -267,7 +268,16 @@ void SharedPlayerFrameState::attachVideo(QQuickItem* host) {
 bool SharedPlayerFrameState::routeOnTop() const {
     if (m_routeOnTop)
         return m_routeOnTop();
-    return !view() || shellIsTopmost(view());
+    if (!view() || shellIsTopmost(view()))
+        return true;
+    // The focus on the page beside the frame (where the keyboard rests after a click on
+    // the page) leaves the frame on top; in a pop-up or a dialog it does not.
+    QQuickWindow* window = view()->window();
+    for (QQuickItem* at = window ? window->activeFocusItem() : nullptr; at; at = at->parentItem()) {
+        if (at->inherits("QQuickPopupItem") || at->inherits("kx::FocusKeeper"))
+            return false;
+    }
+    return true;
 }
 
 void SharedPlayerFrameState::scheduleHide() {
