@@ -1,9 +1,12 @@
 #include "ui/control_accessible.h"
 
+#include "ui/expanded_teller.h"
 #include "ui/focusable_item.h"
 #include "ui/quick_item_accessible.h"
 
 #include <QAccessible>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QQuickItem>
 
 namespace kx {
@@ -122,14 +125,70 @@ private:
     QObject* popup() const { return item()->property("popup").value<QObject*>(); }
 };
 
+// Any other Qt Quick control that opens and closes a panel (it declares
+// `accessibleExpanded`): pressed as a click, then focused, and told expanded or collapsed.
+class ExpanderAccessible : public QuickItemAccessible {
+public:
+    explicit ExpanderAccessible(QQuickItem* control) : QuickItemAccessible(control) {}
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled())
+            names << pressAction();
+        if (state().focusable)
+            names << setFocusAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action == setFocusAction()) {
+            if (state().focusable)
+                item()->forceActiveFocus(Qt::OtherFocusReason);
+        } else if (action == pressAction() && !disabled()) {
+            if (QObject* attached = accessibleAttachedOf(item()))
+                QMetaObject::invokeMethod(attached, "pressAction");
+        }
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Button; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+};
+
+bool declaresExpanded(const QQuickItem* item) {
+    return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
+}
+
+// Once per control: its interface is made again when the cache lets it go.
+void tellExpandedChanges(QQuickItem* control) {
+    if (control->findChild<ExpandedTeller*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    const QMetaObject* meta = control->metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty(expandedProperty));
+    if (!property.hasNotifySignal())
+        return;
+    auto* teller = new ExpandedTeller(control);
+    QObject::connect(control, property.notifySignal(), teller,
+                     teller->metaObject()->method(teller->metaObject()->indexOfSlot("tell()")));
+}
+
 // This interface for a kit control or a drop-down that takes part in the tree;
 // otherwise none, and Qt Quick's factory answers.
 QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
     if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
-    if (!control || !takesPartInTree(control))
+    if (!control) {
+        auto* expander = qobject_cast<QQuickItem*>(object);
+        if (!expander || !declaresExpanded(expander) || !takesPartInTree(expander))
+            return nullptr;
+        tellExpandedChanges(expander);
+        return new ExpanderAccessible(expander);
+    }
+    if (!takesPartInTree(control))
         return nullptr;
+    if (declaresExpanded(control))
+        tellExpandedChanges(control);
     // A control with a value (a slider and its like) keeps Qt Quick's value interface.
     switch (QAccessible::Role(accessibleAttachedOf(control)->property("role").toInt())) {
     case QAccessible::Slider:

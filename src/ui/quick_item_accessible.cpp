@@ -137,6 +137,13 @@ QAccessible::State QuickItemAccessible::state() const {
     state.passwordEdit = marked("passwordEdit");
     state.selectableText = marked("selectableText");
     state.searchEdit = marked("searchEdit");
+    // Qt Quick's Accessible object has no expanded state: a control that opens a panel
+    // declares its own `accessibleExpanded`.
+    if (const QVariant expanded = item()->property(expandedProperty); expanded.isValid()) {
+        state.expandable = true;
+        state.expanded = expanded.toBool();
+        state.collapsed = !state.expanded;
+    }
 
     const QQuickWindow* window = item()->window();
     const QRect own = rect();

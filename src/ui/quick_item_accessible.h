@@ -20,6 +20,10 @@ QObject* accessibleAttachedOf(const QQuickItem* item);
 // object that is not ignored.
 bool takesPartInTree(const QQuickItem* item);
 
+// The QML property by which a control that opens and closes a panel tells whether it is
+// open; its interface then tells it expandable and expanded or collapsed.
+inline constexpr char expandedProperty[] = "accessibleExpanded";
+
 class QuickItemAccessible : public QAccessibleObject, public QAccessibleActionInterface {
 public:
     explicit QuickItemAccessible(QQuickItem* item);

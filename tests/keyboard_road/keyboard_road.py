@@ -6,7 +6,9 @@ shown, named control holds the focus (key_road.App checks it over the accessibil
 bus), and at each step the expected outcome is focused or shown: the start-up prompt
 closed, a sign-in, the VIP reminder kept modal and closed with Escape, a title opened,
 an episode played, the sign-out question kept modal, starting on its safe answer and
-giving the focus back to its opener, and a VIP plan chosen up to its QR code.
+giving the focus back to its opener, the in-page player's quality list opened and a
+quality chosen, another episode played from its row, a VIP plan chosen up to its QR code,
+and a settings switch flipped with Space.
 
 Environment: as key_road.App, and KORVANTA_ROAD_LAYOUT (desktop or phone).
 Exit 0 when the road holds, 1 with the first fault.
@@ -15,9 +17,11 @@ import os
 import subprocess
 import sys
 
+import pyatspi
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from atspi_bus import Fault, pump  # noqa: E402
-from key_road import PAGE_WAIT, RUN, App, describe, is_below, matches  # noqa: E402
+from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matches  # noqa: E402
 
 LAYOUT = os.environ.get("KORVANTA_ROAD_LAYOUT", "desktop")
 TAB, BACKTAB, RETURN, ESCAPE = "Tab", "shift+Tab", "Return", "Escape"
@@ -194,6 +198,45 @@ def play_episode(app):
     app.settle(in_page, "the player's page holds the focus")
 
 
+def checked(node):
+    try:
+        node.clear_cache()
+        return node.getState().contains(pyatspi.STATE_CHECKED)
+    except Exception:
+        return None
+
+
+def player_keys(app):
+    """The player in the title's page: a quality chosen from its list leaves the focus
+    on a named control, and Return on another episode's row plays it with the focus kept
+    on the row."""
+    app.press_until(TAB, "Chất lượng", "to Chất lượng", limit=10)
+    app.press(RETURN, lambda n: "menu" in n.getRoleName(), "Return on Chất lượng: its list opens with the focus in it")
+    app.press("Down", what="Down in the quality list")
+    app.press(RETURN, in_page, "a quality chosen: the focus on a named control")
+    app.press_until(TAB, "~Tập 2,", "to the second episode's row", limit=40)
+    app.press(RETURN, lambda n: matches(n, "~Tập 2,") and "đang phát" in (n.name or ""),
+              "Return on the second episode's row: it plays, the focus kept on it", wait=PAGE_WAIT)
+
+
+def settings_switch(app):
+    """Settings opened from the account page take the focus, and Space on a switch row
+    flips it with the focus kept there."""
+    open_entry(app, "Tài khoản")
+    app.wait_shown("Cài đặt", "the account page")
+    app.settle(in_page, "the account page takes the focus")
+    app.press_until(TAB, lambda n: in_page(n) and matches(n, "Cài đặt"), "to Cài đặt", limit=40)
+    app.press(RETURN, what="opening Cài đặt", wait=PAGE_WAIT)
+    app.wait_shown("Tự phát tập tiếp theo", "the settings page")
+    app.settle(in_page, "the settings page takes the focus")
+    row = app.press_until(TAB, "Tự phát tập tiếp theo", "to the autoplay switch", limit=40)
+    before = checked(row)
+    for flip in (1, 2):
+        row = app.press("space", "Tự phát tập tiếp theo", f"Space {flip} on the autoplay switch")
+        if not pump_until(lambda: checked(row) == (before if flip == 2 else not before), FOCUS_WAIT):
+            raise Fault(f"Space {flip} on the autoplay switch: its checked state did not flip")
+
+
 QR_HINT = 'Bấm "Tạo mã QR" để hiện mã chuyển khoản.'
 
 
@@ -216,7 +259,8 @@ def vip_purchase(app):
 
 
 ROADS = {
-    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, vip_purchase],
+    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, player_keys,
+                vip_purchase, settings_switch],
     "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question],
 }
 

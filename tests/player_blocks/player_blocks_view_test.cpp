@@ -5,13 +5,16 @@
 #include "features/player/nguoi_tu_luyen_item.h"
 #include "features/player/tu_luyen_bar_state.h"
 #include "features/player/up_next_controller.h"
+#include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "status_engine_fake.h"
 #include "test_support.h"
 #include "ui/motion.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QKeyEvent>
 
@@ -94,6 +97,27 @@ TEST_F(PlayerBlocksViewTest, TheCardsKeysAndButtonsDriveTheCountdown) {
     EXPECT_FALSE(upNext.isPending());
     fixture.settle();
     EXPECT_FALSE(card->isVisible());
+}
+
+// A reader hears the countdown once, as the card shows, not at each second's tick; the
+// line itself is plain text with no description.
+TEST_F(PlayerBlocksViewTest, TheUpNextCardIsToldOnceAsItShows) {
+    QAccessible::setActive(true);
+    QQuickItem* told = fixture.find(QStringLiteral("up-next-told"));
+    ASSERT_TRUE(told);
+    const QString first = UpNextController::textFor(QStringLiteral("Tập 2 · Bình minh"), upNext.secondsLeft());
+    EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), first);
+    EXPECT_EQ(kxtest::attached(told, "Accessible.role").toInt(), int(QAccessible::AlertMessage));
+    clock->advance(1000);
+    fixture.settle();
+    EXPECT_NE(upNext.text(), first);
+    EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), first);
+    for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture.view())))
+        EXPECT_NE(node->text(QAccessible::Description), QStringLiteral("live")) << node->text(QAccessible::Name).toStdString();
+
+    upNext.cancel();
+    fixture.settle();
+    EXPECT_FALSE(told->isVisible());
 }
 
 TEST_F(PlayerBlocksViewTest, TheBadgeFlashesAGainAndItsFigureMovesOnlyWhilePlaying) {

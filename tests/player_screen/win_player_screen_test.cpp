@@ -1640,6 +1640,32 @@ TEST_F(WinPlayerFullScreenTest, TheDesktopLayoutKeepsItsKeyboardKeys) {
 
 // What the player shows in words is readable: the title line, the resume notice and an
 // error are told, and the subtitle switch is a toggle with its state.
+// The subtitle settings button opens a panel: a reader hears it expanded or collapsed,
+// never checked, and its press opens and closes the panel as a click does.
+TEST_F(WinPlayerFullScreenTest, TheSubtitleSettingsButtonTellsWhetherItsPanelIsOpen) {
+    showEverything(QSize(1280, 720));
+    fixture->settle();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&fixture->view());
+    ASSERT_NE(root, nullptr);
+    const QList<QAccessibleInterface*> found = kxtest::readableNamed(root, QStringLiteral("Cài đặt phụ đề"));
+    ASSERT_EQ(found.size(), 1);
+    QAccessibleInterface* button = found.first();
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(kxtest::actionsOf(button).value(0), QAccessibleActionInterface::pressAction());
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        ASSERT_TRUE(kxtest::readerPress(button));
+        fixture->settle();
+        ASSERT_EQ(screen->subtitlePanelOpen(), open);
+        const QAccessible::State state = button->state();
+        EXPECT_TRUE(state.expandable);
+        EXPECT_EQ(state.expanded, open);
+        EXPECT_EQ(state.collapsed, !open);
+        EXPECT_FALSE(state.checkable);
+        EXPECT_FALSE(state.checked);
+    }
+}
+
 TEST_F(WinPlayerFullScreenTest, TheTitleNoticeErrorAndSubtitleSwitchAreOnTheReadersTree) {
     showEverything(QSize(1280, 720));
     engine.script({.subtitlesEnabled = true});

@@ -190,7 +190,7 @@ TEST_F(SharedInlineMediaTest, ABarButtonPressedAfterATapOnTheVideoKeepsThePositi
 
 // The quality menu of a frame close to the window's right edge opens inside the window,
 // above its button, with the button's tooltip gone.
-TEST(SharedInlineMenuTest, TheQualityMenuOpensInsideTheWindowWithoutItsTooltip) {
+TEST(SharedInlineMenuTest, TheQualityMenuOpensInsideTheWindowWithoutItsTooltipAndOnReturn) {
     kx::ProviderContainer container;
     kx::ProviderContainer::setGlobal(&container);
     kxtest::ScriptedPlayerEngine engine;
@@ -246,6 +246,17 @@ TEST(SharedInlineMenuTest, TheQualityMenuOpensInsideTheWindowWithoutItsTooltip) 
             EXPECT_LE(contentItem->implicitWidth(), contentItem->width() + 0.5) << id << ": the label is cut";
         }
         fixture.grab(QStringLiteral("shared-inline-quality-menu.png"));
+
+        // Return on the focused button opens the menu as the click did.
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(runUntil([&] { return !menu->property("visible").toBool(); }));
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&window, Qt::Key_Return);
+        EXPECT_TRUE(runUntil([&] { return menu->property("visible").toBool(); }));
+        // The chosen entry takes the focus.
+        EXPECT_TRUE(runUntil([&] {
+            return window.activeFocusItem() == kxtest::visibleInWindow(window, QStringLiteral("shared-inline-variant-s1"));
+        }));
     }
     kx::ProviderContainer::setGlobal(nullptr);
 }

@@ -39,6 +39,9 @@ AbstractButton {
             }
         }
     }
+    // A button of the kind takes Space alone: Return opens the menu as a click does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     onClicked: {
         variantButton.frameState.variantMenuOpened()
         variantMenu.picked = ""
@@ -47,6 +50,8 @@ AbstractButton {
     Menu {
         id: variantMenu
         objectName: "shared-inline-variant-menu"
+        // Opened from the keyboard, the focus goes to the chosen entry, not the bare menu.
+        onOpened: currentIndex = Math.max(0, variantButton.frameState.variantEntries.findIndex(entry => entry.selected))
         property string picked: ""
         // Above the button, growing to the left from its
         // right edge; kept 8 inside the window.

@@ -21,6 +21,12 @@ Rectangle {
     border.color: Qt.rgba(1, 1, 1, 0.14)
     focus: handlesKeys
 
+    // The countdown text changes every second; a reader hears it once, as the card shows.
+    onVisibleChanged: upNextTold.text = visible ? controller.text : ""
+    Component.onCompleted: upNextTold.text = visible ? controller.text : ""
+
+    KxAnnouncement { id: upNextTold; objectName: "up-next-told" }
+
     Keys.enabled: handlesKeys
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape && root.controller.handleKey(event.key, root.routeOnTop)) {
@@ -48,7 +54,6 @@ Rectangle {
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            Accessible.description: "live"
         }
 
         Row {

@@ -10,8 +10,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: clicked()
     Accessible.name: "Cài đặt phụ đề"
-    Accessible.checkable: true
-    Accessible.checked: screen.subtitlePanelOpen
+    // Opens the subtitle panel: told expanded while it shows.
+    readonly property bool accessibleExpanded: screen.subtitlePanelOpen
     WinFocusMark {}
     background: Rectangle {
         radius: 18
