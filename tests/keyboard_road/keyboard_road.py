@@ -21,7 +21,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from atspi_bus import Fault, pump  # noqa: E402
-from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matches  # noqa: E402
+from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matches, report_fault  # noqa: E402
 
 LAYOUT = os.environ.get("KORVANTA_ROAD_LAYOUT", "desktop")
 TAB, BACKTAB, RETURN, ESCAPE = "Tab", "shift+Tab", "Return", "Escape"
@@ -274,13 +274,7 @@ def main():
             road(app)
         print(f"keyboard road ({LAYOUT}, {RUN}): {len(app.keys)} keys")
     except Fault as fault:
-        print(f"FAIL ({LAYOUT}): {fault}")
-        if app:
-            try:
-                node, wrong = app.focus_state()
-                print(f"focus now: {describe(node)} {wrong or ''}")
-            except Exception:
-                pass
+        report_fault(app, fault, f"FAIL ({LAYOUT})")
         return 1
     finally:
         if app:

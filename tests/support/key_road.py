@@ -321,3 +321,14 @@ def matches(node, expect):
     except Exception:
         return False
     return expect[1:] in name if expect.startswith("~") else name == expect
+
+
+def report_fault(app, fault, heading="FAIL"):
+    """Prints a road's fault and where the focus stands at that moment."""
+    print(f"{heading}: {fault}")
+    if app:
+        try:
+            node, wrong = app.focus_state()
+            print(f"focus now: {describe(node)} {wrong or ''}")
+        except Exception:
+            pass

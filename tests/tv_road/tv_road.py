@@ -26,7 +26,7 @@ import pyatspi
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from atspi_bus import Fault, pump  # noqa: E402
 from key_road import (APP, BACK, DOWN, FOCUS_WAIT, LEFT, OK, PAGE_WAIT, RIGHT, RUN, UP, WORK, App,  # noqa: E402,F401
-                      describe, is_below, matches, on_surface, player_frame)
+                      describe, is_below, matches, on_surface, player_frame, report_fault)
 
 def in_sidebar(node):
     try:
@@ -718,13 +718,7 @@ def main():
             app.place_check = sidebar_shown_whole
             close_start_dialog(app, "Bỏ qua bản này")
     except Fault as fault:
-        print(f"FAIL: {fault}")
-        if app:
-            try:
-                node, wrong = app.focus_state()
-                print(f"focus now: {describe(node)} {wrong or ''}")
-            except Exception:
-                pass
+        report_fault(app, fault)
         return 1
     finally:
         if app:
