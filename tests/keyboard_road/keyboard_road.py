@@ -207,13 +207,9 @@ def checked(node):
 
 
 def player_keys(app):
-    """The player in the title's page: a quality chosen from its list leaves the focus
-    on a named control, and Return on another episode's row plays it with the focus kept
-    on the row."""
-    app.press_until(TAB, "Chất lượng", "to Chất lượng", limit=10)
-    app.press(RETURN, lambda n: "menu" in n.getRoleName(), "Return on Chất lượng: its list opens with the focus in it")
-    app.press("Down", what="Down in the quality list")
-    app.press(RETURN, in_page, "a quality chosen: the focus on a named control")
+    """The player in the title's page: Return on another episode's row plays it with the
+    focus kept on the row. (The player's own bar hides while it plays, so whether Tab meets
+    it depends on the moment: its quality list is checked in-process.)"""
     app.press_until(TAB, "~Tập 2,", "to the second episode's row", limit=40)
     app.press(RETURN, lambda n: matches(n, "~Tập 2,") and "đang phát" in (n.name or ""),
               "Return on the second episode's row: it plays, the focus kept on it", wait=PAGE_WAIT)
