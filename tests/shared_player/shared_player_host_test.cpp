@@ -251,6 +251,10 @@ TEST_F(SharedFrameTest, WhatTheFrameShowsByPhaseAndForm) {
 }
 
 TEST_F(SharedFrameTest, ADoubleTapAtTheMiddleSeeksForwardAndASingleTapWaits) {
+    // The controls' own hide delay well past the double tap's wait, so a busy machine
+    // cannot hide them before the check below.
+    frame.setTimings(std::chrono::milliseconds(2000), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
+                     std::chrono::milliseconds(20));
     publish(SharedPhase::playing);
     engine.script({.state = kx::PlayerState::playing});
     frame.doubleTapDown(200, 100);
