@@ -13,7 +13,7 @@
 #include "core/layout/form_factor.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/donate/donate_providers.h"
 #include "features/home/home_providers.h"
 #include "platform/http/network_transport.h"

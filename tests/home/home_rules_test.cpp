@@ -5,7 +5,7 @@
 #include "data/format.h"
 #include "data/models/history.h"
 #include "data/models/vip.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 #include "features/free_hd/free_hd_home_row.h"
 #include "features/home/home_free_hd_card.h"
 #include "features/home/home_hero.h"

@@ -7,7 +7,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/offline/offline_item.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/downloads_state_providers.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_page_state.h"

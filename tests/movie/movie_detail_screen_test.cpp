@@ -3,7 +3,7 @@
 #include "../catalog/catalog_service_fixture.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/movie/movie_detail_screen.h"
 #include "features/movie/movie_providers.h"
 #include "features/player/shared_player_controller.h"

@@ -8,7 +8,7 @@
 #include "core/device/device_identity.h"
 #include "data/repositories/catalog_providers.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/library/favorites_controller.h"
 #include "features/movie/episode_download_state.h"
 #include "features/movie/movie_detail_page_state.h"

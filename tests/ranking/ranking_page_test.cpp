@@ -7,7 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/session/signed_in_user_id.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/ranking/tv_two_columns.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"

@@ -8,7 +8,7 @@
 #include "features/account/settings/app_settings.h"
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "core/netquality/data_meter_providers.h"
 #include "core/netquality/network_info_providers.h"
 #include "core/offline/download_progress_hub.h"

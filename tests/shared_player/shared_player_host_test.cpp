@@ -3,7 +3,7 @@
 #include "../player_screen/win_player_fakes.h"
 #include "control_geometry.h"
 #include "core/layout/form_factor.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/player/shared_playback_view.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_frame.h"

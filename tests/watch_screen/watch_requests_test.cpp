@@ -11,7 +11,7 @@
 #include "core/realtime/play_taken_over.h"
 #include "data/db/kv_keys.h"
 #include "devservice/subtitle_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/player/play_source_rules.h"
 #include "features/player/shared_player_providers.h"
 #include "features/player/up_next_controller.h"

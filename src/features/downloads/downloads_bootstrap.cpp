@@ -4,7 +4,7 @@
 #include "core/offline/download_queue.h"
 #include "core/offline/network_kind.h"
 #include "features/account/settings/app_settings.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/user_data_cleanup.h"
 #include "features/downloads/download_queue_provider.h"
 #include "features/downloads/download_service_bridge.h"
 #include "features/downloads/downloads_service.h"

@@ -9,7 +9,7 @@
 #include "core/player/mpv_player_engine.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/progress_repository.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/download_queue_provider.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/presented_offline_engine.h"

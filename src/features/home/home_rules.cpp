@@ -5,7 +5,7 @@
 #include "data/models/history.h"
 #include "data/models/movie_card.h"
 #include "data/models/vip.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 
 #include <QSet>
 

@@ -6,7 +6,7 @@
 #include "data/repositories/catalog_providers.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/donate/donate_providers.h"
 #include "features/donate/donate_rules.h"
 #include "features/genres/genres_logic.h"

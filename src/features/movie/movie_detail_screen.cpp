@@ -6,7 +6,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/catalog_providers.h"
 #include "data/repositories/like_repository.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/movie/external_player_sheet.h"
 #include "features/movie/movie_download_handler.h"
 #include "features/movie/movie_providers.h"

@@ -3,7 +3,7 @@
 #include "core/network/api_exception.h"
 #include "data/episode_sessions.h"
 #include "data/format.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/library/favorites_controller.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_screen.h"

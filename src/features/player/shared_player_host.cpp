@@ -1,7 +1,7 @@
 #include "features/player/shared_player_host.h"
 
 #include "core/layout/form_factor.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/player/shared_playback_view.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"

@@ -25,7 +25,7 @@
 #include "core/player/variant_selection.h"
 #include "data/models/movie_detail.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/other_device_request.h"
 #include "features/player/other_device_view_state.h"

@@ -12,7 +12,7 @@
 #include "core/player/variant_choice_store.h"
 #include "core/player/variant_selection.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/player/native_window_fullscreen.h"
 #include "features/player/other_device_view_state.h"
 #include "features/player/play_source_rules.h"

@@ -8,7 +8,7 @@
 #include "features/account/settings/setting_picker.h"
 #include "features/account/settings/subtitle_show_switch.h"
 #include "features/account/widgets/account_card_views.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/story/story_voice_pref.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"

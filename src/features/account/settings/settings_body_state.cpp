@@ -19,7 +19,7 @@
 #include "features/account/settings/subtitle_show_switch.h"
 #include "features/account/settings/wifi_only_applier.h"
 #include "features/account/settings/terms_link.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/story/story_voice_pref.h"
 #include "platform/async/spawn.h"
 #include "platform/log/throttled_log.h"

@@ -7,7 +7,7 @@
 #include "features/account/tv/tv_account_texts.h"
 #include "features/announcement/announcement_state.h"
 #include "features/announcement/external_link.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/ranking/tv_two_columns.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "features/vip/tv/tv_vip_texts.h"

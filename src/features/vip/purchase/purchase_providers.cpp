@@ -4,7 +4,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/files/portal_save_file_dialog.h"
 #include "ui/app_save_file_dialog.h"
 

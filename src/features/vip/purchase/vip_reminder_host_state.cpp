@@ -3,7 +3,7 @@
 #include "core/layout/form_factor.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/vip_repository.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "features/vip/reminder/reminder_texts.h"
 #include "platform/async/spawn.h"

@@ -1,7 +1,7 @@
 #include "features/vip/tv/tv_buy_vip_state.h"
 
 #include "core/network/api_exception.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/purchase/purchase_logic.h"
 #include "features/vip/purchase/purchase_providers.h"
 #include "features/vip/tv/tv_pay_texts.h"

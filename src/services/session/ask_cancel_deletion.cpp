@@ -1,7 +1,7 @@
-#include "features/account/ask_cancel_deletion.h"
+#include "services/session/ask_cancel_deletion.h"
 
 #include "core/network/api_exception.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 #include "ui/confirm_dialog.h"
 #include "ui/screen_context.h"
 

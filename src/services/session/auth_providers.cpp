@@ -1,4 +1,4 @@
-#include "features/auth/auth_providers.h"
+#include "services/session/auth_providers.h"
 
 #include "core/network/api_client.h"
 

@@ -1,4 +1,4 @@
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 
 namespace kx {
 

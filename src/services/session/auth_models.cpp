@@ -1,4 +1,4 @@
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include "core/network/api_exception.h"
 #include "data/models/account_json.h"

@@ -1,4 +1,4 @@
-#include "features/auth/auth_error_text.h"
+#include "services/session/auth_error_text.h"
 
 #include "core/network/api_exception.h"
 

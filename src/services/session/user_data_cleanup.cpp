@@ -1,4 +1,4 @@
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/user_data_cleanup.h"
 
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"

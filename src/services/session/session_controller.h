@@ -7,8 +7,8 @@
 // router's refresh counter.
 #pragma once
 
-#include "features/auth/auth_repository.h"
-#include "features/auth/session_state.h"
+#include "services/session/auth_repository.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/network/api_exception.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QList>
 

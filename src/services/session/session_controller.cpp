@@ -1,4 +1,4 @@
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
@@ -7,9 +7,9 @@
 #include "core/session/signed_in_user_id.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
-#include "features/auth/auth_providers.h"
-#include "features/auth/session_cache.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/auth_providers.h"
+#include "services/session/session_cache.h"
+#include "services/session/user_data_cleanup.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "features/auth/auth_validators.h"
+#include "services/account_forms/auth_validators.h"
 
 #include <QHash>
 #include <QRegularExpression>

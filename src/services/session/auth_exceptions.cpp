@@ -1,4 +1,4 @@
-#include "features/auth/auth_exceptions.h"
+#include "services/session/auth_exceptions.h"
 
 namespace kx {
 

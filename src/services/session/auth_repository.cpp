@@ -1,8 +1,8 @@
-#include "features/auth/auth_repository.h"
+#include "services/session/auth_repository.h"
 
 #include "core/network/api_client.h"
 #include "data/repositories/service_requests.h"
-#include "features/auth/auth_exceptions.h"
+#include "services/session/auth_exceptions.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 

@@ -1,4 +1,4 @@
-#include "features/auth/question_picker.h"
+#include "services/account_forms/question_picker.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "features/auth/session_cache.h"
+#include "services/session/session_cache.h"
 
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"

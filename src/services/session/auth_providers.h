@@ -1,7 +1,7 @@
 // The authentication client and the suggested security questions, as providers.
 #pragma once
 
-#include "features/auth/auth_repository.h"
+#include "services/session/auth_repository.h"
 #include "platform/provider/provider.h"
 
 #include <QStringList>

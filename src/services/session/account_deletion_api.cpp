@@ -1,4 +1,4 @@
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/device/device_identity.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
