@@ -13,7 +13,7 @@
 #include "features/account/account_data.h"
 #include "features/account/hub/account_desktop_state.h"
 #include "features/account/hub/account_phone_state.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/widgets/account_card_views.h"
 #include "services/session/auth_providers.h"
 #include "services/session/session_controller.h"

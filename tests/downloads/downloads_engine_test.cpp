@@ -23,7 +23,7 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "services/session/session_controller.h"
 #include "services/session/user_data_cleanup.h"
 #include "platform/async/completion.h"

@@ -12,7 +12,7 @@
 #include "core/player/player_engine.h"
 #include "data/db/app_database.h"
 #include "data/db/db_location.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/settings/wifi_only_applier.h"
 #include "features/downloads/download_queue_provider.h"
 #include "features/downloads/download_services.h"

@@ -6,7 +6,7 @@
 
 #include "core/offline/download_progress.h"
 #include "core/offline/queue_wait.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/download_service_bridge.h"
 #include "features/downloads/downloads_settings.h"
 #include "features/downloads/downloads_state_providers.h"

@@ -9,7 +9,7 @@
 #include "device_scope.h"
 #include "devservice/catalog_routes.h"
 #include "devservice/media_routes.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
 #include "features/free_hd/data/free_hd_providers.h"
 #include "features/free_hd/tv_free_hd_watch_state.h"

@@ -1,6 +1,6 @@
 #include "../storage/storage_fixture.h"
 #include "core/netquality/network_info_providers.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/network/metered_warning_model.h"
 #include "features/network/metered_warning_rules.h"
 #include "features/network/tv_metered_text.h"

@@ -1,7 +1,7 @@
 #include "../storage/storage_fixture.h"
 #include "core/netquality/network_info_providers.h"
 #include "device_scope.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/network/metered_warning_form_item.h"
 #include "features/network/metered_warning_model.h"
 #include "features/network/metered_warning_prompt.h"

@@ -11,7 +11,7 @@
 #include "data/repositories/notification_repository.h"
 #include "data/repositories/story_providers.h"
 #include "features/account/account_data.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/account/settings/settings_body_state.h"

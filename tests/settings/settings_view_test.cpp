@@ -5,7 +5,7 @@
 #include "data/repositories/story_providers.h"
 #include "device_scope.h"
 #include "features/account/account_data.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
 #include "services/session/session_controller.h"

@@ -7,7 +7,7 @@
 #include "core/player/mirror_switcher.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/models/movie_detail.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/other_device_request.h"

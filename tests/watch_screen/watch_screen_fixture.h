@@ -16,7 +16,7 @@
 #include "data/models/movie_detail.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/other_device_request.h"
 #include "features/player/other_device_screen_state.h"

@@ -11,7 +11,7 @@
 #include "core/offline/offline_store.h"
 #include "core/offline/offline_store_lock.h"
 #include "data/db/db_location.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/downloads_service.h"
 #include "platform/async/spawn.h"
 

@@ -3,7 +3,7 @@
 #include "core/layout/form_factor.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/network_kind.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "services/session/user_data_cleanup.h"
 #include "features/downloads/download_queue_provider.h"
 #include "features/downloads/download_service_bridge.h"

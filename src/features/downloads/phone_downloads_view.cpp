@@ -3,7 +3,7 @@
 #include "core/offline/download_queue.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/queue_wait.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/settings/wifi_only_applier.h"
 #include "features/downloads/download_queue_provider.h"
 #include "features/downloads/downloads_bootstrap.h"

@@ -1,7 +1,7 @@
 #include "features/network/metered_warning_rules.h"
 
 #include "core/netquality/network_info_providers.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "platform/provider/provider_container.h"
 
 #include <QFuture>

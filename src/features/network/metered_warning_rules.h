@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/netquality/network_info.h"
-#include "features/account/settings/setting_enums.h"
+#include "services/settings/setting_enums.h"
 #include "features/network/metered_decision.h"
 #include "platform/provider/provider.h"
 

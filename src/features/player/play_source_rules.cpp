@@ -9,7 +9,7 @@
 #include "core/player/variant_selection.h"
 #include "data/format.h"
 #include "data/models/movie_detail.h"
-#include "features/account/settings/setting_enums.h"
+#include "services/settings/setting_enums.h"
 
 #include <QJsonValue>
 #include <QStringList>

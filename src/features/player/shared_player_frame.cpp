@@ -3,7 +3,7 @@
 #include "core/player/player_engine.h"
 #include "core/player/player_gesture_settings.h"
 #include "core/player/session_clock.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/resume_notice_memory.h"
 #include "features/player/shared_player_controller.h"
 #include "features/player/shared_player_providers.h"

@@ -4,7 +4,7 @@
 #include "core/player/mirror_memory.h"
 #include "core/player/player_engine.h"
 #include "core/player/subtitle_style_controller.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/desktop_player_engine_provider.h"
 #include "features/player/native_player_engine.h"
 #include "features/player/play_source_rules.h"

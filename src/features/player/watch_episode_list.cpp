@@ -1,6 +1,6 @@
 #include "features/player/watch_episode_list.h"
 
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/play_source_rules.h"
 
 #include <QStringList>

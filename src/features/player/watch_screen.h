@@ -18,7 +18,7 @@
 #include "core/netquality/network_info.h"
 #include "core/player/playback_request.h"
 #include "core/realtime/play_taken_over.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/network/metered_decision.h"
 #include "features/network/metered_warning_prompt.h"
 #include "features/player/native_player_engine.h"

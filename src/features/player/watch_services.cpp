@@ -11,7 +11,7 @@
 #include "core/player/mirror_switcher.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/models/movie_detail.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/movie/movie_download_handler.h"
 #include "features/network/metered_warning_rules.h"
 #include "platform/async/completion.h"

@@ -4,7 +4,7 @@
 #include "core/offline/download_window.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/queue_wait.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/dl_thumbs.h"
 #include "features/downloads/download_service_bridge.h"
 #include "features/downloads/downloads_bootstrap.h"

@@ -1,6 +1,6 @@
 #include "features/downloads/tv/tv_no_space_handling.h"
 
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/tv/tv_download_actions.h"
 #include "features/downloads/tv/tv_download_dialogs.h"

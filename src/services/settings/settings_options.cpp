@@ -1,4 +1,4 @@
-#include "features/account/settings/settings_options.h"
+#include "services/settings/settings_options.h"
 
 #include "core/layout/current_layout.h"
 #include "ui/modal_route.h"

@@ -1,7 +1,7 @@
-#include "features/story/story_voice_pref.h"
+#include "services/settings/story_voice_pref.h"
 
 #include "data/repositories/story_providers.h"
-#include "features/account/settings/settings_options.h"
+#include "services/settings/settings_options.h"
 #include "platform/provider/await_settled.h"
 #include "ui/screen_context.h"
 

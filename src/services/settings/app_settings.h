@@ -4,8 +4,8 @@
 
 #include "core/player/player_gesture_settings.h"
 #include "data/db/app_database.h"
-#include "features/account/settings/setting_enums.h"
-#include "features/account/settings/setting_key.h"
+#include "services/settings/setting_enums.h"
+#include "services/settings/setting_key.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "features/account/settings/setting_enums.h"
+#include "services/settings/setting_enums.h"
 
 namespace kx {
 

@@ -1,6 +1,6 @@
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 
-#include "features/account/settings/legacy_settings_migration.h"
+#include "services/settings/legacy_settings_migration.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"
 

@@ -1,4 +1,4 @@
-#include "features/account/settings/setting_key.h"
+#include "services/settings/setting_key.h"
 
 #include "core/player/player_gesture_settings.h"
 #include "data/db/kv_keys.h"

@@ -1,7 +1,7 @@
-#include "features/account/settings/legacy_settings_migration.h"
+#include "services/settings/legacy_settings_migration.h"
 
 #include "data/db/kv_keys.h"
-#include "features/account/settings/setting_key.h"
+#include "services/settings/setting_key.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // between a value and its stored text.
 #pragma once
 
-#include "features/account/settings/setting_enums.h"
+#include "services/settings/setting_enums.h"
 
 #include <QString>
 
