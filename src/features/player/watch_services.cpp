@@ -13,7 +13,7 @@
 #include "data/models/movie_detail.h"
 #include "services/settings/app_settings.h"
 #include "features/movie/movie_download_handler.h"
-#include "features/network/metered_warning_rules.h"
+#include "services/metered_warning/metered_warning_rules.h"
 #include "platform/async/completion.h"
 
 #include <QPointer>

@@ -8,8 +8,8 @@
 #include "core/player/play_mirror.h"
 #include "core/player/playback_request.h"
 #include "core/player/subtitle_style.h"
-#include "features/network/metered_decision.h"
-#include "features/network/metered_warning_prompt.h"
+#include "services/metered_warning/metered_decision.h"
+#include "services/metered_warning/metered_warning_prompt.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #include "core/player/player_gesture_settings.h"
 #include "core/player/session_clock.h"
 #include "services/settings/app_settings.h"
-#include "features/network/net_detail_panel_state.h"
+#include "services/metered_warning/net_detail_panel_state.h"
 #include "features/player/resume_notice_memory.h"
 #include "features/player/thumbnail_track_loader.h"
 #include "features/player/tu_luyen_bar_state.h"

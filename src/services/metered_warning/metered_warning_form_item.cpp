@@ -1,4 +1,4 @@
-#include "features/network/metered_warning_form_item.h"
+#include "services/metered_warning/metered_warning_form_item.h"
 
 #include "ui/icons/kx_icons.h"
 

@@ -2,8 +2,8 @@
 // flags, the stat tiles they show and the decision each choice button hands on.
 #pragma once
 
-#include "features/network/metered_decision.h"
-#include "features/network/metered_warning_model.h"
+#include "services/metered_warning/metered_decision.h"
+#include "services/metered_warning/metered_warning_model.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // as written and which buttons it shows.
 #pragma once
 
-#include "features/network/tv_metered_text.h"
+#include "services/metered_warning/tv_metered_text.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

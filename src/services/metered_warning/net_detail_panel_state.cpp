@@ -1,4 +1,4 @@
-#include "features/network/net_detail_panel_state.h"
+#include "services/metered_warning/net_detail_panel_state.h"
 
 #include "core/netquality/format_mbps.h"
 #include "platform/async/user_facing_error.h"

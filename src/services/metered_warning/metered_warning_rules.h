@@ -4,7 +4,7 @@
 
 #include "core/netquality/network_info.h"
 #include "services/settings/setting_enums.h"
-#include "features/network/metered_decision.h"
+#include "services/metered_warning/metered_decision.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

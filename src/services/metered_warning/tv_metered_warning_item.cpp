@@ -1,6 +1,6 @@
-#include "features/network/tv_metered_warning_item.h"
+#include "services/metered_warning/tv_metered_warning_item.h"
 
-#include "features/network/metered_warning_model.h"
+#include "services/metered_warning/metered_warning_model.h"
 #include "ui/icons/kx_icons.h"
 
 namespace kx {

@@ -3,7 +3,7 @@
 // dismissed it, or the page went away.
 #pragma once
 
-#include "features/network/metered_decision.h"
+#include "services/metered_warning/metered_decision.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -2,7 +2,7 @@
 // model's texts, the sizes as written, and the two flags of the open form.
 #pragma once
 
-#include "features/network/metered_warning_form.h"
+#include "services/metered_warning/metered_warning_form.h"
 
 #include <QObject>
 #include <QVariantList>

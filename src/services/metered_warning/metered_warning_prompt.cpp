@@ -1,12 +1,12 @@
-#include "features/network/metered_warning_prompt.h"
+#include "services/metered_warning/metered_warning_prompt.h"
 
 #include "core/layout/current_layout.h"
 #include "core/layout/tv_design_scale.h"
-#include "features/network/metered_warning_form_item.h"
-#include "features/network/metered_warning_model.h"
-#include "features/network/metered_warning_rules.h"
-#include "features/network/tv_metered_text.h"
-#include "features/network/tv_metered_warning_item.h"
+#include "services/metered_warning/metered_warning_form_item.h"
+#include "services/metered_warning/metered_warning_model.h"
+#include "services/metered_warning/metered_warning_rules.h"
+#include "services/metered_warning/tv_metered_text.h"
+#include "services/metered_warning/tv_metered_warning_item.h"
 #include "ui/modal_route.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "features/network/metered_decision.h"
+#include "services/metered_warning/metered_decision.h"
 
 namespace kx {
 

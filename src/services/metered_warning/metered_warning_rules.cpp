@@ -1,4 +1,4 @@
-#include "features/network/metered_warning_rules.h"
+#include "services/metered_warning/metered_warning_rules.h"
 
 #include "core/netquality/network_info_providers.h"
 #include "services/settings/app_settings.h"
