@@ -17,7 +17,7 @@
 #include "core/storage/memory_secure_store.h"
 #include "services/session/session_controller.h"
 #include "features/movie/movie_providers.h"
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_providers.h"
 #include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"
 

@@ -6,8 +6,8 @@
 #include "services/session/session_controller.h"
 #include "features/movie/movie_detail_screen.h"
 #include "features/movie/movie_providers.h"
-#include "features/player/shared_player_controller.h"
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_controller.h"
+#include "services/player/shared_player_providers.h"
 #include "platform/async/completion.h"
 #include "qt_printers.h"
 

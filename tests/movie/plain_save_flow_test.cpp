@@ -30,7 +30,7 @@
 #include "features/downloads/win_offline_player_page.h"
 #include "features/movie/external_player_sheet_state.h"
 #include "features/movie/movie_download_handler.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/await_settled.h"
 #include "platform/provider/provider_container.h"

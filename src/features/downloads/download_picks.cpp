@@ -4,7 +4,7 @@
 #include "core/player/variant_labels.h"
 #include "core/player/variant_selection.h"
 #include "data/format.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 
 #include "data/episode_sessions.h"
 #include "features/movie/movie_detail_logic.h"
-#include "features/player/shared_player_state.h"
+#include "services/player/shared_player_state.h"
 #include "platform/provider/provider_container.h"
 
 #include <QAbstractListModel>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "services/session/session_state.h"
-#include "features/player/shared_player_state.h"
+#include "services/player/shared_player_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 

@@ -5,9 +5,9 @@
 #include "core/player/player_engine.h"
 #include "core/player/subtitle_style_controller.h"
 #include "services/settings/app_settings.h"
-#include "features/player/desktop_player_engine_provider.h"
-#include "features/player/native_player_engine.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/desktop_player_engine_provider.h"
+#include "services/player/native_player_engine.h"
+#include "services/player/play_source_rules.h"
 #include "features/player/watch_services.h"
 #include "platform/async/spawn.h"
 
