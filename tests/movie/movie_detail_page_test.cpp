@@ -8,7 +8,7 @@
 #include "core/offline/offline_item.h"
 #include "device_scope.h"
 #include "services/session/session_controller.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_page_state.h"
 #include "features/movie/movie_providers.h"

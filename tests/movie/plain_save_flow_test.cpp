@@ -19,7 +19,7 @@
 #include "features/account/settings/settings_services.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/downloads_bootstrap.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/downloads/downloads_user.h"
 #include "features/downloads/plain_save_records.h"
 #include "features/downloads/win_disk_space.h"

@@ -16,7 +16,7 @@
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/account/settings/settings_body_state.h"
 #include "features/account/settings/terms_link.h"
-#include "features/account/settings/wifi_only_applier.h"
+#include "services/downloads/wifi_only_applier.h"
 #include "services/session/session_controller.h"
 #include "platform/async/completion.h"
 #include "platform/provider/await_settled.h"

@@ -10,7 +10,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/progress_repository.h"
 #include "services/session/session_controller.h"
-#include "features/downloads/download_queue_provider.h"
+#include "services/downloads/download_queue_provider.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/presented_offline_engine.h"
 #include "services/player/desktop_hdr/texture_video_output.h"

@@ -4,7 +4,7 @@
 #include "core/layout/current_layout.h"
 #include "core/player/display_caps.h"
 #include "features/downloads/confirm_download.h"
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 #include "features/downloads/plain_save_records.h"
 #include "features/movie/external_player_sheet.h"
 #include "features/movie/movie_detail_logic.h"

@@ -17,7 +17,7 @@
 #include "features/account/settings/settings_services.h"
 #include "features/account/settings/setting_picker.h"
 #include "features/account/settings/subtitle_show_switch.h"
-#include "features/account/settings/wifi_only_applier.h"
+#include "services/downloads/wifi_only_applier.h"
 #include "features/account/settings/terms_link.h"
 #include "services/session/session_controller.h"
 #include "services/settings/story_voice_pref.h"

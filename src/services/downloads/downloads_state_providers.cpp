@@ -1,10 +1,10 @@
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 
 #include "core/offline/download_progress_hub.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
-#include "features/downloads/download_queue_provider.h"
+#include "services/downloads/download_queue_provider.h"
 #include "platform/async/spawn.h"
 
 #include <QObject>

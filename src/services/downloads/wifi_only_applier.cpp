@@ -1,7 +1,7 @@
-#include "features/account/settings/wifi_only_applier.h"
+#include "services/downloads/wifi_only_applier.h"
 
 #include "core/offline/download_queue.h"
-#include "features/downloads/download_queue_provider.h"
+#include "services/downloads/download_queue_provider.h"
 #include "platform/provider/provider_container.h"
 
 namespace kx {

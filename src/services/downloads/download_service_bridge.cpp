@@ -1,4 +1,4 @@
-#include "features/downloads/download_service_bridge.h"
+#include "services/downloads/download_service_bridge.h"
 
 #include "core/offline/download_window.h"
 

@@ -1,4 +1,4 @@
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 
 #include "core/offline/download_queue.h"
 #include "core/offline/download_window.h"
@@ -7,8 +7,8 @@
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
 #include "core/offline/download_rules.h"
-#include "features/downloads/download_queue_provider.h"
-#include "features/downloads/download_service_bridge.h"
+#include "services/downloads/download_queue_provider.h"
+#include "services/downloads/download_service_bridge.h"
 #include "platform/async/run_on_worker.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,4 +1,4 @@
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 
 #include "core/layout/form_factor.h"
 #include "core/player/variant_labels.h"

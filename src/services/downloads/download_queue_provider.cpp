@@ -1,4 +1,4 @@
-#include "features/downloads/download_queue_provider.h"
+#include "services/downloads/download_queue_provider.h"
 
 #include "core/netquality/data_meter_providers.h"
 #include "core/offline/download_progress_hub.h"
@@ -12,7 +12,7 @@
 #include "core/offline/offline_store_lock.h"
 #include "data/db/db_location.h"
 #include "services/settings/app_settings.h"
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 #include "platform/async/spawn.h"
 
 namespace kx {
