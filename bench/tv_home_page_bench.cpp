@@ -14,7 +14,7 @@
 #include "data/repositories/catalog_providers.h"
 #include "devservice/dev_service.h"
 #include "services/session/session_controller.h"
-#include "features/donate/donate_providers.h"
+#include "services/donate/donate_providers.h"
 #include "features/home/home_providers.h"
 #include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"

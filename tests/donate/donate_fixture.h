@@ -12,7 +12,7 @@
 #include "fake_tv_scheduler.h"
 #include "services/session/auth_providers.h"
 #include "services/session/session_controller.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"

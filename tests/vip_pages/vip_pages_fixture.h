@@ -19,7 +19,7 @@
 #include "services/session/session_controller.h"
 #include "features/vip/purchase/buy_vip_state.h"
 #include "features/vip/purchase/payment_page_state.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "input_events.h"
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"

@@ -5,7 +5,7 @@
 #include "../vip_pages/vip_pages_fixture.h"
 #include "services/session/session_controller.h"
 #include "features/vip/tv/tv_buy_vip_state.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 
 #include <QProcess>
 

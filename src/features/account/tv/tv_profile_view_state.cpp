@@ -2,7 +2,7 @@
 
 #include "features/account/tv/tv_account_texts.h"
 #include "services/session/session_controller.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 #include "ui/screen_context.h"
 
 namespace kx {

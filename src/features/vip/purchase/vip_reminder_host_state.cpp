@@ -4,7 +4,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/vip_repository.h"
 #include "services/session/session_controller.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/reminder/reminder_texts.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"

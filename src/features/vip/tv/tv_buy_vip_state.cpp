@@ -3,10 +3,10 @@
 #include "core/network/api_exception.h"
 #include "services/session/session_controller.h"
 #include "features/vip/purchase/purchase_logic.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/tv/tv_pay_texts.h"
 #include "features/vip/tv/tv_payment_wiring.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_context.h"
 

@@ -1,4 +1,4 @@
-#include "features/shop/shop_providers.h"
+#include "services/shop/shop_providers.h"
 
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"

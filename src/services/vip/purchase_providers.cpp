@@ -1,4 +1,4 @@
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 
 #include "build_settings.h"
 #include "core/config/config_features_provider.h"

@@ -1,4 +1,4 @@
-#include "features/donate/donate_providers.h"
+#include "services/donate/donate_providers.h"
 
 #include "data/repositories/account_providers.h"
 #include "data/repositories/donate_repository.h"

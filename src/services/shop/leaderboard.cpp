@@ -1,10 +1,10 @@
-#include "features/ranking/leaderboard.h"
+#include "services/shop/leaderboard.h"
 
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
 #include "data/format.h"
 #include "data/repositories/shop_repository.h"
-#include "features/shop/shop_image_url.h"
+#include "services/shop/shop_image_url.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_rules.h"
 
 #include "core/network/api_exception.h"
 #include "data/format.h"

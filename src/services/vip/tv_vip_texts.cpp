@@ -1,4 +1,4 @@
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 
 #include "data/format.h"
 

@@ -6,8 +6,8 @@
 #include "core/links/safe_links.h"
 #include "data/models/payment.h"
 #include "data/models/vip.h"
-#include "features/tv_login/tv_scheduler.h"
-#include "features/vip/purchase/qr_image.h"
+#include "platform/async/tv_scheduler.h"
+#include "services/vip/qr_image.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "features/vip/purchase/qr_image.h"
+#include "services/vip/qr_image.h"
 
 #include "platform/async/run_on_worker.h"
 #include "platform/files/save_file_dialog.h"

@@ -1,4 +1,4 @@
-#include "features/shop/shop_image_url.h"
+#include "services/shop/shop_image_url.h"
 
 namespace kx {
 
