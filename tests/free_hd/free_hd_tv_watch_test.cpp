@@ -11,7 +11,7 @@
 #include "devservice/media_routes.h"
 #include "services/settings/app_settings.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
-#include "features/free_hd/data/free_hd_providers.h"
+#include "services/free_hd/free_hd_providers.h"
 #include "features/free_hd/tv_free_hd_watch_state.h"
 #include "free_hd_pages_service.h"
 #include "input_events.h"

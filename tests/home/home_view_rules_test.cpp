@@ -3,7 +3,7 @@
 #include "core/network/api_exception.h"
 #include "data/models/donate.h"
 #include "services/donate/donate_rules.h"
-#include "features/genres/genres_logic.h"
+#include "services/catalog/genres_logic.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_section_rules.h"
 #include "test_support.h"

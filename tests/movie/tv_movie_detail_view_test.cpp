@@ -9,7 +9,7 @@
 #include "data/repositories/catalog_providers.h"
 #include "device_scope.h"
 #include "services/session/session_controller.h"
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 #include "features/movie/episode_download_state.h"
 #include "features/movie/movie_detail_page_state.h"
 #include "features/movie/movie_detail_screen.h"

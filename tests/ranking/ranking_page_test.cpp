@@ -8,7 +8,7 @@
 #include "core/session/signed_in_user_id.h"
 #include "device_scope.h"
 #include "services/session/session_controller.h"
-#include "features/ranking/tv_two_columns.h"
+#include "ui/tv/tv_two_columns.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"

@@ -3,7 +3,7 @@
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
-#include "features/free_hd/data/free_hd_providers.h"
+#include "services/free_hd/free_hd_providers.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "services/metered_warning/metered_warning_prompt.h"
 #include "services/metered_warning/metered_warning_rules.h"

@@ -7,7 +7,7 @@
 #include "services/downloads/download_picks.h"
 #include "features/downloads/plain_save_records.h"
 #include "features/movie/external_player_sheet.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "features/movie/tv_download_source.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"

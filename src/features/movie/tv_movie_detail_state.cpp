@@ -4,7 +4,7 @@
 #include "data/episode_sessions.h"
 #include "data/format.h"
 #include "services/session/session_controller.h"
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_detail_screen.h"
 #include "features/movie/movie_providers.h"

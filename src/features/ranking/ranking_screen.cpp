@@ -5,7 +5,7 @@
 #include "data/format.h"
 #include "data/repositories/catalog_providers.h"
 #include "services/shop/leaderboard.h"
-#include "features/ranking/tv_two_columns.h"
+#include "ui/tv/tv_two_columns.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

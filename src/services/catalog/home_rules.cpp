@@ -1,4 +1,4 @@
-#include "features/home/home_rules.h"
+#include "services/catalog/home_rules.h"
 
 #include "data/episode_display.h"
 #include "data/format.h"

@@ -1,4 +1,4 @@
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 
 #include "data/repositories/account_providers.h"
 #include "data/repositories/favorite_repository.h"

@@ -1,4 +1,4 @@
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 
 #include "core/network/api_exception.h"
 

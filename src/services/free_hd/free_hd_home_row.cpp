@@ -1,9 +1,9 @@
-#include "features/free_hd/free_hd_home_row.h"
+#include "services/free_hd/free_hd_home_row.h"
 
 #include "core/network/api_exception.h"
 #include "data/repositories/service_requests.h"
-#include "features/free_hd/data/free_hd_providers.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_providers.h"
+#include "services/free_hd/free_hd_enabled.h"
 
 namespace kx {
 

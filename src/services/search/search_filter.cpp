@@ -1,4 +1,4 @@
-#include "features/search/search_filter.h"
+#include "services/search/search_filter.h"
 
 #include "data/models/movie_card.h"
 

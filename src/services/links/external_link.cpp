@@ -1,4 +1,4 @@
-#include "features/announcement/external_link.h"
+#include "services/links/external_link.h"
 
 #include "core/config/https_address.h"
 #include "core/layout/tv_design_scale.h"

@@ -1,4 +1,4 @@
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 
 #include "ui/nav/app_router.h"
 

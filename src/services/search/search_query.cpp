@@ -1,4 +1,4 @@
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 
 #include "data/repositories/catalog_providers.h"
 

@@ -1,4 +1,4 @@
-#include "features/genres/genres_logic.h"
+#include "services/catalog/genres_logic.h"
 
 #include "data/format.h"
 

@@ -2,7 +2,7 @@
 // without a slug or a name left out; empty while the section is not offered.
 #pragma once
 
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "platform/provider/provider.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
-#include "features/free_hd/data/free_hd_providers.h"
+#include "services/free_hd/free_hd_providers.h"
 
 #include "core/network/api_client.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_enabled.h"
 
 #include <QSet>
 

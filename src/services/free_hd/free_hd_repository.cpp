@@ -1,4 +1,4 @@
-#include "features/free_hd/data/free_hd_repository.h"
+#include "services/free_hd/free_hd_repository.h"
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"

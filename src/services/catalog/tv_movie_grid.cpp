@@ -1,7 +1,7 @@
-#include "features/genres/tv_movie_grid.h"
+#include "services/catalog/tv_movie_grid.h"
 
 #include "data/models/movie_card.h"
-#include "features/home/home_rules.h"
+#include "services/catalog/home_rules.h"
 #include "ui/poster_size.h"
 
 #include <QVariantMap>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/models/paged.h"
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_enabled.h"
 
 #include "core/config/config_features_provider.h"
 #include "core/layout/form_factor.h"

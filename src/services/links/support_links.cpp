@@ -1,8 +1,8 @@
-#include "features/announcement/support_links.h"
+#include "services/links/support_links.h"
 
 #include "core/layout/current_layout.h"
-#include "features/announcement/announcement_state.h"
-#include "features/announcement/external_link.h"
+#include "services/links/announcement_state.h"
+#include "services/links/external_link.h"
 #include "platform/async/spawn.h"
 #include "ui/screen_context.h"
 

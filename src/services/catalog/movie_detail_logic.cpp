@@ -1,4 +1,4 @@
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 
 #include "data/episode_display.h"
 #include "data/format.h"

@@ -1,7 +1,7 @@
 // When a query is long enough to search, and how many results the count line reports.
 #pragma once
 
-#include "features/search/search_filter.h"
+#include "services/search/search_filter.h"
 
 #include <QString>
 

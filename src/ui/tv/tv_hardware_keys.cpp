@@ -1,4 +1,4 @@
-#include "features/account/tv/tv_hardware_keys.h"
+#include "ui/tv/tv_hardware_keys.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "features/search/tv_search_text.h"
+#include "services/search/tv_search_text.h"
 
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "features/ranking/tv_two_columns.h"
+#include "ui/tv/tv_two_columns.h"
 
 namespace kx {
 

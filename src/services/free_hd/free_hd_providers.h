@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/repositories/catalog_providers.h"
-#include "features/free_hd/data/free_hd_models.h"
-#include "features/free_hd/data/free_hd_repository.h"
+#include "services/free_hd/free_hd_models.h"
+#include "services/free_hd/free_hd_repository.h"
 #include "platform/provider/provider.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "features/announcement/announcement_state.h"
+#include "services/links/announcement_state.h"
 
 #include "core/config/app_config_provider.h"
 #include "data/db/app_database.h"

@@ -1,4 +1,4 @@
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 
 #include "data/models/catalog_json.h"
 
