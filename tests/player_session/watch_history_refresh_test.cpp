@@ -4,7 +4,7 @@
 #include "services/session/session_controller.h"
 #include "features/home/home_providers.h"
 #include "features/library/history_controller.h"
-#include "features/player/watch_history_refresh.h"
+#include "services/library/watch_history_refresh.h"
 #include "platform/provider/provider_container.h"
 
 #include "session_fixture.h"

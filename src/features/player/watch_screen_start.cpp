@@ -38,7 +38,7 @@
 #include "features/player/watch_engine_provider.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
-#include "features/player/watch_history_refresh.h"
+#include "services/library/watch_history_refresh.h"
 #include "features/player/watch_metered_answer.h"
 #include "features/player/watch_services.h"
 #include "features/player/watch_shared_view_publisher.h"

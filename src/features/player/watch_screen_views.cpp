@@ -22,7 +22,7 @@
 #include "services/player/up_next_controller.h"
 #include "features/player/watch_episode_list.h"
 #include "features/player/watch_flow.h"
-#include "features/player/watch_history_refresh.h"
+#include "services/library/watch_history_refresh.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "features/player/watch_variant_state.h"
 #include "services/player/win_player_screen.h"

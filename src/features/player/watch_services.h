@@ -57,6 +57,7 @@ extern const Provider<std::shared_ptr<MirrorSwitcher>> watchMirrorSwitcherProvid
 extern const Provider<WatchPreferMirror> watchPreferMirrorProvider;
 extern const Provider<WatchMeteredAskNeeded> watchMeteredAskNeededProvider;
 extern const Provider<WatchMeteredPrompt> watchMeteredPromptProvider;
+// Defined by the app layer: the title page's download handler.
 extern const Provider<WatchDownloadPrompt> watchDownloadPromptProvider;
 // The configuration's payments switch; off while none is loaded, and on iOS.
 extern const Provider<bool> watchPaymentsEnabledProvider;

@@ -1,7 +1,8 @@
 // After a viewing has saved where it stands, the watch history and the home page's
 // continue row are read again, so both show it without a new sign-in. One refresh at a
 // time: the lists on screen reload at once, and asks that come within the pause after a
-// refresh make a single one more when it is over, not one each.
+// refresh make a single one more when it is over, not one each. Defined by the app
+// layer, which knows the lists it reloads.
 #pragma once
 
 #include "platform/provider/provider.h"

@@ -1,4 +1,4 @@
-#include "features/player/watch_history_refresh.h"
+#include "services/library/watch_history_refresh.h"
 
 #include "features/home/home_providers.h"
 #include "features/library/history_controller.h"
