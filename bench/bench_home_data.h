@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/repositories/catalog_providers.h"
-#include "features/donate/donate_providers.h"
-#include "features/free_hd/free_hd_home_row.h"
+#include "services/donate/donate_providers.h"
+#include "services/free_hd/free_hd_home_row.h"
 #include "features/home/home_providers.h"
 #include "platform/provider/provider.h"
 

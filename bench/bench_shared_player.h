@@ -6,7 +6,7 @@
 #include "../tests/road/shared_player_road.h"
 #include "devservice/sample_data.h"
 #include "core/player/player_engine.h"
-#include "features/player/shared_player_controller.h"
+#include "services/player/shared_player_controller.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 
 #include "core/layout/form_factor.h"
 #include "core/network/api_client.h"
-#include "features/shop/shop_providers.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/shop/shop_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "platform/provider/provider.h"
 #include "ui/image_loader.h"
 #include "ui/nav/app_router.h"

@@ -7,7 +7,7 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
 #include "data/db/db_location.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "platform/provider/provider_container.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "bench_resident.h"
 #include "bench_shared_player.h"
 #include "features/free_hd/free_hd_desktop_player_page.h"
-#include "features/player/desktop_hdr/texture_video_output.h"
+#include "services/player/desktop_hdr/texture_video_output.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // Decode time of a long free HD title page: 3 servers of 2,000 episodes each (about
 // 300 KB), from the answer's bytes to the record and the episode ranges of every server.
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "features/free_hd/free_hd_rules.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "bench_posters.h"
 #include "bench_qml_view.h"
 #include "core/layout/form_factor.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "main.h"
 #include "platform/provider/provider.h"
 

@@ -15,9 +15,9 @@
 #include "core/network/api_client.h"
 #include "core/network/token_store.h"
 #include "core/storage/memory_secure_store.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/movie/movie_providers.h"
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_providers.h"
 #include "platform/http/network_transport.h"
 #include "platform/provider/provider.h"
 

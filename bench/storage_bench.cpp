@@ -2,7 +2,7 @@
 // twenty settings, and the round trip of one read or write through the SQLite worker.
 // Prints a table; uses a temporary folder only.
 #include "data/db/app_database.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include "bench_timing.h"
 

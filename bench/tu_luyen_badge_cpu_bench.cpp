@@ -5,7 +5,7 @@
 #include "../tests/player_blocks/status_engine_fake.h"
 #include "bench_qml_view.h"
 #include "core/player/session_clock.h"
-#include "features/player/tu_luyen_bar_state.h"
+#include "services/player/tu_luyen_bar_state.h"
 #include "main.h"
 #include "ui/motion.h"
 

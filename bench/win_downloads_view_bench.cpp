@@ -4,7 +4,7 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/queue_wait.h"
 #include "features/downloads/downloads_bootstrap.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/downloads/downloads_user.h"
 #include "features/downloads/win_download_folder.h"
 #include "features/downloads/win_downloads_actions.h"

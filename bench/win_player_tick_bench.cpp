@@ -11,7 +11,7 @@
 #include "core/player/player_engine.h"
 #include "core/player/session_clock.h"
 #include "data/db/db_location.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 #include "main.h"
 #include "platform/provider/provider.h"
 

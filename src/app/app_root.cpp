@@ -6,7 +6,7 @@
 #include "app/startup_overrides.h"
 #include "core/first_page_shown.h"
 #include "core/offline/folder_hints.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/plain_save_records.h"
 #include "platform/memory/freed_heap_return.h"
 #include "ui/nav/app_router.h"

@@ -3,7 +3,7 @@
 
 #include "app/route_table.h"
 #include "features/auth/auth_redirect.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 namespace kx {
 

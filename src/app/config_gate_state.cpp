@@ -9,7 +9,7 @@
 #include "features/notifications/system_notify_bootstrap.h"
 #include "features/downloads/downloads_bootstrap.h"
 #include "core/realtime/realtime_controller.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/purchase/vip_notice_refresh.h"
 #include "platform/async/spawn.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell_switches.h"
 
 #include "core/config/config_features_provider.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_enabled.h"
 
 namespace kx {
 

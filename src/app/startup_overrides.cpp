@@ -12,7 +12,7 @@
 #include "core/update/app_installer.h"
 #include "core/update/deb_package_installer.h"
 #include "features/account/download_location_label.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
 #include "platform/router/router.h"

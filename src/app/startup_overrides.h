@@ -6,7 +6,7 @@
 #include "core/config/loaded_config.h"
 #include "core/offline/folder_hints.h"
 #include "core/realtime/pusher_settings.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider.h"
 
 #include <optional>

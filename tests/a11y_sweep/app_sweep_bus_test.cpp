@@ -9,7 +9,7 @@
 // Runs under atspi_run.sh (ctest -R app_sweep_atspi); run plainly, it skips.
 #include "../road/road_fixture.h"
 
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

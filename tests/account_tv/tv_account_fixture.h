@@ -4,7 +4,7 @@
 
 #include "data/db/app_database.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 #include "core/device/device_identity.h"
 #include "core/update/update_checker.h"
 #include "features/account/tv/tv_account_view_state.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 
 namespace tv_account_hub_test {
 

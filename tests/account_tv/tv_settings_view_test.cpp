@@ -3,8 +3,8 @@
 #include "tv_account_fixture.h"
 #include "features/account/tv/tv_cycle.h"
 #include "features/account/tv/tv_settings_view_state.h"
-#include "features/account/settings/app_settings.h"
-#include "features/account/settings/setting_key.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/setting_key.h"
 
 namespace tv_settings_view_test {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/config/app_config_provider.h"
-#include "features/announcement/announcement_state.h"
+#include "services/links/announcement_state.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
 

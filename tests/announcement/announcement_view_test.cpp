@@ -6,7 +6,7 @@
 #include "announcement_fixture.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
-#include "features/announcement/external_link.h"
+#include "services/links/external_link.h"
 #include "features/announcement/announcement_banner.h"
 #include "input_events.h"
 #include "ui/snack_bar_messenger.h"

@@ -4,7 +4,7 @@
 #include "announcement_fixture.h"
 #include "core/env.h"
 #include "features/account/settings/terms_link.h"
-#include "features/announcement/external_link.h"
+#include "services/links/external_link.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../auth_network/auth_fixture.h"
-#include "features/auth/auth_repository.h"
+#include "services/session/auth_repository.h"
 #include "qt_printers.h"
 
 #include <QJsonArray>

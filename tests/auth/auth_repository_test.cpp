@@ -4,7 +4,7 @@
 // device removal, and the lenient reading of answers.
 #include "auth_repository_fixture.h"
 
-#include "features/auth/auth_exceptions.h"
+#include "services/session/auth_exceptions.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 // change, the cancelling of a pending deletion, and the providers.
 #include "auth_repository_fixture.h"
 
-#include "features/auth/auth_exceptions.h"
-#include "features/auth/auth_providers.h"
+#include "services/session/auth_exceptions.h"
+#include "services/session/auth_providers.h"
 #include "data/models/json_date.h"
 #include "data/repositories/me_repository.h"
 

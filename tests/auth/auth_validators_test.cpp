@@ -1,6 +1,6 @@
 // The sign-in field rules: limits at their edges, the e-mail pattern, the byte limit of
 // passwords, and the normalised form of security answers.
-#include "features/auth/auth_validators.h"
+#include "services/account_forms/auth_validators.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the signed-out notice.
 #include "auth_forms_fixture.h"
 
-#include "features/auth/auth_error_text.h"
+#include "services/session/auth_error_text.h"
 #include "features/auth/auth_form_view_state.h"
 #include "features/auth/register_error.h"
 #include "../router/session_fixture.h"

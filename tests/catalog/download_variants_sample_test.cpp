@@ -3,7 +3,7 @@
 #include "catalog_service_fixture.h"
 #include "core/layout/form_factor.h"
 #include "data/repositories/catalog_repository.h"
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 
 #include <gtest/gtest.h>
 

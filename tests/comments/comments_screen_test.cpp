@@ -6,7 +6,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/comments/comment_composer_state.h"
 #include "features/comments/comments_view_state.h"
 #include "input_events.h"

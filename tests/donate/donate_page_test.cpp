@@ -3,11 +3,11 @@
 // sent, the order's QR panel and its 3 s status polls, payment, expiry, a goal that
 // filled meanwhile, leaving mid-poll, the ranking dialog, a closed fund and the way back.
 #include "donate_fixture.h"
-#include "features/donate/donate_providers.h"
+#include "services/donate/donate_providers.h"
 #include "features/donate/donate_ranking_state.h"
 #include "features/donate/donate_screen_state.h"
 #include "core/session/signed_in_user_id.h"
-#include "features/shop/shop_providers.h"
+#include "services/shop/shop_providers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

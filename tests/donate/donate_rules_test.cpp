@@ -1,7 +1,7 @@
 // The donation pages' rules: amount reading and checks with the default and odd fund
 // limits, error texts, goal choice, progress lines and the TV amount options.
 #include "core/network/api_exception.h"
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_rules.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // saves and queues.
 #include "features/downloads/confirm_download_sheet.h"
 
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 #include "platform/async/completion.h"
 
 #include "confirm_download_samples.h"

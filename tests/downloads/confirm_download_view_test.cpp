@@ -2,7 +2,7 @@
 // rows, mobile data with both buttons and a blocking verdict; the storage picker with two
 // places; the two VIP invitations. Each is saved as a picture for people to look at.
 #include "features/downloads/confirm_download_sheet.h"
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 #include "features/downloads/download_prompts.h"
 #include "features/downloads/downloads_user.h"
 #include "features/downloads/storage_picker.h"

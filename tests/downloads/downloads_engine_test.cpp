@@ -3,11 +3,11 @@
 // queue started once even when a later start-up step fails), the sign-out clean-up, the
 // single-flight sync, the clean-up of watched downloads when the queue is made, the
 // inactive native bridge and the iOS background keeper over stand-ins.
-#include "features/downloads/download_queue_provider.h"
-#include "features/downloads/download_service_bridge.h"
+#include "services/downloads/download_queue_provider.h"
+#include "services/downloads/download_service_bridge.h"
 #include "features/downloads/downloads_bootstrap.h"
-#include "features/downloads/downloads_service.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_service.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/downloads/ios_background_downloads.h"
 
 #include "core/device/device_identity.h"
@@ -23,9 +23,9 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_item_remover.h"
 #include "core/offline/offline_store.h"
-#include "features/account/settings/app_settings.h"
-#include "features/auth/session_controller.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/settings/app_settings.h"
+#include "services/session/session_controller.h"
+#include "services/session/user_data_cleanup.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 #include "platform/channel/messenger_link.h"

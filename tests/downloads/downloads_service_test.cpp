@@ -2,7 +2,7 @@
 // and network: queueing for one account at a time, the sign-out step, removing from this
 // device, re-downloading, and moving a record's files (also across volumes, and back when
 // one file cannot move).
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 
 #include "core/offline/download_queue.h"
 #include "core/offline/network_kind.h"

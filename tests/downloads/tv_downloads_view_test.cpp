@@ -6,10 +6,10 @@
 
 #include "core/offline/download_progress.h"
 #include "core/offline/queue_wait.h"
-#include "features/account/settings/app_settings.h"
-#include "features/downloads/download_service_bridge.h"
+#include "services/settings/app_settings.h"
+#include "services/downloads/download_service_bridge.h"
 #include "features/downloads/downloads_settings.h"
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/downloads/offline_player.h"
 #include "features/downloads/tv/tv_downloads_prompts.h"
 #include "features/downloads/tv/tv_no_space_notified.h"

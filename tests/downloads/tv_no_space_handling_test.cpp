@@ -2,7 +2,7 @@
 // no-space dialog for one download, and the app-wide listener that picks one of them.
 #include "features/downloads/tv/tv_no_space_handling.h"
 
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/tv/tv_no_space_listener.h"
 #include "features/downloads/tv/tv_no_space_notified.h"
 #include "platform/async/spawn.h"

@@ -6,7 +6,7 @@
 #include "core/offline/offline_item.h"
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/win_downloads_actions.h"
 #include "features/downloads/win_file_ops.h"

@@ -11,7 +11,7 @@
 #include "features/downloads/win_downloads_actions.h"
 #include "features/downloads/win_offline_player_launcher.h"
 #include "features/downloads/win_offline_player_page.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

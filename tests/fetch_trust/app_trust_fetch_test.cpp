@@ -12,7 +12,7 @@
 #include "core/player/playback_thumbnails.h"
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
-#include "features/player/thumbnail_track_loader.h"
+#include "services/player/thumbnail_track_loader.h"
 #include "main.h"
 #include "qt_printers.h"
 #include "test_media.h"

@@ -6,9 +6,9 @@
 #include "core/player/player_event.h"
 #include "features/free_hd/free_hd_desktop_player_page.h"
 #include "features/free_hd/free_hd_resume_memory.h"
-#include "features/player/desktop_player_engine_provider.h"
-#include "features/player/shared_player_controller.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/desktop_player_engine_provider.h"
+#include "services/player/shared_player_controller.h"
+#include "services/player/win_player_screen.h"
 #include "test_support.h"
 
 #include <QQuickItem>

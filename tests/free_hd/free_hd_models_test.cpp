@@ -1,6 +1,6 @@
 // The free HD records read leniently from the service's JSON.
 #include "../catalog/json_text.h"
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

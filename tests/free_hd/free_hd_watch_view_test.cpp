@@ -11,7 +11,7 @@
 #include "features/free_hd/free_hd_embed_frame.h"
 #include "features/free_hd/free_hd_embed_settings.h"
 #include "features/free_hd/free_hd_watch_page_state.h"
-#include "features/player/desktop_player_engine_provider.h"
+#include "services/player/desktop_player_engine_provider.h"
 #include "free_hd_pages_service.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"

@@ -13,7 +13,7 @@
 #include "core/realtime/unread_notifications.h"
 #include "devservice/realtime_hub.h"
 #include "fake_tv_scheduler.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "gate_fixture.h"
 
 #include "core/first_page_shown.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_enabled.h"
 #include "input_events.h"
 #include "ui/nav/app_router.h"
 

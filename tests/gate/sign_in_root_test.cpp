@@ -9,7 +9,7 @@
 #include "core/storage/memory_secure_store.h"
 #include "data/db/app_database.h"
 #include "devservice/auth_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "gate_fixture.h"
 #include "input_events.h"
 #include "platform/router/router.h"

@@ -7,7 +7,7 @@
 #include "core/storage/memory_secure_store.h"
 #include "data/db/app_database.h"
 #include "devservice/auth_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "gate_fixture.h"
 
 #include "../network/network_fixture.h"

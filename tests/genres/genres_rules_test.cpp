@@ -4,7 +4,7 @@
 #include "data/models/category.h"
 #include "features/genres/genre_list.h"
 #include "features/genres/genres_filter_state.h"
-#include "features/genres/genres_logic.h"
+#include "services/catalog/genres_logic.h"
 #include "qt_printers.h"
 #include "ui/kx_pagination.h"
 

@@ -2,9 +2,9 @@
 // route's category alone, the category list's opening row and first focus, and the
 // poster grid's endless loading.
 #include "../catalog/catalog_tv_page_fixture.h"
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 #include "features/genres/tv_genre_filter.h"
-#include "features/genres/tv_movie_grid.h"
+#include "services/catalog/tv_movie_grid.h"
 #include "core/network/api_exception.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"

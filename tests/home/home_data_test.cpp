@@ -4,7 +4,7 @@
 #include "app/home_refresh.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/free_hd_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/home/app_lifecycle_source.h"
 #include "features/home/home_auto_refresh.h"
 #include "features/home/home_fetched_at.h"

@@ -5,11 +5,11 @@
 #include "data/format.h"
 #include "data/models/history.h"
 #include "data/models/vip.h"
-#include "features/auth/session_state.h"
-#include "features/free_hd/free_hd_home_row.h"
+#include "services/session/session_state.h"
+#include "services/free_hd/free_hd_home_row.h"
 #include "features/home/home_free_hd_card.h"
 #include "features/home/home_hero.h"
-#include "features/home/home_rules.h"
+#include "services/catalog/home_rules.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

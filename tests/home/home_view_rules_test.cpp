@@ -2,8 +2,8 @@
 // and pull-to-refresh.
 #include "core/network/api_exception.h"
 #include "data/models/donate.h"
-#include "features/donate/donate_rules.h"
-#include "features/genres/genres_logic.h"
+#include "services/donate/donate_rules.h"
+#include "services/catalog/genres_logic.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_section_rules.h"
 #include "test_support.h"

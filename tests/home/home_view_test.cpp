@@ -10,7 +10,7 @@
 #include "devservice/account_routes.h"
 #include "devservice/free_hd_routes.h"
 #include "devservice/story_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/home/home_providers.h"
 #include "features/home/home_view_state.h"
 #include "input_events.h"

@@ -1,7 +1,7 @@
 // The TV home page's rules: which rows show in what order, the hero's watch button, the
 // donation card's texts, and the row model that keeps the rows that stay.
 #include "data/models/donate.h"
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_rules.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/home/home_section_rules.h"
 #include "features/home/tv_home_row_model.h"

@@ -7,7 +7,7 @@
 #include "data/repositories/catalog_providers.h"
 #include "device_scope.h"
 #include "devservice/account_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
 #include "features/home/tv_home_view_state.h"

@@ -2,7 +2,7 @@
 // against the stand-in service with scripted answers.
 #include "../catalog/catalog_service_fixture.h"
 #include "data/repositories/history_repository.h"
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 #include "features/library/history_controller.h"
 #include "features/library/history_edit_supported.h"
 #include "features/library/library_logic.h"

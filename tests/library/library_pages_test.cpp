@@ -6,7 +6,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/network/api_client.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/library/history_controller.h"
 #include "features/library/history_edit_supported.h"
 #include "features/library/library_logic.h"

@@ -4,8 +4,8 @@
 #include "features/macos/mac_menu_bar.h"
 #include "features/macos/mac_menu_bar_state.h"
 #include "features/macos/platform_menu_items.h"
-#include "features/player/shared_player_providers.h"
-#include "features/player/window_fullscreen.h"
+#include "services/player/shared_player_providers.h"
+#include "services/player/window_fullscreen.h"
 #include "test_support.h"
 
 #include "../player_screen/win_player_fakes.h"

@@ -1,4 +1,4 @@
-#include "features/network/metered_warning_form.h"
+#include "services/metered_warning/metered_warning_form.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // an episode wins, the labels, and that a running download repaints only its own row.
 #include "features/movie/episode_download_state.h"
 
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/movie/episode_download_watch.h"
 #include "features/movie/movie_providers.h"
 

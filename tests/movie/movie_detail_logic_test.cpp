@@ -1,7 +1,7 @@
 // The title page's pure rules: episode ranges, the watch button's target, the newest
 // episode, tags, compact counts and the monthly VIP price.
 #include "data/models/payment.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

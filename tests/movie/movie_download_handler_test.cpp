@@ -4,7 +4,7 @@
 
 #include "core/layout/form_factor.h"
 #include "core/player/display_caps.h"
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 #include "features/movie/tv_download_source.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"

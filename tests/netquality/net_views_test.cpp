@@ -2,7 +2,7 @@
 #include "core/netquality/network_info_providers.h"
 #include "event_only_engine.h"
 #include "features/network/net_bars_painter.h"
-#include "features/network/net_detail_panel_state.h"
+#include "services/metered_warning/net_detail_panel_state.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"

@@ -10,7 +10,7 @@
 #include "data/db/db_location.h"
 #include "data/repositories/progress_repository.h"
 #include "devservice/tuvi_routes.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/offline_playback.h"
 #include "features/downloads/offline_player.h"

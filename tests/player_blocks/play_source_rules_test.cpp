@@ -7,8 +7,8 @@
 #include "core/player/playback_target.h"
 #include "core/player/variant_selection.h"
 #include "data/models/movie_detail.h"
-#include "features/account/settings/setting_enums.h"
-#include "features/player/play_source_rules.h"
+#include "services/settings/setting_enums.h"
+#include "services/player/play_source_rules.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "../player_session/session_fakes.h"
 #include "core/player/playback_request.h"
 #include "features/player/player_card_rules.h"
-#include "features/player/resume_notice_memory.h"
-#include "features/player/up_next_controller.h"
+#include "services/player/resume_notice_memory.h"
+#include "services/player/up_next_controller.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

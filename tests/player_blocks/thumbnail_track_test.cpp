@@ -4,7 +4,7 @@
 #include "core/player/thumbnail_vtt.h"
 #include "devservice/dev_service.h"
 #include "devservice/preview_routes.h"
-#include "features/player/thumbnail_track_loader.h"
+#include "services/player/thumbnail_track_loader.h"
 #include "platform/http/network_transport.h"
 #include "platform/http/tls_trust.h"
 #include "qt_printers.h"

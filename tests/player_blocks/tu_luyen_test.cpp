@@ -2,8 +2,8 @@
 // that runs only while playing or flashing, and moving to another engine.
 #include "../player_session/session_fakes.h"
 #include "status_engine_fake.h"
-#include "features/player/tu_luyen_bar_state.h"
-#include "features/player/tu_luyen_rules.h"
+#include "services/player/tu_luyen_bar_state.h"
+#include "services/player/tu_luyen_rules.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

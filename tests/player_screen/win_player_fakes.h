@@ -5,8 +5,8 @@
 
 #include "core/player/desktop_player_status.h"
 #include "core/player/player_engine.h"
-#include "features/player/thumbnail_track_loader.h"
-#include "features/player/window_fullscreen.h"
+#include "services/player/thumbnail_track_loader.h"
+#include "services/player/window_fullscreen.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>

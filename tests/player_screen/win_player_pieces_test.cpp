@@ -1,12 +1,12 @@
 // The desktop player's pieces on their own: which panels stay open together and how the
 // episode list scrolls and drags, the seek row's drag and preview, the controls row's
 // places, the centre card and source line, the speed list and the network reading.
-#include "features/player/win_controls_row.h"
-#include "features/player/win_network_watch.h"
-#include "features/player/win_player_panels.h"
-#include "features/player/win_player_rules.h"
+#include "services/player/win_controls_row.h"
+#include "services/player/win_network_watch.h"
+#include "services/player/win_player_panels.h"
+#include "services/player/win_player_rules.h"
 #include "features/player/win_player_status_view.h"
-#include "features/player/win_seek_row.h"
+#include "services/player/win_seek_row.h"
 #include "ui/kiem_geometry.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "devservice/dev_service.h"
 #include "devservice/media_routes.h"
 #include "features/free_hd/free_hd_playback.h"
-#include "features/player/desktop_player_engine_provider.h"
+#include "services/player/desktop_player_engine_provider.h"
 #include "platform/provider/provider.h"
 #include "test_tls.h"
 

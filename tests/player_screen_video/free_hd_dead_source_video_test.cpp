@@ -4,8 +4,8 @@
 // player_screen_video_xvfb.
 #include "free_hd_dead_source.h"  // first: the page header needs it
 #include "features/free_hd/free_hd_desktop_player_page.h"
-#include "features/player/desktop_hdr/texture_video_output.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/desktop_hdr/texture_video_output.h"
+#include "services/player/win_player_screen.h"
 #include "qml_view_fixture.h"
 #include "real_video_scope.h"
 #include "test_support.h"

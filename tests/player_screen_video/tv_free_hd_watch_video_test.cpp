@@ -6,7 +6,7 @@
 #include "devservice/media_routes.h"
 #include "features/free_hd/data/free_hd_player_providers.h"
 #include "features/free_hd/tv_free_hd_watch_state.h"
-#include "features/player/desktop_hdr/texture_video_output.h"
+#include "services/player/desktop_hdr/texture_video_output.h"
 #include "free_hd_dead_source.h"
 #include "qml_view_fixture.h"
 #include "real_video_scope.h"

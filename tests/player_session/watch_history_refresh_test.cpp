@@ -1,10 +1,10 @@
 // A viewing's saved positions bring the watch history and the home page's continue row up
 // to date: the lists on screen read the history again, one refresh at a time, and a list
 // nobody shows waits for its next read.
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/home/home_providers.h"
 #include "features/library/history_controller.h"
-#include "features/player/watch_history_refresh.h"
+#include "services/library/watch_history_refresh.h"
 #include "platform/provider/provider_container.h"
 
 #include "session_fixture.h"

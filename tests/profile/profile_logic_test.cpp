@@ -2,7 +2,7 @@
 // save, the initials by grapheme, and the texts for failed saves and uploads.
 #include "core/network/api_exception.h"
 #include "features/account/profile/profile_logic.h"
-#include "features/auth/auth_error_text.h"
+#include "services/session/auth_error_text.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

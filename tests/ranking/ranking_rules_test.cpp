@@ -1,8 +1,8 @@
 // The rankings' rules: a title's trend and its spoken suffix and badge, the meta line,
 // the leaderboard's rows, rank text and initials, and where shop pictures live.
-#include "features/ranking/leaderboard.h"
+#include "services/shop/leaderboard.h"
 #include "features/ranking/ranking_screen.h"
-#include "features/shop/shop_image_url.h"
+#include "services/shop/shop_image_url.h"
 #include "core/network/api_exception.h"
 #include "qt_printers.h"
 

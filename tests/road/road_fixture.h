@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/layout/form_factor.h"
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_providers.h"
 #include "app/app_root.h"
 #include "core/device/device_identity.h"
 #include "core/device/mac_folder_access.h"
@@ -16,8 +16,8 @@
 #include "core/storage/memory_secure_store.h"
 #include "devservice/dev_stack.h"
 #include "features/downloads/storage_locations.h"
-#include "features/player/desktop_hdr/texture_video_output.h"
-#include "features/player/desktop_player_engine_provider.h"
+#include "services/player/desktop_hdr/texture_video_output.h"
+#include "services/player/desktop_player_engine_provider.h"
 #include "features/story/audio/mpv_story_audio_engine.h"
 #include "input_events.h"
 #include "main.h"

@@ -2,7 +2,7 @@
 // and a way to change the state as the session would.
 #pragma once
 
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 #include "core/session/signed_in_user_id.h"
 #include "data/db/kv_keys.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/schedule/desktop_schedule_state.h"
 #include "features/schedule/follow_bell.h"
 #include "features/schedule/phone_schedule_state.h"

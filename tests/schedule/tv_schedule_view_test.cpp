@@ -2,7 +2,7 @@
 // day and its column brought into view, the all-empty week, the failure panel, and the
 // rule choosing the focus day.
 #include "../catalog/catalog_tv_page_fixture.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_week.h"
 #include "features/schedule/tv_schedule_view_state.h"

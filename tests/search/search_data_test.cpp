@@ -7,7 +7,7 @@
 #include "devservice/story_routes.h"
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 #include "features/search/search_stories.h"
 #include "qt_printers.h"
 

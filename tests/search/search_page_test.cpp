@@ -6,7 +6,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/network/api_exception.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/search/recent_searches.h"
 #include "features/search/search_pager.h"
 #include "features/search/search_screen_state.h"

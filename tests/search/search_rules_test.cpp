@@ -4,8 +4,8 @@
 #include "data/models/story.h"
 #include "data/repositories/catalog_providers.h"
 #include "features/search/recent_search_list.h"
-#include "features/search/search_filter.h"
-#include "features/search/search_query.h"
+#include "services/search/search_filter.h"
+#include "services/search/search_query.h"
 #include "features/search/search_result_texts.h"
 #include "qt_printers.h"
 

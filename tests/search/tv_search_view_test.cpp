@@ -2,8 +2,8 @@
 // keys, a hardware keyboard, the 350 ms wait before a search, the unsearchable hint and
 // the results grid; plus the rules behind them.
 #include "../catalog/catalog_tv_page_fixture.h"
-#include "features/account/tv/tv_hardware_keys.h"
-#include "features/search/tv_search_text.h"
+#include "ui/tv/tv_hardware_keys.h"
+#include "services/search/tv_search_text.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"

@@ -4,7 +4,7 @@
 #include "../auth/auth_repository_fixture.h"
 
 #include "devservice/auth_accounts.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "../auth_steps/auth_step_fixture.h"
 
 #include "devservice/auth_accounts.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 #include "features/account/security/security_question_info.h"
 #include "fixed_time_zone.h"
 #include "ui/snack_bar_messenger.h"

@@ -2,11 +2,11 @@
 // question is saved, the deletion answer and its texts, and the desktop card widths.
 #include "core/network/api_exception.h"
 #include "data/models/vip.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 #include "features/account/security/delete_account_texts.h"
 #include "features/account/security/security_layout.h"
 #include "features/account/security/security_question_rules.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "fixed_time_zone.h"
 #include "qt_printers.h"
 

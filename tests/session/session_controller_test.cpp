@@ -8,10 +8,10 @@
 #include "core/network/token_store.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
-#include "features/auth/auth_providers.h"
-#include "features/auth/session_cache.h"
-#include "features/auth/session_controller.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/auth_providers.h"
+#include "services/session/session_cache.h"
+#include "services/session/session_controller.h"
+#include "services/session/user_data_cleanup.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

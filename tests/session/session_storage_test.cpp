@@ -1,8 +1,8 @@
 // The session cache and the per-user clean-up over a real database in a temporary folder.
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
-#include "features/auth/session_cache.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/session_cache.h"
+#include "services/session/user_data_cleanup.h"
 #include "../storage/storage_fixture.h"
 #include "test_support.h"
 

@@ -5,11 +5,11 @@
 #include "core/offline/offline_store.h"
 #include "data/db/app_database.h"
 #include "data/repositories/account_providers.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/account/settings/image_cache_service.h"
 #include "features/account/settings/notification_prefs_controller.h"
 #include "features/account/settings/settings_services.h"
-#include "features/story/story_voice_pref.h"
+#include "services/settings/story_voice_pref.h"
 #include "platform/provider/await_settled.h"
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
 // The shared player's one picture passing between frames: it must never leave the window,
 // since libmpv frees its renderer when it does and the video stays black after.
 #include "../player_blocks/status_engine_fake.h"
-#include "features/player/shared_video_keeper.h"
-#include "features/player/video_host_item.h"
+#include "services/player/shared_video_keeper.h"
+#include "services/player/video_host_item.h"
 
 #include <gtest/gtest.h>
 

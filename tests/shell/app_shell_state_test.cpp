@@ -4,7 +4,7 @@
 #include "app/app_shell_state.h"
 #include "app/shell_switches.h"
 #include "core/config/app_config_provider.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_enabled.h"
 #include "shell_fixture.h"
 #include "test_support.h"
 

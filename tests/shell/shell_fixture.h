@@ -8,7 +8,7 @@
 #include "core/config/app_config_provider.h"
 #include "core/config/config_features_provider.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "ui/nav/app_exit.h"
 #include "ui/nav/app_router.h"
 

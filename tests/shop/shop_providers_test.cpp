@@ -3,7 +3,7 @@
 #include "../account_data/account_service_fixture.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
-#include "features/shop/shop_providers.h"
+#include "services/shop/shop_providers.h"
 
 namespace {
 

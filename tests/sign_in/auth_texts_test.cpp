@@ -2,13 +2,13 @@
 // choice, the form's error and busy rules, where a page came from, how it is left, and
 // the texts of the pending-deletion question.
 #include "core/network/api_exception.h"
-#include "features/account/account_deletion_api.h"
-#include "features/account/ask_cancel_deletion.h"
-#include "features/auth/auth_error_text.h"
-#include "features/auth/auth_exceptions.h"
+#include "services/session/account_deletion_api.h"
+#include "services/session/ask_cancel_deletion.h"
+#include "services/session/auth_error_text.h"
+#include "services/session/auth_exceptions.h"
 #include "features/auth/auth_form_state.h"
 #include "features/auth/auth_navigation.h"
-#include "features/auth/question_picker.h"
+#include "services/account_forms/question_picker.h"
 #include "platform/async/spawn.h"
 #include "test_support.h"
 #include "ui/nav/app_router.h"

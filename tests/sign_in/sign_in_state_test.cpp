@@ -2,10 +2,10 @@
 // device-limit sign-in and the recent password go with the session changes they must not
 // outlive; the preset questions fall back to the built-in ones; the redirect after a
 // sign-in replaces the sign-in page.
-#include "features/auth/auth_models.h"
-#include "features/auth/auth_providers.h"
+#include "services/session/auth_models.h"
+#include "services/session/auth_providers.h"
 #include "features/auth/preset_questions.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/auth/sign_in_flow.h"
 #include "features/auth/sign_in_holders.h"
 #include "test_support.h"

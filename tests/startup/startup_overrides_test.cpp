@@ -17,7 +17,7 @@
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "features/account/download_location_label.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
 #include "platform/router/router.h"

@@ -1,7 +1,7 @@
 // The twenty settings: codecs and defaults, the record, the legacy carry-over, and the
 // providers' load-then-set behaviour.
-#include "features/account/settings/app_settings.h"
-#include "features/account/settings/legacy_settings_migration.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/legacy_settings_migration.h"
 #include "data/db/kv_keys.h"
 #include "storage_fixture.h"
 #include "test_support.h"

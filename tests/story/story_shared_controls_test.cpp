@@ -2,7 +2,7 @@
 // handler, and the back action of pages that may have been opened directly.
 #include "../router/session_fixture.h"
 #include "core/network/api_exception.h"
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 #include "features/story/story_error_view.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"

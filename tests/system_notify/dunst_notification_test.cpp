@@ -5,7 +5,7 @@
 #include "core/realtime/realtime_providers.h"
 #include "data/db/app_database.h"
 #include "device_scope.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/notifications/system_notify_bootstrap.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

@@ -6,7 +6,7 @@
 #include "features/tv_login/tv_code_api.h"
 #include "features/tv_login/tv_login_controller.h"
 #include "features/tv_login/tv_session_adopter.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "qt_printers.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // The texture output's view without a GPU: a black box before the output attaches; and
 // the player pauses when the application is hidden or suspended, never resuming.
-#include "features/player/desktop_hdr/application_state_pause.h"
+#include "services/player/desktop_hdr/application_state_pause.h"
 #include "core/player/mpv_player_engine.h"
-#include "features/player/desktop_hdr/desktop_hdr_platform.h"
-#include "features/player/desktop_hdr/desktop_player_engine_factory.h"
-#include "features/player/desktop_hdr/texture_video_output.h"
-#include "features/player/desktop_hdr/texture_video_view.h"
+#include "services/player/desktop_hdr/desktop_hdr_platform.h"
+#include "services/player/desktop_hdr/desktop_player_engine_factory.h"
+#include "services/player/desktop_hdr/texture_video_output.h"
+#include "services/player/desktop_hdr/texture_video_view.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

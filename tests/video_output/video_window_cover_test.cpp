@@ -3,7 +3,7 @@
 // menu bar). Anything that moves it off that corner, scales, turns, fades, clips or layers
 // it keeps the view's own framebuffer (drawing straight through would paint over the rest
 // of the window).
-#include "features/player/desktop_hdr/video_window_cover.h"
+#include "services/player/desktop_hdr/video_window_cover.h"
 
 #include <gtest/gtest.h>
 

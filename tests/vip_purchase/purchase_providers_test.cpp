@@ -4,7 +4,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/repositories/account_providers.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 
 #include <stdexcept>
 

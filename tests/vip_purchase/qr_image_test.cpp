@@ -1,7 +1,7 @@
 // The QR image of an order: drawn at 1020 × 1020 inside a white border, read back by a
 // real QR decoder; and the saver over a fake save dialog.
 #include "devservice/account_store.h"
-#include "features/vip/purchase/qr_image.h"
+#include "services/vip/qr_image.h"
 #include "platform/files/save_file_dialog.h"
 #include "qt_printers.h"
 #include "test_support.h"

@@ -3,7 +3,7 @@
 // Vietnamese and starting in Pictures; the app's own dialog when no portal answers, in
 // Vietnamese, inside a phone-sized window and starting in Pictures too.
 #include "devservice/account_store.h"
-#include "features/vip/purchase/qr_image.h"
+#include "services/vip/qr_image.h"
 #include "input_events.h"
 #include "platform/async/spawn.h"
 #include "platform/files/portal_save_file_dialog.h"

@@ -1,5 +1,5 @@
 // The VIP lines of the TV pages, case by case in the order they are tried.
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "../router/session_fixture.h"
 #include "core/config/config_features_provider.h"
 #include "core/realtime/realtime_providers.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/purchase/vip_notice_refresh.h"
 #include "features/vip/sidebar/desktop_sidebar_vip_card_state.h"
 #include "features/vip/sidebar/sidebar_vip_info.h"

@@ -3,9 +3,9 @@
 // status line per phase, a refused order and its retry, payment, an order without a QR
 // text, failing plans, and purchase switched off.
 #include "../vip_pages/vip_pages_fixture.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/tv/tv_buy_vip_state.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 
 #include <QProcess>
 

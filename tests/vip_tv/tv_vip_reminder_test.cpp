@@ -5,7 +5,7 @@
 // below.
 #include "../vip_pages/vip_pages_fixture.h"
 #include "data/repositories/vip_repository.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/vip/tv/tv_vip_reminder_dialog_state.h"
 #include "features/vip/tv/tv_vip_reminder_host_state.h"
 

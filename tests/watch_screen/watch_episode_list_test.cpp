@@ -1,5 +1,5 @@
 // Where the watch screen is in its title: the asked-for episode, the one opened, the next.
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/player/watch_episode_list.h"
 #include "qt_printers.h"
 

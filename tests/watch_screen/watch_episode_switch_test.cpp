@@ -4,7 +4,7 @@
 #include "watch_flow_fixture.h"
 
 #include "core/player/desktop_player_status.h"
-#include "features/player/up_next_controller.h"
+#include "services/player/up_next_controller.h"
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_episode_switch.h"
 #include "platform/async/completion.h"

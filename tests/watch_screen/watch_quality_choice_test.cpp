@@ -4,7 +4,7 @@
 #include "watch_flow_fixture.h"
 
 #include "core/player/playback_session.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 #include "features/player/watch_quality_choice.h"
 #include "features/player/watch_variant_state.h"
 #include "platform/async/completion.h"

@@ -6,8 +6,8 @@
 #include "control_geometry.h"
 #include "core/netquality/speed_history.h"
 #include "features/player/shared_player_frame.h"
-#include "features/player/shared_player_providers.h"
-#include "features/player/win_player_screen.h"
+#include "services/player/shared_player_providers.h"
+#include "services/player/win_player_screen.h"
 
 using kxtest::runUntil;
 using namespace watchtest;

@@ -1,6 +1,6 @@
 // The shared copy's view reaches the frames after the frame, only the newest one of a
 // frame, and is taken back only while it is still the one this screen published.
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_providers.h"
 #include "features/player/watch_shared_view_publisher.h"
 #include "platform/provider/provider_container.h"
 #include "test_support.h"

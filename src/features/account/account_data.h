@@ -13,7 +13,7 @@
 #include "data/models/shop.h"
 #include "data/models/user.h"
 #include "data/models/vip.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "core/layout/current_layout.h"
 #include "core/layout/tv_design_scale.h"
-#include "features/announcement/announcement_state.h"
-#include "features/announcement/external_link.h"
+#include "services/links/announcement_state.h"
+#include "services/links/external_link.h"
 #include "platform/async/spawn.h"
 #include "ui/icons/kx_icons.h"
 #include "ui/modal_route.h"

@@ -4,7 +4,7 @@
 // question go to those pages first, and signed-in users leave the sign-in pages.
 #pragma once
 
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 
 #include <QString>
 

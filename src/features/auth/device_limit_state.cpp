@@ -1,11 +1,11 @@
 #include "features/auth/device_limit_state.h"
 
 #include "features/auth/after_screen_closed.h"
-#include "features/auth/auth_error_text.h"
+#include "services/session/auth_error_text.h"
 #include "features/auth/auth_navigation.h"
 #include "features/auth/auth_redirect.h"
 #include "features/auth/device_slots.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/auth/sign_in_flow.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"

@@ -3,7 +3,7 @@
 // with the slot that would change hands first.
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/auth/force_password_change_state.h"
 
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 
 namespace kx {

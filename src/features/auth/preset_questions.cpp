@@ -1,7 +1,7 @@
 #include "features/auth/preset_questions.h"
 
-#include "features/auth/auth_models.h"
-#include "features/auth/auth_providers.h"
+#include "services/session/auth_models.h"
+#include "services/session/auth_providers.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #include "features/auth/register_error.h"
 
 #include "core/network/api_exception.h"
-#include "features/auth/auth_error_text.h"
+#include "services/session/auth_error_text.h"
 
 namespace kx {
 

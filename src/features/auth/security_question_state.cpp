@@ -2,10 +2,10 @@
 
 #include "core/network/api_exception.h"
 #include "features/auth/after_screen_closed.h"
-#include "features/auth/auth_error_text.h"
-#include "features/auth/auth_validators.h"
-#include "features/auth/question_picker.h"
-#include "features/auth/session_controller.h"
+#include "services/session/auth_error_text.h"
+#include "services/account_forms/auth_validators.h"
+#include "services/account_forms/question_picker.h"
+#include "services/session/session_controller.h"
 #include "features/auth/sign_in_holders.h"
 #include "platform/async/spawn.h"
 

@@ -1,6 +1,6 @@
 #include "features/auth/sign_in_holders.h"
 
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 namespace kx {
 

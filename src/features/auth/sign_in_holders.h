@@ -4,8 +4,8 @@
 // memory only and go when a session starts or ends.
 #pragma once
 
-#include "features/auth/auth_models.h"
-#include "features/auth/session_state.h"
+#include "services/session/auth_models.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/comments/comment_composer_state.h"
 
 #include "core/config/config_features_provider.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/comments/comments_logic.h"
 #include "features/comments/comments_notifier.h"
 #include "platform/async/spawn.h"

@@ -2,7 +2,7 @@
 
 #include "core/layout/current_layout.h"
 #include "data/format.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/comments/comments_logic.h"
 #include "features/comments/comments_notifier.h"
 #include "features/comments/report_reason_dialog.h"

@@ -1,8 +1,8 @@
 #include "features/donate/donate_ranking_state.h"
 
 #include "data/format.h"
-#include "features/donate/donate_providers.h"
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_providers.h"
+#include "services/donate/donate_rules.h"
 #include "platform/provider/provider_container.h"
 
 #include <QVariantMap>

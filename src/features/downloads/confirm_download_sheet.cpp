@@ -2,7 +2,7 @@
 
 #include "core/player/variant_labels.h"
 #include "data/episode_sessions.h"
-#include "features/downloads/download_picks.h"
+#include "services/downloads/download_picks.h"
 #include "features/downloads/storage_tone_colors.h"
 #include "platform/async/spawn.h"
 

@@ -11,7 +11,7 @@
 #include "core/player/variant_choice.h"
 #include "data/models/movie_detail.h"
 #include "features/downloads/downloads_display.h"
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 #include "features/downloads/storage_locations.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "features/downloads/downloads_user.h"
 
 #include "core/config/app_config_provider.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 namespace kx {
 

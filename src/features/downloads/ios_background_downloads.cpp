@@ -1,7 +1,7 @@
 #include "features/downloads/ios_background_downloads.h"
 
 #include "core/offline/download_queue.h"
-#include "features/downloads/download_queue_provider.h"
+#include "services/downloads/download_queue_provider.h"
 #include "platform/async/spawn.h"
 #include "platform/channel/method_channel.h"
 #include "platform/channel/standard_message_codec.h"

@@ -4,7 +4,7 @@
 #include "core/external_player/plain_download_text.h"
 #include "core/offline/offline_store.h"
 #include "core/offline/win_paths.h"
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 #include "features/downloads/downloads_user.h"
 #include "features/downloads/win_download_folder.h"
 #include "platform/async/completion.h"

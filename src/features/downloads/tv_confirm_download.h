@@ -6,13 +6,12 @@
 #pragma once
 
 #include "data/models/movie_detail.h"
+#include "services/downloads/tv_download_outcome.h"
 #include "ui/screen_context.h"
 
 #include <QCoro/QCoroTask>
 
 namespace kx {
-
-enum class TvDownloadOutcome { queued, watchOnline, cancelled, needsSignIn, needsVip, unavailable, alreadyDownloaded };
 
 QCoro::Task<TvDownloadOutcome> showTvConfirmDownload(ScreenContext screen, Episode episode, MovieDetail detail,
                                                      EpisodeSource source, QString sourceLabel);

@@ -5,6 +5,7 @@
 
 #include "core/player/player_event.h"
 #include "features/free_hd/free_hd_playback.h"
+#include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 
 #include <QCoro/QCoroTask>

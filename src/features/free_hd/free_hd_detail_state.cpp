@@ -1,8 +1,8 @@
 #include "features/free_hd/free_hd_detail_state.h"
 
-#include "features/free_hd/data/free_hd_providers.h"
-#include "features/free_hd/free_hd_back.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_providers.h"
+#include "ui/nav/free_hd_back.h"
+#include "services/free_hd/free_hd_enabled.h"
 #include "features/free_hd/free_hd_episode_block.h"
 #include "platform/router/router.h"
 #include "ui/nav/routes.h"

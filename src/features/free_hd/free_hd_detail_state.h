@@ -3,7 +3,7 @@
 // with its server and range picks, which last as long as the page and survive a reload.
 #pragma once
 
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "features/free_hd/free_hd_error_view.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/provider/async_value.h"

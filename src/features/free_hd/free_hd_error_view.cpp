@@ -1,7 +1,7 @@
 #include "features/free_hd/free_hd_error_view.h"
 
 #include "core/network/api_exception.h"
-#include "features/free_hd/data/free_hd_repository.h"
+#include "services/free_hd/free_hd_repository.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #include "features/free_hd/free_hd_list_state.h"
 
-#include "features/free_hd/free_hd_back.h"
-#include "features/free_hd/free_hd_enabled.h"
+#include "ui/nav/free_hd_back.h"
+#include "services/free_hd/free_hd_enabled.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"

@@ -4,7 +4,7 @@
 // phone and numbered pages on the desktop, and the hidden state once the section is off.
 #pragma once
 
-#include "features/free_hd/data/free_hd_providers.h"
+#include "services/free_hd/free_hd_providers.h"
 #include "features/free_hd/free_hd_card_model.h"
 #include "features/free_hd/free_hd_error_view.h"
 #include "platform/provider/provider_container.h"

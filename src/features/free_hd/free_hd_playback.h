@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/player/playback_request.h"
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "features/free_hd/free_hd_rules.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // page that frames them, and the section's in-app and web paths.
 #pragma once
 
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 
 #include <QDebug>
 #include <QList>

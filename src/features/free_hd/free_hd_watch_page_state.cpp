@@ -1,7 +1,7 @@
 #include "features/free_hd/free_hd_watch_page_state.h"
 
-#include "features/free_hd/data/free_hd_providers.h"
-#include "features/free_hd/free_hd_back.h"
+#include "services/free_hd/free_hd_providers.h"
+#include "ui/nav/free_hd_back.h"
 #include "features/free_hd/free_hd_episode_block.h"
 #include "features/free_hd/free_hd_rules.h"
 #include "platform/async/spawn.h"

@@ -7,7 +7,7 @@
 
 #include "core/layout/form_factor.h"
 #include "core/player/player_event.h"
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "features/free_hd/free_hd_playback.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"

@@ -1,6 +1,6 @@
 #include "features/free_hd/tv_free_hd_detail_state.h"
 
-#include "features/free_hd/data/free_hd_providers.h"
+#include "services/free_hd/free_hd_providers.h"
 #include "platform/router/router.h"
 #include "ui/nav/routes.h"
 

@@ -4,9 +4,9 @@
 // the content or the error panel until the new answer.
 #pragma once
 
-#include "features/free_hd/data/free_hd_models.h"
+#include "services/free_hd/free_hd_models.h"
 #include "features/free_hd/free_hd_rules.h"
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"

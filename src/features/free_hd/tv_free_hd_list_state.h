@@ -3,8 +3,8 @@
 // a search box that leads to the app's general search page.
 #pragma once
 
-#include "features/free_hd/data/free_hd_providers.h"
-#include "features/genres/tv_error_state.h"
+#include "services/free_hd/free_hd_providers.h"
+#include "ui/tv/tv_error_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 

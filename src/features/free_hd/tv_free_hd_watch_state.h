@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/player/player_event.h"
-#include "features/free_hd/data/free_hd_models.h"
-#include "features/genres/tv_error_state.h"
+#include "services/free_hd/free_hd_models.h"
+#include "ui/tv/tv_error_state.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"

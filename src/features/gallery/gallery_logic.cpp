@@ -2,7 +2,7 @@
 
 #include "core/network/platform_transport.h"
 #include "data/repositories/me_repository.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "platform/async/run_on_worker.h"
 #include "platform/files/save_file_dialog.h"
 #include "platform/files/write_whole.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "features/genres/genre_list.h"
-#include "features/genres/genres_logic.h"
+#include "services/catalog/genres_logic.h"
 
 #include <QList>
 #include <QMap>

@@ -5,7 +5,7 @@
 #include "features/genres/genre_list.h"
 #include "features/genres/genres_filter_state.h"
 #include "features/genres/tv_genre_filter.h"
-#include "features/genres/tv_movie_grid.h"
+#include "services/catalog/tv_movie_grid.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"

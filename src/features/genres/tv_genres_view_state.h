@@ -4,7 +4,7 @@
 // without cards while more pages exist loads on by itself, at most three pages in a row.
 #pragma once
 
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 #include "ui/screen_view_state.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/home/home_free_hd_card.h"
 
-#include "features/free_hd/free_hd_home_row.h"
+#include "services/free_hd/free_hd_home_row.h"
 
 namespace kx {
 

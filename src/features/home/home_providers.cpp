@@ -4,11 +4,11 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/favorite_repository.h"
 #include "data/repositories/history_repository.h"
-#include "features/auth/session_controller.h"
-#include "features/free_hd/free_hd_enabled.h"
-#include "features/free_hd/free_hd_home_row.h"
-#include "features/home/home_rules.h"
-#include "features/home/home_settled_value.h"
+#include "services/session/session_controller.h"
+#include "services/free_hd/free_hd_enabled.h"
+#include "services/free_hd/free_hd_home_row.h"
+#include "services/catalog/home_rules.h"
+#include "services/catalog/home_settled_value.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 #include "features/home/home_refresh_action.h"
 
 #include "data/repositories/catalog_providers.h"
-#include "features/free_hd/free_hd_home_row.h"
+#include "services/free_hd/free_hd_home_row.h"
 #include "features/home/home_fetched_at.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
-#include "features/home/home_settled_value.h"
+#include "services/catalog/home_settled_value.h"
 
 namespace kx {
 

@@ -1,6 +1,6 @@
 #include "features/home/tv_home_row_model.h"
 
-#include "features/home/home_rules.h"
+#include "services/catalog/home_rules.h"
 #include "ui/nav/routes.h"
 
 namespace kx {

@@ -2,8 +2,8 @@
 
 #include "core/offline/network_kind.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/donate/donate_providers.h"
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_providers.h"
+#include "services/donate/donate_rules.h"
 #include "features/home/home_hero.h"
 #include "features/home/home_providers.h"
 #include "features/home/home_section_rules.h"

@@ -1,6 +1,6 @@
 #include "features/library/favorites_screen.h"
 
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 #include "features/library/library_logic.h"
 #include "features/library/library_pending_edits.h"
 #include "platform/async/spawn.h"

@@ -3,7 +3,7 @@
 #include "data/repositories/account_providers.h"
 #include "data/repositories/favorite_repository.h"
 #include "data/repositories/history_repository.h"
-#include "features/library/favorites_controller.h"
+#include "services/library/favorites_controller.h"
 #include "features/library/history_controller.h"
 #include "features/library/history_edit_supported.h"
 #include "features/library/library_logic.h"

@@ -2,8 +2,8 @@
 
 #include "core/layout/form_factor.h"
 #include "features/macos/platform_menu_items.h"
-#include "features/player/native_window_fullscreen.h"
-#include "features/player/shared_player_providers.h"
+#include "services/player/native_window_fullscreen.h"
+#include "services/player/shared_player_providers.h"
 #include "core/first_page_shown.h"
 #include "platform/async/spawn.h"
 

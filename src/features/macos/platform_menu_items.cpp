@@ -1,6 +1,6 @@
 #include "features/macos/platform_menu_items.h"
 
-#include "features/player/window_fullscreen.h"
+#include "services/player/window_fullscreen.h"
 #include "platform/async/spawn.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "features/movie/episode_download_state.h"
 
-#include "features/downloads/downloads_state_providers.h"
+#include "services/downloads/downloads_state_providers.h"
 #include "features/movie/movie_providers.h"
 
 #include <algorithm>

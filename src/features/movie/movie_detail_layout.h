@@ -3,7 +3,7 @@
 // row of the episode list. The views only lay these out.
 #pragma once
 
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 
 #include <QList>
 #include <QString>

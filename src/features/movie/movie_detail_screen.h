@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/episode_sessions.h"
-#include "features/movie/movie_detail_logic.h"
-#include "features/player/shared_player_state.h"
+#include "services/catalog/movie_detail_logic.h"
+#include "services/player/shared_player_state.h"
 #include "platform/provider/provider_container.h"
 
 #include <QAbstractListModel>

@@ -3,11 +3,9 @@
 #include "core/external_player/plain_download.h"
 #include "core/layout/current_layout.h"
 #include "core/player/display_caps.h"
-#include "features/downloads/confirm_download.h"
-#include "features/downloads/download_picks.h"
-#include "features/downloads/plain_save_records.h"
+#include "services/downloads/download_picks.h"
 #include "features/movie/external_player_sheet.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "features/movie/tv_download_source.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
@@ -70,46 +68,9 @@ QString seriesEpisodeName(const MovieDetail& movie, const QList<Episode>& asked,
     return tvEpisodeTitle(episode, inTitle != movie.episodes.cend() ? inTitle - movie.episodes.cbegin() : index);
 }
 
-QCoro::Task<std::optional<PlainDownloadState>> startPlainAndRead(std::shared_ptr<PlainDownloadController> downloads,
-                                                                 std::shared_ptr<PlainSaveRecorder> records,
-                                                                 QString displayName, QString episodeId) {
-    // The file goes to the download folder: it is read from the settings first.
-    QCoro::Task<> knowing = records->folderKnown();
-    co_await std::move(knowing);
-    QCoro::Task<> starting = downloads->start(std::move(displayName), episodeId);
-    co_await std::move(starting);
-    co_return downloads->stateOf(episodeId);
-}
-
 const QString nothingToSave = QStringLiteral("NO_SOURCE");
 
 }  // namespace
-
-const Provider<MovieDownloadFlows> movieDownloadFlowsProvider("movieDownloadFlowsProvider", [](Ref& ref) {
-    ProviderContainer* container = &ref.container();
-    MovieDownloadFlows flows;
-    flows.externalSheet = [](QQuickItem* context, QString episodeId, QString fileTitle, QString heading) {
-        return showExternalPlayerSheet(context, std::move(episodeId), std::move(fileTitle), std::move(heading),
-                                       ExternalSheetPurpose::download);
-    };
-    // The controller is read when a file starts, not when the title page opens.
-    flows.plainStart = [container](QString displayName, QString episodeId) {
-        return startPlainAndRead(container->read(plainDownloadProvider), container->read(plainSaveRecorderProvider),
-                                 std::move(displayName), std::move(episodeId));
-    };
-    flows.confirmDownload = [](ScreenContext screen, MovieDetail detail, QList<Episode> episodes) {
-        return showConfirmDownload(std::move(screen), std::move(detail), std::move(episodes));
-    };
-    flows.tvConfirm = [](ScreenContext screen, Episode episode, MovieDetail detail, EpisodeSource source,
-                         QString label) {
-        return showTvConfirmDownload(std::move(screen), std::move(episode), std::move(detail), std::move(source),
-                                     std::move(label));
-    };
-    flows.expectPlainSaves = [container](const MovieDetail& detail, const QList<Episode>& episodes) {
-        container->read(plainSaveRecorderProvider)->expect(detail, episodes);
-    };
-    return flows;
-});
 
 // ---------------------------------------------------------------- plain series
 

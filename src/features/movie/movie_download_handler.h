@@ -5,7 +5,7 @@
 
 #include "core/external_player/plain_download_state.h"
 #include "data/models/movie_detail.h"
-#include "features/downloads/tv_confirm_download.h"
+#include "services/downloads/tv_download_outcome.h"
 #include "platform/async/completion.h"
 #include "platform/provider/providers.h"
 #include "ui/screen_context.h"
@@ -38,6 +38,7 @@ struct MovieDownloadFlows {
     std::function<void(const MovieDetail&, const QList<Episode>&)> expectPlainSaves;
 };
 
+// Defined by the app layer, which knows the downloads' sheets and records.
 extern const Provider<MovieDownloadFlows> movieDownloadFlowsProvider;
 
 // One file of a series: what names the saved file, the episode, and the episode's name

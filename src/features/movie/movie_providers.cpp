@@ -7,7 +7,7 @@
 #include "data/repositories/favorite_repository.h"
 #include "data/repositories/progress_repository.h"
 #include "data/repositories/vip_repository.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/config/app_config.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "platform/provider/provider.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/layout/form_factor.h"
 #include "core/player/variant_labels.h"
 #include "core/player/variant_selection.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "features/movie/episode_download_state.h"
-#include "features/movie/movie_detail_logic.h"
+#include "services/catalog/movie_detail_logic.h"
 #include "platform/provider/provider_container.h"
 
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 #include "features/notifications/background_poll_bootstrap.h"
 
 #include "core/notify/background_poll.h"
-#include "features/auth/session_controller.h"
-#include "features/auth/user_data_cleanup.h"
+#include "services/session/session_controller.h"
+#include "services/session/user_data_cleanup.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 

@@ -3,7 +3,7 @@
 #include "core/notify/live_system_notifier.h"
 #include "core/notify/system_notification_permission.h"
 #include "data/db/app_database.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/shared_task.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"

@@ -6,7 +6,7 @@
 
 #include "core/player/player_engine.h"
 #include "core/player/subtitle_style.h"
-#include "features/player/native_player_engine.h"
+#include "services/player/native_player_engine.h"
 #include "platform/channel/method_channel.h"
 #include "platform/channel/standard_message_codec.h"
 

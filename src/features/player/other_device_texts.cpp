@@ -1,7 +1,7 @@
 #include "features/player/other_device_texts.h"
 
 #include "core/player/play_start_result.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 
 #include "core/player/desktop_player_status.h"
 #include "core/player/thumbnail_vtt.h"
-#include "features/player/shared_playback_view.h"
+#include "services/player/shared_playback_view.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 

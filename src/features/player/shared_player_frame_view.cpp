@@ -5,9 +5,9 @@
 #include "core/player/player_engine.h"
 #include "core/player/skip_intro_rules.h"
 #include "data/format.h"
-#include "features/player/shared_player_controller.h"
-#include "features/player/tu_luyen_bar_state.h"
-#include "features/player/up_next_controller.h"
+#include "services/player/shared_player_controller.h"
+#include "services/player/tu_luyen_bar_state.h"
+#include "services/player/up_next_controller.h"
 #include "ui/kiem_geometry.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // player when the account changes. SharedPlayerHost.qml only lays it out.
 #pragma once
 
-#include "features/auth/session_state.h"
-#include "features/player/shared_player_state.h"
+#include "services/session/session_state.h"
+#include "services/player/shared_player_state.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_view_state.h"
 

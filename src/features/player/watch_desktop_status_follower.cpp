@@ -2,7 +2,7 @@
 
 #include "core/player/audio_track_rules.h"
 #include "core/player/desktop_player_status.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #include "features/player/watch_episode_list.h"
 
-#include "features/account/settings/app_settings.h"
-#include "features/player/play_source_rules.h"
+#include "services/settings/app_settings.h"
+#include "services/player/play_source_rules.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "core/player/desktop_player_status.h"
 #include "core/player/playback_session.h"
 #include "core/player/player_engine.h"
-#include "features/player/up_next_controller.h"
+#include "services/player/up_next_controller.h"
 #include "features/player/watch_desktop_status_follower.h"
 #include "features/player/watch_flow.h"
 #include "platform/router/router.h"

@@ -5,7 +5,7 @@
 
 #include "core/player/player_enums.h"
 #include "data/models/movie_detail.h"
-#include "features/player/native_player_engine.h"
+#include "services/player/native_player_engine.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

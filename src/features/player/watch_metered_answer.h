@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/player/play_source.h"
-#include "features/network/metered_decision.h"
-#include "features/network/metered_warning_prompt.h"
+#include "services/metered_warning/metered_decision.h"
+#include "services/metered_warning/metered_warning_prompt.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/player/watch_player_bridge.h"
 
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 #include "ui/fill_host.h"
 
 namespace kx {

@@ -1,7 +1,7 @@
 #include "features/player/watch_quality_choice.h"
 
 #include "core/player/playback_session.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 #include "features/player/watch_flow.h"
 #include "features/player/watch_variant_state.h"
 

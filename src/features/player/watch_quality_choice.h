@@ -7,7 +7,7 @@
 #include "core/player/playback_request.h"
 #include "core/player/variant_choice.h"
 #include "core/player/variant_selection.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

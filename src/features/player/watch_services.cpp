@@ -11,9 +11,8 @@
 #include "core/player/mirror_switcher.h"
 #include "core/player/subtitle_style_controller.h"
 #include "data/models/movie_detail.h"
-#include "features/account/settings/app_settings.h"
-#include "features/movie/movie_download_handler.h"
-#include "features/network/metered_warning_rules.h"
+#include "services/settings/app_settings.h"
+#include "services/metered_warning/metered_warning_rules.h"
 #include "platform/async/completion.h"
 
 #include <QPointer>
@@ -97,13 +96,6 @@ QCoro::Task<std::optional<MeteredDecision>> watchAskMetered(QPointer<QQuickItem>
     if (due && context)
         recordMeteredDecision(*container, answer);
     co_return answer;
-}
-
-QCoro::Task<> watchDownloadEpisode(ProviderContainer* container, QPointer<QQuickItem> context, MovieDetail movie,
-                                   Episode episode) {
-    const std::shared_ptr<const MovieDownloadHandler> handler = container->read(movieDownloadHandlerProvider);
-    auto flow = handler->onDownloadEpisode(context, std::move(movie), std::move(episode));
-    co_await std::move(flow);
 }
 
 }  // namespace
@@ -193,14 +185,6 @@ const Provider<WatchMeteredPrompt> watchMeteredPromptProvider("watchMeteredPromp
         return watchAskMetered(QPointer<QQuickItem>(context), &container, std::move(input));
     };
 });
-
-const Provider<WatchDownloadPrompt> watchDownloadPromptProvider(
-    "watchDownloadPromptProvider", [](Ref& ref) -> WatchDownloadPrompt {
-        ProviderContainer* container = &ref.container();
-        return [container](QQuickItem* context, MovieDetail movie, Episode episode) {
-            return watchDownloadEpisode(container, QPointer<QQuickItem>(context), std::move(movie), std::move(episode));
-        };
-    });
 
 const Provider<bool> watchPaymentsEnabledProvider("watchPaymentsEnabledProvider", [](Ref& ref) {
     if (ref.watch(hostOsProvider) == HostOs::ios)

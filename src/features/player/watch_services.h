@@ -8,8 +8,8 @@
 #include "core/player/play_mirror.h"
 #include "core/player/playback_request.h"
 #include "core/player/subtitle_style.h"
-#include "features/network/metered_decision.h"
-#include "features/network/metered_warning_prompt.h"
+#include "services/metered_warning/metered_decision.h"
+#include "services/metered_warning/metered_warning_prompt.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>
@@ -57,6 +57,7 @@ extern const Provider<std::shared_ptr<MirrorSwitcher>> watchMirrorSwitcherProvid
 extern const Provider<WatchPreferMirror> watchPreferMirrorProvider;
 extern const Provider<WatchMeteredAskNeeded> watchMeteredAskNeededProvider;
 extern const Provider<WatchMeteredPrompt> watchMeteredPromptProvider;
+// Defined by the app layer: the title page's download handler.
 extern const Provider<WatchDownloadPrompt> watchDownloadPromptProvider;
 // The configuration's payments switch; off while none is loaded, and on iOS.
 extern const Provider<bool> watchPaymentsEnabledProvider;

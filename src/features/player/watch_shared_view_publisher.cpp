@@ -1,6 +1,6 @@
 #include "features/player/watch_shared_view_publisher.h"
 
-#include "features/player/shared_player_providers.h"
+#include "services/player/shared_player_providers.h"
 #include "features/player/watch_flow.h"
 #include "platform/provider/provider_container.h"
 #include "ui/frame_scheduler.h"

@@ -2,7 +2,7 @@
 // the current frame, only when it changed, and taken back only while it is still ours.
 #pragma once
 
-#include "features/player/shared_playback_view.h"
+#include "services/player/shared_playback_view.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,7 +3,7 @@
 #include "core/netquality/net_kind.h"
 #include "core/netquality/speed_history.h"
 #include "core/player/variant_labels.h"
-#include "features/player/play_source_rules.h"
+#include "services/player/play_source_rules.h"
 
 namespace kx {
 

@@ -1,11 +1,11 @@
 // What the desktop player's controls, panels and seek row do and show.
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 
 #include "core/netquality/net_advice.h"
 #include "core/player/player_engine.h"
 #include "core/player/skip_intro_rules.h"
 #include "data/format.h"
-#include "features/player/win_player_calls.h"
+#include "services/player/win_player_calls.h"
 #include "features/player/win_player_status_view.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The desktop player's keyboard, wheel and remote keys.
-#include "features/player/win_player_screen.h"
+#include "services/player/win_player_screen.h"
 
 #include "core/layout/current_layout.h"
 #include "core/player/player_engine.h"
 #include "core/player/player_gesture_settings.h"
 #include "features/player/player_card_rules.h"
-#include "features/player/up_next_controller.h"
-#include "features/player/win_player_calls.h"
-#include "features/player/win_player_remote.h"
+#include "services/player/up_next_controller.h"
+#include "services/player/win_player_calls.h"
+#include "services/player/win_player_remote.h"
 #include "features/player/win_subtitle_shortcut.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"

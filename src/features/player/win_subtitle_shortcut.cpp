@@ -1,7 +1,7 @@
 #include "features/player/win_subtitle_shortcut.h"
 
 #include "core/player/subtitle_style_controller.h"
-#include "features/player/win_player_rules.h"
+#include "services/player/win_player_rules.h"
 #include "platform/provider/provider_container.h"
 
 #include <QCoro/QCoroFuture>

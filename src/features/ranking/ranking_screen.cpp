@@ -4,8 +4,8 @@
 #include "core/network/api_exception.h"
 #include "data/format.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/ranking/leaderboard.h"
-#include "features/ranking/tv_two_columns.h"
+#include "services/shop/leaderboard.h"
+#include "ui/tv/tv_two_columns.h"
 #include "platform/provider/provider.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
@@ -109,23 +109,6 @@ QString rankChangeBadgeText(const RankedMovie& ranked) {
     case RankTrend::down: return QString::number(*ranked.rankChange);
     }
     return {};
-}
-
-RankingErrorBlock rankingErrorBlock(const std::exception_ptr& error, const QString& title) {
-    RankingErrorBlock block{title, {}, false};
-    if (!error)
-        return block;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& api) {
-        block.message = api.message();
-        if (api.isNetwork()) {
-            block.network = true;
-            block.title = QStringLiteral("Không có mạng");
-        }
-    } catch (...) {
-    }
-    return block;
 }
 
 struct RankingScreenState::Held {

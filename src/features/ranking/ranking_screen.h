@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/models/ranking.h"
+#include "services/shop/ranking_error_block.h"
 #include "ui/screen_view_state.h"
 
 #include <QString>
@@ -29,14 +30,6 @@ QString rankingMeta(const RankedMovie& ranked, RankingRange period);
 QString rankTrendSemantics(const RankedMovie& ranked);
 // "MỚI", "+3", "-2", "–", or empty for unknown.
 QString rankChangeBadgeText(const RankedMovie& ranked);
-
-// What the error block of either tab shows.
-struct RankingErrorBlock {
-    QString title;
-    QString message;  // the service's message; empty for other failures
-    bool network = false;  // no-network icon
-};
-RankingErrorBlock rankingErrorBlock(const std::exception_ptr& error, const QString& title);
 
 class RankingScreenState : public ScreenViewState {
     Q_OBJECT

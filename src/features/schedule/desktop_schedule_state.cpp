@@ -1,7 +1,7 @@
 #include "features/schedule/desktop_schedule_state.h"
 
 #include "core/network/api_exception.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_week_rows.h"
 #include "platform/provider/provider_container.h"

@@ -4,7 +4,7 @@
 #include "data/db/kv_keys.h"
 #include "data/models/schedule.h"
 #include "data/repositories/catalog_providers.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/schedule/schedule_logic.h"
 #include "features/schedule/schedule_texts.h"
 #include "features/schedule/schedule_week_rows.h"

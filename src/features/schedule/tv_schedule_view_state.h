@@ -3,7 +3,7 @@
 // of the focus day takes the initial focus.
 #pragma once
 
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 #include "ui/screen_view_state.h"
 
 #include <QDateTime>

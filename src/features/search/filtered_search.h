@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/repositories/catalog_providers.h"
-#include "features/search/search_filter.h"
+#include "services/search/search_filter.h"
 
 #include <QString>
 

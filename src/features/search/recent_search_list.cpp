@@ -1,7 +1,7 @@
 #include "features/search/recent_search_list.h"
 
 #include "data/db/kv_json.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

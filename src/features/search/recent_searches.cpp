@@ -4,7 +4,7 @@
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "features/search/recent_search_list.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>

@@ -2,7 +2,7 @@
 
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 #include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"

@@ -3,7 +3,7 @@
 // saved, which page to open, and when the next page of results loads.
 #pragma once
 
-#include "features/search/search_filter.h"
+#include "services/search/search_filter.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/search/search_stories.h"
 
 #include "data/repositories/story_providers.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 
 namespace kx {
 

@@ -5,7 +5,7 @@
 #include "features/search/filtered_search.h"
 #include "features/search/recent_searches.h"
 #include "features/search/search_pager.h"
-#include "features/search/search_query.h"
+#include "services/search/search_query.h"
 #include "features/search/search_result_texts.h"
 #include "features/search/search_screen_state.h"
 #include "features/search/search_stories.h"

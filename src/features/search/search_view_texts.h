@@ -2,7 +2,7 @@
 // states, a recent entry's remove tooltip and the stories header with its row count.
 #pragma once
 
-#include "features/search/search_filter.h"
+#include "services/search/search_filter.h"
 
 #include <QString>
 

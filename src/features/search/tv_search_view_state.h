@@ -4,7 +4,7 @@
 // search records no recent searches.
 #pragma once
 
-#include "features/genres/tv_error_state.h"
+#include "ui/tv/tv_error_state.h"
 #include "ui/screen_view_state.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 #include "features/story/story_logic.h"
 #include "features/story/story_pickers.h"
 #include "features/story/tv_story_paging.h"

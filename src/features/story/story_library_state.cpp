@@ -1,7 +1,7 @@
 #include "features/story/story_library_state.h"
 #include "data/format.h"
 
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 #include "features/story/story_logic.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"

@@ -3,7 +3,7 @@
 
 #include "ui/tv_focus/tv_next_frame.h"
 
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 #include "platform/async/precise_delay.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"

@@ -3,7 +3,7 @@
 #include "core/player/media_engine.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
-#include "features/free_hd/free_hd_back.h"
+#include "ui/nav/free_hd_back.h"
 #include "features/story/audio/story_audio_controller.h"
 #include "features/story/audio/story_audio_engine.h"
 #include "features/story/story_logic.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/network/api_exception.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 
 #include <QDateTime>
 #include <QJsonObject>

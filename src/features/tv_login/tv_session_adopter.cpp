@@ -1,8 +1,8 @@
 #include "features/tv_login/tv_session_adopter.h"
 
 #include "core/network/token_store.h"
-#include "features/auth/auth_models.h"
-#include "features/auth/session_controller.h"
+#include "services/session/auth_models.h"
+#include "services/session/session_controller.h"
 
 namespace kx {
 

@@ -2,7 +2,7 @@
 // controller as if a password sign-in had succeeded.
 #pragma once
 
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

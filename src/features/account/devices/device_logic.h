@@ -3,7 +3,7 @@
 // sign-out question and the rename input's normalising and checks. Pure functions.
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QDateTime>
 #include <QList>

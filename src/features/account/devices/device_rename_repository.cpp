@@ -3,8 +3,8 @@
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "data/repositories/service_requests.h"
-#include "features/auth/auth_providers.h"
-#include "features/auth/auth_repository.h"
+#include "services/session/auth_providers.h"
+#include "services/session/auth_repository.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,7 @@
 // it cannot).
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -4,7 +4,7 @@
 // flows, renames are typed on the on-screen keyboard and notices stay in `message`.
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "ui/screen_view_state.h"
 
 #include <QCoro/QCoroTask>

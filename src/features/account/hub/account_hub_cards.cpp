@@ -2,7 +2,7 @@
 
 #include "features/account/account_data.h"
 #include "features/account/widgets/account_card_views.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 
 namespace kx {
 

@@ -7,7 +7,7 @@
 #include "data/models/history.h"
 #include "data/models/notification.h"
 #include "data/models/payment.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QDateTime>
 #include <QList>

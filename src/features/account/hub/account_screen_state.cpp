@@ -1,6 +1,6 @@
 #include "features/account/hub/account_screen_state.h"
 
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 #include "platform/async/user_facing_error.h"
 #include "platform/log/throttled_log.h"

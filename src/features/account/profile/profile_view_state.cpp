@@ -4,7 +4,7 @@
 #include "data/repositories/me_repository.h"
 #include "features/account/profile/avatar_image.h"
 #include "features/account/profile/profile_logic.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

@@ -5,7 +5,7 @@
 #include "features/account/account_data.h"
 #include "features/account/devices/device_rename_repository.h"
 #include "features/account/security/change_password_rules.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 #include "ui/qml_values.h"
 

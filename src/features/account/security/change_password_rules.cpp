@@ -1,8 +1,8 @@
 #include "features/account/security/change_password_rules.h"
 
 #include "core/network/api_exception.h"
-#include "features/auth/auth_error_text.h"
-#include "features/auth/auth_validators.h"
+#include "services/session/auth_error_text.h"
+#include "services/account_forms/auth_validators.h"
 
 namespace kx {
 

@@ -1,9 +1,9 @@
 #include "features/account/security/delete_account_card_state.h"
 
 #include "core/network/api_exception.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 #include "features/account/security/delete_account_texts.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 #include "ui/confirm_dialog.h"
 #include "ui/screen_context.h"

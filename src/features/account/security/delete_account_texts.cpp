@@ -2,7 +2,7 @@
 
 #include "core/network/api_exception.h"
 #include "data/models/vip.h"
-#include "features/account/account_deletion_api.h"
+#include "services/session/account_deletion_api.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #include "features/account/security/security_question_info.h"
 
-#include "features/auth/auth_providers.h"
-#include "features/auth/auth_repository.h"
+#include "services/session/auth_providers.h"
+#include "services/session/auth_repository.h"
 
 namespace kx {
 

@@ -2,7 +2,7 @@
 // page. It loads while the page shows it and never retries by itself after a failure.
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 #include "platform/provider/provider.h"
 
 namespace kx {

@@ -2,10 +2,10 @@
 
 #include "core/network/api_exception.h"
 #include "features/account/security/change_password_rules.h"
-#include "features/auth/auth_error_text.h"
-#include "features/auth/auth_models.h"
-#include "features/auth/auth_validators.h"
-#include "features/auth/question_picker.h"
+#include "services/session/auth_error_text.h"
+#include "services/session/auth_models.h"
+#include "services/account_forms/auth_validators.h"
+#include "services/account_forms/question_picker.h"
 
 namespace kx {
 

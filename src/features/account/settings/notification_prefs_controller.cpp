@@ -2,7 +2,7 @@
 
 #include "data/repositories/account_providers.h"
 #include "data/repositories/notification_repository.h"
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "platform/log/throttled_log.h"
 #include "platform/provider/provider_container.h"
 

@@ -2,9 +2,9 @@
 // the pick; the settings page and the account hub's quick settings both ask this way.
 #pragma once
 
-#include "features/account/settings/app_settings.h"
-#include "features/account/settings/setting_enums.h"
-#include "features/account/settings/settings_options.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/setting_enums.h"
+#include "services/settings/settings_options.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_context.h"
 

@@ -3,7 +3,7 @@
 #include "core/config/app_config_provider.h"
 #include "core/config/https_address.h"
 #include "core/env.h"
-#include "features/announcement/external_link.h"
+#include "services/links/external_link.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
 

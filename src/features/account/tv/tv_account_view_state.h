@@ -5,8 +5,8 @@
 
 #include "core/update/update_checker.h"
 #include "data/models/shop.h"
-#include "features/announcement/support_links.h"
-#include "features/auth/session_state.h"
+#include "services/links/support_links.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider.h"
 #include "ui/screen_view_state.h"
 

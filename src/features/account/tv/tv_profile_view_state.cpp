@@ -1,8 +1,8 @@
 #include "features/account/tv/tv_profile_view_state.h"
 
 #include "features/account/tv/tv_account_texts.h"
-#include "features/auth/session_controller.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/session/session_controller.h"
+#include "services/vip/tv_vip_texts.h"
 #include "ui/screen_context.h"
 
 namespace kx {

@@ -2,7 +2,7 @@
 // the balances. Nothing is edited on the TV.
 #pragma once
 
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider_container.h"
 
 #include <QObject>

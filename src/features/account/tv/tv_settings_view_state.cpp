@@ -1,7 +1,7 @@
 #include "features/account/tv/tv_settings_view_state.h"
 
-#include "features/account/settings/setting_enums.h"
-#include "features/account/settings/setting_key.h"
+#include "services/settings/setting_enums.h"
+#include "services/settings/setting_key.h"
 #include "features/account/tv/tv_cycle.h"
 #include "platform/async/spawn.h"
 #include "ui/screen_context.h"

@@ -3,7 +3,7 @@
 // published settings.
 #pragma once
 
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "platform/provider/provider_container.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "features/account/tv/tv_text_entry_state.h"
 
-#include "features/account/tv/tv_hardware_keys.h"
-#include "features/search/tv_search_text.h"
+#include "ui/tv/tv_hardware_keys.h"
+#include "services/search/tv_search_text.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "features/account/account_data.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QObject>
 #include <QQuickItem>

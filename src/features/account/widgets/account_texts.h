@@ -4,7 +4,7 @@
 
 #include "data/models/history.h"
 #include "features/account/account_data.h"
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/network/api_exception.h"
 #include "features/account/account_data.h"
 #include "features/account/widgets/account_texts.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "platform/provider/provider_container.h"
 #include "ui/confirm_dialog.h"
 #include "ui/screen_context.h"

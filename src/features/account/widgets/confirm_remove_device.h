@@ -1,7 +1,7 @@
 // Signing another device out from the account hub, after asking.
 #pragma once
 
-#include "features/auth/auth_models.h"
+#include "services/session/auth_models.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "features/donate/tv/tv_donate_view_state.h"
 
 #include "data/format.h"
-#include "features/donate/donate_rules.h"
+#include "services/donate/donate_rules.h"
 
 #include <QVariantMap>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/offline/download_window.h"
-#include "features/downloads/downloads_service.h"
+#include "services/downloads/downloads_service.h"
 #include "platform/provider/providers.h"
 
 #include <QCoro/QCoroTask>

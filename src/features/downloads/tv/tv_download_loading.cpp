@@ -2,7 +2,7 @@
 
 #include "core/offline/offline_store.h"
 #include "features/downloads/tv/tv_download_actions.h"
-#include "features/home/home_settled_value.h"
+#include "services/catalog/home_settled_value.h"
 #include "platform/provider/provider_container.h"
 
 #include <QLoggingCategory>

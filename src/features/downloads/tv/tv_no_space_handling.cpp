@@ -1,11 +1,11 @@
 #include "features/downloads/tv/tv_no_space_handling.h"
 
-#include "features/account/settings/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "features/downloads/downloads_display.h"
 #include "features/downloads/tv/tv_download_actions.h"
 #include "features/downloads/tv/tv_download_dialogs.h"
 #include "features/downloads/tv/tv_download_loading.h"
-#include "features/home/home_settled_value.h"
+#include "services/catalog/home_settled_value.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"
 #include "ui/nav/routes.h"

@@ -4,11 +4,11 @@
 #include "core/player/player_engine.h"
 #include "core/player/root_navigator_getter.h"
 #include "data/repositories/service_requests.h"
-#include "features/account/settings/app_settings.h"
-#include "features/player/apple/mobile_mpv_player.h"
-#include "features/player/desktop_player_engine_provider.h"
-#include "features/player/native_player_engine.h"
-#include "features/player/shared_player_controller.h"
+#include "services/settings/app_settings.h"
+#include "services/player/apple/mobile_mpv_player.h"
+#include "services/player/desktop_player_engine_provider.h"
+#include "services/player/native_player_engine.h"
+#include "services/player/shared_player_controller.h"
 #include "platform/async/spawn.h"
 
 namespace kx {

@@ -1,6 +1,6 @@
 #include "features/shop/tv/tv_shop_view_state.h"
 
-#include "features/shop/shop_image_url.h"
+#include "services/shop/shop_image_url.h"
 #include "features/shop/tv/tv_shop_dialogs.h"
 #include "platform/async/spawn.h"
 

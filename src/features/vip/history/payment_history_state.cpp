@@ -3,7 +3,7 @@
 #include "core/config/config_features_provider.h"
 #include "core/network/api_exception.h"
 #include "data/format.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/history/payment_history_providers.h"
 #include "features/vip/history/payment_history_rules.h"
 #include "platform/provider/provider_container.h"

@@ -4,7 +4,7 @@
 #include "features/vip/purchase/payment_controller.h"
 #include "features/vip/purchase/payment_countdown.h"
 #include "features/vip/purchase/payment_page_state.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

@@ -6,7 +6,7 @@
 #include "core/network/api_exception.h"
 #include "data/models/payment.h"
 #include "data/models/vip.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "platform/provider/provider.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 // a different expiry starts it afresh; it stops when dropped.
 #pragma once
 
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "features/vip/purchase/vip_notice_refresh.h"
 
 #include "core/realtime/realtime_providers.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "platform/async/spawn.h"
 #include "platform/provider/provider_container.h"
 

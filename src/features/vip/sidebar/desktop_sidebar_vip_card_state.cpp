@@ -1,7 +1,7 @@
 #include "features/vip/sidebar/desktop_sidebar_vip_card_state.h"
 
-#include "features/auth/session_controller.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/session/session_controller.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/sidebar/sidebar_vip_info.h"
 #include "platform/provider/provider_container.h"
 #include "platform/router/router.h"

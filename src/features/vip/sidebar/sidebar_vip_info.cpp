@@ -1,7 +1,7 @@
 #include "features/vip/sidebar/sidebar_vip_info.h"
 
 #include "core/layout/form_factor.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 
 namespace kx {
 

@@ -1,12 +1,12 @@
 #include "features/vip/tv/tv_buy_vip_state.h"
 
 #include "core/network/api_exception.h"
-#include "features/auth/session_controller.h"
+#include "services/session/session_controller.h"
 #include "features/vip/purchase/purchase_logic.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/tv/tv_pay_texts.h"
 #include "features/vip/tv/tv_payment_wiring.h"
-#include "features/vip/tv/tv_vip_texts.h"
+#include "services/vip/tv_vip_texts.h"
 #include "platform/provider/provider_container.h"
 #include "ui/screen_context.h"
 

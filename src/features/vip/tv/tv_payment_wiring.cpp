@@ -2,7 +2,7 @@
 
 #include "data/repositories/account_providers.h"
 #include "data/repositories/payment_repository.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "platform/provider/provider_container.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "data/format.h"
 #include "features/vip/purchase/purchase_logic.h"
-#include "features/vip/purchase/purchase_providers.h"
+#include "services/vip/purchase_providers.h"
 #include "features/vip/reminder/reminder_texts.h"
 #include "features/vip/tv/tv_pay_texts.h"
 #include "features/vip/tv/tv_payment_wiring.h"

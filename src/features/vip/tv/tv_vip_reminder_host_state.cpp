@@ -2,8 +2,8 @@
 
 #include "data/repositories/account_providers.h"
 #include "data/repositories/vip_repository.h"
-#include "features/account/settings/app_settings.h"
-#include "features/auth/session_controller.h"
+#include "services/settings/app_settings.h"
+#include "services/session/session_controller.h"
 #include "platform/async/spawn.h"
 #include "ui/focus_search.h"
 #include "ui/screen_context.h"

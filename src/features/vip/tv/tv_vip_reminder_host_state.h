@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/models/vip.h"
-#include "features/auth/session_state.h"
+#include "services/session/session_state.h"
 #include "platform/provider/provider_container.h"
 
 #include <QDateTime>

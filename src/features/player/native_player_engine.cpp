@@ -1,8 +1,0 @@
-#include "features/player/native_player_engine.h"
-
-namespace kx {
-
-const Provider<NativePlayerEngineFactory> nativePlayerEngineFactoryProvider =
-    Provider<NativePlayerEngineFactory>::mustOverride(QStringLiteral("nativePlayerEngineFactoryProvider"));
-
-}  // namespace kx
