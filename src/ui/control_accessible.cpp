@@ -47,17 +47,12 @@ public:
             else if (pressedRole(shown))
                 names << pressAction();
         }
-        if (state().focusable)
-            names << setFocusAction();
-        return names;
+        return withFocusAction(names);
     }
 
     void doAction(const QString& action) override {
-        if (action == setFocusAction()) {
-            if (state().focusable)
-                item()->forceActiveFocus(Qt::OtherFocusReason);
+        if (focusOnSetFocus(action))
             return;
-        }
         if (disabled() || (action != pressAction() && action != toggleAction()))
             return;
         // What the view declared for the action (Accessible.onPressAction and its like;
@@ -96,12 +91,7 @@ public:
     }
 
     QStringList actionNames() const override {
-        QStringList names;
-        if (!disabled())
-            names << pressAction();
-        if (state().focusable)
-            names << setFocusAction();
-        return names;
+        return withFocusAction(disabled() ? QStringList() : QStringList{pressAction()});
     }
 
     void doAction(const QString& action) override {
@@ -132,19 +122,13 @@ public:
     explicit ExpanderAccessible(QQuickItem* control) : QuickItemAccessible(control) {}
 
     QStringList actionNames() const override {
-        QStringList names;
-        if (!disabled())
-            names << pressAction();
-        if (state().focusable)
-            names << setFocusAction();
-        return names;
+        return withFocusAction(disabled() ? QStringList() : QStringList{pressAction()});
     }
 
     void doAction(const QString& action) override {
-        if (action == setFocusAction()) {
-            if (state().focusable)
-                item()->forceActiveFocus(Qt::OtherFocusReason);
-        } else if (action == pressAction() && !disabled()) {
+        if (focusOnSetFocus(action))
+            return;
+        if (action == pressAction() && !disabled()) {
             if (QObject* attached = accessibleAttachedOf(item()))
                 QMetaObject::invokeMethod(attached, "pressAction");
         }

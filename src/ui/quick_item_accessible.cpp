@@ -189,4 +189,18 @@ QList<QQuickItem*> QuickItemAccessible::treeChildren() const {
     return children;
 }
 
+QStringList QuickItemAccessible::withFocusAction(QStringList names) const {
+    if (state().focusable)
+        names << setFocusAction();
+    return names;
+}
+
+bool QuickItemAccessible::focusOnSetFocus(const QString& action) {
+    if (action != setFocusAction())
+        return false;
+    if (state().focusable)
+        item()->forceActiveFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 }  // namespace kx

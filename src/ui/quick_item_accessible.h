@@ -50,6 +50,10 @@ protected:
     virtual bool focusableWhenEnabled() const = 0;
     // Whether the item is told disabled (by default: while not enabled).
     virtual bool disabled() const;
+    // `names`, then SetFocus while the item can take the focus.
+    QStringList withFocusAction(QStringList names) const;
+    // On SetFocus the item takes the focus if it can; tells whether `action` was SetFocus.
+    bool focusOnSetFocus(const QString& action);
 
 private:
     QList<QQuickItem*> treeChildren() const;

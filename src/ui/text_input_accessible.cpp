@@ -48,13 +48,8 @@ public:
     }
 
     // Actions: a text input takes focus.
-    QStringList actionNames() const override {
-        return state().focusable ? QStringList{setFocusAction()} : QStringList();
-    }
-    void doAction(const QString& action) override {
-        if (action == setFocusAction())
-            item()->forceActiveFocus(Qt::OtherFocusReason);
-    }
+    QStringList actionNames() const override { return withFocusAction({}); }
+    void doAction(const QString& action) override { focusOnSetFocus(action); }
 
     // Text: what the screen shows, never a hidden password.
     int characterCount() const override { return int(readableText().size()); }
