@@ -82,7 +82,10 @@ void NearViewGate::componentComplete() {
 
 void NearViewGate::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange && isComponentComplete())
+    // Watched from when the part enters the window, before its own building ends: parts
+    // made one after another then report in that order (a page's first rows first), and
+    // not in the reverse order their building completes in.
+    if (change == ItemSceneChange)
         watch();
 }
 
