@@ -85,8 +85,12 @@ void NearViewGate::itemChange(ItemChange change, const ItemChangeData& value) {
     // Watched from when the part enters the window, before its own building ends: parts
     // made one after another then report in that order (a page's first rows first), and
     // not in the reverse order their building completes in.
-    if (change == ItemSceneChange)
-        watch();
+    if (change != ItemSceneChange)
+        return;
+    // Out of a window it waits for nothing until it enters one again.
+    if (!value.window)
+        setWaiting(false);
+    watch();
 }
 
 // Judged at the window's frames only: a page is built before its window takes it, and
