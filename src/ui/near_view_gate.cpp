@@ -82,15 +82,13 @@ void NearViewGate::componentComplete() {
 
 void NearViewGate::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    // Watched from when the part enters the window, before its own building ends: parts
-    // made one after another then report in that order (a page's first rows first), and
-    // not in the reverse order their building completes in.
     if (change != ItemSceneChange)
         return;
     // Out of a window it waits for nothing until it enters one again.
     if (!value.window)
         setWaiting(false);
-    watch();
+    if (isComponentComplete())
+        watch();
 }
 
 // Judged at the window's frames only: a page is built before its window takes it, and
