@@ -10,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "ui/control_accessible.h"
 #include "ui/qml_network_trust.h"
+#include "ui/sliced_incubation.h"
 #include "ui/text_input_accessible.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ void prepareQmlEngine(QQmlEngine& engine) {
     // What the views fetch themselves takes the app's trust, as every other request does.
     if (!engine.networkAccessManagerFactory())
         engine.setNetworkAccessManagerFactory(&appQmlNetworkFactory());
+    // What the views build asynchronously is built in slices short enough for a frame.
+    SlicedIncubationController::install(engine);
 }
 
 void prepareOffUiThread() {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <limits>
 
 namespace kx {
@@ -163,6 +164,15 @@ QQuickItem* nearestIn(QQuickItem* area, const QRectF& rect) {
         }
     }
     return best;
+}
+
+// Whether a part of the page is still being built over frames (an asynchronous Loader,
+// shown or not yet): the page's controls are not all there.
+bool stillBuilding(const QQuickItem* page) {
+    if (page->inherits("QQuickLoader") && page->property("status").toInt() == 2)
+        return true;
+    const QList<QQuickItem*> children = page->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return stillBuilding(child); });
 }
 
 // A page that finds no control this long after it came stops waiting for one.
@@ -376,6 +386,9 @@ bool FocusGuard::focusPage() {
     // A stack still moving its pages gives the focus to them as it ends.
     if (QQuickItem* stack = page->parentItem(); stack && stack->property("busy").toBool())
         return false;
+    // A page being built gives it once built, not to what stands in for it meanwhile.
+    if (stillBuilding(page))
+        return false;
     QQuickItem* target = nullptr;
     // The focus was last on this page and went away from it: mended as any loss.
     if (!m_recent.isEmpty() && m_recent.first().around.contains(page)) {
@@ -438,6 +451,9 @@ void FocusGuard::mend() {
     if (m_waitingPage && focusPage())
         return;
     if (focusRests(win))
+        return;
+    // The page coming is being built: the next check gives it the focus.
+    if (m_waitingPage && stillBuilding(m_waitingPage))
         return;
     if (QQuickItem* target = mendTarget())
         target->forceActiveFocus(Qt::OtherFocusReason);

@@ -5,6 +5,7 @@
 #include "main.h"
 #include "test_support.h"
 #include "ui/near_view.h"
+#include "ui/near_view_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,9 @@ QString QmlViewFixture::moving() const {
     if (QQmlIncubationController* incubation = m_view->engine()->incubationController();
         incubation && incubation->incubatingObjectCount() > 0)
         return QStringLiteral("%1 objects still being built").arg(incubation->incubatingObjectCount());
+    // Parts near view waiting for a frame with time to build them.
+    if (const int waiting = kx::NearViewGate::waitingCount(); waiting > 0)
+        return QStringLiteral("%1 parts near view still to be built").arg(waiting);
     // Behaviors, animations and popups hang off the object tree; popups' items and
     // items made by views sit in the visual tree: walk both from the window's root.
     QList<QObject*> pending{m_view->contentItem()};

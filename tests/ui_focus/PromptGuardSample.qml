@@ -4,7 +4,8 @@ import Korvanta
 
 // A keyboard window under a prompt guard: a navigation button beside a stack of pages,
 // a page with a row of switches that are built anew when one is toggled, a button that
-// opens a dialog, and a page to push over it.
+// opens a dialog, and a page to push over it; another page builds its part over frames,
+// a stand-in button showing meanwhile where a part's second button will stand.
 KxFocusGuard {
     id: guard
     objectName: "guard"
@@ -19,6 +20,7 @@ KxFocusGuard {
     function rebuildRows() { rows.model = 0; rows.model = 3; guard.rowsBuilt += 1 }
     function pushPage() { stack.push(nextPage) }
     function popPage() { stack.pop() }
+    function pushBuildingPage() { stack.push(buildingPage) }
 
     Button {
         objectName: "nav"
@@ -66,6 +68,50 @@ KxFocusGuard {
                 x: 20
                 y: 20
                 text: "Xem"
+            }
+        }
+    }
+
+    Component {
+        id: buildingPage
+        Item {
+            objectName: "building-page"
+            Button {
+                objectName: "building-stand-in"
+                visible: part.status !== Loader.Ready
+                x: 20
+                y: 300
+                text: "Quay lại"
+            }
+            Loader {
+                id: part
+                anchors.fill: parent
+                asynchronous: true
+                visible: status === Loader.Ready
+                sourceComponent: Item {
+                    Button {
+                        objectName: "built-first"
+                        x: 20
+                        y: 20
+                        text: "Xem"
+                    }
+                    Button {
+                        objectName: "built-second"
+                        x: 20
+                        y: 300
+                        text: "Tải về"
+                    }
+                    // Long to build: over a second, in slices, longer than the stack moves.
+                    Repeater {
+                        model: 400
+                        Item {
+                            Component.onCompleted: {
+                                const start = Date.now()
+                                while (Date.now() - start < 3) {}
+                            }
+                        }
+                    }
+                }
             }
         }
     }

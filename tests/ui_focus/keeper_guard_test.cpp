@@ -314,3 +314,12 @@ TEST_F(PromptGuardView, ANewPageTakesTheFocusAndAPageShownAgainGetsItsOwnBack) {
     QMetaObject::invokeMethod(fixture.root(), "popPage");
     EXPECT_TRUE(focusReaches("switch-2", 2000)) << focusedName().toStdString();
 }
+
+// A page that builds a part over frames takes the focus once the part is built, to its
+// first control, not to the stand-in shown meanwhile (which would hand it on to the
+// control that comes to stand where the stand-in stood).
+TEST_F(PromptGuardView, APageBeingBuiltTakesTheFocusOnceBuilt) {
+    item("nav")->forceActiveFocus();
+    QMetaObject::invokeMethod(fixture.root(), "pushBuildingPage");
+    EXPECT_TRUE(focusReaches("built-first", 5000)) << focusedName().toStdString();
+}

@@ -329,15 +329,23 @@ Item {
         model: root.withPlayer ? null : root.pageState.rows
         spacing: 8
         boundsBehavior: Flickable.DragOverBounds
+        // The list makes its header at once; the header's parts are made by a repeater,
+        // so that while the page is being built they are built with it, over frames.
         header: Column {
             width: list.width
-            spacing: 16
-            bottomPadding: 8
-            Hero {}
-            Info {}
-            Gallery {}
-            EpisodeHeader {}
-            NoEpisodes {}
+            Repeater {
+                model: 1
+                Column {
+                    width: list.width
+                    spacing: 16
+                    bottomPadding: 8
+                    Hero {}
+                    Info {}
+                    Gallery {}
+                    EpisodeHeader {}
+                    NoEpisodes {}
+                }
+            }
         }
         delegate: Entry {
             required property var model

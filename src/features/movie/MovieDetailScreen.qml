@@ -1,9 +1,9 @@
 import QtQuick
 import Korvanta
 
-// "/phim/:alias": the title page. While the title loads the layout's skeleton shows, on
-// failure the error view, then the phone or desktop page; on TV the TV page, which shows
-// its own loading and error states.
+// "/phim/:alias": the title page. While the title loads (and its page is built) the
+// layout's skeleton shows, on failure the error view, then the phone or desktop page; on
+// TV the TV page, which shows its own loading and error states.
 Item {
     id: root
     objectName: "movie-detail-screen"
@@ -19,20 +19,28 @@ Item {
     }
     Component.onCompleted: detailState.open()
 
+    // A layout's page, loaded by its address and built over several frames: its types
+    // load and its objects are made without holding the UI thread for longer than a
+    // frame, and it shows once whole.
+    component PageLoader: Loader {
+        readonly property bool shown: status === Loader.Ready
+        anchors.fill: parent
+        asynchronous: true
+        visible: shown
+    }
+
     LayoutSwitch {
         anchors.fill: parent
         phone: Component {
             Item {
-                Loader {
-                    anchors.fill: parent
+                PageLoader {
+                    id: phonePage
                     active: detailState.hasDetail
-                    sourceComponent: MovieDetailPhoneView {
-                        pageState: detailState
-                    }
+                    Component.onCompleted: setSource("MovieDetailPhoneView.qml", { pageState: detailState })
                 }
                 MovieDetailPhoneSkeleton {
                     width: parent.width
-                    visible: !detailState.hasDetail && !detailState.showsError
+                    visible: !phonePage.shown && !detailState.showsError
                 }
                 Loader {
                     anchors.fill: parent
@@ -46,16 +54,14 @@ Item {
         }
         desktop: Component {
             Item {
-                Loader {
-                    anchors.fill: parent
+                PageLoader {
+                    id: desktopPage
                     active: detailState.hasDetail
-                    sourceComponent: MovieDetailDesktopView {
-                        pageState: detailState
-                    }
+                    Component.onCompleted: setSource("MovieDetailDesktopView.qml", { pageState: detailState })
                 }
                 MovieDetailDesktopSkeleton {
                     anchors.fill: parent
-                    visible: !detailState.hasDetail && !detailState.showsError
+                    visible: !desktopPage.shown && !detailState.showsError
                     canPop: detailState.canPop
                     onBack: detailState.detailScreen.back()
                 }
@@ -71,8 +77,9 @@ Item {
             }
         }
         tv: Component {
-            TvMovieDetailView {
-                pageState: detailState
+            PageLoader {
+                focus: true
+                Component.onCompleted: setSource("TvMovieDetailView.qml", { pageState: detailState })
             }
         }
     }

@@ -55,7 +55,8 @@ FocusScope {
         objectName: "tv-detail-loading"
         anchors.fill: parent
         anchors.margins: 48
-        visible: tv.status === "loading"
+        // Also while the page with the title's data is still being built.
+        visible: tv.status === "loading" || (tv.status === "data" && page.status !== Loader.Ready)
 
         Column {
             width: 420
@@ -115,10 +116,13 @@ FocusScope {
     }
 
     // ------------------------------------------------------------ page
+    // Built over several frames, and shown once whole.
     Loader {
         id: page
         anchors.fill: parent
         active: tv.status === "data"
+        asynchronous: true
+        visible: status === Loader.Ready
         focus: true
         sourceComponent: pageComponent
     }
@@ -195,13 +199,24 @@ FocusScope {
                         width: parent.width
                         height: Math.max(0, Math.min(implicitHeight, room))
                         visible: text !== "" && room >= font.pixelSize * 1.4
-                        text: tv.description
+                        // Only the first lines of a long text are laid out; a screen
+                        // reader reads it whole.
+                        text: descriptionLines.shown
+                        Accessible.name: descriptionLines.trimmed
                         color: Theme.textSynopsis
                         font.pixelSize: 15
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight
                         clip: true
+
+                        DetailDescriptionState {
+                            id: descriptionLines
+                            text: tv.description
+                            style: KxTextStyles.sized(KxTextStyles.body, 15)
+                            width: parent.width
+                            collapsedLines: 3
+                        }
                     }
                 }
 
