@@ -435,8 +435,16 @@ void FocusGuard::mend() {
         if (isModalHolder(at) && at->isVisible())
             return;
     }
-    if (m_waitingPage && focusPage())
-        return;
+    if (m_waitingPage) {
+        if (focusPage())
+            return;
+        // Still waiting for its page (a stack sliding it in): not mended where the old
+        // page had the focus, which would land in the middle of the new one.
+        if (m_waitingPage && !focusRests(win)) {
+            m_soon.start();
+            return;
+        }
+    }
     if (focusRests(win))
         return;
     if (QQuickItem* target = mendTarget())
