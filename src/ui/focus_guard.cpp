@@ -102,8 +102,12 @@ void polishAll(QQuickItem* item) {
 // Whether the item can be seen, as a screen reader tells: not faded out to nothing and
 // not inside a part that the accessibility tree hides (a box shrunk to nothing, say).
 // Such an item may hold the focus, but a reader then finds nothing focused.
+// A part drawn clear that shows as the focus enters it (`revealsOnFocus`, a player's
+// self-hiding bar) counts as seen.
 bool seen(const QQuickItem* item) {
     for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at->property("revealsOnFocus").toBool())
+            break;
         if (qFuzzyIsNull(at->opacity()))
             return false;
     }

@@ -222,6 +222,8 @@ Rectangle {
                     KxFocusWithin {
                         id: bottomBar
                         objectName: "shared-inline-bar"
+                        // The focus guard may give the focus back into it while hidden.
+                        readonly property bool revealsOnFocus: true
                         opacity: stateObject.controlsVisible ? 1 : 0
                         width: parent.width
                         height: stateObject.bottomBarHeight
