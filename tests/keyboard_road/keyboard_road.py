@@ -300,8 +300,10 @@ def settings_switch(app):
     """Settings opened from the account page take the focus, and Space on a switch row
     flips it with the focus kept there."""
     open_entry(app, "Tài khoản")
-    app.wait_shown("Cài đặt", "the account page")
-    app.settle(in_page, "the account page takes the focus")
+    # The phone's settings row lies below the first screen: Tab scrolls to it.
+    app.wait_shown("Cài đặt" if LAYOUT == "desktop" else "Gia hạn", "the account page")
+    # (The phone's bar entry of the page already shown keeps the focus.)
+    app.settle(in_page if LAYOUT == "desktop" else None, "the account page takes the focus")
     app.press_until(TAB, lambda n: in_page(n) and matches(n, "Cài đặt"), "to Cài đặt", limit=40)
     app.press(RETURN, what="opening Cài đặt", wait=PAGE_WAIT)
     app.wait_shown("Tự phát tập tiếp theo", "the settings page")
@@ -353,7 +355,7 @@ def vip_purchase(app):
 ROADS = {
     "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, player_keys,
                 vip_purchase, settings_switch, mark_read],
-    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question],
+    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch],
 }
 
 
