@@ -103,8 +103,12 @@ void polishAll(QQuickItem* item) {
 // Whether the item can be seen, as a screen reader tells: not faded out to nothing and
 // not inside a part that the accessibility tree hides (a box shrunk to nothing, say).
 // Such an item may hold the focus, but a reader then finds nothing focused.
+// A part drawn clear that shows as the focus enters it (`revealsOnFocus`, a player's
+// self-hiding bar) counts as seen.
 bool seen(const QQuickItem* item) {
     for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at->property("revealsOnFocus").toBool())
+            break;
         if (qFuzzyIsNull(at->opacity()))
             return false;
     }
@@ -448,8 +452,16 @@ void FocusGuard::mend() {
         if (isModalHolder(at) && at->isVisible())
             return;
     }
-    if (m_waitingPage && focusPage())
-        return;
+    if (m_waitingPage) {
+        if (focusPage())
+            return;
+        // Still waiting for its page (a stack sliding it in): not mended where the old
+        // page had the focus, which would land in the middle of the new one.
+        if (m_waitingPage && !focusRests(win)) {
+            m_soon.start();
+            return;
+        }
+    }
     if (focusRests(win))
         return;
     // The page coming is being built: the next check gives it the focus.

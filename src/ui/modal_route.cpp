@@ -1,6 +1,7 @@
 #include "ui/modal_route.h"
 
 #include "ui/focus_search.h"
+#include "ui/modal_watch.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
@@ -58,10 +59,10 @@ QCoro::Task<std::optional<QVariant>> showKxModal(QQuickItem* context, QUrl popup
     // The popup goes with the window; gone before an answer, it counts as dismissed.
     popup->setParent(window->contentItem());
     QObject::connect(popup.data(), &QObject::destroyed, &route, &ModalRoute::dismiss, Qt::QueuedConnection);
-    // A page no longer shown gets no answer.
+    // A page no longer shown gets no answer; one only hidden behind the modal still asks.
     QObject::connect(context, &QObject::destroyed, &route, &ModalRoute::dismiss);
     QObject::connect(context, &QQuickItem::visibleChanged, &route, [&route, context] {
-        if (!context->isVisible())
+        if (!context->isVisible() && !ModalWatch::hiddenByCover(context))
             route.dismiss();
     });
     // Closing gives the focus back to what had it, when the popup left it nowhere (a

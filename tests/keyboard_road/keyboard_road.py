@@ -21,7 +21,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from atspi_bus import Fault, pump  # noqa: E402
-from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matches, report_fault  # noqa: E402
+from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matches, player_frame, report_fault  # noqa: E402
 
 LAYOUT = os.environ.get("KORVANTA_ROAD_LAYOUT", "desktop")
 TAB, BACKTAB, RETURN, ESCAPE = "Tab", "shift+Tab", "Return", "Escape"
@@ -155,6 +155,36 @@ def vip_reminder(app):
 
 
 SIGN_OUT_QUESTION = "Đăng xuất khỏi máy này?"
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "menu item", "link", "page tab",
+                 "list item", "combo box", "text", "password text", "entry", "slider", "spin button", "label"}
+
+
+def alone_on_bus(app, modal, what):
+    """While a modal is up a screen reader finds it alone: nothing of the page or the
+    navigation behind it is shown on the bus (the window's menu bar aside)."""
+    for node in app.shown_nodes():
+        try:
+            if node.getRoleName() in CONTROL_ROLES and node.name and not is_below(node, modal) \
+                    and node.getRoleName() != "menu bar" and not within_role(node, "menu bar"):
+                raise Fault(f"{what}: {describe(node)} behind it is still on the bus")
+        except Fault:
+            raise
+        except Exception:
+            continue
+
+
+def within_role(node, role):
+    try:
+        at = node.parent
+        for _ in range(80):
+            if at is None:
+                return False
+            if at.getRoleName() == role:
+                return True
+            at = at.parent
+    except Exception:
+        return False
+    return False
 
 
 def sign_out_question(app):
@@ -169,6 +199,7 @@ def sign_out_question(app):
         raise Fault("the sign-out question is no dialog named by its title")
     inside = lambda node: is_below(node, dialogs[0])  # noqa: E731
     app.settle(lambda n: inside(n) and matches(n, "Hủy"), "the sign-out question starts on Hủy")
+    alone_on_bus(app, dialogs[0], "the sign-out question")
     for key in (TAB, TAB, BACKTAB):
         app.press(key, inside, f"{key} on the sign-out question")
     app.press(ESCAPE, what="Escape on the sign-out question")
@@ -190,8 +221,9 @@ def open_title(app):
 def play_episode(app):
     """An episode played from the title's page: the player plays in the page and the
     focus goes on to a control of it, not to the button that went out of sight."""
-    # The page opens on its watch button (the first episode, or the one to go on with).
-    app.settle("~Xem tập", "the title's page starts on its watch button")
+    # The page opens at its top; its watch button (the first episode, or the one to go
+    # on with) follows.
+    app.press_until(TAB, "~Xem tập", "to the title's watch button", limit=10)
     app.press(RETURN, what="playing an episode", wait=PAGE_WAIT)
     if not pump_until(lambda: app.showing_name("Thanh tiến độ"), PAGE_WAIT):
         raise Fault("playing an episode: no player is shown")
@@ -206,31 +238,97 @@ def checked(node):
         return None
 
 
+def slider_value(app, name):
+    for node in app.shown_nodes():
+        try:
+            if node.name == name and node.getRoleName() == "slider":
+                return node.queryValue().currentValue
+        except Exception:
+            continue
+    return None
+
+
+def slider_moves(app, name, key, before, what):
+    """The slider `name` tells another value after `key` (the outcome on the bus)."""
+    if not pump_until(lambda: slider_value(app, name) not in (None, before), FOCUS_WAIT):
+        raise Fault(f"{what}: {name!r} still tells {before} after {key}")
+
+
+def toward(app, name):
+    """Tab when the control `name` lies below the focus, else Shift+Tab."""
+    node, _ = app.focus_state()
+    target = next((n for n in app.shown_nodes() if n.name == name), None)
+    try:
+        here = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        there = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return TAB if there.y > here.y else BACKTAB
+    except Exception:
+        return TAB
+
+
 def player_keys(app):
-    """The player in the title's page: Return on another episode's row plays it with the
-    focus kept on the row. (The player's own bar hides while it plays, so whether Tab meets
-    it depends on the moment: its quality list is checked in-process.)"""
+    """The player in the title's page: Tab reaches its bar also while it plays (the focus
+    coming in shows it), a quality chosen from its list gives the focus back to a named
+    control, and Return on another episode's row plays it with the focus kept on the row."""
+    app.press_until(toward(app, "Chất lượng"), lambda n: in_page(n) and matches(n, "Chất lượng"), "to Chất lượng",
+                    limit=20)
+    app.press(RETURN, lambda n: "menu" in n.getRoleName(), "Return on Chất lượng: its list opens with the focus in it")
+    app.press("Down", what="Down in the quality list")
+    app.press(RETURN, in_page, "a quality chosen: the focus on a named control")
+    full_player(app)
     app.press_until(TAB, "~Tập 2,", "to the second episode's row", limit=40)
     app.press(RETURN, lambda n: matches(n, "~Tập 2,") and "đang phát" in (n.name or ""),
               "Return on the second episode's row: it plays, the focus kept on it", wait=PAGE_WAIT)
+
+
+def full_player(app):
+    """The small player's "Toàn màn hình" opens the full player with the focus on it,
+    named by what plays; its keys seek and step the volume, as its sliders tell; Escape
+    leaves it with the focus back on "Toàn màn hình"."""
+    app.press_until(TAB, lambda n: in_page(n) and matches(n, "Toàn màn hình"), "to Toàn màn hình", limit=6)
+    app.press(RETURN, player_frame, "Return on Toàn màn hình: the full player holds the focus", wait=PAGE_WAIT)
+    for key, slider in (("Down", "Âm lượng"), ("Up", "Âm lượng"), ("Left", "Thanh tiến độ")):
+        before = slider_value(app, slider)
+        app.press(key, player_frame, f"{key} in the full player")
+        slider_moves(app, slider, key, before, f"{key} in the full player")
+    app.press(ESCAPE, in_page, "Escape leaves the full player: the focus on the title's page", wait=PAGE_WAIT)
+    if not pump_until(lambda: not app.showing_name("Âm lượng"), PAGE_WAIT):
+        raise Fault("Escape in the full player: it is still shown")
 
 
 def settings_switch(app):
     """Settings opened from the account page take the focus, and Space on a switch row
     flips it with the focus kept there."""
     open_entry(app, "Tài khoản")
-    app.wait_shown("Cài đặt", "the account page")
-    app.settle(in_page, "the account page takes the focus")
+    # The phone's settings row lies below the first screen: Tab scrolls to it.
+    app.wait_shown("Cài đặt" if LAYOUT == "desktop" else "Gia hạn", "the account page")
+    # (The phone's bar entry of the page already shown keeps the focus.)
+    app.settle(in_page if LAYOUT == "desktop" else None, "the account page takes the focus")
     app.press_until(TAB, lambda n: in_page(n) and matches(n, "Cài đặt"), "to Cài đặt", limit=40)
     app.press(RETURN, what="opening Cài đặt", wait=PAGE_WAIT)
     app.wait_shown("Tự phát tập tiếp theo", "the settings page")
-    app.settle(in_page, "the settings page takes the focus")
+    # A new page starts at its top: its first control, not the row standing where the
+    # account page's link stood.
+    app.settle(lambda n: in_page(n) and matches(n, "Quay lại" if LAYOUT == "desktop" else "~"),
+               "the settings page takes the focus on its first control")
     row = app.press_until(TAB, "Tự phát tập tiếp theo", "to the autoplay switch", limit=40)
     before = checked(row)
     for flip in (1, 2):
         row = app.press("space", "Tự phát tập tiếp theo", f"Space {flip} on the autoplay switch")
         if not pump_until(lambda: checked(row) == (before if flip == 2 else not before), FOCUS_WAIT):
             raise Fault(f"Space {flip} on the autoplay switch: its checked state did not flip")
+
+
+def mark_read(app):
+    """The notifications: "Đánh dấu đã đọc" marks them all read (no row tells "Chưa đọc"
+    any more) and the focus stays on a named control of the page."""
+    open_entry(app, "Thông báo")
+    app.wait_shown("Đánh dấu đã đọc", "the notifications page")
+    app.settle(in_page, "the notifications page takes the focus")
+    app.press_until(TAB, lambda n: in_page(n) and matches(n, "Đánh dấu đã đọc"), "to Đánh dấu đã đọc", limit=10)
+    app.press(RETURN, in_page, "Đánh dấu đã đọc: the focus on the page")
+    if not pump_until(lambda: not any(n.startswith("Chưa đọc") for n in app.names()), PAGE_WAIT):
+        raise Fault("Đánh dấu đã đọc: a notification still tells Chưa đọc")
 
 
 QR_HINT = 'Bấm "Tạo mã QR" để hiện mã chuyển khoản.'
@@ -256,8 +354,8 @@ def vip_purchase(app):
 
 ROADS = {
     "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, player_keys,
-                vip_purchase, settings_switch],
-    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question],
+                vip_purchase, settings_switch, mark_read],
+    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch],
 }
 
 

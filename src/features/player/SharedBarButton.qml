@@ -13,6 +13,9 @@ AbstractButton {
     height: 44
     Accessible.role: Accessible.Button
     Accessible.onPressAction: clicked()
+    // Enter presses it as a click does (Space is the button's own key).
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.name: label
     KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
     hoverEnabled: true

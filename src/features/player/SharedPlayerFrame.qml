@@ -215,18 +215,19 @@ Rectangle {
                         label: "Bỏ qua giới thiệu"
                         onTapped: stateObject.skipIntro()
                     }
-                    // The hidden bar keeps its room: the skip button stays above it and
-                    // never takes the spot of a bar button about to show.
-                    Item {
-                        visible: !bottomBar.visible
-                        width: parent.width
-                        height: stateObject.bottomBarHeight
-                    }
-                    Item {
+                    // The hidden bar is only drawn clear: it keeps its room (the skip
+                    // button stays above it and never takes the spot of a bar button about
+                    // to show) and its place on the Tab chain, and the focus coming in
+                    // shows it.
+                    KxFocusWithin {
                         id: bottomBar
-                        visible: stateObject.controlsVisible
+                        objectName: "shared-inline-bar"
+                        // The focus guard may give the focus back into it while hidden.
+                        readonly property bool revealsOnFocus: true
+                        opacity: stateObject.controlsVisible ? 1 : 0
                         width: parent.width
                         height: stateObject.bottomBarHeight
+                        onFocusInsideChanged: stateObject.focusInBar(focusInside)
                         HoverHandler {
                             onHoveredChanged: stateObject.pointerOverBar(hovered)
                         }
@@ -281,6 +282,18 @@ Rectangle {
                                     onClicked: stateObject.openFullscreen()
                                 }
                             }
+                        }
+                        // While the bar is hidden a press on it is a press on the picture,
+                        // not on a button no one sees.
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: !stateObject.controlsVisible
+                            onPressed: mouse => {
+                                const at = mapToItem(playing, mouse.x, mouse.y)
+                                stateObject.doubleTapDown(at.x, at.y)
+                            }
+                            onClicked: stateObject.tap()
+                            onDoubleClicked: stateObject.doubleTap(playing.width)
                         }
                     }
                 }

@@ -6,6 +6,9 @@ import Korvanta
 // of its icon. Its touch area is at least 44 square.
 AbstractButton {
     id: round
+    // Enter presses it as a click does (Space is the button's own key).
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     property string label
     property string svg
     property real size: 36

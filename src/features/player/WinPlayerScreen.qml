@@ -37,10 +37,10 @@ VideoOverlayScope {
         id: focusNode
         anchors.fill: parent
         focus: true
-        // With the controls hidden it holds the focus: a screen reader names what plays.
-        // With them shown it is no control of its own (they lie over it).
+        // It holds the focus while the player's keys act (the controls shown or not): a
+        // screen reader names what plays.
         Accessible.role: Accessible.Pane
-        Accessible.name: root.screen.controlsShown ? "" : root.screen.frameName
+        Accessible.name: root.screen.frameName
         Keys.onPressed: event => { event.accepted = root.screen.blocksFocusKey(event.key) }
     }
 

@@ -66,7 +66,7 @@ SharedPlayerFrameState::SharedPlayerFrameState(QObject* parent) : ScreenViewStat
     m_singleTapTimer.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
         // Leaving the bar starts the timer again.
-        if (m_dragFraction || m_pointerOverBar)
+        if (m_dragFraction || m_pointerOverBar || m_focusInBar)
             return;
         // A menu or dialog over the frame's route: wait for it.
         if (!routeOnTop()) {
@@ -300,13 +300,24 @@ void SharedPlayerFrameState::pointerOverBar(bool over) {
         scheduleHide();
 }
 
+void SharedPlayerFrameState::focusInBar(bool inside) {
+    if (m_focusInBar == inside)
+        return;
+    m_focusInBar = inside;
+    if (inside)
+        poke();
+    else if (m_controlsShown)
+        scheduleHide();
+}
+
 void SharedPlayerFrameState::tap() {
     // A single tap waits until it can no longer become a double tap.
     m_singleTapTimer.start();
 }
 
 void SharedPlayerFrameState::runSingleTap() {
-    if (m_controlsShown && status().state == PlayerState::playing) {
+    // A focused bar control never hides under the keyboard.
+    if (m_controlsShown && status().state == PlayerState::playing && !m_focusInBar) {
         m_hideTimer.stop();
         m_controlsShown = false;
         emit changed();

@@ -188,6 +188,9 @@ public:
     // place would go to the skip-intro button, and a click meant for a bar button would
     // skip the intro instead.
     Q_INVOKABLE void pointerOverBar(bool over);
+    // The keyboard focus entering the bottom bar shows the controls, and they stay while
+    // it is inside, as under the pointer.
+    Q_INVOKABLE void focusInBar(bool inside);
 
 signals:
     void changed();
@@ -225,6 +228,7 @@ private:
 
     bool m_controlsShown = true;
     bool m_pointerOverBar = false;
+    bool m_focusInBar = false;
     QTimer m_hideTimer;
     QTimer m_flashTimer;
     QTimer m_noticeTimer;
