@@ -49,7 +49,7 @@ held() {
 variant() { # shellcheck disable=SC2046  (each variant is a list of assignments)
   held env $(assignments "$1") "$(program "$1")"; }
 # One run left out: the first one signed in also fetches the pictures into the disk cache.
-variant "$VARIANT_A" >/dev/null
+variant "$VARIANT_A" >/dev/null || true
 for i in $(seq "$RUNS"); do
   a="$(variant "$VARIANT_A")" || continue
   b="$(variant "$VARIANT_B")" || continue
