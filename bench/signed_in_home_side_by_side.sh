@@ -33,7 +33,7 @@ program() { local word; for word in $1; do case "$word" in HOST=*) echo "${word#
 held() {
   local out="$WORK/held.out" pid ms=""
   : >"$out"
-  "$@" >"$out" 2>/dev/null &
+  "$@" >"$out" 2>"$WORK/held.err" &
   pid=$!
   for _ in $(seq 600); do
     ms="$(sed -n 's/.* after \([0-9]*\) ms/\1/p' "$out" | tail -n1)"
@@ -41,7 +41,13 @@ held() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$ms" ] || { echo "$* did not settle" >&2; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 1; }
+  if [ -z "$ms" ]; then
+    echo "$* did not settle; the end of its error stream:" >&2
+    tail -n 5 "$WORK/held.err" >&2
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
+  fi
   sleep "$SETTLE_SEC"
   echo "$ms $(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")"
   kill "$pid"; wait "$pid" 2>/dev/null || true
