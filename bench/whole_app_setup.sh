@@ -5,7 +5,7 @@
 cd "$ROOT"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/korvanta-ccache}"
 cmake --preset bench >/dev/null
-cmake --build --preset bench --parallel "$(nproc)" --target korvanta korvanta-devservice bare_window_bench >/dev/null
+cmake --build --preset bench --parallel 4 --target korvanta korvanta-devservice bare_window_bench >/dev/null
 BUILD="$ROOT/build/bench"
 
 WORK="$(mktemp -d)"

@@ -13,13 +13,14 @@
 
 namespace kx {
 
+// The same on the given pool (one that bounds how many such jobs run at once).
 template <typename F>
-auto runOnWorker(F work) -> QFuture<std::invoke_result_t<F>> {
+auto runOnWorker(QThreadPool& pool, F work) -> QFuture<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool.start([promise, work = std::move(work)]() mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 work();
@@ -31,6 +32,11 @@ auto runOnWorker(F work) -> QFuture<std::invoke_result_t<F>> {
         promise->finish();
     });
     return future;
+}
+
+template <typename F>
+auto runOnWorker(F work) -> QFuture<std::invoke_result_t<F>> {
+    return runOnWorker(*QThreadPool::globalInstance(), std::move(work));
 }
 
 }  // namespace kx

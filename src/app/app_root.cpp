@@ -107,6 +107,7 @@ void AppRoot::ready(const StartupServices& services) {
         return self && self->m_container ? self->m_container->read(routerProvider) : nullptr;
     });
     reportFirstPageWhenAsked(window);
+    reportHomeSettledWhenAsked(window);
 }
 
 }  // namespace kx

@@ -17,6 +17,11 @@ void whenFirstPageShown(QQuickWindow& window, std::function<void()> then);
 // Does nothing unless the variable is set.
 void reportFirstPageWhenAsked(QQuickWindow& window);
 
+// For the signed-in home's timing only: with KORVANTA_REPORT_HOME_SETTLED set, prints how
+// long after the process began the first frame showed the home signed in with its lists,
+// its continue row and every picture in view loaded (no placeholder left in view).
+void reportHomeSettledWhenAsked(QQuickWindow& window);
+
 // For start-up timing only: with KORVANTA_STARTUP_TRACE set, prints to the error stream
 // how long after the process began the start-up reached `step`.
 void traceStartup(const char* step);

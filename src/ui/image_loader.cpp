@@ -48,6 +48,7 @@ struct ImageLoader::Download {
 ImageLoader::ImageLoader(std::shared_ptr<http::HttpTransport> transport, ImageLoaderOptions options)
     : m_transport(std::move(transport)), m_options(std::move(options)) {
     m_memory.setMaxCost(int(std::min<qint64>(m_options.memoryCacheBytes / 1024, INT_MAX)));
+    m_decoders.setMaxThreadCount(2);
     forgetDiskCache();
 }
 
@@ -90,7 +91,7 @@ QCoro::Task<QImage> ImageLoader::load(QString url, std::optional<int> decodeWidt
     QCoro::Task<QByteArray> fetching = bytesOf(*address);
     const QByteArray bytes = co_await std::move(fetching);
     auto decode = [bytes, decodeWidth] { return decodePicture(bytes, decodeWidth); };
-    QFuture<QImage> decoding = runOnWorker(std::move(decode));
+    QFuture<QImage> decoding = runOnWorker(m_decoders, std::move(decode));
     QImage image = co_await decoding;
     if (image.isNull()) {
         // Whatever was stored is no picture: fetch it afresh next time.

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -73,6 +74,9 @@ private:
     std::unique_ptr<QNetworkDiskCache> m_disk;
     QCache<QString, QImage> m_memory;  // cost in KiB
     QHash<QString, std::shared_ptr<Download>> m_downloads;
+    // Two pictures at most are decoded at once: each decode holds the whole source picture
+    // for a while, and every thread keeps a heap of its own.
+    QThreadPool m_decoders;
 };
 
 // The disk cache's folder of the app's loader: the app's cache folder and "/images";

@@ -66,51 +66,92 @@ void PusherSocketDeleter::operator()(QWebSocket* socket) const {
         socket->deleteLater();
 }
 
+namespace {
+
+// Set once a handshake under the added roots alone was refused: from then on every socket
+// trusts all of its trust's roots.
+bool g_platformRootsNeeded = false;
+
+// Opens one socket to `url`. With `addedRootsOnly`, under a trust that adds roots to the
+// platform's (a development CA), it first trusts the added roots alone, as the service
+// client does: a host whose chain ends at one of them never has the platform's hundred-odd
+// roots read. A handshake refused there is tried once more with all of them.
+void openPusherSocket(const http::TlsTrust& trust, const QUrl& url, std::function<void(PusherSocket)> done,
+                      bool addedRootsOnly) {
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest);
+    // Only the first outcome counts; the hooks go once it is known.
+    struct Pending {
+        std::function<void(PusherSocket)> done;
+        QMetaObject::Connection opened;
+        QMetaObject::Connection failed;
+        QMetaObject::Connection refused;
+        bool certificateRefused = false;
+        bool finished = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    const auto unhook = [pending] {
+        QObject::disconnect(pending->opened);
+        QObject::disconnect(pending->failed);
+        QObject::disconnect(pending->refused);
+    };
+    auto finish = [pending, unhook](QWebSocket* socket, bool ok) {
+        if (std::exchange(pending->finished, true))
+            return;
+        unhook();
+        PusherSocket handed(socket);
+        if (!ok)
+            handed.reset();
+        auto callback = std::move(pending->done);
+        try {
+            callback(std::move(handed));
+        } catch (...) {
+            qCWarning(lcPusher) << "socket callback failed";
+        }
+    };
+    pending->opened = QObject::connect(socket, &QWebSocket::connected, socket, [socket, finish] { finish(socket, true); });
+    pending->refused = QObject::connect(socket, &QWebSocket::sslErrors, socket,
+                                        [pending](const QList<QSslError>&) { pending->certificateRefused = true; });
+    pending->failed = QObject::connect(
+        socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+        [socket, finish, unhook, pending, trust, url, addedRootsOnly](QAbstractSocket::SocketError) {
+            if (!addedRootsOnly || !pending->certificateRefused || pending->finished) {
+                finish(socket, false);
+                return;
+            }
+            pending->finished = true;
+            unhook();
+            g_platformRootsNeeded = true;
+            socket->deleteLater();
+            openPusherSocket(trust, url, std::move(pending->done), false);
+        });
+    if (!url.isValid()) {
+        QTimer::singleShot(0, socket, [socket, finish] { finish(socket, false); });
+        return;
+    }
+    if (addedRootsOnly) {
+        socket->setSslConfiguration(http::TlsTrust::only(trust.extraRoots()).configuration());
+        socket->open(url);
+        return;
+    }
+    const auto open = [socket, trust, url] {
+        socket->setSslConfiguration(trust.configuration());
+        socket->open(url);
+    };
+    // A trust that lists the platform's roots has them read on a worker first, so
+    // that this thread does not read them; a socket gone meanwhile opens nothing.
+    QFuture<void> reading = trust.rootsRead();
+    if (reading.isFinished())
+        open();
+    else
+        reading.then(socket, open);
+}
+
+}  // namespace
+
 PusherConnector websocketConnector(http::TlsTrust trust) {
     return [trust](const QUrl& url, std::function<void(PusherSocket)> done) {
-        auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest);
-        // Only the first outcome counts; both hooks go once it is known.
-        struct Pending {
-            std::function<void(PusherSocket)> done;
-            QMetaObject::Connection opened;
-            QMetaObject::Connection failed;
-            bool finished = false;
-        };
-        auto pending = std::make_shared<Pending>();
-        pending->done = std::move(done);
-        auto finish = [pending](QWebSocket* socket, bool ok) {
-            if (std::exchange(pending->finished, true))
-                return;
-            QObject::disconnect(pending->opened);
-            QObject::disconnect(pending->failed);
-            PusherSocket handed(socket);
-            if (!ok)
-                handed.reset();
-            auto callback = std::move(pending->done);
-            try {
-                callback(std::move(handed));
-            } catch (...) {
-                qCWarning(lcPusher) << "socket callback failed";
-            }
-        };
-        pending->opened = QObject::connect(socket, &QWebSocket::connected, socket, [socket, finish] { finish(socket, true); });
-        pending->failed = QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
-                                           [socket, finish](QAbstractSocket::SocketError) { finish(socket, false); });
-        if (!url.isValid()) {
-            QTimer::singleShot(0, socket, [socket, finish] { finish(socket, false); });
-            return;
-        }
-        const auto open = [socket, trust, url] {
-            socket->setSslConfiguration(trust.configuration());
-            socket->open(url);
-        };
-        // A trust that lists the platform's roots has them read on a worker first, so
-        // that this thread does not read them; a socket gone meanwhile opens nothing.
-        QFuture<void> reading = trust.rootsRead();
-        if (reading.isFinished())
-            open();
-        else
-            reading.then(socket, open);
+        openPusherSocket(trust, url, std::move(done), trust.listsPlatformRoots() && !g_platformRootsNeeded);
     };
 }
 

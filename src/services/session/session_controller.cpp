@@ -7,6 +7,8 @@
 #include "core/session/signed_in_user_id.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
+#include "platform/async/completion.h"
+#include "platform/async/spawn.h"
 #include "services/session/auth_providers.h"
 #include "services/session/session_cache.h"
 #include "services/session/user_data_cleanup.h"
@@ -120,12 +122,19 @@ QCoro::Task<SessionState> SessionController::build(Ref& ref) {
     } catch (...) {
         pair.reset();
     }
-    auto migration = deps.cleanup->migrateLegacyKeys(pair.has_value());
-    co_await std::move(migration);
+    // The legacy keys move on their own (the first database access opens the database),
+    // so that the session check goes out meanwhile; the session is told once both end.
+    const std::shared_ptr<Completion> moved = Completion::make();
+    m_legacyKeysMoved = moved;
+    spawn(deps.cleanup->migrateLegacyKeys(pair.has_value()), [moved] { moved->complete(); },
+          [moved](std::exception_ptr) { moved->complete(); });
     if (pair) {
         auto check = verify();
-        co_return co_await std::move(check);
+        SessionState state = co_await std::move(check);
+        co_await *moved;
+        co_return state;
     }
+    co_await *moved;
     auto retry = deps.cleanup->retryPending(true);
     co_await std::move(retry);
     co_return SignedOut::atStartUp();
@@ -286,6 +295,8 @@ QCoro::Task<> SessionController::toSignedOut(SignOutReason reason) {
 QCoro::Task<> SessionController::clearUserData() {
     auto self = keepAlive<SessionController>();
     const Services deps = services();
+    if (const std::shared_ptr<Completion> moved = m_legacyKeysMoved)
+        co_await *moved;
     try {
         co_await deps.cache->clear();
     } catch (...) {

@@ -20,6 +20,8 @@
 
 namespace kx {
 
+class Completion;
+
 class ApiException;
 class AppDatabase;
 class NetworkInfoChanges;
@@ -90,6 +92,9 @@ private:
     bool m_revalidating = false;
     std::optional<QString> m_passwordForQuestion;
     QMetaObject::Connection m_signedOutConnection;
+    // Ends once the legacy per-user keys of the latest start-up have moved; clearing the
+    // user's data waits for it, so that nothing moved afterwards outlives a sign-out.
+    std::shared_ptr<Completion> m_legacyKeysMoved;
 };
 
 extern const AsyncNotifierProvider<SessionController> sessionControllerProvider;
