@@ -373,6 +373,30 @@ def sweep_sign_in_steps(app, sweep_run):
         ask("sign out")
 
 
+def alone_shown(app, inside, what):
+    """While a modal is up a reader finds it alone: no control outside the dialog around
+    `inside` is shown (the window's menu bar aside)."""
+    dialog = inside
+    while dialog is not None and dialog.getRole() != pyatspi.ROLE_DIALOG:
+        dialog = dialog.parent
+    if dialog is None:
+        raise Fault(f"{what}: {label(inside)!r} lies in no dialog")
+    for node, path in walk(app):
+        try:
+            role = node.getRole()
+            if not node.name or not pressable(node, role) or role == pyatspi.ROLE_MENU_BAR:
+                continue
+            at = node.parent
+            while at is not None and at != dialog and at.getRole() != pyatspi.ROLE_MENU_BAR:
+                at = at.parent
+            if at is None:
+                raise Fault(f"{what}: {label(node)!r} ({node.getRoleName()}) behind it is still shown")
+        except Fault:
+            raise
+        except Exception:
+            continue
+
+
 def wait_gone(app, wanted, timeout=DEADLINE):
     end = time.monotonic() + timeout
     while find(app, wanted) is not None:
@@ -415,6 +439,8 @@ def road(app):
     # The shop: an item bought after its confirmation.
     step("Tụ Bảo Các opened", lambda: press(wait_for(app, "push button:Tụ Bảo Các")))
     step("Hộ Thân Ngọc bought", lambda: press(wait_for(app, "push button:Luyện hóa Hộ Thân Ngọc")))
+    step("the confirmation alone on the bus",
+         lambda: alone_shown(app, wait_for(app, "push button:Xác nhận"), "the purchase confirmation"))
     step("purchase confirmed", lambda: press(wait_for(app, "push button:Xác nhận")))
     step("purchase told", lambda: wait_for(app, "~Đã mua Hộ Thân Ngọc"))
 
