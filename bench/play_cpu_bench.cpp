@@ -423,7 +423,15 @@ TEST_F(PlayCpu, FullScreenPlayerAgainstMpv) {
     startOnHomePage();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(playInline());
-    ASSERT_TRUE(clickInlineControl(QStringLiteral("shared-inline-fullscreen")));
+    const auto [state, frame] = sharedScreen(false);
+    ASSERT_TRUE(state && frame);
+    if (!state->property("controlsVisible").toBool())
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          frame->mapToScene(QPointF(frame->width() * 0.25, frame->height() * 0.3)).toPoint());
+    QQuickItem* full = nullptr;
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return (full = kxtest::visibleInWindow(*window, QStringLiteral("shared-inline-fullscreen"))); }, 10000));
+    kxtest::clickItem(window.get(), full);
     ASSERT_TRUE(kxtest::runUntil([&] { return placement() == QStringLiteral("fullscreen"); }, 20000))
         << qPrintable(describe());
     ASSERT_TRUE(kxtest::runUntil([&] { return sharedScreen(true).first != nullptr; }, 20000));
