@@ -11,9 +11,13 @@ VideoOverlayRegion {
     property real playerHeight: 0
     objectName: "bottom-bar"
     height: bottomStack.implicitHeight + 24
+    // Its fill and controls are not drawn once the column has slid out (the bar keeps its
+    // place in the column): the window then draws only the video at each frame.
+    readonly property bool drawn: root.screen.controlsShown || root.sliding
     Rectangle {
         anchors.fill: parent
         color: "#99000000"
+        visible: root.drawn
     }
     TapHandler {
         gesturePolicy: TapHandler.DragThreshold
@@ -25,6 +29,7 @@ VideoOverlayRegion {
         y: 12
         width: parent.width - 32
         spacing: 4
+        visible: root.drawn
 
         WinPlayerSeekRow {
             screen: root.screen

@@ -10,7 +10,9 @@ VideoOverlayRegion {
     objectName: "top-bar"
     height: 72
     y: root.shown ? 0 : -90
-    Behavior on y { NumberAnimation { duration: 180 } }
+    Behavior on y { NumberAnimation { id: slide; duration: 180 } }
+    // Not drawn once it has slid out: the window then draws only the video at each frame.
+    visible: root.shown || slide.running
     Rectangle {
         anchors.fill: parent
         color: "#99000000"

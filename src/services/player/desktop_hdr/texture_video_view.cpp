@@ -74,6 +74,7 @@ void TextureVideoView::makeSurfaceWhenArmed() {
     m_direct->setSize(size());
     m_direct->setVisible(false);
     followWindow(window());
+    update();
     Q_EMIT showsPictureChanged();
 }
 
@@ -93,8 +94,6 @@ void TextureVideoView::chooseDrawing() {
     m_direct->setVisible(direct);
     m_surface->setVisible(!direct);
     updatePicture();
-    // The black box under the picture is left out while libmpv fills the window.
-    update();
 }
 
 void TextureVideoView::updatePicture() {
@@ -127,7 +126,9 @@ void TextureVideoView::leaveFullScreen() {
 }
 
 QSGNode* TextureVideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    if (m_drawsDirect) {
+    // Either way of drawing the picture sets every pixel of the view: black under it would
+    // only be painted over.
+    if (m_surface) {
         delete old;
         return nullptr;
     }
