@@ -1,10 +1,12 @@
 // Where the controls a person sees lie: every visible item under a root that a screen
-// reader names, with its rectangle in the window, and the checks that no two of them lie
+// reader names, but a pane (a frame the controls lie over, such as the player's focus
+// holder), with its rectangle in the window, and the checks that no two of them lie
 // on one another and that none reaches out of the window.
 #pragma once
 
 #include "input_events.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QRectF>
 #include <QStringList>
@@ -38,7 +40,7 @@ inline std::vector<NamedControl> namedControls(const QQuickItem* root) {
         if (!item->isVisible())
             continue;
         const QString name = accessibleName(item);
-        if (!name.isEmpty() && drawnAtAll(item))
+        if (!name.isEmpty() && accessibleRole(item) != QAccessible::Pane && drawnAtAll(item))
             found.push_back({name, item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), item});
         for (const QQuickItem* child : item->childItems())
             pending.append(child);

@@ -53,13 +53,26 @@ inline QQuickItem* visibleInWindow(QQuickWindow& window, const QString& name) {
 
 // An item's accessible name as a screen reader reads it; empty when it has none. Reads
 // the attached object only where the view made one, so looking never adds one.
-inline QString accessibleName(const QQuickItem* item) {
+// The item's Accessible attached object, or null when QML gave it none.
+inline const QObject* accessibleAttached(const QQuickItem* item) {
     for (const QObject* child : item->children()) {
         if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
-            return child->property("name").toString();
+            return child;
     }
-    return {};
+    return nullptr;
 }
+
+inline QString accessibleName(const QQuickItem* item) {
+    const QObject* attached = accessibleAttached(item);
+    return attached ? attached->property("name").toString() : QString();
+}
+
+// The role a screen reader is told (QAccessible::Role), or NoRole without one.
+inline int accessibleRole(const QQuickItem* item) {
+    const QObject* attached = accessibleAttached(item);
+    return attached ? attached->property("role").toInt() : 0;
+}
+
 
 inline QPoint centreOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

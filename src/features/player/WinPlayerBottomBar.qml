@@ -12,12 +12,13 @@ VideoOverlayRegion {
     objectName: "bottom-bar"
     height: bottomStack.implicitHeight + 24
     // Its fill and controls are not drawn once the column has slid out (the bar keeps its
-    // place in the column): the window then draws only the video at each frame.
+    // place in the column): the window then draws only the video at each frame. Opacity,
+    // not visibility, so that a control holding the focus keeps it and stays on the bus.
     readonly property bool drawn: root.screen.controlsShown || root.sliding
     Rectangle {
         anchors.fill: parent
         color: "#99000000"
-        visible: root.drawn
+        opacity: root.drawn ? 1 : 0
     }
     TapHandler {
         gesturePolicy: TapHandler.DragThreshold
@@ -29,7 +30,7 @@ VideoOverlayRegion {
         y: 12
         width: parent.width - 32
         spacing: 4
-        visible: root.drawn
+        opacity: root.drawn ? 1 : 0
 
         WinPlayerSeekRow {
             screen: root.screen

@@ -12,7 +12,8 @@ VideoOverlayRegion {
     y: root.shown ? 0 : -90
     Behavior on y { NumberAnimation { id: slide; duration: 180 } }
     // Not drawn once it has slid out: the window then draws only the video at each frame.
-    visible: root.shown || slide.running
+    // Opacity, not visibility, so that "Quay lại" holding the focus keeps it.
+    opacity: root.shown || slide.running ? 1 : 0
     Rectangle {
         anchors.fill: parent
         color: "#99000000"
