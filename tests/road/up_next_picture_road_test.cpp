@@ -10,6 +10,8 @@
 #include "ui/nav/routes.h"
 
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QProcess>
 
 namespace {
@@ -163,11 +165,21 @@ TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     ASSERT_NE(hero, nullptr) << "route " << route().toStdString();
     click(hero);
     ASSERT_TRUE(runUntil([&] { return route().startsWith(QStringLiteral("/phim/")); })) << route().toStdString();
-    // The table's first episode, which has a next one, scrolled into view.
+    // The table's first episode, which has a next one, scrolled into view: the topmost
+    // row once the page is whole, since the page is made over several frames and its rows
+    // not in their order.
     QQuickItem* firstRow = nullptr;
     ASSERT_TRUE(runUntil([&] {
-        firstRow = visibleInWindow(*window, [](QQuickItem* item) {
-            return item->objectName().startsWith(QStringLiteral("episode-row-"));
+        const QQmlEngine* engine = qmlEngine(window->contentItem()->childItems().value(0));
+        if (anyStackBusy() || (engine && engine->incubationController() &&
+                               engine->incubationController()->incubatingObjectCount() > 0))
+            return false;
+        firstRow = nullptr;
+        visibleInWindow(*window, [&firstRow](QQuickItem* item) {
+            if (item->objectName().startsWith(QStringLiteral("episode-row-")) &&
+                (!firstRow || item->mapToScene(QPointF()).y() < firstRow->mapToScene(QPointF()).y()))
+                firstRow = item;
+            return false;
         });
         return firstRow != nullptr;
     })) << "no episode rows";
@@ -182,6 +194,7 @@ TEST_F(UpNextPictureRoad, TheNextEpisodeOfferedAtTheEndPlaysWithItsPicture) {
     ASSERT_TRUE(QRectF(QPointF(), window->size()).contains(kxtest::centreOf(firstRow))) << "the row is not in view";
     click(firstRow);
     ASSERT_TRUE(runUntil([&] { return placement() == QStringLiteral("inline"); })) << placement().toStdString();
+
     ASSERT_TRUE(framePlays(QStringLiteral("shared-inline-frame")));
     ASSERT_TRUE(waitForPicture(QStringLiteral("shared-inline-frame")));
     takeTheNextAtTheEnd(QStringLiteral("shared-inline-frame"), "inline");

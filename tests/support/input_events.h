@@ -51,9 +51,8 @@ inline QQuickItem* visibleInWindow(QQuickWindow& window, const QString& name) {
     return visibleInWindow(window, [&name](QQuickItem* item) { return item->objectName() == name; });
 }
 
-// An item's accessible name as a screen reader reads it; empty when it has none. Reads
-// the attached object only where the view made one, so looking never adds one.
-// The item's Accessible attached object, or null when QML gave it none.
+// The item's Accessible attached object, or null where the view made none: looking never
+// adds one.
 inline const QObject* accessibleAttached(const QQuickItem* item) {
     for (const QObject* child : item->children()) {
         if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
@@ -62,6 +61,7 @@ inline const QObject* accessibleAttached(const QQuickItem* item) {
     return nullptr;
 }
 
+// An item's accessible name as a screen reader reads it; empty when it has none.
 inline QString accessibleName(const QQuickItem* item) {
     const QObject* attached = accessibleAttached(item);
     return attached ? attached->property("name").toString() : QString();

@@ -5,6 +5,9 @@ import Korvanta
 // A button of the shared player's bottom bar; the subtitle one draws its own icon.
 AbstractButton {
     id: bar
+    // Tab reaches it, a click does not take the keyboard focus: the bar then hides after
+    // a click as it does once the pointer leaves, and only a keyboard user's focus holds it.
+    focusPolicy: Qt.TabFocus
     property string label
     property string svg
     property bool active: false

@@ -5,6 +5,8 @@ import Korvanta
 // The inline player's quality button and the menu it opens above itself.
 AbstractButton {
     id: variantButton
+    // Tab reaches it, a click does not take the keyboard focus (see SharedBarButton).
+    focusPolicy: Qt.TabFocus
     required property SharedPlayerFrameState frameState
     objectName: "shared-inline-variant"
     visible: variantButton.frameState.showQuality

@@ -5,6 +5,9 @@ import Korvanta
 // A round button over the shared player's picture; it can draw the pause bars in place
 // of its icon. Its touch area is at least 44 square.
 AbstractButton {
+    // Tab reaches it, a click does not take the keyboard focus: the bar then hides after
+    // a click as it does once the pointer leaves, and only a keyboard user's focus holds it.
+    focusPolicy: Qt.TabFocus
     id: round
     // Enter presses it as a click does (Space is the button's own key).
     Keys.onReturnPressed: clicked()
