@@ -861,6 +861,29 @@ TEST_F(WinPlayerScreenTest, EnterAndSpacePressTheFocusedButton) {
     EXPECT_EQ(exits, 1);
 }
 
+// The keyboard's focus on a bar control as the bars hide goes to the player's named
+// holder, never to a control no one sees; Tab brings the controls back and moves on.
+TEST_F(WinPlayerScreenTest, HidingBarsHandTheFocusToThePlayerAndTabBringsThemBack) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    QQuickItem* control = item("seek-back");
+    ASSERT_TRUE(control);
+    control->forceActiveFocus(Qt::TabFocusReason);
+    clock->advance(3000);
+    fixture->settle();
+    ASSERT_FALSE(screen->controlsShown());
+    QQuickItem* holder = fixture->view().activeFocusItem();
+    ASSERT_TRUE(holder);
+    EXPECT_NE(holder, control);
+    EXPECT_EQ(kxtest::accessibleRole(holder), QAccessible::Pane);
+    EXPECT_FALSE(kxtest::accessibleName(holder).isEmpty());
+
+    key(Qt::Key_Tab);
+    fixture->settle();
+    EXPECT_TRUE(screen->controlsShown());
+    EXPECT_NE(fixture->view().activeFocusItem(), holder) << "Tab moved on to a control";
+}
+
 TEST_F(WinPlayerScreenTest, SpaceIsThePlayersWhereNoButtonIsSeen) {
     show(baseArgs());
     key(Qt::Key_Space);

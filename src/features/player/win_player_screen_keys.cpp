@@ -65,6 +65,11 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
             return true;
         }
     }
+    // Tab under hidden controls shows them, and moves on as it always does.
+    if (!isRemote && (key == Qt::Key_Tab || key == Qt::Key_Backtab) && !controlsShown()) {
+        poke();
+        return false;
+    }
     if (isRemote) {
         if (const std::optional<bool> done = remoteKey(key, repeat))
             return *done;

@@ -373,6 +373,10 @@ void WinPlayerScreen::rebuild() {
     applySubtitleLift();
     if (remote())
         m_focus.settle();
+    else if (!controlsShown() && m_focus.focused())
+        // A control hidden with the bars holds no focus a reader could find: the player's
+        // named holder takes it, and the next Tab brings the controls back.
+        m_focus.focusHome();
 }
 
 PlayerGestureSettings WinPlayerScreen::gestures() const {
