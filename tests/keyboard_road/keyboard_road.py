@@ -317,6 +317,17 @@ def settings_switch(app):
         row = app.press("space", "Tự phát tập tiếp theo", f"Space {flip} on the autoplay switch")
         if not pump_until(lambda: checked(row) == (before if flip == 2 else not before), FOCUS_WAIT):
             raise Fault(f"Space {flip} on the autoplay switch: its checked state did not flip")
+    # A choice row: its dialog starts on the current option, and the option chosen gives
+    # the focus back to the row, which tells its new value.
+    row = app.press_until(TAB, "Bước tua", "to the seek step row", limit=40)
+    value = row.description
+    app.press(RETURN, lambda n: n.getRoleName() == "radio button" and matches(n, value),
+              "the seek step's choices start on the current one")
+    app.press("Down", lambda n: n.getRoleName() == "radio button" and not matches(n, value),
+              "Down to another seek step")
+    row = app.press(RETURN, "Bước tua", "choosing a seek step gives the focus back to its row")
+    if not pump_until(lambda: row.description and row.description != value, FOCUS_WAIT):
+        raise Fault(f"the seek step row still tells {value!r} after a choice")
 
 
 def mark_read(app):
