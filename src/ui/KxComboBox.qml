@@ -24,6 +24,22 @@ ComboBox {
 
     Accessible.name: root.label
     Accessible.description: root.displayText
+    // Enter opens the list as Space does, and chooses in the open list. It opens on the
+    // key's release: the box itself chooses on a release, which would close it at once.
+    property bool openingByEnter: false
+    Keys.onPressed: event => {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !root.popup.visible) {
+            root.openingByEnter = true
+            event.accepted = true
+        }
+    }
+    Keys.onReleased: event => {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && root.openingByEnter) {
+            root.openingByEnter = false
+            root.popup.open()
+            event.accepted = true
+        }
+    }
 
     contentItem: Text {
         leftPadding: 0
@@ -78,7 +94,8 @@ ComboBox {
         }
         Accessible.name: row.entryText
         Accessible.selectable: true
-        Accessible.selected: root.currentIndex === row.index
+        // In the open list, the entry the arrows are on; closed, the chosen one.
+        Accessible.selected: (root.popup.visible ? root.highlightedIndex : root.currentIndex) === row.index
     }
 
     popup: Popup {

@@ -884,6 +884,34 @@ TEST_F(WinPlayerScreenTest, HidingBarsHandTheFocusToThePlayerAndTabBringsThemBac
     EXPECT_NE(fixture->view().activeFocusItem(), holder) << "Tab moved on to a control";
 }
 
+// A drop-down in the subtitle panel takes the keys that work it: the arrows step its
+// entries (not the volume), Enter opens its list and Escape closes only the list.
+TEST_F(WinPlayerScreenTest, AFocusedDropDownTakesItsOwnKeys) {
+    show(baseArgs());
+    item("subtitle-menu-button")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    fixture->settle();
+    ASSERT_TRUE(screen->subtitlePanelOpen());
+    QQuickItem* font = item("subtitle-font-dropdown");
+    ASSERT_TRUE(font);
+    font->forceActiveFocus(Qt::TabFocusReason);
+    const int before = font->property("currentIndex").toInt();
+    engine.calls.clear();
+    key(Qt::Key_Down);
+    fixture->settle();
+    EXPECT_TRUE(engine.calls.filter(QStringLiteral("setVolume")).isEmpty()) << engine.calls.join(' ').toStdString();
+    EXPECT_NE(font->property("currentIndex").toInt(), before);
+
+    auto* list = font->property("popup").value<QObject*>();
+    key(Qt::Key_Return);
+    fixture->settle();
+    EXPECT_TRUE(list->property("visible").toBool());
+    key(Qt::Key_Escape);
+    fixture->settle();
+    EXPECT_FALSE(list->property("visible").toBool());
+    EXPECT_TRUE(screen->subtitlePanelOpen()) << "Escape on the open list closed the panel";
+}
+
 TEST_F(WinPlayerScreenTest, SpaceIsThePlayersWhereNoButtonIsSeen) {
     show(baseArgs());
     key(Qt::Key_Space);

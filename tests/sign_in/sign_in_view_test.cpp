@@ -208,4 +208,35 @@ TEST_F(AuthPageView, QuestionPickerShowsItsValueAndReportsChoices) {
     EXPECT_EQ(fixture->root()->property("picked").toList(), QVariantList({-1, 0}));
 }
 
+// By keys alone: Enter opens the list, an arrow moves to the next entry (the one a reader
+// is told selected), Enter chooses it and closes the list.
+TEST_F(AuthPageView, QuestionPickerWorksByKeys) {
+    QAccessible::setActive(true);
+    load(QSize(390, 844));
+    QQuickItem* picker = fixture->find("auth-question-picker");
+    ASSERT_NE(picker, nullptr);
+    auto* popup = picker->property("popup").value<QObject*>();
+    const int shownAtFirst = picker->property("currentIndex").toInt();
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    fixture->settle();
+    ASSERT_TRUE(popup->property("visible").toBool()) << "Enter did not open the list";
+    kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+    fixture->settle();
+    QStringList selected;
+    for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture->view()))) {
+        if (node->role() == QAccessible::ListItem && node->state().selected)
+            selected << node->text(QAccessible::Name);
+    }
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_NE(selected.value(0), "Thú cưng đầu tiên?") << "the arrow's entry is not the one told selected";
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    fixture->settle();
+    EXPECT_FALSE(popup->property("visible").toBool());
+    // The entry below the shown one is chosen (an entry's index is its value).
+    EXPECT_EQ(fixture->root()->property("picked").toList(), QVariantList({shownAtFirst + 1}));
+    EXPECT_EQ(fixture->view().activeFocusItem(), picker);
+    QAccessible::setActive(false);
+}
+
 }  // namespace

@@ -12,14 +12,21 @@ AbstractButton {
     property string svg
     property bool active: false
     property bool subtitleIcon: false
+    // A switch (subtitles on or off): read as a check box by `toggleName`, checked while
+    // `active`, rather than as a button whose label tells what a press would do.
+    property string toggleName: ""
+    readonly property bool toggle: toggleName !== ""
     width: 44
     height: 44
-    Accessible.role: Accessible.Button
+    Accessible.role: toggle ? Accessible.CheckBox : Accessible.Button
+    Accessible.checkable: toggle
+    Accessible.checked: toggle && active
     Accessible.onPressAction: clicked()
+    Accessible.onToggleAction: clicked()
     // Enter presses it as a click does (Space is the button's own key).
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    Accessible.name: label
+    Accessible.name: toggle ? toggleName : label
     KxToolTip { text: bar.label; visible: bar.hovered; delay: 600 }
     hoverEnabled: true
     background: Rectangle {

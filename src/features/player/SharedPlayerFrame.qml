@@ -271,6 +271,7 @@ Rectangle {
                                     objectName: "shared-inline-subtitles"
                                     visible: stateObject.showSubtitles
                                     label: stateObject.subtitleLabel
+                                    toggleName: "Phụ đề"
                                     active: stateObject.subtitlesOn
                                     subtitleIcon: true
                                     onClicked: stateObject.toggleSubtitles()

@@ -52,6 +52,17 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
     // A drop-down list that is open, or a popup over the player, takes its own keys.
     if (isRemote && (remoteListOpen(m_focus.focused()) || (m_view->window() && remoteInPopup(m_view->window()->activeFocusItem()))))
         return false;
+    // A focused drop-down takes the keys that work it: arrows step its entries, Enter and
+    // Space open or choose, and Escape closes its open list (not the panel around it).
+    if (!isRemote && m_view->window()) {
+        const QQuickItem* focused = m_view->window()->activeFocusItem();
+        if (focused && focused->inherits("QQuickComboBox")) {
+            const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
+                               key == Qt::Key_Enter || key == Qt::Key_Space;
+            if (steps || (key == Qt::Key_Escape && remoteListOpen(focused)))
+                return false;
+        }
+    }
     if (m_args.upNext && m_args.upNext->isPending() && !repeat) {
         // With a control focused, OK is that control's.
         const bool ok = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
