@@ -170,28 +170,6 @@ QQuickItem* nearestIn(QQuickItem* area, const QRectF& rect) {
     return best;
 }
 
-// The control built anew in the place's element's stead inside `area`: one of the same
-// object name, the nearest to where it stood; null when it has none or none is there.
-QQuickItem* builtAnewIn(QQuickItem* area, const QString& name, const QRectF& rect) {
-    if (name.isEmpty())
-        return nullptr;
-    polishAll(area);
-    QQuickItem* best = nullptr;
-    qreal bestDistance = std::numeric_limits<qreal>::max();
-    for (QQuickItem* element : focusableElementsIn(area)) {
-        if (element->objectName() != name || liesOnCoveredPage(element) || insideModal(element) || !seen(element))
-            continue;
-        const QPointF d = element->mapRectToScene(QRectF(0, 0, element->width(), element->height())).center() -
-                          rect.center();
-        const qreal distance = d.x() * d.x() + d.y() * d.y();
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = element;
-        }
-    }
-    return best;
-}
-
 // Whether a part of the page is still being built over frames (an asynchronous Loader,
 // shown or not yet): the page's controls are not all there.
 bool stillBuilding(const QQuickItem* page) {
@@ -253,13 +231,10 @@ void FocusGuard::noteFocus() {
     Place place;
     place.element = focused;
     place.rect = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
-    place.name = focused->objectName();
     place.inModal = insideModal(focused);
     for (QQuickItem* at = focused->parentItem(); at && at != win->contentItem(); at = at->parentItem())
         place.around.append(at);
-    // A place whose element went stays: the control built anew in its stead is found by
-    // its name and place (a row built anew while the dialog it opened was up).
-    m_recent.removeIf([focused](const Place& p) { return p.element == focused; });
+    m_recent.removeIf([focused](const Place& p) { return !p.element || p.element == focused; });
     m_recent.prepend(place);
     if (m_recent.size() > recentElements)
         m_recent.resize(recentElements);
@@ -424,8 +399,7 @@ bool FocusGuard::focusPage() {
         if (QQuickItem* mended = mendTarget(); mended && page->isAncestorOf(mended))
             target = mended;
     }
-    // A page shown again: the element it had last, or the one built anew in its stead
-    // while a dialog was over the page (the row whose value the dialog chose).
+    // A page shown again: the element it had last.
     for (const Place& place : std::as_const(m_recent)) {
         if (target)
             break;
@@ -433,8 +407,6 @@ bool FocusGuard::focusPage() {
             target = place.element;
             break;
         }
-        if (!place.element && place.around.contains(page))
-            target = builtAnewIn(page, place.name, place.rect);
     }
     if (!target)
         target = firstSeenIn(page);
@@ -456,13 +428,10 @@ QQuickItem* FocusGuard::mendTarget() const {
         // Gone with its dialog or menu: the element before it opened that.
         if (place.inModal)
             continue;
-        // Gone from its page (built anew, or hidden): the control of its name built anew,
-        // else what now stands nearest to it.
+        // Gone from its page (built anew, or hidden): what now stands nearest to it.
         for (const QPointer<QQuickItem>& around : place.around) {
             if (!around || around->window() != win || !around->isVisible() || liesOnCoveredPage(around))
                 continue;
-            if (QQuickItem* same = builtAnewIn(around, place.name, place.rect))
-                return same;
             if (QQuickItem* near = nearestIn(around, place.rect))
                 return near;
         }

@@ -75,8 +75,6 @@ private:
         QPointer<QQuickItem> element;
         QList<QPointer<QQuickItem>> around;
         QRectF rect;
-        // Its object name: a control built anew (a row whose value changed) has it again.
-        QString name;
         // Inside a pop-up or another focus keeper: it goes with its dialog.
         bool inModal = false;
     };

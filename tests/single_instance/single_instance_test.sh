@@ -15,15 +15,7 @@ ROOT="$(cd "$HERE/../.." && pwd)"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 if [ -z "${KORVANTA_SINGLE_INSTANCE_RUN:-}" ]; then
-  for tool in Xvfb xdotool xprop openbox dbus-run-session gnome-keyring-daemon openssl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed"
-      exit 77
-    fi
-  done
-  [ -x "$LAUNCHER" ] || { echo "SKIP: at-spi-bus-launcher is not installed (at-spi2-core)"; exit 77; }
-  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed (python3-pyatspi)"; exit 77; }
-  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+  . "$ROOT/tests/support/road_prerequisites.sh"
   # The session bus's own chatter is left out.
   KORVANTA_SINGLE_INSTANCE_RUN=1 bash "$ROOT/tests/support/xvfb_exec.sh" -s "-screen 0 1600x1000x24" \
     "$WITH_KEYRING" bash "$0" "$HOST" "$DEVSERVICE" "$WITH_KEYRING" 2> >(grep -v "dbus-daemon\|dbus_cb_name_lost" >&2)

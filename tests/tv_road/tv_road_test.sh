@@ -19,15 +19,7 @@ ROOT="$(cd "$HERE/../.." && pwd)"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 if [ -z "${KORVANTA_TV_ROAD_RUN:-}" ]; then
-  for tool in Xvfb xdotool xprop openbox dbus-run-session gnome-keyring-daemon openssl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed"
-      exit 77
-    fi
-  done
-  [ -x "$LAUNCHER" ] || { echo "SKIP: at-spi-bus-launcher is not installed (at-spi2-core)"; exit 77; }
-  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: pyatspi is not installed (python3-pyatspi)"; exit 77; }
-  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+  . "$ROOT/tests/support/road_prerequisites.sh"
   status=0
   IFS=, read -ra RUNS <<<"${KORVANTA_ROAD_RUNS:-1280x720 bare tv,1920x1080 openbox tv}"
   for run in "${RUNS[@]}"; do

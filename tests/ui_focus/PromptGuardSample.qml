@@ -55,16 +55,6 @@ KxFocusGuard {
                     text: "Mở"
                     onClicked: dialog.open()
                 }
-                // A choice row: its dialog's answer builds the rows anew while it is up.
-                Repeater {
-                    id: choiceRows
-                    model: 1
-                    Button {
-                        objectName: "choice-row"
-                        text: "Bước tua"
-                        onClicked: choiceDialog.open()
-                    }
-                }
             }
         }
     }
@@ -122,24 +112,6 @@ KxFocusGuard {
                         }
                     }
                 }
-            }
-        }
-    }
-
-    Popup {
-        id: choiceDialog
-        objectName: "choice-dialog"
-        modal: true
-        focus: true
-        x: 300
-        y: 100
-        contentItem: KxFocusKeeper {
-            implicitWidth: 200
-            implicitHeight: 60
-            Button {
-                objectName: "choice-option"
-                text: "15 giây"
-                onClicked: { choiceRows.model = 0; choiceRows.model = 1; choiceDialog.close() }
             }
         }
     }

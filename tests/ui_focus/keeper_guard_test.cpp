@@ -304,17 +304,6 @@ TEST_F(PromptGuardView, AClosedDialogGivesTheFocusBackToItsOpener) {
     EXPECT_TRUE(focusReaches("opener", 1000)) << focusedName().toStdString();
 }
 
-// A choice made in a dialog builds its opener anew: the focus goes to the row built in
-// its stead, not to the page's first control.
-TEST_F(PromptGuardView, AnOpenerBuiltAnewWhileItsDialogIsUpGetsTheFocusBack) {
-    item("switch-2")->forceActiveFocus();
-    item("choice-row")->forceActiveFocus();
-    press(Qt::Key_Space);
-    ASSERT_TRUE(focusReaches("choice-option", 1000)) << focusedName().toStdString();
-    press(Qt::Key_Space);
-    EXPECT_TRUE(focusReaches("choice-row", 1000)) << focusedName().toStdString();
-}
-
 // A new page takes the focus to its first control, from the navigation that opened it;
 // the page shown again gets back the control it had.
 TEST_F(PromptGuardView, ANewPageTakesTheFocusAndAPageShownAgainGetsItsOwnBack) {

@@ -54,7 +54,7 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
         return false;
     // A focused drop-down takes the keys that work it: arrows step its entries, Enter and
     // Space open or choose, and Escape closes its open list (not the panel around it).
-    if (!isRemote && m_view->window()) {
+    if (!isRemote && m_view && m_view->window()) {
         const QQuickItem* focused = m_view->window()->activeFocusItem();
         if (focused && focused->inherits("QQuickComboBox")) {
             const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||

@@ -127,9 +127,27 @@ Popup {
         target: popup.route
         function onAnsweredChanged() { popup.close() }
     }
+    // The opener's name: a choice can build the rows anew while the list is up, and the
+    // row built in the opener's stead (of the same name) then takes the focus back.
+    property string returnFocusName: ""
+    Component.onCompleted: returnFocusName = returnFocusTo ? returnFocusTo.objectName : ""
+    function shownNamed(item, name) {
+        if (!item || !item.visible)
+            return null
+        if (item.objectName === name && item.activeFocusOnTab)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = shownNamed(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
     onClosed: {
         popup.dismiss()
-        if (popup.returnFocusTo)
-            popup.returnFocusTo.forceActiveFocus()
+        const opener = popup.returnFocusTo ? popup.returnFocusTo
+                                           : (popup.returnFocusName !== "" ? shownNamed(popup.parent, popup.returnFocusName) : null)
+        if (opener)
+            opener.forceActiveFocus()
     }
 }
