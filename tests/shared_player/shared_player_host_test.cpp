@@ -494,4 +494,36 @@ TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsCo
         EXPECT_FALSE(sceneRect(skip).intersects(control.rect)) << control.name.toStdString();
 }
 
+// With the controls hidden the bar is only drawn clear: nothing in it may keep the window
+// drawing between the video's own frames.
+TEST_F(SharedFrameViewTest, AHiddenBarDrawsNothingWhileThePictureStandsStill) {
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .bufferedToSec = 60});
+    publish(SharedPhase::playing);
+    kxtest::QmlViewFixture fixture(QSize(960, 540));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    ASSERT_NE(frame, nullptr);
+    QQuickItem* timeline = fixture.find(QStringLiteral("shared-inline-timeline"));
+    ASSERT_NE(timeline, nullptr);
+    frame->poke();
+    fixture.settle();
+    ASSERT_TRUE(frame->controlsVisible());
+    EXPECT_TRUE(timeline->property("running").toBool()) << "the sheen runs while the bar shows";
+
+    ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }));
+    fixture.settle();
+    EXPECT_FALSE(timeline->property("running").toBool());
+    runFor(300);  // the bar's last fade frame
+    int frames = 0;
+    QObject::connect(&fixture.view(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    runFor(500);
+    EXPECT_EQ(frames, 0) << "the window kept drawing under a still picture";
+
+    frame->poke();
+    fixture.settle();
+    EXPECT_TRUE(timeline->isVisible() && timeline->property("running").toBool());
+}
+
 }  // namespace

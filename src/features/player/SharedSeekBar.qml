@@ -30,7 +30,11 @@ Item {
             height: slider.height
             played: seekBar.frameState.playedFraction
             buffered: seekBar.frameState.bufferedFraction
-            animate: seekBar.frameState.playing && slider.visible
+            // The bar is only drawn clear while its controls are hidden: a sword no one
+            // sees must not repaint (each repaint would cost the window a frame between
+            // the video's own).
+            visible: seekBar.frameState.controlsVisible
+            animate: seekBar.frameState.playing && visible
         }
         handle: null
         Rectangle {
