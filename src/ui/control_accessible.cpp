@@ -139,6 +139,44 @@ protected:
     bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
 };
 
+// A Qt Quick Controls button outside the kit (the player's round, bar and pill buttons,
+// its switches), told as its role says. Qt Quick 6.4 lists the role's own action (Press; Toggle and Press for a
+// check box) and then, again, every action its view declared a handler for, so a reader
+// met Press or Toggle twice. Here each action is listed once, the click first, then
+// SetFocus; Press and Toggle run what the view declared for them, as Qt Quick does.
+class ButtonAccessible : public QuickItemAccessible {
+public:
+    explicit ButtonAccessible(QQuickItem* button) : QuickItemAccessible(button) {}
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled())
+            names = toggledRole(role()) ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+        return withFocusAction(names);
+    }
+
+    void doAction(const QString& action) override {
+        if (focusOnSetFocus(action))
+            return;
+        if (disabled() || (action != pressAction() && action != toggleAction()))
+            return;
+        if (QObject* attached = accessibleAttachedOf(item()))
+            QMetaObject::invokeMethod(attached, action == toggleAction() ? "toggleAction" : "pressAction");
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Button; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+};
+
+// A Qt Quick Controls button (menu entries and list rows keep Qt Quick's interface). By
+// its type: the interface may be asked for while the view is still being built, before
+// its role is set, and is kept for the item's life.
+bool isSpokenButton(const QQuickItem* item) {
+    return item->inherits("QQuickAbstractButton") && !item->inherits("QQuickMenuItem") &&
+           !item->inherits("QQuickItemDelegate");
+}
+
 bool declaresExpanded(const QQuickItem* item) {
     return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
 }
@@ -163,11 +201,14 @@ QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) 
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
     if (!control) {
-        auto* expander = qobject_cast<QQuickItem*>(object);
-        if (!expander || !declaresExpanded(expander) || !takesPartInTree(expander))
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item || !takesPartInTree(item))
             return nullptr;
-        tellExpandedChanges(expander);
-        return new ExpanderAccessible(expander);
+        if (declaresExpanded(item)) {
+            tellExpandedChanges(item);
+            return new ExpanderAccessible(item);
+        }
+        return isSpokenButton(item) ? new ButtonAccessible(item) : nullptr;
     }
     if (!takesPartInTree(control))
         return nullptr;

@@ -11,6 +11,10 @@
 //
 // A drop-down (any Qt Quick ComboBox) likewise offers Press first, which opens or closes
 // its list as a click does, and tells whether its list is open.
+//
+// A Qt Quick Controls button spoken as a button, check box or radio button (the player's)
+// offers each of its actions once: Qt Quick's own lists the role's action and then each
+// handler the view declared, Press or Toggle twice.
 #pragma once
 
 namespace kx {
