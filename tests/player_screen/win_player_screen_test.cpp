@@ -825,15 +825,15 @@ TEST_F(WinPlayerScreenTest, AReadersPressOnTheBarDoesWhatAClickDoes) {
     fixture->settle();
     EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause"), QStringLiteral("seekBy:10"),
                                          QStringLiteral("seekBy:-10")}));
-    // Every button and switch lists each of its actions once, its click first.
+    // Every control lists each of its actions once; a button or switch its click first.
     int controls = 0;
     for (QAccessibleInterface* node : kxtest::readableNodes(root)) {
-        if (node->role() != QAccessible::Button && node->role() != QAccessible::CheckBox)
-            continue;
         const QStringList actions = kxtest::actionsOf(node);
         const QString name = node->text(QAccessible::Name);
         EXPECT_EQ(actions.size(), QSet<QString>(actions.begin(), actions.end()).size())
             << name.toStdString() << ": " << actions.join(", ").toStdString();
+        if (node->role() != QAccessible::Button && node->role() != QAccessible::CheckBox)
+            continue;
         if (!node->state().disabled) {
             ++controls;
             ASSERT_FALSE(actions.isEmpty()) << name.toStdString();

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
@@ -502,6 +503,10 @@ TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKe
          {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction(),
           QAccessibleActionInterface::setFocusAction()},
          true},
+        {"Thanh tiến độ", QAccessible::Slider,
+         {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+          QAccessibleActionInterface::setFocusAction()},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,6 +516,10 @@ TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKe
         EXPECT_EQ(kxtest::actionsOf(found.first()), c.actions);
         EXPECT_EQ(found.first()->state().checked, c.checked);
     }
+    QAccessibleValueInterface* seek = readable(QStringLiteral("Thanh tiến độ")).first()->valueInterface();
+    ASSERT_NE(seek, nullptr);
+    EXPECT_DOUBLE_EQ(seek->currentValue().toDouble(), 10);
+    EXPECT_DOUBLE_EQ(seek->maximumValue().toDouble(), 1420);
     // The switch's first action switches the subtitles, as a click does.
     kxtest::readerPress(readable(QStringLiteral("Phụ đề")).first());
     EXPECT_TRUE(engine.calls.contains(QStringLiteral("setSubtitlesEnabled:off"))) << engine.calls.join(",").toStdString();
