@@ -5,6 +5,7 @@
 #include "ui/quick_item_accessible.h"
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQuickItem>
@@ -139,6 +140,91 @@ protected:
     bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
 };
 
+// A Qt Quick Controls button outside the kit (the player's round, bar and pill buttons,
+// its switches), told as its role says. Qt Quick 6.4 lists the role's own action (Press; Toggle and Press for a
+// check box) and then, again, every action its view declared a handler for, so a reader
+// met Press or Toggle twice. Here each action is listed once, the click first, then
+// SetFocus; Press and Toggle run what the view declared for them, as Qt Quick does.
+class ButtonAccessible : public QuickItemAccessible {
+public:
+    explicit ButtonAccessible(QQuickItem* button) : QuickItemAccessible(button) {}
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (!disabled())
+            names = toggledRole(role()) ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+        return withFocusAction(names);
+    }
+
+    void doAction(const QString& action) override {
+        if (focusOnSetFocus(action))
+            return;
+        if (disabled() || (action != pressAction() && action != toggleAction()))
+            return;
+        if (QObject* attached = accessibleAttachedOf(item()))
+            QMetaObject::invokeMethod(attached, action == toggleAction() ? "toggleAction" : "pressAction");
+    }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Button; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+};
+
+// A Qt Quick Controls slider (the kit's KxSlider: the player's seek bar and volume). Qt
+// Quick 6.4 lists Increase and Decrease for the role and again for the view's handlers;
+// here once each, then SetFocus. The value is read and set through the item's `value`,
+// `minimumValue`, `maximumValue` and `stepSize`, as Qt Quick reads them.
+class SliderAccessible : public QuickItemAccessible, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(QQuickItem* slider) : QuickItemAccessible(slider) {}
+
+    // Its handle and groove are no nodes of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QuickItemAccessible::interface_cast(type);
+    }
+
+    QStringList actionNames() const override {
+        return withFocusAction(disabled() ? QStringList() : QStringList{increaseAction(), decreaseAction()});
+    }
+
+    void doAction(const QString& action) override {
+        if (focusOnSetFocus(action))
+            return;
+        if (disabled() || (action != increaseAction() && action != decreaseAction()))
+            return;
+        if (QObject* attached = accessibleAttachedOf(item()))
+            QMetaObject::invokeMethod(attached, action == increaseAction() ? "increaseAction" : "decreaseAction");
+    }
+
+    QVariant currentValue() const override { return item()->property("value"); }
+    void setCurrentValue(const QVariant& value) override {
+        if (!disabled())
+            item()->setProperty("value", value);
+    }
+    QVariant maximumValue() const override { return item()->property("maximumValue"); }
+    QVariant minimumValue() const override { return item()->property("minimumValue"); }
+    QVariant minimumStepSize() const override { return item()->property("stepSize"); }
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Slider; }
+    bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
+};
+
+// A Qt Quick Controls button (menu entries and list rows keep Qt Quick's interface). By
+// its type: the interface may be asked for while the view is still being built, before
+// its role is set, and is kept for the item's life.
+bool isSpokenButton(const QQuickItem* item) {
+    return item->inherits("QQuickAbstractButton") && !item->inherits("QQuickMenuItem") &&
+           !item->inherits("QQuickItemDelegate");
+}
+
 bool declaresExpanded(const QQuickItem* item) {
     return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
 }
@@ -163,11 +249,16 @@ QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) 
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
     if (!control) {
-        auto* expander = qobject_cast<QQuickItem*>(object);
-        if (!expander || !declaresExpanded(expander) || !takesPartInTree(expander))
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item || !takesPartInTree(item))
             return nullptr;
-        tellExpandedChanges(expander);
-        return new ExpanderAccessible(expander);
+        if (declaresExpanded(item)) {
+            tellExpandedChanges(item);
+            return new ExpanderAccessible(item);
+        }
+        if (item->inherits("QQuickSlider"))
+            return new SliderAccessible(item);
+        return isSpokenButton(item) ? new ButtonAccessible(item) : nullptr;
     }
     if (!takesPartInTree(control))
         return nullptr;

@@ -11,6 +11,11 @@
 //
 // A drop-down (any Qt Quick ComboBox) likewise offers Press first, which opens or closes
 // its list as a click does, and tells whether its list is open.
+//
+// A Qt Quick Controls button spoken as a button, check box or radio button (the player's)
+// offers each of its actions once: Qt Quick's own lists the role's action and then each
+// handler the view declared, Press or Toggle twice. A Qt Quick Controls slider likewise
+// offers Increase and Decrease once each, and keeps its value on the bus.
 #pragma once
 
 namespace kx {

@@ -6,7 +6,8 @@ shown, named control holds the focus (key_road.App checks it over the accessibil
 bus), and at each step the expected outcome is focused or shown: the start-up prompt
 closed, a sign-in, the VIP reminder kept modal and closed with Escape, a title opened,
 an episode played, the sign-out question kept modal, starting on its safe answer and
-giving the focus back to its opener, the in-page player's quality list opened and a
+giving the focus back to its opener, the in-page player's title line told and its play
+button pressed by Return and Space while it plays, the in-page player's quality list opened and a
 quality chosen, another episode played from its row, a VIP plan chosen up to its QR code,
 and a settings switch flipped with Space.
 
@@ -230,6 +231,34 @@ def play_episode(app):
     app.settle(in_page, "the player's page holds the focus")
 
 
+def small_player_toggle(app):
+    """The small player in the title's page tells what plays as a title line, and its play
+    button is on the bus and on the Tab chain also once the controls have hidden: Return
+    and Space press it as a click does, the focus staying on it as its name follows."""
+    if not pump_until(lambda: app.showing_name("~ · Tập "), PAGE_WAIT):
+        raise Fault("the small player tells no title line ('… · Tập N')")
+    pump(3.5)  # the controls hide while it plays
+    names = ("Tạm dừng", "Phát")
+    toggle = lambda n: in_page(n) and n.name in names  # noqa: E731
+    node, _ = app.focus_state()
+    if node is None or not toggle(node):
+        key = BACKTAB
+        target = next((n for n in app.shown_nodes() if n.name in names), None)
+        if target is None:
+            raise Fault("the small player's play button is not on the bus while it plays")
+        try:
+            here = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            there = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            key = TAB if there.y > here.y else BACKTAB
+        except Exception:
+            pass
+        node = app.press_until(key, toggle, "to the small player's play button", limit=20)
+    first = node.name
+    other = names[1] if first == names[0] else names[0]
+    app.press(RETURN, other, f"Return on {first}: the focus kept on the button, now {other}")
+    app.press("space", first, f"Space on {other}: the focus kept on the button, now {first}")
+
+
 def checked(node):
     try:
         node.clear_cache()
@@ -364,7 +393,8 @@ def vip_purchase(app):
 
 
 ROADS = {
-    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, player_keys,
+    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, small_player_toggle,
+                player_keys,
                 vip_purchase, settings_switch, mark_read],
     "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch],
 }

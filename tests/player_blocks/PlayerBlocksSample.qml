@@ -22,6 +22,11 @@ Rectangle {
         ResumeNoticeCard {
             resumeSec: 754
         }
+        // An episode never watched: nothing to resume.
+        ResumeNoticeCard {
+            objectName: "resume-notice-unwatched"
+            resumeSec: 0
+        }
         Row {
             spacing: 16
             PlayerLevelIndicator { kind: "volume"; level: 0.004 }

@@ -120,6 +120,28 @@ TEST_F(PlayerBlocksViewTest, TheUpNextCardIsToldOnceAsItShows) {
     EXPECT_FALSE(told->isVisible());
 }
 
+// A reader hears where playback resumes, without the separator drawn before "Xem từ
+// đầu"; an episode with nothing to resume shows no notice and leaves none in the tree.
+TEST_F(PlayerBlocksViewTest, TheResumeNoticeIsToldOnlyWithSomethingToResume) {
+    QAccessible::setActive(true);
+    fixture.settle();
+    QQuickItem* unwatched = fixture.find(QStringLiteral("resume-notice-unwatched"));
+    ASSERT_TRUE(unwatched);
+    EXPECT_FALSE(unwatched->isVisible());
+    QStringList told;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (!node)
+            return;
+        if (node->text(QAccessible::Name).startsWith(QStringLiteral("Đang xem tiếp")))
+            told << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&fixture.view()));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Đang xem tiếp từ 12:34")});
+    QAccessible::setActive(false);
+}
+
 TEST_F(PlayerBlocksViewTest, TheBadgeFlashesAGainAndItsFigureMovesOnlyWhilePlaying) {
     auto* figure = qobject_cast<NguoiTuLuyenItem*>(fixture.find(QStringLiteral("tu-luyen-nguoi")));
     ASSERT_TRUE(figure);

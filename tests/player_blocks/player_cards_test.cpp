@@ -3,6 +3,7 @@
 #include "../player_session/session_fakes.h"
 #include "core/player/playback_request.h"
 #include "features/player/player_card_rules.h"
+#include "features/player/player_card_texts.h"
 #include "services/player/resume_notice_memory.h"
 #include "services/player/up_next_controller.h"
 #include "qt_printers.h"
@@ -124,6 +125,35 @@ TEST(ResumeNotice, AnnouncesOncePerEngineAndEpisodeInARow) {
     QObject third;
     EXPECT_EQ(claimResumeNotice(&third, resumeRequest("e1", 90)), 90);
     EXPECT_EQ(claimResumeNotice(&first, resumeRequest("e1", 90)), std::nullopt);
+}
+
+// The notice tells of a resume only when there is one: an episode never watched (second
+// 0) gets no text at all, so no "Đang xem tiếp từ 00:00 ·" is shown or spoken, and what
+// is spoken never ends in the separator drawn before "Xem từ đầu".
+TEST(PlayerCardTexts, TheResumeNoticeSpeaksOnlyOfAResumeAndWithoutADanglingSeparator) {
+    struct Case {
+        qint64 second;
+        bool resumes;
+        const char* line;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {-5, false, "", ""},
+        {0, false, "", ""},
+        {1, true, "Đang xem tiếp từ 00:01 ·", "Đang xem tiếp từ 00:01"},
+        {90, true, "Đang xem tiếp từ 01:30 ·", "Đang xem tiếp từ 01:30"},
+        {3725, true, "Đang xem tiếp từ 1:02:05 ·", "Đang xem tiếp từ 1:02:05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        EXPECT_EQ(hasResumePoint(c.second), c.resumes);
+        EXPECT_EQ(PlayerCardTexts::hasResumePoint(c.second), c.resumes);
+        EXPECT_EQ(resumeNoticeLine(c.second), QString::fromUtf8(c.line));
+        EXPECT_EQ(PlayerCardTexts::resumeNoticeLine(c.second), QString::fromUtf8(c.line));
+        const QString spoken = PlayerCardTexts::resumeNoticeSpoken(c.second);
+        EXPECT_EQ(spoken, QString::fromUtf8(c.spoken));
+        EXPECT_FALSE(spoken.endsWith(QStringLiteral("·")) || spoken.endsWith(QLatin1Char(' ')));
+    }
 }
 
 TEST(PlayerCardTexts, ResumeTextPreviousEpisodeAndLevel) {

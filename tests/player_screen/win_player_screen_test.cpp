@@ -23,6 +23,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -823,6 +825,24 @@ TEST_F(WinPlayerScreenTest, AReadersPressOnTheBarDoesWhatAClickDoes) {
     fixture->settle();
     EXPECT_EQ(engine.calls, QStringList({QStringLiteral("playOrPause"), QStringLiteral("seekBy:10"),
                                          QStringLiteral("seekBy:-10")}));
+    // Every control lists each of its actions once; a button or switch its click first.
+    int controls = 0;
+    for (QAccessibleInterface* node : kxtest::readableNodes(root)) {
+        const QStringList actions = kxtest::actionsOf(node);
+        const QString name = node->text(QAccessible::Name);
+        EXPECT_EQ(actions.size(), QSet<QString>(actions.begin(), actions.end()).size())
+            << name.toStdString() << ": " << actions.join(", ").toStdString();
+        if (node->role() != QAccessible::Button && node->role() != QAccessible::CheckBox)
+            continue;
+        if (!node->state().disabled) {
+            ++controls;
+            ASSERT_FALSE(actions.isEmpty()) << name.toStdString();
+            EXPECT_EQ(actions.first(), node->role() == QAccessible::CheckBox ? QAccessibleActionInterface::toggleAction()
+                                                                            : QAccessibleActionInterface::pressAction())
+                << name.toStdString();
+        }
+    }
+    EXPECT_GE(controls, 5);
 }
 
 // Enter and Space belong to the focused button, which keeps the focus; Space with no

@@ -10,13 +10,17 @@
 #include "features/player/shared_player_host.h"
 #include "services/player/shared_player_providers.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 #include "ui/frame_scheduler.h"
 #include "ui/snack_bar_messenger.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QQmlProperty>
+#include <QQuickWindow>
 #include <QTest>
 
 using kx::SharedPhase;
@@ -457,6 +461,88 @@ TEST_F(SharedFrameViewTest, InlineFrameViews) {
         fixture.grab(phase == SharedPhase::vip ? QStringLiteral("shared-inline-vip.png") : QStringLiteral("shared-inline-failed.png"));
         EXPECT_NE(fixture.find(phase == SharedPhase::vip ? QStringLiteral("shared-action-buyVip") : QStringLiteral("shared-action-retry")), nullptr);
     }
+}
+
+// While the episode plays and the controls have hidden, a reader still finds what plays
+// and the play button; each button's actions are listed once, the click first; Return and
+// Space on the play button act as a click, the focus staying on it as its name follows.
+TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKeysPress) {
+    QAccessible::setActive(true);
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .hasSubtitles = true,
+                   .subtitlesEnabled = true});
+    publish(SharedPhase::playing);
+    kxtest::QmlViewFixture fixture(QSize(960, 540));
+    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    ASSERT_NE(frame, nullptr);
+    frame->setTimings(std::chrono::milliseconds(60), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
+                      std::chrono::milliseconds(20));
+    frame->poke();
+    ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }));
+    fixture.settle();
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const auto readable = [&](const QString& name) { return kxtest::readableNamed(window, name); };
+    EXPECT_EQ(readable(QStringLiteral("Hồ Ly Trắng Bạc · Tập 1")).size(), 1);
+    ASSERT_EQ(readable(QStringLiteral("Tạm dừng")).size(), 1) << kxtest::readableNames(window).join(" | ").toStdString();
+
+    struct Case {
+        const char* name;
+        QAccessible::Role role;
+        QStringList actions;
+        bool checked;
+    };
+    const QStringList press{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+    const Case cases[] = {
+        {"Tạm dừng", QAccessible::Button, press, false},
+        {"Toàn màn hình", QAccessible::Button, press, false},
+        {"Chất lượng", QAccessible::Button, press, false},
+        {"Phụ đề", QAccessible::CheckBox,
+         {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction(),
+          QAccessibleActionInterface::setFocusAction()},
+         true},
+        {"Thanh tiến độ", QAccessible::Slider,
+         {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+          QAccessibleActionInterface::setFocusAction()},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QAccessibleInterface*> found = readable(QString::fromUtf8(c.name));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first()->role(), c.role);
+        EXPECT_EQ(kxtest::actionsOf(found.first()), c.actions);
+        EXPECT_EQ(found.first()->state().checked, c.checked);
+    }
+    QAccessibleValueInterface* seek = readable(QStringLiteral("Thanh tiến độ")).first()->valueInterface();
+    ASSERT_NE(seek, nullptr);
+    EXPECT_DOUBLE_EQ(seek->currentValue().toDouble(), 10);
+    EXPECT_DOUBLE_EQ(seek->maximumValue().toDouble(), 1420);
+    // The switch's first action switches the subtitles, as a click does.
+    kxtest::readerPress(readable(QStringLiteral("Phụ đề")).first());
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("setSubtitlesEnabled:off"))) << engine.calls.join(",").toStdString();
+
+    // The keyboard: the play button takes the focus from Tab (the controls come back and
+    // stay), and Return, then Space, press it.
+    QQuickItem* play = fixture.find(QStringLiteral("shared-inline-play"));
+    ASSERT_NE(play, nullptr);
+    play->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(runUntil([&] { return frame->controlsVisible(); }));
+    runFor(200);
+    EXPECT_TRUE(frame->controlsVisible()) << "the controls hid under the focus";
+    const auto presses = [&] { return engine.calls.count(QStringLiteral("playOrPause")); };
+    QTest::keyClick(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return presses() == 1; }));
+    engine.script({.state = kx::PlayerState::paused});
+    fixture.settle();
+    EXPECT_EQ(fixture.view().activeFocusItem(), play);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(play)->text(QAccessible::Name), QStringLiteral("Phát"));
+    QTest::keyClick(&fixture.view(), Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return presses() == 2; }));
+    EXPECT_EQ(fixture.view().activeFocusItem(), play);
+    QAccessible::setActive(false);
 }
 
 TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsComeAndGo) {

@@ -11,10 +11,12 @@
 #include "features/subtitle/subtitle_preview_state.h"
 #include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QPromise>
@@ -295,6 +297,46 @@ TEST_F(SubtitleViews, StyleableFullShowsTheEditorWithItsLabels) {
 
     press(QStringLiteral("subtitle-done"));
     EXPECT_EQ(fixture->root()->property("doneCount").toInt(), 1);
+}
+
+// A reader walking the panel hears every visible label once: the control or group it
+// names speaks it, the bare label is left out; a stepper's value tells its label and
+// value, its range as the description.
+TEST_F(SubtitleViews, EveryLabelOfThePanelIsReadOnceByWhatItNames) {
+    QAccessible::setActive(true);
+    start(std::nullopt);
+    load();
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(item(QStringLiteral("panel")));
+    ASSERT_NE(panel, nullptr);
+    const QStringList names = kxtest::readableNames(panel);
+    const auto roleOf = [&](const QString& name) {
+        const QList<QAccessibleInterface*> found = kxtest::readableNamed(panel, name);
+        return found.size() == 1 ? found.first()->role() : QAccessible::NoRole;
+    };
+    struct Once {
+        const char* name;
+        QAccessible::Role role;
+    };
+    for (const Once& once : {Once{"Cài đặt phụ đề", QAccessible::Grouping}, Once{"Hiện phụ đề", QAccessible::Grouping},
+                             Once{"Phông chữ", QAccessible::ComboBox}, Once{"Màu chữ", QAccessible::Grouping},
+                             Once{"Màu viền", QAccessible::Grouping}}) {
+        EXPECT_EQ(names.count(QString::fromUtf8(once.name)), 1) << once.name << " in " << names.join(" | ").toStdString();
+        EXPECT_EQ(roleOf(QString::fromUtf8(once.name)), once.role) << once.name;
+    }
+    for (const SubtitleStepperRow& row : subtitleStepperRows()) {
+        EXPECT_FALSE(names.contains(row.label)) << row.label.toStdString() << " is read alone";
+        EXPECT_FALSE(names.contains(row.hint)) << row.hint.toStdString() << " is read alone";
+    }
+    QAccessibleInterface* size = QAccessible::queryAccessibleInterface(item(QStringLiteral("stepper-fontSize-value")));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->text(QAccessible::Name), QStringLiteral("Cỡ chữ: 72 px"));
+    EXPECT_EQ(size->text(QAccessible::Description), QStringLiteral("16–100 px"));
+    // The swatches are read inside the group their row's label names.
+    QAccessibleInterface* yellow = QAccessible::queryAccessibleInterface(item(QStringLiteral("swatch-#FFE45C-Màu chữ")));
+    ASSERT_NE(yellow, nullptr);
+    ASSERT_NE(yellow->parent(), nullptr);
+    EXPECT_EQ(yellow->parent()->text(QAccessible::Name), QStringLiteral("Màu chữ"));
+    QAccessible::setActive(false);
 }
 
 TEST_F(SubtitleViews, ShowsOnlyASpinnerUntilTheStyleHasLoaded) {

@@ -13,14 +13,20 @@ AbstractButton {
     property bool active: false
     property bool subtitleIcon: false
     // A switch (subtitles on or off): read as a check box by `toggleName`, checked while
-    // `active`, rather than as a button whose label tells what a press would do.
+    // `active`, rather than as a button whose label tells what a press would do. The
+    // button itself is checkable: once a reader is listening Qt Quick tells the button's
+    // own role and checked state, whatever the view declares.
     property string toggleName: ""
     readonly property bool toggle: toggleName !== ""
     width: 44
     height: 44
+    checkable: toggle
+    // A click flips it at once; what the player then has is what it shows.
+    checked: toggle && active
+    onActiveChanged: checked = Qt.binding(() => bar.toggle && bar.active)
     Accessible.role: toggle ? Accessible.CheckBox : Accessible.Button
     Accessible.checkable: toggle
-    Accessible.checked: toggle && active
+    Accessible.checked: bar.checked
     Accessible.onPressAction: clicked()
     Accessible.onToggleAction: clicked()
     // Enter presses it as a click does (Space is the button's own key).

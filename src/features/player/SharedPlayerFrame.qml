@@ -118,6 +118,17 @@ Rectangle {
             id: playing
             anchors.fill: parent
 
+            // What plays, told first as the full player's title line is; the picture
+            // shows no title, so only a reader meets it.
+            Item {
+                objectName: "shared-inline-title"
+                width: parent.width
+                height: 44
+                visible: stateObject.titleText !== ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: stateObject.titleText
+            }
+
             TapHandler {
                 objectName: "shared-inline-video"
                 onTapped: (point, button) => {
@@ -180,15 +191,40 @@ Rectangle {
                     anchors.margins: 8
                 }
 
-                SharedRoundButton {
-                    objectName: "shared-inline-play"
-                    visible: stateObject.controlsVisible && !stateObject.spinner
+                // The centre play button, drawn only with the controls and without the
+                // spinner. Like the bar it stays on the Tab chain and before a reader while
+                // drawn clear: the focus coming in shows the controls and holds them, so
+                // "Tạm dừng" or "Phát" can be found and pressed while the episode plays.
+                KxFocusWithin {
+                    id: centre
+                    objectName: "shared-inline-centre"
+                    readonly property bool revealsOnFocus: true
+                    readonly property bool drawn: stateObject.controlsVisible && !stateObject.spinner
                     anchors.centerIn: parent
-                    label: stateObject.playLabel
-                    svg: KxIcons.play
-                    drawPause: stateObject.playing
-                    size: playing.width >= 300 ? 64 : 44
-                    onClicked: stateObject.playOrPause()
+                    width: playButton.width
+                    height: playButton.height
+                    opacity: drawn ? 1 : 0
+                    onFocusInsideChanged: stateObject.focusInBar(centre.focusInside || bottomBar.focusInside)
+                    SharedRoundButton {
+                        id: playButton
+                        objectName: "shared-inline-play"
+                        label: stateObject.playLabel
+                        svg: KxIcons.play
+                        drawPause: stateObject.playing
+                        size: playing.width >= 300 ? 64 : 44
+                        onClicked: stateObject.playOrPause()
+                    }
+                    // Undrawn, a press there is a press on the picture.
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: !centre.drawn
+                        onPressed: mouse => {
+                            const at = mapToItem(playing, mouse.x, mouse.y)
+                            stateObject.doubleTapDown(at.x, at.y)
+                        }
+                        onClicked: stateObject.tap()
+                        onDoubleClicked: stateObject.doubleTap(playing.width)
+                    }
                 }
 
                 Column {
@@ -227,7 +263,7 @@ Rectangle {
                         opacity: stateObject.controlsVisible ? 1 : 0
                         width: parent.width
                         height: stateObject.bottomBarHeight
-                        onFocusInsideChanged: stateObject.focusInBar(focusInside)
+                        onFocusInsideChanged: stateObject.focusInBar(centre.focusInside || bottomBar.focusInside)
                         HoverHandler {
                             onHoveredChanged: stateObject.pointerOverBar(hovered)
                         }

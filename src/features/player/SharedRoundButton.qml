@@ -32,6 +32,9 @@ AbstractButton {
             height: round.size
             radius: round.size / 2
             color: "#99000000"
+            // The keyboard's focus is seen: a gold ring.
+            border.width: round.visualFocus ? 3 : 0
+            border.color: Theme.gold
             KxIcon {
                 visible: !round.drawPause
                 anchors.centerIn: parent

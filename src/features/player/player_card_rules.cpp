@@ -8,8 +8,20 @@
 
 namespace kx {
 
+bool hasResumePoint(qint64 resumeSec) {
+    return resumeSec > 0;
+}
+
 QString resumeNoticeText(qint64 resumeSec) {
+    if (!hasResumePoint(resumeSec))
+        return {};
     return QStringLiteral("Đang xem tiếp từ ") + formatClock(static_cast<double>(resumeSec));
+}
+
+QString resumeNoticeLine(qint64 resumeSec) {
+    if (!hasResumePoint(resumeSec))
+        return {};
+    return resumeNoticeText(resumeSec) + QStringLiteral(" ·");
 }
 
 std::optional<QString> previousEpisodeIdOf(const QList<PlayerEpisodeItem>& episodes, const QString& episodeId) {

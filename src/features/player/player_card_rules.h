@@ -13,8 +13,14 @@ struct PlayerEpisodeItem;
 
 enum class PlayerLevelKind { brightness, volume };
 
-// "Đang xem tiếp từ <clock>"
+// Whether there is anything to resume from: a second above 0 (an episode never watched,
+// or watched from its start, has none, and no notice tells of one).
+bool hasResumePoint(qint64 resumeSec);
+// "Đang xem tiếp từ <clock>"; empty without a resume point.
 QString resumeNoticeText(qint64 resumeSec);
+// The notice's line: the text followed by " ·", which stands before the notice's
+// "Xem từ đầu"; empty without a resume point.
+QString resumeNoticeLine(qint64 resumeSec);
 
 std::optional<QString> previousEpisodeIdOf(const QList<PlayerEpisodeItem>& episodes, const QString& episodeId);
 

@@ -18,8 +18,16 @@ QString playerCardSvg(const QString& body) {
 
 }  // namespace
 
+bool PlayerCardTexts::hasResumePoint(qint64 resumeSec) {
+    return kx::hasResumePoint(resumeSec);
+}
+
 QString PlayerCardTexts::resumeNoticeLine(qint64 resumeSec) {
-    return resumeNoticeText(resumeSec) + QStringLiteral(" ·");
+    return kx::resumeNoticeLine(resumeSec);
+}
+
+QString PlayerCardTexts::resumeNoticeSpoken(qint64 resumeSec) {
+    return resumeNoticeText(resumeSec);
 }
 
 double PlayerCardTexts::clampedLevel(double level) {

@@ -16,8 +16,13 @@ class PlayerCardTexts : public QObject {
 public:
     using QObject::QObject;
 
-    // "Đang xem tiếp từ 01:30 ·"
+    // Whether a resume notice has anything to tell (a second above 0).
+    Q_INVOKABLE static bool hasResumePoint(qint64 resumeSec);
+    // "Đang xem tiếp từ 01:30 ·", as shown before "Xem từ đầu"; empty at second 0.
     Q_INVOKABLE static QString resumeNoticeLine(qint64 resumeSec);
+    // What a reader is told: "Đang xem tiếp từ 01:30", without the separator that only
+    // stands between it and the button on screen; empty at second 0.
+    Q_INVOKABLE static QString resumeNoticeSpoken(qint64 resumeSec);
     Q_INVOKABLE static double clampedLevel(double level);
     Q_INVOKABLE static int levelPercent(double level);
     // kind: "volume" or "brightness".

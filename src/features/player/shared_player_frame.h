@@ -62,6 +62,9 @@ class SharedPlayerFrameState : public ScreenViewState {
     Q_PROPERTY(bool spinner READ spinner NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
+    // What plays, "<title> · Tập N" as the full player's title line tells it; empty when
+    // unknown.
+    Q_PROPERTY(QString titleText READ titleText NOTIFY changed)
     Q_PROPERTY(bool showSkipIntro READ showSkipIntro NOTIFY timeChanged)
     Q_PROPERTY(QString flashText READ flashText NOTIFY changed)
     Q_PROPERTY(bool flashLeft READ flashLeft NOTIFY changed)
@@ -127,6 +130,7 @@ public:
     bool spinner() const;
     bool playing() const;
     QString playLabel() const { return playing() ? QStringLiteral("Tạm dừng") : QStringLiteral("Phát"); }
+    QString titleText() const;
     bool showSkipIntro() const;
     QString flashText() const { return m_flash.value_or(QString()); }
     bool flashLeft() const { return m_flashLeft; }
@@ -188,8 +192,8 @@ public:
     // place would go to the skip-intro button, and a click meant for a bar button would
     // skip the intro instead.
     Q_INVOKABLE void pointerOverBar(bool over);
-    // The keyboard focus entering the bottom bar shows the controls, and they stay while
-    // it is inside, as under the pointer.
+    // The keyboard focus entering the bottom bar (or the centre play button) shows the
+    // controls, and they stay while it is inside, as under the pointer.
     Q_INVOKABLE void focusInBar(bool inside);
 
 signals:

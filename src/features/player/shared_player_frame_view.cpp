@@ -5,6 +5,7 @@
 #include "core/player/player_engine.h"
 #include "core/player/skip_intro_rules.h"
 #include "data/format.h"
+#include "features/player/win_player_status_view.h"
 #include "services/player/shared_player_controller.h"
 #include "services/player/tu_luyen_bar_state.h"
 #include "services/player/up_next_controller.h"
@@ -195,6 +196,13 @@ QVariantList SharedPlayerFrameState::variantEntries() const {
                                    {QStringLiteral("selected"), option.id == id}});
     }
     return entries;
+}
+
+QString SharedPlayerFrameState::titleText() const {
+    if (m_view && !m_view->title.isEmpty())
+        return m_view->title;
+    const std::optional<PlaybackRequest>& request = status().request;
+    return request ? winPlayerTitle(*request) : QString();
 }
 
 QString SharedPlayerFrameState::timeText() const {

@@ -93,8 +93,10 @@ Rectangle {
             width: scroller.width
             spacing: 12
 
+            // Each visible label below is read once, by the control or group it names.
             KxText {
                 objectName: "subtitle-panel-title"
+                labelFor: root
                 text: panel.title
                 style: KxTextStyles.sized(KxTextStyles.itemTitle.weighted(700), 17)
                 color: Theme.cream
@@ -104,8 +106,9 @@ Rectangle {
                 objectName: "subtitle-panel-loading"
                 visible: !panel.loaded
                 spacing: 8
-                KxSpinner { size: 20; color: Theme.gold; semanticsLabel: panel.loadingText }
+                KxSpinner { id: loadingSpinner; size: 20; color: Theme.gold; semanticsLabel: panel.loadingText }
                 KxText {
+                    labelFor: loadingSpinner
                     anchors.verticalCenter: parent.verticalCenter
                     text: panel.loadingText
                     style: KxTextStyles.sized(KxTextStyles.body, 14)
@@ -120,6 +123,7 @@ Rectangle {
                 spacing: 12
 
                 KxText {
+                    labelFor: modeRow
                     text: panel.modeCaption
                     style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
                     color: Theme.textMuted
@@ -128,6 +132,8 @@ Rectangle {
                     id: modeRow
                     width: parent.width
                     spacing: 8
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: panel.modeCaption
                     Repeater {
                         model: panel.modeButtons
                         KxTvFocusable {
@@ -205,6 +211,7 @@ Rectangle {
                     spacing: 12
 
                     KxText {
+                        labelFor: fontBox
                         text: panel.fontCaption
                         style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
                         color: Theme.textMuted
@@ -240,7 +247,10 @@ Rectangle {
                                     id: labels
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - controls.width - 8
+                                    // Both read with the value: its name is the label and
+                                    // the value, its description the range.
                                     KxText {
+                                        labelFor: stepValue
                                         width: parent.width
                                         text: stepper.modelData.label
                                         style: KxTextStyles.sized(KxTextStyles.itemTitle.weighted(600), 14)
@@ -248,6 +258,7 @@ Rectangle {
                                         elide: Text.ElideRight
                                     }
                                     KxText {
+                                        labelFor: stepValue
                                         width: parent.width
                                         text: stepper.modelData.hint
                                         style: KxTextStyles.sized(KxTextStyles.itemMeta, 12)
@@ -266,6 +277,7 @@ Rectangle {
                                         onPressed: panel.step(stepper.index, -1)
                                     }
                                     KxText {
+                                        id: stepValue
                                         objectName: stepper.modelData.key + "-value"
                                         width: 72
                                         anchors.verticalCenter: parent.verticalCenter
@@ -275,6 +287,7 @@ Rectangle {
                                         color: Theme.gold
                                         Accessible.role: Accessible.StaticText
                                         Accessible.name: stepper.modelData.valueLabel
+                                        Accessible.description: stepper.modelData.hint
                                     }
                                     StepButton {
                                         objectName: stepper.modelData.key + "-increase"
@@ -312,14 +325,18 @@ Rectangle {
                             width: parent.width
                             height: 36
                             KxText {
+                                labelFor: swatchRow
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: colorRow.modelData.caption
                                 style: KxTextStyles.sized(KxTextStyles.itemMeta, 13)
                                 color: Theme.textMuted
                             }
                             Row {
+                                id: swatchRow
                                 anchors.right: parent.right
                                 spacing: 6
+                                Accessible.role: Accessible.Grouping
+                                Accessible.name: colorRow.modelData.caption
                                 Repeater {
                                     model: colorRow.modelData.swatches
                                     Swatch {
