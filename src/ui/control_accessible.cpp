@@ -139,6 +139,90 @@ protected:
     bool focusableWhenEnabled() const override { return item()->activeFocusOnTab(); }
 };
 
+// The Qt Quick pop-up (Popup, Dialog, a drop-down's list) that `item` draws, when it is
+// a pop-up's own item: Qt Quick makes that item a child object of its pop-up.
+QObject* popupOf(const QQuickItem* item) {
+    QObject* up = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+    return up && up->inherits("QQuickPopup") ? up : nullptr;
+}
+
+// Whether Qt Quick reads the pop-up as a dialog: every pop-up but a menu and a tool tip.
+bool readAsDialog(const QObject* popup) {
+    return !popup->inherits("QQuickMenu") && !popup->inherits("QQuickToolTip");
+}
+
+int declaredRole(const QQuickItem* item) {
+    const QObject* attached = accessibleAttachedOf(item);
+    return attached ? attached->property("role").toInt() : int(QAccessible::NoRole);
+}
+
+// What a pop-up shows as its dialog: its content, when that declares the dialog's role
+// and name.
+QQuickItem* dialogFaceOf(const QObject* popup) {
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content && declaredRole(content) == int(QAccessible::Dialog) ? content : nullptr;
+}
+
+// A pop-up's own item. Qt Quick gives it a node of its own, a nameless dialog, around
+// what the pop-up shows; the kit's pop-ups declare the dialog on their content, which
+// made a second dialog inside the first. The pop-up's node is the one dialog: it takes
+// its name (and description) from the content, which leaves the tree and passes its
+// children up, and it is told modal while the pop-up is. Qt Quick makes an item's node
+// as its Accessible object comes, before the content's role is set: the content is
+// looked at as the node is read and as the pop-up shows.
+class PopupAccessible : public QuickItemAccessible {
+public:
+    explicit PopupAccessible(QQuickItem* popupItem) : QuickItemAccessible(popupItem) {
+        QObject::connect(popupItem, &QQuickItem::visibleChanged, popupItem, [popupItem] { takeFace(popupItem); });
+    }
+
+    int childCount() const override {
+        takeFace(item());
+        return QuickItemAccessible::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        takeFace(item());
+        return QuickItemAccessible::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        takeFace(item());
+        return QuickItemAccessible::indexOfChild(child);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        if (const QObject* shown = popupOf(item()))
+            state.modal = shown->property("modal").toBool();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QuickItemAccessible::text(kind);
+        if (!own.isEmpty() || (kind != QAccessible::Name && kind != QAccessible::Description))
+            return own;
+        QQuickItem* face = dialogFaceOf(popupOf(item()));
+        const QObject* attached = face ? accessibleAttachedOf(face) : nullptr;
+        return attached ? attached->property(kind == QAccessible::Name ? "name" : "description").toString() : own;
+    }
+
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Dialog; }
+    bool focusableWhenEnabled() const override { return false; }
+
+private:
+    // The content that declares the dialog leaves the tree (Qt Quick then passes over
+    // it, up and down).
+    static void takeFace(const QQuickItem* popupItem) {
+        QQuickItem* face = dialogFaceOf(popupOf(popupItem));
+        QObject* attached = face ? accessibleAttachedOf(face) : nullptr;
+        if (attached && !attached->property("ignored").toBool())
+            attached->setProperty("ignored", true);
+    }
+};
+
 bool declaresExpanded(const QQuickItem* item) {
     return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
 }
@@ -159,6 +243,10 @@ void tellExpandedChanges(QQuickItem* control) {
 // This interface for a kit control or a drop-down that takes part in the tree;
 // otherwise none, and Qt Quick's factory answers.
 QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        if (const QObject* popup = popupOf(item); popup && readAsDialog(popup))
+            return takesPartInTree(item) ? new PopupAccessible(item) : nullptr;
+    }
     if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);

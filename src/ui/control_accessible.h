@@ -11,6 +11,12 @@
 //
 // A drop-down (any Qt Quick ComboBox) likewise offers Press first, which opens or closes
 // its list as a click does, and tells whether its list is open.
+//
+// A dialog is one node, named by its title and told modal while it keeps the focus in
+// (STATE_MODAL on AT-SPI; Qt Quick's Accessible object has no such state). A pop-up's
+// own item is that node: Qt Quick would read it as a nameless dialog around the content
+// the kit's pop-ups declare as their dialog, so it takes the content's name and the
+// content passes its children up to it.
 #pragma once
 
 namespace kx {
