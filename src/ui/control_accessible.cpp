@@ -1,6 +1,7 @@
 #include "ui/control_accessible.h"
 
 #include "ui/expanded_teller.h"
+#include "ui/focus_keeper.h"
 #include "ui/focusable_item.h"
 #include "ui/quick_item_accessible.h"
 
@@ -223,6 +224,79 @@ private:
     }
 };
 
+// Whether a dialog drawn in the window's own tree holds the focus inside itself: a focus
+// keeper lies around it or makes its content.
+bool keepsFocusInside(const QQuickItem* dialog) {
+    for (const QQuickItem* at = dialog; at; at = at->parentItem()) {
+        if (qobject_cast<const FocusKeeper*>(at))
+            return true;
+    }
+    return dialog->findChild<FocusKeeper*>() != nullptr;
+}
+
+// A pop-up's content, which its pop-up's node stands for.
+bool isPopupContent(const QQuickItem* item) {
+    const QQuickItem* up = item->parentItem();
+    const QObject* popup = up ? popupOf(up) : nullptr;
+    return popup && popup->property("contentItem").value<QQuickItem*>() == item;
+}
+
+// A dialog drawn in the window's own tree (a card over a page, a gate): told modal while
+// it keeps the focus inside itself, as the kit's modal cards do.
+class DialogAccessible : public QuickItemAccessible {
+public:
+    explicit DialogAccessible(QQuickItem* dialog) : QuickItemAccessible(dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        state.modal = keepsFocusInside(item());
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Dialog; }
+    bool focusableWhenEnabled() const override { return false; }
+};
+
+}  // namespace
+
+// Qt Quick makes an item's node as its Accessible object comes, before the view sets the
+// object's role: an item that turns out a dialog gets its node made again, as a dialog.
+class DialogRoleWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogRoleWatch(QObject* attached) : QObject(attached) {}
+
+public slots:
+    void roleChanged() {
+        auto* item = qobject_cast<QQuickItem*>(parent() ? parent()->parent() : nullptr);
+        if (!item || declaredRole(item) != int(QAccessible::Dialog) || isPopupContent(item))
+            return;
+        deleteLater();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        if (node && !dynamic_cast<DialogAccessible*>(node))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+    }
+};
+
+namespace {
+
+// Once per item: only a plain item that declares no role yet may still become a dialog.
+void watchForDialogRole(QQuickItem* item) {
+    QObject* attached = accessibleAttachedOf(item);
+    if (!attached || item->inherits("QQuickText") || attached->findChild<DialogRoleWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    const QMetaObject* meta = attached->metaObject();
+    const int signal = meta->indexOfSignal("roleChanged()");
+    if (signal < 0)
+        return;
+    auto* watch = new DialogRoleWatch(attached);
+    QObject::connect(attached, meta->method(signal), watch,
+                     watch->metaObject()->method(watch->metaObject()->indexOfSlot("roleChanged()")));
+}
+
 bool declaresExpanded(const QQuickItem* item) {
     return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
 }
@@ -251,6 +325,13 @@ QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) 
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
     if (!control) {
+        if (auto* plain = qobject_cast<QQuickItem*>(object); plain && takesPartInTree(plain) && !isPopupContent(plain)) {
+            const int role = declaredRole(plain);
+            if (role == int(QAccessible::Dialog))
+                return new DialogAccessible(plain);
+            if (role == int(QAccessible::NoRole))
+                watchForDialogRole(plain);
+        }
         auto* expander = qobject_cast<QQuickItem*>(object);
         if (!expander || !declaresExpanded(expander) || !takesPartInTree(expander))
             return nullptr;
@@ -295,3 +376,5 @@ void installControlAccessible() {
 }
 
 }  // namespace kx
+
+#include "control_accessible.moc"

@@ -106,6 +106,7 @@ def start_prompt(app):
     "Để sau" closes it leaving the focus on the page below."""
     app.wait_shown("Có bản cập nhật", "the start-up update prompt")
     app.settle("Cập nhật ngay", "the update prompt takes the focus", PAGE_WAIT)
+    one_modal_dialog(app, "Có bản cập nhật", "the update prompt")
     app.press(TAB, "Để sau", "Tab on the update prompt")
     app.press(RETURN, what="Để sau on the update prompt")
     wait_gone(app, "Có bản cập nhật", "the update prompt after Để sau")
@@ -144,8 +145,10 @@ def vip_reminder(app):
     """The reminder card is modal: named, the focus starts and stays on it, the page
     behind leaves the tree, and Escape closes it as "Để sau" does."""
     app.wait_shown("~VIP còn", "the VIP reminder")
-    card = within(next(n for n in app.names() if n.startswith("VIP còn")))
+    title = next(n for n in app.names() if n.startswith("VIP còn"))
+    card = within(title)
     app.settle(card, "the VIP reminder takes the focus", PAGE_WAIT)
+    one_modal_dialog(app, title, "the VIP reminder")
     for key in (TAB, TAB, TAB, BACKTAB):
         app.press(key, card, f"{key} on the VIP reminder")
     if app.showing_name("Hồ sơ của Lâm Phong"):
