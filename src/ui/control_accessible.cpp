@@ -314,8 +314,8 @@ void tellExpandedChanges(QQuickItem* control) {
                      teller->metaObject()->method(teller->metaObject()->indexOfSlot("tell()")));
 }
 
-// This interface for a kit control or a drop-down that takes part in the tree;
-// otherwise none, and Qt Quick's factory answers.
+// This interface for a pop-up's own item, a dialog, a kit control or a drop-down that
+// takes part in the tree; otherwise none, and Qt Quick's factory answers.
 QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
     if (auto* item = qobject_cast<QQuickItem*>(object)) {
         if (const QObject* popup = popupOf(item); popup && readAsDialog(popup))

@@ -16,7 +16,8 @@
 // (STATE_MODAL on AT-SPI; Qt Quick's Accessible object has no such state). A pop-up's
 // own item is that node: Qt Quick would read it as a nameless dialog around the content
 // the kit's pop-ups declare as their dialog, so it takes the content's name and the
-// content passes its children up to it.
+// content passes its children up to it. A dialog drawn in the window's own tree (a card
+// over the page) is modal while a focus keeper holds the focus in it.
 #pragma once
 
 namespace kx {
