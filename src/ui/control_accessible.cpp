@@ -1,6 +1,7 @@
 #include "ui/control_accessible.h"
 
 #include "ui/expanded_teller.h"
+#include "ui/focus_keeper.h"
 #include "ui/focusable_item.h"
 #include "ui/quick_item_accessible.h"
 
@@ -225,6 +226,163 @@ bool isSpokenButton(const QQuickItem* item) {
            !item->inherits("QQuickItemDelegate");
 }
 
+// The Qt Quick pop-up (Popup, Dialog, a drop-down's list) that `item` draws, when it is
+// a pop-up's own item: Qt Quick makes that item a child object of its pop-up.
+QObject* popupOf(const QQuickItem* item) {
+    QObject* up = item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+    return up && up->inherits("QQuickPopup") ? up : nullptr;
+}
+
+// Whether Qt Quick reads the pop-up as a dialog: every pop-up but a menu and a tool tip.
+bool readAsDialog(const QObject* popup) {
+    return !popup->inherits("QQuickMenu") && !popup->inherits("QQuickToolTip");
+}
+
+int declaredRole(const QQuickItem* item) {
+    const QObject* attached = accessibleAttachedOf(item);
+    return attached ? attached->property("role").toInt() : int(QAccessible::NoRole);
+}
+
+// What a pop-up shows as its dialog: its content, when that declares the dialog's role
+// and name.
+QQuickItem* dialogFaceOf(const QObject* popup) {
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content && declaredRole(content) == int(QAccessible::Dialog) ? content : nullptr;
+}
+
+// A pop-up's own item. Qt Quick gives it a node of its own, a nameless dialog, around
+// what the pop-up shows; the kit's pop-ups declare the dialog on their content, which
+// made a second dialog inside the first. The pop-up's node is the one dialog: it takes
+// its name (and description) from the content, which leaves the tree and passes its
+// children up, and it is told modal while the pop-up is. Qt Quick makes an item's node
+// as its Accessible object comes, before the content's role is set: the content is
+// looked at as the node is read and as the pop-up shows.
+class PopupAccessible : public QuickItemAccessible {
+public:
+    explicit PopupAccessible(QQuickItem* popupItem) : QuickItemAccessible(popupItem) {
+        QObject::connect(popupItem, &QQuickItem::visibleChanged, popupItem, [popupItem] { takeFace(popupItem); });
+    }
+
+    int childCount() const override {
+        takeFace(item());
+        return QuickItemAccessible::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        takeFace(item());
+        return QuickItemAccessible::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        takeFace(item());
+        return QuickItemAccessible::indexOfChild(child);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        if (const QObject* shown = popupOf(item()))
+            state.modal = shown->property("modal").toBool();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QuickItemAccessible::text(kind);
+        if (!own.isEmpty() || (kind != QAccessible::Name && kind != QAccessible::Description))
+            return own;
+        QQuickItem* face = dialogFaceOf(popupOf(item()));
+        const QObject* attached = face ? accessibleAttachedOf(face) : nullptr;
+        return attached ? attached->property(kind == QAccessible::Name ? "name" : "description").toString() : own;
+    }
+
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Dialog; }
+    bool focusableWhenEnabled() const override { return false; }
+
+private:
+    // The content that declares the dialog leaves the tree (Qt Quick then passes over
+    // it, up and down).
+    static void takeFace(const QQuickItem* popupItem) {
+        QQuickItem* face = dialogFaceOf(popupOf(popupItem));
+        QObject* attached = face ? accessibleAttachedOf(face) : nullptr;
+        if (attached && !attached->property("ignored").toBool())
+            attached->setProperty("ignored", true);
+    }
+};
+
+// Whether a dialog drawn in the window's own tree holds the focus inside itself: a focus
+// keeper lies around it or makes its content.
+bool keepsFocusInside(const QQuickItem* dialog) {
+    for (const QQuickItem* at = dialog; at; at = at->parentItem()) {
+        if (qobject_cast<const FocusKeeper*>(at))
+            return true;
+    }
+    return dialog->findChild<FocusKeeper*>() != nullptr;
+}
+
+// A pop-up's content, which its pop-up's node stands for.
+bool isPopupContent(const QQuickItem* item) {
+    const QQuickItem* up = item->parentItem();
+    const QObject* popup = up ? popupOf(up) : nullptr;
+    return popup && popup->property("contentItem").value<QQuickItem*>() == item;
+}
+
+// A dialog drawn in the window's own tree (a card over a page, a gate): told modal while
+// it keeps the focus inside itself, as the kit's modal cards do.
+class DialogAccessible : public QuickItemAccessible {
+public:
+    explicit DialogAccessible(QQuickItem* dialog) : QuickItemAccessible(dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QuickItemAccessible::state();
+        state.modal = keepsFocusInside(item());
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::Dialog; }
+    bool focusableWhenEnabled() const override { return false; }
+};
+
+}  // namespace
+
+// Qt Quick makes an item's node as its Accessible object comes, before the view sets the
+// object's role: an item that turns out a dialog gets its node made again, as a dialog.
+class DialogRoleWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogRoleWatch(QObject* attached) : QObject(attached) {}
+
+public slots:
+    void roleChanged() {
+        auto* item = qobject_cast<QQuickItem*>(parent() ? parent()->parent() : nullptr);
+        if (!item || declaredRole(item) != int(QAccessible::Dialog) || isPopupContent(item))
+            return;
+        deleteLater();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        if (node && !dynamic_cast<DialogAccessible*>(node))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+    }
+};
+
+namespace {
+
+// Once per item: only a plain item that declares no role yet may still become a dialog.
+void watchForDialogRole(QQuickItem* item) {
+    QObject* attached = accessibleAttachedOf(item);
+    if (!attached || item->inherits("QQuickText") || attached->findChild<DialogRoleWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    const QMetaObject* meta = attached->metaObject();
+    const int signal = meta->indexOfSignal("roleChanged()");
+    if (signal < 0)
+        return;
+    auto* watch = new DialogRoleWatch(attached);
+    QObject::connect(attached, meta->method(signal), watch,
+                     watch->metaObject()->method(watch->metaObject()->indexOfSlot("roleChanged()")));
+}
+
 bool declaresExpanded(const QQuickItem* item) {
     return item->metaObject()->indexOfProperty(expandedProperty) >= 0;
 }
@@ -242,9 +400,13 @@ void tellExpandedChanges(QQuickItem* control) {
                      teller->metaObject()->method(teller->metaObject()->indexOfSlot("tell()")));
 }
 
-// This interface for a kit control or a drop-down that takes part in the tree;
-// otherwise none, and Qt Quick's factory answers.
+// This interface for a pop-up's own item, a dialog, a kit control or a drop-down that
+// takes part in the tree; otherwise none, and Qt Quick's factory answers.
 QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) {
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        if (const QObject* popup = popupOf(item); popup && readAsDialog(popup))
+            return takesPartInTree(item) ? new PopupAccessible(item) : nullptr;
+    }
     if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;
     auto* control = qobject_cast<FocusableItem*>(object);
@@ -252,6 +414,13 @@ QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) 
         auto* item = qobject_cast<QQuickItem*>(object);
         if (!item || !takesPartInTree(item))
             return nullptr;
+        if (!isPopupContent(item)) {
+            const int role = declaredRole(item);
+            if (role == int(QAccessible::Dialog))
+                return new DialogAccessible(item);
+            if (role == int(QAccessible::NoRole))
+                watchForDialogRole(item);
+        }
         if (declaresExpanded(item)) {
             tellExpandedChanges(item);
             return new ExpanderAccessible(item);
@@ -298,3 +467,5 @@ void installControlAccessible() {
 }
 
 }  // namespace kx
+
+#include "control_accessible.moc"

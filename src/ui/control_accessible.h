@@ -16,6 +16,13 @@
 // offers each of its actions once: Qt Quick's own lists the role's action and then each
 // handler the view declared, Press or Toggle twice. A Qt Quick Controls slider likewise
 // offers Increase and Decrease once each, and keeps its value on the bus.
+//
+// A dialog is one node, named by its title and told modal while it keeps the focus in
+// (STATE_MODAL on AT-SPI; Qt Quick's Accessible object has no such state). A pop-up's
+// own item is that node: Qt Quick would read it as a nameless dialog around the content
+// the kit's pop-ups declare as their dialog, so it takes the content's name and the
+// content passes its children up to it. A dialog drawn in the window's own tree (a card
+// over the page) is modal while a focus keeper holds the focus in it.
 #pragma once
 
 namespace kx {

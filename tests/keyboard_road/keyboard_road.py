@@ -6,10 +6,12 @@ shown, named control holds the focus (key_road.App checks it over the accessibil
 bus), and at each step the expected outcome is focused or shown: the start-up prompt
 closed, a sign-in, the VIP reminder kept modal and closed with Escape, a title opened,
 an episode played, the sign-out question kept modal, starting on its safe answer and
-giving the focus back to its opener, the in-page player's title line told and its play
-button pressed by Return and Space while it plays, the in-page player's quality list opened and a
-quality chosen, another episode played from its row, a VIP plan chosen up to its QR code,
-and a settings switch flipped with Space.
+giving the focus back to its opener, Escape in the sidebar's search field leaving the focus
+there, the in-page player's title line told and its play button pressed by Return and Space
+while it plays, the in-page player's quality list opened and a quality chosen, another
+episode played from its row, the full player moved on to the next episode and left with the
+focus on that episode's row, a VIP plan chosen up to its QR code, a settings switch flipped
+with Space and a choice made in its one modal dialog.
 
 Environment: as key_road.App, and KORVANTA_ROAD_LAYOUT (desktop or phone).
 Exit 0 when the road holds, 1 with the first fault.
@@ -105,6 +107,7 @@ def start_prompt(app):
     "Để sau" closes it leaving the focus on the page below."""
     app.wait_shown("Có bản cập nhật", "the start-up update prompt")
     app.settle("Cập nhật ngay", "the update prompt takes the focus", PAGE_WAIT)
+    one_modal_dialog(app, "Có bản cập nhật", "the update prompt")
     app.press(TAB, "Để sau", "Tab on the update prompt")
     app.press(RETURN, what="Để sau on the update prompt")
     wait_gone(app, "Có bản cập nhật", "the update prompt after Để sau")
@@ -143,8 +146,10 @@ def vip_reminder(app):
     """The reminder card is modal: named, the focus starts and stays on it, the page
     behind leaves the tree, and Escape closes it as "Để sau" does."""
     app.wait_shown("~VIP còn", "the VIP reminder")
-    card = within(next(n for n in app.names() if n.startswith("VIP còn")))
+    title = next(n for n in app.names() if n.startswith("VIP còn"))
+    card = within(title)
     app.settle(card, "the VIP reminder takes the focus", PAGE_WAIT)
+    one_modal_dialog(app, title, "the VIP reminder")
     for key in (TAB, TAB, TAB, BACKTAB):
         app.press(key, card, f"{key} on the VIP reminder")
     if app.showing_name("Hồ sơ của Lâm Phong"):
@@ -188,16 +193,27 @@ def within_role(node, role):
     return False
 
 
+def one_modal_dialog(app, title, what):
+    """The dialog up: one dialog node, named `title` and modal, inside no other dialog."""
+    dialogs = [n for n in app.shown_nodes() if n.getRoleName() == "dialog"]
+    named = [n for n in dialogs if n.name == title]
+    if not named:
+        raise Fault(f"{what}: no dialog named {title!r}")
+    if len(dialogs) != 1:
+        raise Fault(f"{what}: {len(dialogs)} dialog nodes: " + ", ".join(describe(n) for n in dialogs))
+    if not named[0].getState().contains(pyatspi.STATE_MODAL):
+        raise Fault(f"{what}: the dialog is not told modal")
+    return named[0]
+
+
 def sign_out_question(app):
-    """The sign-out question: a dialog named by its title, the focus on its safe answer
-    and kept inside; Escape closes it as its cancel does and gives the focus back to
-    its opener."""
+    """The sign-out question: one modal dialog named by its title, the focus on its safe
+    answer and kept inside; Escape closes it as its cancel does and gives the focus back
+    to its opener."""
     opener = app.press_until(TAB, lambda n: in_page(n) and matches(n, "Đăng xuất"), "to Đăng xuất", limit=80)
     app.press(RETURN, what="Đăng xuất")
     app.wait_shown(SIGN_OUT_QUESTION, "the sign-out question")
-    dialogs = [n for n in app.shown_nodes() if n.getRoleName() == "dialog" and n.name == SIGN_OUT_QUESTION]
-    if not dialogs:
-        raise Fault("the sign-out question is no dialog named by its title")
+    dialogs = [one_modal_dialog(app, SIGN_OUT_QUESTION, "the sign-out question")]
     inside = lambda node: is_below(node, dialogs[0])  # noqa: E731
     app.settle(lambda n: inside(n) and matches(n, "Hủy"), "the sign-out question starts on Hủy")
     alone_on_bus(app, dialogs[0], "the sign-out question")
@@ -206,6 +222,14 @@ def sign_out_question(app):
     app.press(ESCAPE, what="Escape on the sign-out question")
     wait_gone(app, SIGN_OUT_QUESTION, "the sign-out question after Escape")
     app.settle(lambda n: matches(n, opener.name) and in_page(n), "the focus back on Đăng xuất")
+
+
+def search_escape(app):
+    """Ctrl+K puts the focus in the sidebar's search field; Escape there leaves it on the
+    field and never in the page."""
+    app.press("ctrl+k", lambda n: in_menu(n) and matches(n, "Tìm phim"), "Ctrl+K: the search field")
+    type_text(app, "kiem")
+    app.press(ESCAPE, lambda n: in_menu(n) and matches(n, "Tìm phim"), "Escape in the search field: the focus stays")
 
 
 def open_title(app):
@@ -308,6 +332,22 @@ def player_keys(app):
     app.press_until(TAB, "~Tập 2,", "to the second episode's row", limit=40)
     app.press(RETURN, lambda n: matches(n, "~Tập 2,") and "đang phát" in (n.name or ""),
               "Return on the second episode's row: it plays, the focus kept on it", wait=PAGE_WAIT)
+    next_in_full_player(app)
+
+
+def playing_row(episode):
+    return lambda n: in_page(n) and matches(n, f"~Tập {episode},") and "đang phát" in (n.name or "")
+
+
+def next_in_full_player(app):
+    """N in the full player plays the next episode; Escape then leaves it with the focus
+    on that episode's row, the one playing now, not on the row it was opened from."""
+    app.press_until(BACKTAB, lambda n: in_page(n) and matches(n, "Toàn màn hình"), "back to Toàn màn hình", limit=40)
+    app.press(RETURN, player_frame, "Return on Toàn màn hình: the full player holds the focus", wait=PAGE_WAIT)
+    app.press("n", lambda n: player_frame(n) and "Tập 3" in (n.name or ""), "N in the full player: the next episode",
+              wait=PAGE_WAIT)
+    app.press(ESCAPE, playing_row(3), "Escape leaves the full player: the focus on the playing episode's row",
+              wait=PAGE_WAIT)
 
 
 def full_player(app):
@@ -320,7 +360,8 @@ def full_player(app):
         before = slider_value(app, slider)
         app.press(key, player_frame, f"{key} in the full player")
         slider_moves(app, slider, key, before, f"{key} in the full player")
-    app.press(ESCAPE, in_page, "Escape leaves the full player: the focus on the title's page", wait=PAGE_WAIT)
+    app.press(ESCAPE, lambda n: in_page(n) and matches(n, "Toàn màn hình"),
+              "Escape leaves the full player: the focus back on Toàn màn hình", wait=PAGE_WAIT)
     if not pump_until(lambda: not app.showing_name("Âm lượng"), PAGE_WAIT):
         raise Fault("Escape in the full player: it is still shown")
 
@@ -352,6 +393,7 @@ def settings_switch(app):
     value = row.description
     app.press(RETURN, lambda n: n.getRoleName() == "radio button" and matches(n, value),
               "the seek step's choices start on the current one")
+    one_modal_dialog(app, "Bước tua", "the seek step's choices")
     app.press("Down", lambda n: n.getRoleName() == "radio button" and not matches(n, value),
               "Down to another seek step")
     row = app.press(RETURN, "Bước tua", "choosing a seek step gives the focus back to its row")
@@ -393,7 +435,8 @@ def vip_purchase(app):
 
 
 ROADS = {
-    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, open_title, play_episode, small_player_toggle,
+    "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, search_escape, open_title, play_episode,
+                small_player_toggle,
                 player_keys,
                 vip_purchase, settings_switch, mark_read],
     "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch],

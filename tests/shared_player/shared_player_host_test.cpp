@@ -179,6 +179,52 @@ TEST_F(SharedHostTest, ClosingWithoutAViewClearsTheController) {
     EXPECT_FALSE(container.read(kx::sharedPlayerControllerProvider).has_value());
 }
 
+// Leaving the full-screen player: the row of the episode playing now when the player
+// moved on, else the opener, else (the opener made anew) what stands where it stood.
+TEST(SharedHostFocusTest, LeavingFullScreenFocusesThePlayingRowElseTheOpener) {
+    kxtest::QmlViewFixture fixture(QSize(800, 600));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("FullscreenReturnSample.qml"))))
+        << fixture.errors().toStdString();
+    QQuickItem* root = fixture.root();
+    QQuickItem* opener = fixture.find(QStringLiteral("opener"));
+    QQuickItem* row2 = fixture.find(QStringLiteral("row-e2"));
+    const auto placeOf = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    struct Case {
+        const char* what;
+        QQuickItem* opener;
+        QString openedOn, playing;
+        const char* wanted;  // null: none, the guard mends
+    };
+    const Case cases[] = {
+        {"played on by itself", row2, "e2", "e3", "row-e3"},
+        {"another chosen in the player", opener, "e2", "e1", "row-e1"},
+        {"the same episode", opener, "e2", "e2", "opener"},
+        {"the playing row out of sight", opener, "e2", "e9", "opener"},
+        {"nothing playing", row2, "e2", "", "row-e2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kx::FullscreenOpener from{c.opener, placeOf(c.opener), c.openedOn};
+        QQuickItem* target = kx::focusAfterFullscreen(root, from, c.playing, 4);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->objectName(), QLatin1String(c.wanted));
+    }
+    // The opener made anew (the inline player is, as full screen ends): what stands at
+    // its place, once something does.
+    auto* gone = new QQuickItem(root);
+    gone->setSize(QSizeF(200, 40));
+    gone->setPosition(QPointF(300, 500));
+    const kx::FullscreenOpener made{gone, placeOf(gone), QStringLiteral("e2")};
+    delete gone;
+    EXPECT_EQ(kx::focusAfterFullscreen(root, made, QStringLiteral("e2"), 4), nullptr);
+    const kx::FullscreenOpener atOpener{nullptr, placeOf(opener), QStringLiteral("e2")};
+    EXPECT_EQ(kx::focusAfterFullscreen(root, atOpener, QStringLiteral("e2"), 4), opener);
+    // An opener still there that cannot take the focus is left to the focus guard.
+    row2->setVisible(false);
+    EXPECT_EQ(kx::focusAfterFullscreen(root, {row2, placeOf(row2), QStringLiteral("e2")}, QStringLiteral("e2"), 4),
+              nullptr);
+}
+
 TEST(SharedFrameRulesTest, ShortVariantLabels) {
     const std::vector<std::tuple<QString, QString, QString>> cases = {
         {"s1", "1080p · 60 FPS · 1,2 GB", "1080p 60fps"},

@@ -49,6 +49,7 @@ TEST(PaneKeys, F6AndShiftF6AlternateAndEscapeLeavesTheSidebar) {
         bool autoRepeat;
         DesktopPane from;
         DesktopPane to;
+        bool inTextField = false;
     };
     const auto press = QEvent::KeyPress;
     const Case cases[] = {
@@ -59,6 +60,9 @@ TEST(PaneKeys, F6AndShiftF6AlternateAndEscapeLeavesTheSidebar) {
         {press, Qt::Key_F6, Qt::ShiftModifier, false, DesktopPane::page, DesktopPane::sidebar},
         {press, Qt::Key_F6, Qt::ShiftModifier, false, DesktopPane::none, DesktopPane::page},
         {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::page},
+        // The search field keeps its Escape; F6 still leaves it.
+        {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::none, true},
+        {press, Qt::Key_F6, Qt::NoModifier, false, DesktopPane::sidebar, DesktopPane::page, true},
         // Escape in the page is the page's own (a dialog, a player); it never leaves.
         {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::page, DesktopPane::none},
         {press, Qt::Key_Escape, Qt::NoModifier, false, DesktopPane::none, DesktopPane::none},
@@ -73,8 +77,8 @@ TEST(PaneKeys, F6AndShiftF6AlternateAndEscapeLeavesTheSidebar) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.key << " " << int(c.modifiers) << " " << c.autoRepeat
-                                        << " from " << int(c.from));
-        EXPECT_EQ(kx::paneAfterKey(c.type, c.key, c.modifiers, c.autoRepeat, c.from), c.to);
+                                        << " from " << int(c.from) << " text " << c.inTextField);
+        EXPECT_EQ(kx::paneAfterKey(c.type, c.key, c.modifiers, c.autoRepeat, c.from, c.inTextField), c.to);
     }
 }
 
@@ -188,10 +192,16 @@ TEST_F(DesktopSample, F6ShiftF6AndEscapeMoveBetweenTheSidebarAndThePage) {
     kxtest::pressKey(window, Qt::Key_Escape);
     EXPECT_TRUE(focusIn("sample-page-button-2"));
 
-    // From the search field as well, and Ctrl+K still reaches the field from the page.
+    // Ctrl+K reaches the search field from the page. Escape there is the field's: the
+    // focus stays on it, with its text, and never jumps into the page; F6 leaves it.
     kxtest::pressKey(window, Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(focusIn("kx-sidebar-search"));
+    for (char letter : {'k', 'i', 'e', 'm'})
+        QTest::keyClick(window, letter);
     kxtest::pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(focusIn("kx-sidebar-search"));
+    EXPECT_EQ(window->activeFocusItem()->property("text").toString(), QStringLiteral("kiem"));
+    kxtest::pressKey(window, Qt::Key_F6);
     EXPECT_TRUE(focusIn("sample-page-button-2"));
     kxtest::pressKey(window, Qt::Key_F6);
     EXPECT_TRUE(focusIn("kx-sidebar-search"));

@@ -264,6 +264,52 @@ TEST(ConfirmDialogView, DesktopDialogWidthAndButtons) {
     }
 }
 
+// As a screen reader finds the question (accessibility on, as with a reader running):
+// one dialog, named by its title and modal, with its buttons right inside it, in every
+// layout.
+TEST(ConfirmDialogView, ReadAsOneModalDialogNamedByItsTitle) {
+    struct Case {
+        QSize window;
+        bool destructive;
+        const char* first;
+    };
+    for (const Case& c : {Case{QSize(1000, 700), false, "kx-confirm-button"},
+                          Case{QSize(1000, 700), true, "kx-cancel-button"},
+                          Case{QSize(400, 720), true, "kx-cancel-button"}}) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << " " << c.destructive);
+        {
+            Asking page(DeviceKind::desktop, c.window);
+            ASSERT_TRUE(page.loaded()) << page.fixture().errors().toStdString();
+            ASSERT_TRUE(page.ask({.destructive = c.destructive}));
+            // (The offscreen platform has no reader: the controls hear of one now.)
+            QAccessible::setActive(true);
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&page.fixture().view());
+            QList<QAccessibleInterface*> dialogs;
+            for (QAccessibleInterface* node : kxtest::readableNodes(view)) {
+                if (node->role() == QAccessible::Dialog)
+                    dialogs << node;
+            }
+            ASSERT_EQ(dialogs.size(), 1);
+            QAccessibleInterface* dialog = dialogs.first();
+            EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Xóa bình luận?"));
+            EXPECT_TRUE(dialog->state().modal);
+            EXPECT_EQ(dialog->parent(), view);
+            for (const char* name : {"kx-confirm-button", "kx-cancel-button"}) {
+                QAccessibleInterface* button = QAccessible::queryAccessibleInterface(page.inWindow(name));
+                ASSERT_NE(button, nullptr) << name;
+                EXPECT_EQ(button->parent(), dialog) << name;
+                EXPECT_GE(dialog->indexOfChild(button), 0) << name;
+            }
+            EXPECT_TRUE(page.inWindow(c.first)->hasActiveFocus());
+            // Escape answers as cancel does.
+            QTest::keyClick(&page.fixture().view(), Qt::Key_Escape);
+            ASSERT_TRUE(page.waitForAnswer());
+            EXPECT_EQ(page.answer(), false);
+        }
+        QAccessible::setActive(false);
+    }
+}
+
 TEST(ConfirmDialogView, DismissingAnswersFalseAndGivesFocusBack) {
     enum class Way { outside, escape, back };
     for (Way way : {Way::outside, Way::escape, Way::back}) {

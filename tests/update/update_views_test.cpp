@@ -301,7 +301,8 @@ TEST_F(UpdateGateViewTest, TheOptionalPromptGoesWithBackForTheRun) {
 }
 
 // A reader learns from the prompt which version it offers, its size and what it brings:
-// the card's texts are in the dialog's tree, the version line as its heading.
+// the card's texts are in the dialog's tree, the version line as its heading; the
+// dialog is modal.
 TEST_F(UpdateGateViewTest, TheOptionalPromptReadsItsVersionSizeAndNotes) {
     show(UpdateStatus{UpdateOptional{sampleRelease(false)}}, DeviceKind::desktop, {1280, 800});
     ASSERT_TRUE(kxtest::runUntil([&] { return shown("optional-update-prompt"); }));
@@ -310,6 +311,8 @@ TEST_F(UpdateGateViewTest, TheOptionalPromptReadsItsVersionSizeAndNotes) {
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(dialogItem);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    // It keeps the focus inside: a reader is told it is modal.
+    EXPECT_TRUE(dialog->state().modal);
     const QStringList read = kxtest::readableNames(dialog);
     const QStringList expected{"Có bản cập nhật", "Có bản mới 1.4.0", "3 MB · cập nhật trong vài giây",
                                "Sửa lỗi phát video.", "Cập nhật ngay", "Để sau", "Bỏ qua bản này"};

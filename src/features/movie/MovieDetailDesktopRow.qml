@@ -76,6 +76,8 @@ Item {
         DetailTappable {
             id: row
             objectName: "episode-row-" + root.episodeId
+            // The full-screen player, left on another episode, gives the focus to its row.
+            readonly property string playsEpisode: root.episodeId
             width: within.width
             height: within.height
             // One control for a screen reader: the title and the table's columns.

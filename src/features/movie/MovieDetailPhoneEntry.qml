@@ -30,6 +30,8 @@ Item {
     DetailTappable {
         id: tile
         objectName: "episode-tile-" + root.episodeId
+        // The full-screen player, left on another episode, gives the focus to its tile.
+        readonly property string playsEpisode: root.episodeId
         visible: !root.entry.isHeader
         width: root.width
         radius: 12

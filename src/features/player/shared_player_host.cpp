@@ -9,12 +9,17 @@
 #include "features/player/watch_screen.h"
 #include "platform/async/spawn.h"
 #include "platform/router/router.h"
+#include "ui/focus_search.h"
 #include "ui/frame_scheduler.h"
 #include "ui/nav/routes.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
 
+#include <QQuickWindow>
+#include <QTimer>
+
 #include <algorithm>
+#include <limits>
 
 namespace kx {
 
@@ -48,11 +53,96 @@ bool sharedPlayerSurvivesSession(const std::optional<SignedIn>& previous, const 
     return next->vip.isVip || next->vip.isSuperadmin;
 }
 
+QQuickItem* focusAfterFullscreen(const QQuickItem* root, const FullscreenOpener& opener, const QString& playing,
+                                 qreal reach) {
+    const auto usable = [](const QQuickItem* element) {
+        return element && element->window() && canTakeFocus(element) && !liesOnCoveredPage(element);
+    };
+    const QList<QQuickItem*> elements = root ? focusableElementsIn(root) : QList<QQuickItem*>();
+    if (!playing.isEmpty() && playing != opener.episodeId) {
+        for (QQuickItem* element : elements) {
+            if (element->property("playsEpisode").toString() == playing && usable(element))
+                return element;
+        }
+    }
+    if (usable(opener.element))
+        return opener.element;
+    if (opener.element || opener.place.isEmpty())
+        return nullptr;
+    QQuickItem* nearest = nullptr;
+    qreal best = reach * reach;
+    for (QQuickItem* element : elements) {
+        if (!usable(element))
+            continue;
+        const QPointF d = element->mapRectToScene(QRectF(0, 0, element->width(), element->height())).center() -
+                          opener.place.center();
+        const qreal distance = d.x() * d.x() + d.y() * d.y();
+        if (distance <= best) {
+            best = distance;
+            nearest = element;
+        }
+    }
+    return nearest;
+}
+
 SharedPlayerHostState::SharedPlayerHostState(QObject* parent) : ScreenViewState(parent) {}
 
 SharedPlayerHostState::~SharedPlayerHostState() {
     *m_alive = false;
     disconnect(m_viewsConnection);
+    disconnect(m_focusWatch);
+}
+
+void SharedPlayerHostState::watchFocus(QQuickWindow* window) {
+    disconnect(m_focusWatch);
+    if (window)
+        m_focusWatch = connect(window, &QQuickWindow::activeFocusItemChanged, this, &SharedPlayerHostState::noteFocus);
+    noteFocus();
+}
+
+void SharedPlayerHostState::noteFocus() {
+    QQuickItem* layer = view();
+    QQuickWindow* window = layer ? layer->window() : nullptr;
+    QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+    if (focused && focused != layer && !layer->isAncestorOf(focused) && focusIsOnElement(window))
+        m_lastOutside = focused;
+}
+
+void SharedPlayerHostState::fullscreenChanged(bool fullscreen) {
+    if (fullscreen) {
+        QQuickItem* opener = m_lastOutside;
+        m_opener = {opener, opener ? opener->mapRectToScene(QRectF(0, 0, opener->width(), opener->height())) : QRectF(),
+                    episodeId()};
+        return;
+    }
+    // Once the page has its inline player again (made anew as full screen ends).
+    m_returnTries = 0;
+    QTimer::singleShot(0, this, &SharedPlayerHostState::giveFocusBack);
+}
+
+void SharedPlayerHostState::giveFocusBack() {
+    // The opener's place is looked for a few frames while the page lays out, well before
+    // the focus guard would mend the loss.
+    constexpr int tries = 5;
+    constexpr int tryMs = 16;
+    constexpr qreal samePlace = 4;
+    QQuickItem* layer = view();
+    QQuickWindow* window = layer ? layer->window() : nullptr;
+    if (!window || !m_state || m_state->fullscreen)
+        return;
+    // The keyboard already rests outside the player (a click went on).
+    if (QQuickItem* focused = window->activeFocusItem();
+        focused && focusIsOnElement(window) && focused != layer && !layer->isAncestorOf(focused))
+        return;
+    const bool last = ++m_returnTries >= tries;
+    window->contentItem()->ensurePolished();
+    if (QQuickItem* target = focusAfterFullscreen(window->contentItem(), m_opener, episodeId(),
+                                                  last ? std::numeric_limits<qreal>::max() / 4 : samePlace)) {
+        target->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!last)
+        QTimer::singleShot(tryMs, this, &SharedPlayerHostState::giveFocusBack);
 }
 
 void SharedPlayerHostState::setLocation(const QString& location) {
@@ -96,6 +186,10 @@ void SharedPlayerHostState::begin() {
     if (m_begun || !c)
         return;
     m_begun = true;
+    if (QQuickItem* layer = view()) {
+        connect(layer, &QQuickItem::windowChanged, this, &SharedPlayerHostState::watchFocus);
+        watchFocus(layer->window());
+    }
     m_supported = c->read(sharedPlayerSupportedProvider);
     // An unsupported device never reads the controller: the host is the shell alone.
     if (!m_supported)
@@ -117,7 +211,10 @@ void SharedPlayerHostState::begin() {
 
 void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next) {
     const bool had = m_state.has_value();
+    const bool wasFullscreen = fullscreen();
     m_state = next;
+    if (fullscreen() != wasFullscreen && m_state)
+        fullscreenChanged(fullscreen());
     if (m_state && m_screen)
         m_screen->update(m_state->alias, m_state->episodeId, m_state->fullscreen, m_state->generation);
     if (!m_state) {

@@ -11,6 +11,8 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
@@ -29,6 +31,22 @@ QPointF clampMiniOffset(QPointF offset, QSizeF area, QSizeF size, double bottomI
 QSizeF sharedMiniSize(DeviceKind kind);
 // The account rule: whether the player may go on after the session changed.
 bool sharedPlayerSurvivesSession(const std::optional<SignedIn>& previous, const std::optional<SignedIn>& next);
+// What held the keyboard as the player went full screen: the element, where it stood
+// (in the scene), and the episode playing then.
+struct FullscreenOpener {
+    QPointer<QQuickItem> element;
+    QRectF place;
+    QString episodeId;
+};
+// Where the keyboard goes as the full-screen player is left: when it moved on from the
+// opener's episode to `playing` (played on by itself, or another chosen in it), the
+// element below `root` that plays `playing` (it declares `playsEpisode`: the episode's
+// row) when one can take the focus; else the opener while it can; else, when the opener
+// was made anew (the page's inline player is), the element standing nearest its place,
+// its centre at most `reach` from the place's; else none, and the focus guard mends the
+// loss.
+QQuickItem* focusAfterFullscreen(const QQuickItem* root, const FullscreenOpener& opener, const QString& playing,
+                                 qreal reach);
 
 class SharedPlayerHostState : public ScreenViewState {
     Q_OBJECT
@@ -112,6 +130,12 @@ private:
     void onSession(const std::optional<SignedIn>& next);
     void scheduleCheck();
     void runCheck();
+    // Follows the window's focus: the last element outside the player's layer.
+    void watchFocus(QQuickWindow* window);
+    void noteFocus();
+    // As full screen begins and ends.
+    void fullscreenChanged(bool fullscreen);
+    void giveFocusBack();
 
     QString m_location;
     QSizeF m_area;
@@ -129,6 +153,11 @@ private:
     ProviderSubscription m_stateSub;
     ProviderSubscription m_sessionSub;
     QPointer<WatchScreenState> m_screen;
+    QMetaObject::Connection m_focusWatch;
+    QPointer<QQuickItem> m_lastOutside;
+    FullscreenOpener m_opener;
+    // Looks for the opener's place again while the page lays out its inline player.
+    int m_returnTries = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -21,7 +21,7 @@ DesktopPane other(DesktopPane pane) {
 }  // namespace
 
 DesktopPane paneAfterKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
-                         DesktopPane from) {
+                         DesktopPane from, bool inTextField) {
     if (type != QEvent::KeyPress || autoRepeat)
         return DesktopPane::none;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -33,7 +33,7 @@ DesktopPane paneAfterKey(QEvent::Type type, int key, Qt::KeyboardModifiers modif
             return backward ? DesktopPane::page : DesktopPane::sidebar;
         return other(from);
     }
-    if (key == Qt::Key_Escape && !(modifiers & Qt::ShiftModifier) && from == DesktopPane::sidebar)
+    if (key == Qt::Key_Escape && !(modifiers & Qt::ShiftModifier) && from == DesktopPane::sidebar && !inTextField)
         return DesktopPane::page;
     return DesktopPane::none;
 }
@@ -105,7 +105,11 @@ bool DesktopPaneKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !m_shell || !m_sidebar || !m_page || watched != m_shell->window())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const DesktopPane to = paneAfterKey(key->type(), key->key(), key->modifiers(), key->isAutoRepeat(), focusedPane());
+    const QQuickItem* focused = m_shell->window()->activeFocusItem();
+    const bool inTextField =
+        focused && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
+    const DesktopPane to =
+        paneAfterKey(key->type(), key->key(), key->modifiers(), key->isAutoRepeat(), focusedPane(), inTextField);
     if (to == DesktopPane::none || !shellIsTopmost(m_shell))
         return false;
     if (to == DesktopPane::sidebar)

@@ -1,7 +1,8 @@
 // Moving the keyboard between the desktop shell's two focus groups, the sidebar and the
 // page, as desktop programs move between panes: F6 goes to the next group and Shift+F6
-// to the previous one (with two groups, both go to the other), and Escape in the
-// sidebar goes back to the page. Inside a group Tab and the arrows stay put; these keys
+// to the previous one (with two groups, both go to the other), and Escape on a sidebar
+// entry goes back to the page. Escape in the sidebar's search field is the field's: the
+// keyboard stays there. Inside a group Tab and the arrows stay put; these keys
 // are the way out. A group is entered where the keyboard last was in it, else at its
 // preferred element (the sidebar's selected entry), else at its first element; a page
 // with nothing to focus takes the focus itself, so the keyboard has left the sidebar.
@@ -23,9 +24,10 @@ enum class DesktopPane { none, sidebar, page };
 
 // Where a key moves the focus from the group `from` (none: focus is in neither);
 // `none` when the key does not move it. Only first presses count, and F6 with Control,
-// Alt or Meta is left to others.
+// Alt or Meta is left to others. `inTextField`: the focus is in a text field, which
+// keeps its Escape.
 DesktopPane paneAfterKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
-                         DesktopPane from);
+                         DesktopPane from, bool inTextField = false);
 
 // Gives the focus to `group`: back to the element it last held when that can still
 // take it, else to `preferred` when it can, else to the group's first element, else to
