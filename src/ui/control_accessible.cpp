@@ -34,6 +34,17 @@ bool toggledRole(QAccessible::Role role) {
     return role == QAccessible::CheckBox || role == QAccessible::RadioButton;
 }
 
+// Runs what the view declared for Press or Toggle (Accessible.onPressAction and its like;
+// the kit's controls activate as a click does), as Qt Quick runs it; other actions are
+// not the caller's to run here.
+void runPressOrToggle(QQuickItem* item, const QString& action) {
+    const bool toggle = action == QAccessibleActionInterface::toggleAction();
+    if (!toggle && action != QAccessibleActionInterface::pressAction())
+        return;
+    if (QObject* attached = accessibleAttachedOf(item))
+        QMetaObject::invokeMethod(attached, toggle ? "toggleAction" : "pressAction");
+}
+
 class ControlAccessible : public QuickItemAccessible {
 public:
     explicit ControlAccessible(FocusableItem* control) : QuickItemAccessible(control) {}
@@ -55,12 +66,8 @@ public:
     void doAction(const QString& action) override {
         if (focusOnSetFocus(action))
             return;
-        if (disabled() || (action != pressAction() && action != toggleAction()))
-            return;
-        // What the view declared for the action (Accessible.onPressAction and its like;
-        // the kit's controls activate as a click does), as Qt Quick runs it.
-        if (QObject* attached = accessibleAttachedOf(item()))
-            QMetaObject::invokeMethod(attached, action == toggleAction() ? "toggleAction" : "pressAction");
+        if (!disabled())
+            runPressOrToggle(item(), action);
     }
 
 protected:
@@ -160,10 +167,8 @@ public:
     void doAction(const QString& action) override {
         if (focusOnSetFocus(action))
             return;
-        if (disabled() || (action != pressAction() && action != toggleAction()))
-            return;
-        if (QObject* attached = accessibleAttachedOf(item()))
-            QMetaObject::invokeMethod(attached, action == toggleAction() ? "toggleAction" : "pressAction");
+        if (!disabled())
+            runPressOrToggle(item(), action);
     }
 
 protected:

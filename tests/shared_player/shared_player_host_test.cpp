@@ -475,6 +475,16 @@ protected:
         view.canRetry = true;
         container.read(kx::sharedPlaybackViewProvider)->setValue(view);
     }
+
+    // The inline frame in `fixture`, loaded and settled: its state, or none when it failed.
+    static kx::SharedPlayerFrameState* loadFrame(kxtest::QmlViewFixture& fixture) {
+        if (!fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml")))) {
+            ADD_FAILURE() << fixture.errors().toStdString();
+            return nullptr;
+        }
+        fixture.settle();
+        return fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    }
 };
 
 TEST_F(SharedFrameViewTest, InlineFrameViews) {
@@ -518,10 +528,7 @@ TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKe
                    .subtitlesEnabled = true});
     publish(SharedPhase::playing);
     kxtest::QmlViewFixture fixture(QSize(960, 540));
-    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
-        << fixture.errors().toStdString();
-    fixture.settle();
-    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
     ASSERT_NE(frame, nullptr);
     frame->setTimings(std::chrono::milliseconds(60), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
                       std::chrono::milliseconds(20));
@@ -598,10 +605,7 @@ TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsCo
                    .hasSubtitles = true});
     publish(SharedPhase::playing);
     kxtest::QmlViewFixture fixture(QSize(960, 540));
-    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
-        << fixture.errors().toStdString();
-    fixture.settle();
-    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
     ASSERT_NE(frame, nullptr);
     frame->poke();
     fixture.settle();
@@ -632,10 +636,7 @@ TEST_F(SharedFrameViewTest, AHiddenBarDrawsNothingWhileThePictureStandsStill) {
     engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .bufferedToSec = 60});
     publish(SharedPhase::playing);
     kxtest::QmlViewFixture fixture(QSize(960, 540));
-    ASSERT_TRUE(fixture.load(QUrl(QStringLiteral("qrc:/Korvanta/features/player/SharedPlayerFrame.qml"))))
-        << fixture.errors().toStdString();
-    fixture.settle();
-    auto* frame = fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
+    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
     ASSERT_NE(frame, nullptr);
     QQuickItem* timeline = fixture.find(QStringLiteral("shared-inline-timeline"));
     ASSERT_NE(timeline, nullptr);
