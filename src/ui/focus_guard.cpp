@@ -15,6 +15,8 @@ namespace {
 constexpr int ticksBeforeRefocus = 2;
 // Enough for the pages a stack holds at once, each with its last element.
 constexpr int recentElements = 24;
+// Stack pages whose last focused element is kept (a stack rarely holds more).
+constexpr int notedPages = 8;
 
 // The shown page of a TV shell below `root`, if any.
 QQuickItem* shownTvPageIn(QQuickItem* root) {
@@ -203,6 +205,7 @@ void FocusGuard::itemChange(ItemChange change, const ItemChangeData& value) {
         return;
     disconnect(m_focusWatch);
     m_recent.clear();
+    m_pageFocus.clear();
     if (value.window)
         m_focusWatch = connect(value.window, &QQuickWindow::activeFocusItemChanged, this, &FocusGuard::noteFocus);
 }
@@ -238,6 +241,7 @@ void FocusGuard::noteFocus() {
     m_recent.prepend(place);
     if (m_recent.size() > recentElements)
         m_recent.resize(recentElements);
+    notePageFocus(place);
 }
 
 void FocusGuard::restoreWithin(QQuickItem* holder) {
@@ -365,6 +369,34 @@ QQuickItem* FocusGuard::shownPage() const {
     return page;
 }
 
+void FocusGuard::notePageFocus(const Place& place) {
+    if (place.inModal)
+        return;
+    for (const QPointer<QQuickItem>& at : place.around) {
+        QQuickItem* stack = at ? at->parentItem() : nullptr;
+        if (!stack || !stack->inherits("QQuickStackView"))
+            continue;
+        QQuickItem* page = at;
+        m_pageFocus.removeIf([page](const PageFocus& p) { return !p.page || p.page == page; });
+        m_pageFocus.prepend({page, place});
+    }
+    if (m_pageFocus.size() > notedPages)
+        m_pageFocus.resize(notedPages);
+}
+
+QQuickItem* FocusGuard::lastElementOf(QQuickItem* page) const {
+    QQuickWindow* win = window();
+    for (const PageFocus& noted : m_pageFocus) {
+        if (noted.page != page)
+            continue;
+        QQuickItem* element = noted.place.element;
+        if (element && page->isAncestorOf(element) && usable(element, win))
+            return element;
+        return nearestIn(page, noted.place.rect);
+    }
+    return nullptr;
+}
+
 bool FocusGuard::notePage() {
     QQuickItem* page = shownPage();
     if (page != m_page) {
@@ -399,7 +431,13 @@ bool FocusGuard::focusPage() {
         if (QQuickItem* mended = mendTarget(); mended && page->isAncestorOf(mended))
             target = mended;
     }
-    // A page shown again: the element it had last.
+    // A page shown again: the element it had last, also when a long walk on the page
+    // over it pushed that out of the recent ones, or, built anew meanwhile, the one now
+    // standing nearest to where it stood.
+    if (!target) {
+        if (QQuickItem* last = lastElementOf(page); last && canTakeFocus(last))
+            target = last;
+    }
     for (const Place& place : std::as_const(m_recent)) {
         if (target)
             break;
