@@ -153,6 +153,25 @@ QQuickItem* firstSeenIn(QQuickItem* area) {
     return elements.isEmpty() ? nullptr : elements[readingOrder(rects).first()];
 }
 
+// What an element is called: its key and its accessible name.
+QString calledBy(QQuickItem* element) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(element);
+    return element->objectName() + u'\n' + (face ? face->text(QAccessible::Name) : QString());
+}
+
+// The element within `area` called `called`, when exactly one is.
+QQuickItem* calledIn(QQuickItem* area, const QString& called) {
+    QQuickItem* found = nullptr;
+    for (QQuickItem* element : focusableElementsIn(area)) {
+        if (!canTakeFocus(element) || insideModal(element) || calledBy(element) != called)
+            continue;
+        if (found)
+            return nullptr;
+        found = element;
+    }
+    return found;
+}
+
 // The element within `area` whose box lies nearest to `rect` (centre to centre).
 QQuickItem* nearestIn(QQuickItem* area, const QRectF& rect) {
     polishAll(area);
@@ -235,6 +254,7 @@ void FocusGuard::noteFocus() {
     place.element = focused;
     place.rect = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
     place.inModal = insideModal(focused);
+    place.called = calledBy(focused);
     for (QQuickItem* at = focused->parentItem(); at && at != win->contentItem(); at = at->parentItem())
         place.around.append(at);
     m_recent.removeIf([focused](const Place& p) { return !p.element || p.element == focused; });
@@ -248,6 +268,25 @@ void FocusGuard::restoreWithin(QQuickItem* holder) {
     QQuickWindow* win = window();
     if (!m_active || !win || win->activeFocusItem() != holder)
         return;
+    // The page's own last control first: a long walk on the page over it may have
+    // pushed it out of the recent ones. Built anew while the page was covered, the one
+    // called the same takes its place; with none yet, a keyboard window leaves it to
+    // the page's arrival, which finds what stands in its place once laid out (an older
+    // control of the page would take the focus somewhere else).
+    for (const PageFocus& noted : std::as_const(m_pageFocus)) {
+        if (!noted.page || (noted.page != holder && !holder->isAncestorOf(noted.page)))
+            continue;
+        QQuickItem* element = noted.place.element;
+        if (!element)
+            element = calledIn(holder, noted.place.called);
+        if (!element && m_prompt)
+            return;
+        if (element && holder->isAncestorOf(element) && canTakeFocus(element) && !liesOnCoveredPage(element)) {
+            element->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+        break;
+    }
     for (const Place& place : std::as_const(m_recent)) {
         QQuickItem* element = place.element;
         if (element && holder->isAncestorOf(element) && canTakeFocus(element) && !liesOnCoveredPage(element)) {
@@ -392,6 +431,8 @@ QQuickItem* FocusGuard::lastElementOf(QQuickItem* page) const {
         QQuickItem* element = noted.place.element;
         if (element && page->isAncestorOf(element) && usable(element, win))
             return element;
+        if (QQuickItem* same = calledIn(page, noted.place.called))
+            return same;
         return nearestIn(page, noted.place.rect);
     }
     return nullptr;

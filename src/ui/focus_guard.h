@@ -77,6 +77,9 @@ private:
         QRectF rect;
         // Inside a pop-up or another focus keeper: it goes with its dialog.
         bool inModal = false;
+        // What it is called (its key and its accessible name): a control built anew in
+        // its stead is called the same.
+        QString called;
     };
 
     // Restarts the timer with a fresh count while active; stops it otherwise.
