@@ -441,7 +441,14 @@ QQuickItem* FocusGuard::lastElementOf(QQuickItem* page) const {
 bool FocusGuard::notePage() {
     QQuickItem* page = shownPage();
     if (page != m_page) {
+        // A page hidden a while by a modal over it (no page was shown meanwhile) has not
+        // arrived anew: the dialog gave its focus back, and the user may have moved on.
+        const bool uncovered = !m_page && page && page == m_lastPage;
         m_page = page;
+        if (page)
+            m_lastPage = page;
+        if (uncovered)
+            return m_waitingPage != nullptr;
         m_waitingPage = page;
         m_focusAtPage = window()->activeFocusItem();
         m_pageSince = QDateTime::currentMSecsSinceEpoch();

@@ -116,6 +116,8 @@ private:
     };
     QList<PageFocus> m_pageFocus;
     QPointer<QQuickItem> m_page;
+    // The last page shown, kept while a modal hides every page.
+    QPointer<QQuickItem> m_lastPage;
     // A page shown that has not had the focus yet, and what held it when it came.
     QPointer<QQuickItem> m_waitingPage;
     QPointer<QQuickItem> m_focusAtPage;

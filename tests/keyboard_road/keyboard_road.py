@@ -446,7 +446,11 @@ def after_account(app):
     """The new user goes on: the navigation is reached by keys (F6 on the desktop) and
     its home opens."""
     open_entry(app, "Trang chủ")
-    app.wait_shown("Chi tiết và tải về", "the home page of the new account")
+    if LAYOUT == "desktop":
+        app.wait_shown("Chi tiết và tải về", "the home page of the new account")
+    # The phone's home has its own top bar: the bell, "Thông báo" or with the unread count.
+    elif not pump_until(lambda: any(n == "Thông báo" or n.startswith("Thông báo, ") for n in app.names()), PAGE_WAIT):
+        raise Fault("the home page of the new account: no bell of the home top bar is shown")
     app.settle(in_page, "home takes the focus")
 
 
