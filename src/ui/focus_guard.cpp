@@ -15,6 +15,8 @@ namespace {
 constexpr int ticksBeforeRefocus = 2;
 // Enough for the pages a stack holds at once, each with its last element.
 constexpr int recentElements = 24;
+// Stack pages whose last focused element is kept (a stack rarely holds more).
+constexpr int notedPages = 8;
 
 // The shown page of a TV shell below `root`, if any.
 QQuickItem* shownTvPageIn(QQuickItem* root) {
@@ -151,6 +153,25 @@ QQuickItem* firstSeenIn(QQuickItem* area) {
     return elements.isEmpty() ? nullptr : elements[readingOrder(rects).first()];
 }
 
+// What an element is called: its key and its accessible name.
+QString calledBy(QQuickItem* element) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(element);
+    return element->objectName() + u'\n' + (face ? face->text(QAccessible::Name) : QString());
+}
+
+// The element within `area` called `called`, when exactly one is.
+QQuickItem* calledIn(QQuickItem* area, const QString& called) {
+    QQuickItem* found = nullptr;
+    for (QQuickItem* element : focusableElementsIn(area)) {
+        if (!canTakeFocus(element) || insideModal(element) || calledBy(element) != called)
+            continue;
+        if (found)
+            return nullptr;
+        found = element;
+    }
+    return found;
+}
+
 // The element within `area` whose box lies nearest to `rect` (centre to centre).
 QQuickItem* nearestIn(QQuickItem* area, const QRectF& rect) {
     polishAll(area);
@@ -203,6 +224,7 @@ void FocusGuard::itemChange(ItemChange change, const ItemChangeData& value) {
         return;
     disconnect(m_focusWatch);
     m_recent.clear();
+    m_pageFocus.clear();
     if (value.window)
         m_focusWatch = connect(value.window, &QQuickWindow::activeFocusItemChanged, this, &FocusGuard::noteFocus);
 }
@@ -232,18 +254,39 @@ void FocusGuard::noteFocus() {
     place.element = focused;
     place.rect = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
     place.inModal = insideModal(focused);
+    place.called = calledBy(focused);
     for (QQuickItem* at = focused->parentItem(); at && at != win->contentItem(); at = at->parentItem())
         place.around.append(at);
     m_recent.removeIf([focused](const Place& p) { return !p.element || p.element == focused; });
     m_recent.prepend(place);
     if (m_recent.size() > recentElements)
         m_recent.resize(recentElements);
+    notePageFocus(place);
 }
 
 void FocusGuard::restoreWithin(QQuickItem* holder) {
     QQuickWindow* win = window();
     if (!m_active || !win || win->activeFocusItem() != holder)
         return;
+    // The page's own last control first: a long walk on the page over it may have
+    // pushed it out of the recent ones. Built anew while the page was covered, the one
+    // called the same takes its place; with none yet, a keyboard window leaves it to
+    // the page's arrival, which finds what stands in its place once laid out (an older
+    // control of the page would take the focus somewhere else).
+    for (const PageFocus& noted : std::as_const(m_pageFocus)) {
+        if (!noted.page || (noted.page != holder && !holder->isAncestorOf(noted.page)))
+            continue;
+        QQuickItem* element = noted.place.element;
+        if (!element)
+            element = calledIn(holder, noted.place.called);
+        if (!element && m_prompt)
+            return;
+        if (element && holder->isAncestorOf(element) && canTakeFocus(element) && !liesOnCoveredPage(element)) {
+            element->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+        break;
+    }
     for (const Place& place : std::as_const(m_recent)) {
         QQuickItem* element = place.element;
         if (element && holder->isAncestorOf(element) && canTakeFocus(element) && !liesOnCoveredPage(element)) {
@@ -365,10 +408,47 @@ QQuickItem* FocusGuard::shownPage() const {
     return page;
 }
 
+void FocusGuard::notePageFocus(const Place& place) {
+    if (place.inModal)
+        return;
+    for (const QPointer<QQuickItem>& at : place.around) {
+        QQuickItem* stack = at ? at->parentItem() : nullptr;
+        if (!stack || !stack->inherits("QQuickStackView"))
+            continue;
+        QQuickItem* page = at;
+        m_pageFocus.removeIf([page](const PageFocus& p) { return !p.page || p.page == page; });
+        m_pageFocus.prepend({page, place});
+    }
+    if (m_pageFocus.size() > notedPages)
+        m_pageFocus.resize(notedPages);
+}
+
+QQuickItem* FocusGuard::lastElementOf(QQuickItem* page) const {
+    QQuickWindow* win = window();
+    for (const PageFocus& noted : m_pageFocus) {
+        if (noted.page != page)
+            continue;
+        QQuickItem* element = noted.place.element;
+        if (element && page->isAncestorOf(element) && usable(element, win))
+            return element;
+        if (QQuickItem* same = calledIn(page, noted.place.called))
+            return same;
+        return nearestIn(page, noted.place.rect);
+    }
+    return nullptr;
+}
+
 bool FocusGuard::notePage() {
     QQuickItem* page = shownPage();
     if (page != m_page) {
+        // A page hidden a while by a modal over it (no page was shown meanwhile) has not
+        // arrived anew: the dialog gave its focus back, and the user may have moved on.
+        const bool uncovered = !m_page && page && page == m_lastPage;
         m_page = page;
+        if (page)
+            m_lastPage = page;
+        if (uncovered)
+            return m_waitingPage != nullptr;
         m_waitingPage = page;
         m_focusAtPage = window()->activeFocusItem();
         m_pageSince = QDateTime::currentMSecsSinceEpoch();
@@ -399,7 +479,13 @@ bool FocusGuard::focusPage() {
         if (QQuickItem* mended = mendTarget(); mended && page->isAncestorOf(mended))
             target = mended;
     }
-    // A page shown again: the element it had last.
+    // A page shown again: the element it had last, also when a long walk on the page
+    // over it pushed that out of the recent ones, or, built anew meanwhile, the one now
+    // standing nearest to where it stood.
+    if (!target) {
+        if (QQuickItem* last = lastElementOf(page); last && canTakeFocus(last))
+            target = last;
+    }
     for (const Place& place : std::as_const(m_recent)) {
         if (target)
             break;

@@ -77,6 +77,9 @@ private:
         QRectF rect;
         // Inside a pop-up or another focus keeper: it goes with its dialog.
         bool inModal = false;
+        // What it is called (its key and its accessible name): a control built anew in
+        // its stead is called the same.
+        QString called;
     };
 
     // Restarts the timer with a fresh count while active; stops it otherwise.
@@ -94,13 +97,27 @@ private:
     bool focusPage();
     // The element a loss goes back to, by the rules above; null when none is left.
     QQuickItem* mendTarget() const;
+    // Notes `place` as the last focus of each stack page around it.
+    void notePageFocus(const Place& place);
+    // For `page` shown again: the element it had last, or, built anew meanwhile, the
+    // one now nearest to where that stood; null when nothing was noted.
+    QQuickItem* lastElementOf(QQuickItem* page) const;
 
     QTimer m_timer;
     QTimer m_soon;
     QMetaObject::Connection m_focusWatch;
     // The elements that had the focus, the latest first.
     QList<Place> m_recent;
+    // Each stack page's last focus, the latest page first, kept apart from the recent
+    // elements, which a long walk through a page pushed over it pushes out.
+    struct PageFocus {
+        QPointer<QQuickItem> page;
+        Place place;
+    };
+    QList<PageFocus> m_pageFocus;
     QPointer<QQuickItem> m_page;
+    // The last page shown, kept while a modal hides every page.
+    QPointer<QQuickItem> m_lastPage;
     // A page shown that has not had the focus yet, and what held it when it came.
     QPointer<QQuickItem> m_waitingPage;
     QPointer<QQuickItem> m_focusAtPage;

@@ -11,7 +11,9 @@ there, the in-page player's title line told and its play button pressed by Retur
 while it plays, the in-page player's quality list opened and a quality chosen, another
 episode played from its row, the full player moved on to the next episode and left with the
 focus on that episode's row, a VIP plan chosen up to its QR code, a settings switch flipped
-with Space and a choice made in its one modal dialog.
+with Space and a choice made in its one modal dialog, a sign-out answered, and a new account
+created (its security question chosen from the drop-down with arrows and Return) that lands
+on its own account page with the focus there, from which the navigation is reached again.
 
 Environment: as key_road.App, and KORVANTA_ROAD_LAYOUT (desktop or phone).
 Exit 0 when the road holds, 1 with the first fault.
@@ -19,6 +21,7 @@ Exit 0 when the road holds, 1 with the first fault.
 import os
 import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -29,6 +32,9 @@ from key_road import FOCUS_WAIT, PAGE_WAIT, RUN, App, describe, is_below, matche
 LAYOUT = os.environ.get("KORVANTA_ROAD_LAYOUT", "desktop")
 TAB, BACKTAB, RETURN, ESCAPE = "Tab", "shift+Tab", "Return", "Escape"
 EMAIL, PASSWORD = "lamphong@korvanta.test", "matkhau-mau-123"
+# The account the road creates: an address no earlier run took, on the same service too.
+NEW_NAME, NEW_PASSWORD, NEW_ANSWER = "Người Thử Phím", "matkhau-moi-456", "Trường Làng Hoa"
+NEW_EMAIL = f"phim-{os.getpid()}-{int(time.time())}@korvanta.test"
 
 
 def named(node):
@@ -377,10 +383,9 @@ def settings_switch(app):
     app.press_until(TAB, lambda n: in_page(n) and matches(n, "Cài đặt"), "to Cài đặt", limit=40)
     app.press(RETURN, what="opening Cài đặt", wait=PAGE_WAIT)
     app.wait_shown("Tự phát tập tiếp theo", "the settings page")
-    # A new page starts at its top: its first control, not the row standing where the
-    # account page's link stood.
-    app.settle(lambda n: in_page(n) and matches(n, "Quay lại" if LAYOUT == "desktop" else "~"),
-               "the settings page takes the focus on its first control")
+    # A new page starts at its top: its first control, "Quay lại", not the row standing
+    # where the account page's link stood.
+    app.settle(lambda n: in_page(n) and matches(n, "Quay lại"), "the settings page takes the focus on Quay lại")
     row = app.press_until(TAB, "Tự phát tập tiếp theo", "to the autoplay switch", limit=40)
     before = checked(row)
     for flip in (1, 2):
@@ -434,12 +439,98 @@ def vip_purchase(app):
     app.settle(in_page, "the QR code shown: the focus on the page")
 
 
+def settings_back(app):
+    """The phone's settings page has no bottom bar (only tab and title pages have it):
+    Escape leaves it, back on the account page with the focus on "Cài đặt"."""
+    app.press(ESCAPE, lambda n: in_page(n) and matches(n, "Cài đặt"),
+              "Escape on the settings page: back on the account page's Cài đặt", wait=PAGE_WAIT)
+    wait_gone(app, "Tự phát tập tiếp theo", "the settings page after Escape")
+
+
+def sign_out(app):
+    """The account page's sign-out, answered: the sign-in page takes over with the focus
+    on it."""
+    open_entry(app, "Tài khoản")
+    app.wait_shown("~Hồ sơ của", "the account page")
+    app.settle(in_page if LAYOUT == "desktop" else None, "the account page takes the focus")
+    app.press_until(TAB, lambda n: in_page(n) and matches(n, "Đăng xuất"), "to Đăng xuất", limit=80)
+    app.press(RETURN, what="Đăng xuất")
+    app.wait_shown(SIGN_OUT_QUESTION, "the sign-out question")
+    question = next(n for n in app.shown_nodes() if n.getRoleName() == "dialog" and n.name == SIGN_OUT_QUESTION)
+    inside = lambda node: is_below(node, question)  # noqa: E731
+    app.settle(lambda n: inside(n) and matches(n, "Hủy"), "the sign-out question starts on Hủy")
+    app.press_until(TAB, lambda n: inside(n) and matches(n, "Đăng xuất"), "to the question's Đăng xuất", limit=4)
+    app.press(RETURN, what="signing out", wait=PAGE_WAIT)
+    wait_gone(app, SIGN_OUT_QUESTION, "the sign-out question after its answer")
+    app.wait_shown("Email", "the sign-in page after signing out")
+    app.settle(in_page, "the sign-in page after signing out takes the focus", PAGE_WAIT)
+
+
+def selected_entry(app):
+    """The entry of the open drop-down list told selected, or None."""
+    for node in app.shown_nodes():
+        try:
+            if node.getRoleName() == "list item" and node.getState().contains(pyatspi.STATE_SELECTED):
+                return node.name
+        except Exception:
+            continue
+    return None
+
+
+def create_account(app):
+    """On the sign-in page, the form switched to registering, every field typed, the
+    security question chosen in its drop-down by keys, and "Tạo tài khoản": the new
+    account is signed in and its own account page holds the focus."""
+    app.wait_shown("Email", "the sign-in page")
+    switch = "Đăng ký"
+    app.press_until(TAB, lambda n: in_page(n) and matches(n, switch), f"to {switch}", limit=12)
+    app.press(RETURN, what=f"Return on {switch}")
+    app.wait_shown("Tạo tài khoản mới", "the registration form")
+    for field, text in (("Tên hiển thị", NEW_NAME), ("Email", NEW_EMAIL), ("Mật khẩu", NEW_PASSWORD)):
+        app.press_until(TAB, field, f"to the {field} field", limit=8)
+        type_text(app, text)
+    picker = app.press_until(TAB, "Câu hỏi", "to the security question's drop-down", limit=4)
+    first = picker.description
+    # Return opens the list and the focus stays on the drop-down, which tells the entry
+    # the arrows are on; Return chooses it.
+    app.press(RETURN, "Câu hỏi", "Return on Câu hỏi")
+    if not pump_until(lambda: selected_entry(app) == first, FOCUS_WAIT):
+        raise Fault(f"Return on Câu hỏi: no open list tells {first!r} selected")
+    app.press("Down", "Câu hỏi", "Down in the question list")
+    if not pump_until(lambda: selected_entry(app) not in (None, first), FOCUS_WAIT):
+        raise Fault("Down in the question list: the entry told selected did not move")
+    chosen = selected_entry(app)
+    picker = app.press(RETURN, "Câu hỏi", "Return chooses a question, the focus kept on the drop-down")
+    if not pump_until(lambda: selected_entry(app) is None and picker.description == chosen, FOCUS_WAIT):
+        raise Fault(f"choosing {chosen!r}: the drop-down tells {picker.description!r}")
+    app.press_until(TAB, "Câu trả lời", "to the answer field", limit=4)
+    type_text(app, NEW_ANSWER)
+    app.press_until(TAB, "Tạo tài khoản", "to Tạo tài khoản", limit=4)
+    app.press(RETURN, what="creating the account", wait=PAGE_WAIT)
+    if not pump_until(lambda: app.showing_name(f"Hồ sơ của {NEW_NAME}"), PAGE_WAIT):
+        app.shot("fault")
+        raise Fault(f"creating the account: the new account's page is not shown ({NEW_EMAIL})")
+    app.settle(in_page, "the new account's page takes the focus", PAGE_WAIT)
+
+
+def after_account(app):
+    """The new user goes on: the navigation is reached by keys (F6 on the desktop) and
+    its home opens."""
+    open_entry(app, "Trang chủ")
+    if LAYOUT == "desktop":
+        app.wait_shown("Chi tiết và tải về", "the home page of the new account")
+    # The phone's home has its own top bar: the bell, "Thông báo" or with the unread count.
+    elif not pump_until(lambda: any(n == "Thông báo" or n.startswith("Thông báo, ") for n in app.names()), PAGE_WAIT):
+        raise Fault("the home page of the new account: no bell of the home top bar is shown")
+    app.settle(in_page, "home takes the focus")
+
+
 ROADS = {
     "desktop": [start_prompt, sign_in, vip_reminder, sign_out_question, search_escape, open_title, play_episode,
-                small_player_toggle,
-                player_keys,
-                vip_purchase, settings_switch, mark_read],
-    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch],
+                small_player_toggle, player_keys, vip_purchase, settings_switch, mark_read, sign_out,
+                create_account, after_account],
+    "phone": [start_prompt, sign_in_page_and_back, sign_in, vip_reminder, sign_out_question, settings_switch,
+              settings_back, sign_out, create_account, after_account],
 }
 
 

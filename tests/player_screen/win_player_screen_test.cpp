@@ -901,7 +901,8 @@ TEST_F(WinPlayerScreenTest, HidingBarsHandTheFocusToThePlayerAndTabBringsThemBac
     key(Qt::Key_Tab);
     fixture->settle();
     EXPECT_TRUE(screen->controlsShown());
-    EXPECT_NE(fixture->view().activeFocusItem(), holder) << "Tab moved on to a control";
+    // As a reader goes, from the top: the top bar's "Quay lại" before the centre button.
+    EXPECT_EQ(fixture->view().activeFocusItem(), item("back-button")) << "Tab moved on to the first control";
 }
 
 // A drop-down in the subtitle panel takes the keys that work it: the arrows step its

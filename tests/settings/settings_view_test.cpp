@@ -194,6 +194,40 @@ TEST_F(SettingsViewTest, DesktopPageAndTheSeekStepPicker) {
                                              << " " << areaRect.width() << "x" << areaRect.height();
 }
 
+// A choice made by keys: the list slides away, and a control that takes the focus
+// meanwhile (the user's next key went to it) keeps it; the closing list does not pull
+// it back to the row that opened it.
+TEST_F(SettingsViewTest, AControlFocusedWhileAChoiceListClosesKeepsTheFocus) {
+    kxtest::DeviceScope desktop{DeviceKind::desktop, false, overrides()};
+    kxtest::QmlViewFixture page{QSize(1280, 800)};
+    ASSERT_TRUE(page.load(settingsScreen)) << page.errors().toStdString();
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-row-seek-step")));
+    page.settle();
+    QQuickItem* back = nullptr;
+    QList<QQuickItem*> pending{page.view().contentItem()};
+    while (!pending.isEmpty() && !back) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->isVisible() && item->activeFocusOnTab() &&
+            kxtest::attached(item, "Accessible.name").toString() == QStringLiteral("Quay lại"))
+            back = item;
+        pending += item->childItems();
+    }
+    ASSERT_TRUE(back);
+
+    waitFor(page, QStringLiteral("settings-row-seek-step"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&page.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor(page, QStringLiteral("settings-option-1")));
+    page.settle();
+    QTest::keyClick(&page.view(), Qt::Key_Down);
+    QTest::keyClick(&page.view(), Qt::Key_Return);
+    back->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return !kxtest::visibleInWindow(page.view(), QStringLiteral("settings-option-list")); }, 3000));
+    kxtest::runFor(300);
+    EXPECT_EQ(page.view().activeFocusItem(), back)
+        << (page.view().activeFocusItem() ? page.view().activeFocusItem()->objectName().toStdString() : "nothing");
+}
+
 // As a reader meets the page: each row is one control, a switch row a check box that
 // tells whether it is on (its drawn switch is no control of its own), a choice row a
 // button that tells its value; the picker marks its current option.

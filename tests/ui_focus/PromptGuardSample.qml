@@ -69,6 +69,20 @@ KxFocusGuard {
                 y: 20
                 text: "Xem"
             }
+            // A long page to walk through.
+            Column {
+                x: 120
+                y: 20
+                Repeater {
+                    model: 30
+                    Button {
+                        required property int index
+                        objectName: "next-row-" + index
+                        height: 12
+                        text: "Hàng " + index
+                    }
+                }
+            }
         }
     }
 

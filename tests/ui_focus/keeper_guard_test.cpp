@@ -315,6 +315,26 @@ TEST_F(PromptGuardView, ANewPageTakesTheFocusAndAPageShownAgainGetsItsOwnBack) {
     EXPECT_TRUE(focusReaches("switch-2", 2000)) << focusedName().toStdString();
 }
 
+// A page shown again gets back the control it had as the page over it came, also after
+// a long walk on that page (more controls than the guard keeps as recent), and also
+// when that control was built anew meanwhile (then the one standing where it stood).
+TEST_F(PromptGuardView, APageShownAgainAfterALongWalkOverItGetsItsControlBack) {
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "built anew" : "kept");
+        item("switch-1")->forceActiveFocus();
+        QMetaObject::invokeMethod(fixture.root(), "pushPage");
+        ASSERT_TRUE(focusReaches("next-first", 2000)) << focusedName().toStdString();
+        for (int row = 0; row < 30; ++row) {
+            fixture.find(QStringLiteral("next-row-%1").arg(row))->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::runFor(5);
+        }
+        if (rebuilt)
+            QMetaObject::invokeMethod(fixture.root(), "rebuildRows");
+        QMetaObject::invokeMethod(fixture.root(), "popPage");
+        EXPECT_TRUE(focusReaches("switch-1", 2000)) << focusedName().toStdString();
+    }
+}
+
 // A page that builds a part over frames takes the focus once the part is built, to its
 // first control, not to the stand-in shown meanwhile (which would hand it on to the
 // control that comes to stand where the stand-in stood).

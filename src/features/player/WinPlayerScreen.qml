@@ -92,6 +92,15 @@ VideoOverlayScope {
         }
     }
 
+    // 7: the top bar, declared before the centre layers so that Tab from the player
+    // reaches "Quay lại" first, as a reader goes from the top; the centre layers never
+    // reach its band, so drawing them after it changes nothing on screen.
+    WinPlayerTopBar {
+        id: topBar
+        screen: root.screen
+        width: root.width
+    }
+
     // 4: centre status or card.
     WinPlayerCenterCard {
         id: centerRow
@@ -133,13 +142,6 @@ VideoOverlayScope {
             label: "Bỏ qua giới thiệu"
             onClicked: root.screen.skipIntro()
         }
-    }
-
-    // 7: the top bar.
-    WinPlayerTopBar {
-        id: topBar
-        screen: root.screen
-        width: root.width
     }
 
     // 8: the cultivation bar.

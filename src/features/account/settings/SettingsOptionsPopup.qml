@@ -143,8 +143,21 @@ Popup {
         }
         return null
     }
+    function inside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
     onClosed: {
         popup.dismiss()
+        // A control outside the list that took the focus while the list slid away (the
+        // row built anew, given it by the focus guard, or whatever the user's next key
+        // went to) keeps it.
+        const focused = popup.parent ? popup.parent.Window.activeFocusItem : null
+        if (focused && focused.activeFocusOnTab && focused.visible && !inside(focused, popup.contentItem))
+            return
         const opener = popup.returnFocusTo ? popup.returnFocusTo
                                            : (popup.returnFocusName !== "" ? shownNamed(popup.parent, popup.returnFocusName) : null)
         if (opener)
