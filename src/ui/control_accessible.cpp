@@ -292,9 +292,17 @@ public:
         const QString own = QuickItemAccessible::text(kind);
         if (!own.isEmpty() || (kind != QAccessible::Name && kind != QAccessible::Description))
             return own;
-        QQuickItem* face = dialogFaceOf(popupOf(item()));
-        const QObject* attached = face ? accessibleAttachedOf(face) : nullptr;
-        return attached ? attached->property(kind == QAccessible::Name ? "name" : "description").toString() : own;
+        const QObject* popup = popupOf(item());
+        QQuickItem* face = dialogFaceOf(popup);
+        if (const QObject* attached = face ? accessibleAttachedOf(face) : nullptr)
+            return attached->property(kind == QAccessible::Name ? "name" : "description").toString();
+        // A drop-down's open list is named by its drop-down.
+        auto* box = popup ? qobject_cast<QQuickItem*>(popup->parent()) : nullptr;
+        if (kind == QAccessible::Name && box && box->inherits("QQuickComboBox")) {
+            if (const QObject* attached = accessibleAttachedOf(box))
+                return attached->property("name").toString();
+        }
+        return own;
     }
 
     QStringList actionNames() const override { return {}; }

@@ -35,6 +35,8 @@ Item {
         visible: !root.entry.isHeader
         width: root.width
         radius: 12
+        // One control for a screen reader: the episode, its length, sources and progress.
+        semanticLabel: root.entry.spoken || ""
         onActivated: root.actions.watchEpisode(root.episodeId)
 
         Rectangle {
