@@ -114,7 +114,13 @@ Item {
                     maximumLineCount: 1
                     // Nothing on the page is pressed: the code holds the focus, so a
                     // screen reader starts on it (Back still reaches the page around).
-                    Component.onCompleted: forceActiveFocus(Qt.OtherFocusReason)
+                    // Once the view is in place, and only while it shows: a page put over
+                    // it meanwhile (signing in on another device) keeps its own focus.
+                    Component.onCompleted: Qt.callLater(takeFirstFocus)
+                    function takeFirstFocus() {
+                        if (visible)
+                            forceActiveFocus(Qt.OtherFocusReason)
+                    }
                     Accessible.role: Accessible.StaticText
                     Accessible.name: flowState.hasCode ? flowState.codeSpoken : "Đang lấy mã đăng nhập…"
                     Accessible.focusable: true
