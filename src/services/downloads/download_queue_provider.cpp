@@ -54,6 +54,22 @@ const Provider<std::shared_ptr<DownloadQueue>> downloadQueueProvider(
             return queueDownloadTaskOf(std::move(task));
         };
         std::shared_ptr<DownloadQueue> queue = DownloadQueue::create(store, factory, networkKind, remover, wifiOnly);
+        // Settings still loading when the queue is made: until they are read the queue keeps
+        // to Wi-Fi, then takes a saved "not only on Wi-Fi" once. Later changes come through
+        // the settings page.
+        if (!settings.hasValue()) {
+            auto applied = std::make_shared<bool>(false);
+            std::weak_ptr<DownloadQueue> weakQueue = queue;
+            ref.listen(appSettingsProvider, [weakQueue, applied](const AsyncValue<AppSettings>& loaded) {
+                const std::shared_ptr<DownloadQueue> held = weakQueue.lock();
+                if (*applied || !held || !loaded.hasValue())
+                    return;
+                *applied = true;
+                // Only ever lifted here: a queue already let onto mobile data stays so.
+                if (held->wifiOnly() && !loaded.value().wifiOnlyDownloads())
+                    spawnDetached(held->setWifiOnly(false));
+            });
+        }
         // One writer per store: the lock lives beside the database the records are in.
         const DatabaseFolders folders = ref.watch(databaseFoldersProvider);
         if (!folders.support.isEmpty())
