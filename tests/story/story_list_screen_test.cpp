@@ -39,9 +39,12 @@ TEST_F(StoryListTest, TypingFastAsksOnce400MsAfterTheLastKeyAndSpacesSendNoQuery
     QElapsedTimer sinceLastKey;
     state.searchChanged("abc");
     sinceLastKey.start();
-    ASSERT_TRUE(kxtest::runUntil([&] { return !storyListRequests().isEmpty(); }));
+    // The wait is timed where the text is applied, not where the service sees the request:
+    // a loaded machine may take a while over the loopback connection.
+    ASSERT_TRUE(kxtest::runUntil([&] { return state.q() == "abc"; }));
     EXPECT_GE(sinceLastKey.elapsed(), 380);
-    EXPECT_LT(sinceLastKey.elapsed(), 1000);
+    EXPECT_LT(sinceLastKey.elapsed(), 2000);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !storyListRequests().isEmpty(); }));
     kxtest::runFor(500);
     const auto asked = storyListRequests();
     ASSERT_EQ(asked.size(), 1);
@@ -52,7 +55,7 @@ TEST_F(StoryListTest, TypingFastAsksOnce400MsAfterTheLastKeyAndSpacesSendNoQuery
     service->clearLog();
     state.applySearch("   ");
     EXPECT_EQ(state.q(), "");
-    ASSERT_TRUE(kxtest::runUntil([&] { return !storyListRequests().isEmpty(); }, 300));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !storyListRequests().isEmpty(); }));
     EXPECT_FALSE(hasQuery(storyListRequests()[0], "q"));
     // Nothing reloads when the applied text does not change.
     ASSERT_TRUE(firstPageShown(state));

@@ -218,6 +218,8 @@ TEST_F(StoryTvDetailTest, AFailedStoryFocusesQuayLaiAndAFailedPageKeepsTheReadBu
     open("demo120");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(shown("story-load-error"), nullptr);
+    EXPECT_TRUE(focusBecomes("story-resume")) << focusName().toStdString();
+    // The failed page's retry does not take it afterwards.
     kxtest::runFor(200);
     EXPECT_EQ(focusName(), "story-resume");
     // Its retry asks for the page again.
