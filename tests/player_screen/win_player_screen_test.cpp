@@ -905,6 +905,24 @@ TEST_F(WinPlayerScreenTest, HidingBarsHandTheFocusToThePlayerAndTabBringsThemBac
     EXPECT_EQ(fixture->view().activeFocusItem(), item("back-button")) << "Tab moved on to the first control";
 }
 
+// A keyboard user stepping through the bar while it plays keeps it up: each Tab restarts
+// the wait, so the chain reaches the row's last control instead of the hidden player.
+TEST_F(WinPlayerScreenTest, TabbingThroughTheBarKeepsItUp) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    screen->poke();
+    item("back-button")->forceActiveFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 6; ++step) {
+        key(step % 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+        clock->advance(2000);
+        fixture->settle();
+        ASSERT_TRUE(screen->controlsShown()) << "hidden 2 s after step " << step;
+    }
+    clock->advance(3000);
+    fixture->settle();
+    EXPECT_FALSE(screen->controlsShown()) << "the wait still ends once the keys stop";
+}
+
 // A drop-down in the subtitle panel takes the keys that work it: the arrows step its
 // entries (not the volume), Enter opens its list and Escape closes only the list.
 TEST_F(WinPlayerScreenTest, AFocusedDropDownTakesItsOwnKeys) {

@@ -76,8 +76,9 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
             return true;
         }
     }
-    // Tab under hidden controls shows them, and moves on as it always does.
-    if (!isRemote && (key == Qt::Key_Tab || key == Qt::Key_Backtab) && !controlsShown()) {
+    // Tab under hidden controls shows them, and moves on as it always does. Stepping
+    // through shown controls is activity too: they must not hide under a keyboard user.
+    if (!isRemote && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         poke();
         return false;
     }
