@@ -74,6 +74,7 @@ ComboBox {
         required property var modelData
         required property int index
         readonly property string entryText: root.textRole !== "" ? modelData[root.textRole] : modelData
+        text: entryText
         width: parent ? parent.width : root.width
         highlighted: root.highlightedIndex === index
         // Shown only with the list, so tearing a closed list down announces nothing to a
@@ -115,7 +116,8 @@ ComboBox {
             contentHeight: rows.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentHeight > height
-            ScrollIndicator.vertical: ScrollIndicator {}
+            // Only drawn: a reader walks the rows themselves.
+            ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
 
             Column {
                 id: rows

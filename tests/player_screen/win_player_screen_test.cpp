@@ -923,6 +923,32 @@ TEST_F(WinPlayerScreenTest, TabbingThroughTheBarKeepsItUp) {
     EXPECT_FALSE(screen->controlsShown()) << "the wait still ends once the keys stop";
 }
 
+// The bar's drop-downs open on Enter as on Space, and the keys that work them count as
+// activity: stepping the speed with the arrows while it plays keeps the bar up.
+TEST_F(WinPlayerScreenTest, EnterOpensABarDropDownAndItsKeysKeepTheBarUp) {
+    show(baseArgs());
+    setState(PlayerState::playing);
+    screen->poke();
+    QQuickItem* speed = item("speed-select");
+    ASSERT_NE(speed, nullptr);
+    speed->forceActiveFocus(Qt::TabFocusReason);
+    auto* list = speed->property("popup").value<QObject*>();
+    key(Qt::Key_Return);
+    fixture->settle();
+    EXPECT_TRUE(list->property("visible").toBool()) << "Enter left the list closed";
+    key(Qt::Key_Escape);
+    fixture->settle();
+    ASSERT_FALSE(list->property("visible").toBool());
+    EXPECT_EQ(fixture->view().activeFocusItem(), speed);
+    for (int step = 0; step < 3; ++step) {
+        clock->advance(2000);
+        key(Qt::Key_Down);
+        fixture->settle();
+        ASSERT_TRUE(screen->controlsShown()) << "hidden at step " << step;
+    }
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("setRate:1.25"))) << engine.calls.join(' ').toStdString();
+}
+
 // A drop-down in the subtitle panel takes the keys that work it: the arrows step its
 // entries (not the volume), Enter opens its list and Escape closes only the list.
 TEST_F(WinPlayerScreenTest, AFocusedDropDownTakesItsOwnKeys) {

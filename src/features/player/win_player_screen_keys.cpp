@@ -59,8 +59,10 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
         if (focused && focused->inherits("QQuickComboBox")) {
             const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
                                key == Qt::Key_Enter || key == Qt::Key_Space;
-            if (steps || (key == Qt::Key_Escape && remoteListOpen(focused)))
+            if (steps || (key == Qt::Key_Escape && remoteListOpen(focused))) {
+                poke();
                 return false;
+            }
         }
     }
     if (m_args.upNext && m_args.upNext->isPending() && !repeat) {
