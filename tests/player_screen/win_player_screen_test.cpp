@@ -1082,6 +1082,44 @@ TEST_F(WinPlayerScreenTest, AnErrorWithoutASwitchOffersRetryAndBack) {
     EXPECT_TRUE(engine.calls.contains(QStringLiteral("replaceUrl:https://media.example/m1/e1.m3u8@12")));
 }
 
+// The episode sheet covers the controls it opens from: a keyboard's focus goes in, on the
+// current episode, and back to the list's button when it closes (Escape or its own close
+// button). The subtitle panel opens beside its button, which keeps the focus.
+TEST_F(WinPlayerScreenTest, TheKeyboardFollowsTheEpisodeSheetInAndBack) {
+    WinPlayerScreenArgs args = baseArgs();
+    args.episodes = episodes;
+    args.currentEpisodeId = QStringLiteral("e3");
+    args.onEpisode = [](const QString&) {};
+    show(args);
+    const auto focusedName = [&] {
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    for (const char* close : {"escape", "episode-panel-close"}) {
+        SCOPED_TRACE(close);
+        item("episode-list-button")->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { fixture->settle(); return focusedName() == "episode-panel-e3"; }))
+            << focusedName().toStdString();
+        if (QLatin1String(close) == QLatin1String("escape")) {
+            key(Qt::Key_Escape);
+        } else {
+            item(close)->forceActiveFocus(Qt::TabFocusReason);
+            key(Qt::Key_Return);
+        }
+        fixture->settle();
+        EXPECT_FALSE(screen->episodePanelOpen());
+        EXPECT_TRUE(kxtest::runUntil([&] { fixture->settle(); return focusedName() == "episode-list-button"; }))
+            << focusedName().toStdString();
+    }
+    item("subtitle-menu-button")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    fixture->settle();
+    ASSERT_TRUE(screen->subtitlePanelOpen());
+    kxtest::runFor(100);
+    EXPECT_EQ(focusedName(), "subtitle-menu-button");
+}
+
 TEST_F(WinPlayerScreenTest, TheEpisodePanelOpensAroundTheCurrentEpisodeAndDragsShut) {
     WinPlayerScreenArgs args = baseArgs();
     args.episodes = episodes;

@@ -130,7 +130,10 @@ bool WinPlayerScreen::handleKey(const QKeyEvent& event) {
             handled = true;
         }
     } else if (key == Qt::Key_Escape) {
+        const bool panelWasOpen = m_panels.anyOpen();
         handled = !repeat && onEscape();
+        if (handled && panelWasOpen)
+            m_focus.afterPanelChange();
     } else if (key == Qt::Key_M) {
         if (!repeat && player) {
             runWinPlayerCall(player->setMuted(!current.muted));

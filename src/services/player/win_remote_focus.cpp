@@ -78,8 +78,17 @@ void WinRemoteFocus::focusDefault() {
 }
 
 void WinRemoteFocus::afterPanelChange(int attempt) {
-    if (!m_source.remote())
-        return;
+    // The remote's focus follows every panel. The keyboard's follows only a panel with a
+    // row to land on, the episode list: it covers the controls it opened from, which
+    // must not keep a focus no one sees. The others open beside their control.
+    if (!m_source.remote() && attempt == 0) {
+        const bool sheetOpen = openPanel() && !m_source.panelRow().isEmpty();
+        // In as the sheet opens; back once the sheet the focus was in has closed.
+        const bool follow = sheetOpen || (m_keyboardInPanel && !openPanel());
+        m_keyboardInPanel = sheetOpen;
+        if (!follow)
+            return;
+    }
     QPointer<WinRemoteFocus> self(this);
     // Once the view has laid the panel out; the episode list makes its rows a frame or
     // two later, so the chosen one is waited for a little.

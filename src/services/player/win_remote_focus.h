@@ -62,6 +62,8 @@ private:
     QPointer<QQuickItem> m_home;
     QList<QPointer<QQuickItem>> m_rows;
     QPointer<QQuickItem> m_beforePanel;  // the control a panel opened from
+    // A keyboard's focus is in a panel with a row to land on (a sheet over the controls).
+    bool m_keyboardInPanel = false;
 };
 
 }  // namespace kx
