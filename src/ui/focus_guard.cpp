@@ -159,6 +159,11 @@ QString calledBy(QQuickItem* element) {
     return element->objectName() + u'\n' + (face ? face->text(QAccessible::Name) : QString());
 }
 
+// Whether `called` (from calledBy) names anything: a key or an accessible name.
+bool isCalled(const QString& called) {
+    return called.size() > 1;
+}
+
 // The element within `area` called `called`, when exactly one is.
 QQuickItem* calledIn(QQuickItem* area, const QString& called) {
     QQuickItem* found = nullptr;
@@ -276,8 +281,10 @@ void FocusGuard::restoreWithin(QQuickItem* holder) {
     for (const PageFocus& noted : std::as_const(m_pageFocus)) {
         if (!noted.page || (noted.page != holder && !holder->isAncestorOf(noted.page)))
             continue;
+        // Taken off the page (a row of a list read again, still waiting for its deletion)
+        // counts as gone.
         QQuickItem* element = noted.place.element;
-        if (!element)
+        if (!element || !holder->isAncestorOf(element))
             element = calledIn(holder, noted.place.called);
         if (!element && m_prompt)
             return;
@@ -514,10 +521,16 @@ QQuickItem* FocusGuard::mendTarget() const {
         // Gone with its dialog or menu: the element before it opened that.
         if (place.inModal)
             continue;
-        // Gone from its page (built anew, or hidden): what now stands nearest to it.
+        // Gone from its page (built anew, or hidden): built anew, the one now called the
+        // same (a row of a list read again, which may have moved it); else what now
+        // stands nearest to it.
+        const bool builtAnew = !place.element || place.element->window() != win;
         for (const QPointer<QQuickItem>& around : place.around) {
             if (!around || around->window() != win || !around->isVisible() || liesOnCoveredPage(around))
                 continue;
+            if (QQuickItem* same = builtAnew && isCalled(place.called) ? calledIn(around, place.called) : nullptr;
+                same && usable(same, win))
+                return same;
             if (QQuickItem* near = nearestIn(around, place.rect))
                 return near;
         }

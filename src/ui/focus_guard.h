@@ -17,7 +17,8 @@
 // loss is mended a moment after it happens instead, and in this order: the last element
 // again when it is still there (a toggled control, the opener of a closed dialog or
 // menu); when it went away with its dialog, the one before it (the opener); when it went
-// away from a page (a row built anew), the element now nearest to where it stood. A new
+// away from a page (a row built anew), the one now called the same (a list read again
+// may have moved it), else the element now nearest to where it stood. A new
 // routed page takes the focus to its last element (a page shown again) or its first.
 //
 //   KxFocusGuard { anchors.fill: parent; active: true; promptRefocus: !onTv; App {} }

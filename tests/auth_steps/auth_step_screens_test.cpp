@@ -1,6 +1,9 @@
 // Pictures of the step screens on the phone, desktop and TV layouts, saved under the
 // test output folder for people to look at, with the checks each layout's frame makes.
 #include "auth_step_fixture.h"
+#include "reader_tree.h"
+
+#include <QAccessible>
 
 namespace {
 
@@ -88,6 +91,61 @@ TEST_F(AuthStepScreens, ForcedChangeAndQuestionCard) {
             EXPECT_LE(shown("auth-security-dialog")->width(), 388);
         expectFirstFocus(form, "auth-tv-recheck");
         grab(form, "security_question");
+        kxtest::await(container->notifier(kx::sessionControllerProvider).logout());
+    }
+}
+
+// The security-question card as a screen reader and a keyboard find it (accessibility on,
+// as with a reader running), on the phone and desktop layouts: one dialog, named by its
+// heading and modal; the focus starts on the card and Tab goes round it without leaving;
+// the keeper leaves the question's drop-down open and in focus while its list shows.
+TEST_F(AuthStepScreens, QuestionCardReadAsOneModalDialogThatKeepsTheFocus) {
+    for (const StepScreenForm& form : stepScreenForms) {
+        if (form.kind == kx::DeviceKind::tv)
+            continue;  // a page of TV buttons there, not a card
+        SCOPED_TRACE(form.name);
+        startApp(form.kind, form.size);
+        ASSERT_EQ(signIn(QStringLiteral("chuacauhoi@korvanta.test")), std::nullopt);
+        ASSERT_TRUE(waitShown("auth-security-dialog"));
+        ASSERT_TRUE(kxtest::activate(view->view()));
+        QQuickWindow* window = &view->view();
+        QQuickItem* card = shown("auth-security-dialog");
+        const auto focusOnCard = [&] {
+            QQuickItem* focus = window->activeFocusItem();
+            return focus && card->isAncestorOf(focus);
+        };
+        ASSERT_TRUE(kxtest::runUntil(focusOnCard)) << "the focus starts on the card";
+
+        QAccessible::setActive(true);
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+        QList<QAccessibleInterface*> dialogs;
+        for (QAccessibleInterface* node : kxtest::readableNodes(root)) {
+            if (node->role() == QAccessible::Dialog)
+                dialogs << node;
+        }
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.first()->text(QAccessible::Name), QStringLiteral("Đặt câu hỏi bí mật"));
+        EXPECT_TRUE(dialogs.first()->state().modal);
+
+        for (int step = 0; step < 16; ++step) {
+            kxtest::pressKey(window, step < 8 ? Qt::Key_Tab : Qt::Key_Backtab);
+            kxtest::runFor(20);
+            ASSERT_TRUE(focusOnCard()) << "Tab left the card at step " << step;
+        }
+
+        QQuickItem* picker = shown("auth-question-picker");
+        QObject* list = picker->property("popup").value<QObject*>();
+        ASSERT_NE(list, nullptr);
+        picker->forceActiveFocus();
+        kxtest::pressKey(window, Qt::Key_Space);
+        ASSERT_TRUE(kxtest::runUntil([&] { return list->property("opened").toBool(); }));
+        kxtest::runFor(1000);  // the card's keeper looks more than once meanwhile
+        EXPECT_TRUE(list->property("visible").toBool()) << "the list stays open";
+        EXPECT_TRUE(picker->hasActiveFocus()) << "the drop-down keeps the focus while its list is open";
+        kxtest::pressKey(window, Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !list->property("visible").toBool(); }));
+        EXPECT_TRUE(kxtest::runUntil([&] { return picker->hasActiveFocus(); })) << "back on the drop-down";
+        QAccessible::setActive(false);
         kxtest::await(container->notifier(kx::sessionControllerProvider).logout());
     }
 }

@@ -4,7 +4,8 @@ import Korvanta
 
 // A keyboard window under a prompt guard: a navigation button beside a stack of pages,
 // a page with a row of switches that are built anew when one is toggled, a button that
-// opens a dialog, and a page to push over it; another page builds its part over frames,
+// opens a dialog, a column of episode rows read again in another order, and a page to
+// push over it; another page builds its part over frames,
 // a stand-in button showing meanwhile where a part's second button will stand.
 KxFocusGuard {
     id: guard
@@ -16,8 +17,11 @@ KxFocusGuard {
     checkInterval: 100
 
     property int rowsBuilt: 0
+    // The episode rows, as a list read again from the service gives them: all built anew.
+    property var episodes: ["Tập 1", "Tập 2", "Tập 3"]
 
     function rebuildRows() { rows.model = 0; rows.model = 3; guard.rowsBuilt += 1 }
+    function readEpisodesAgain(order) { guard.episodes = order }
     function pushPage() { stack.push(nextPage) }
     function popPage() { stack.pop() }
     function pushBuildingPage() { stack.push(buildingPage) }
@@ -54,6 +58,21 @@ KxFocusGuard {
                     objectName: "opener"
                     text: "Mở"
                     onClicked: dialog.open()
+                }
+            }
+            Column {
+                x: 300
+                y: 10
+                spacing: 10
+                Repeater {
+                    model: guard.episodes
+                    KxTvFocusable {
+                        required property string modelData
+                        readonly property string text: modelData
+                        objectName: "episode"
+                        semanticsLabel: modelData
+                        Rectangle { implicitWidth: 100; implicitHeight: 30; color: Theme.surfaceHigh }
+                    }
                 }
             }
         }

@@ -343,3 +343,45 @@ TEST_F(PromptGuardView, APageBeingBuiltTakesTheFocusOnceBuilt) {
     QMetaObject::invokeMethod(fixture.root(), "pushBuildingPage");
     EXPECT_TRUE(focusReaches("built-first", 5000)) << focusedName().toStdString();
 }
+
+// A list read again after its page is shown again (the history after its episode was
+// watched) builds every row anew and may move the one that had the focus: the focus goes
+// to the row called the same, not to the one now standing where it stood. Read again while the page is covered, or once it is shown.
+TEST_F(PromptGuardView, ARowReadAgainElsewhereKeepsTheFocusByItsName) {
+    const auto focusedText = [&] {
+        QQuickItem* focused = fixture.view().activeFocusItem();
+        return focused && focused->objectName() == QLatin1String("episode") ? focused->property("text").toString()
+                                                                              : QString();
+    };
+    const auto episodeFocused = [&](const char* text) {
+        return kxtest::runUntil([&] { return focusedText() == QString::fromUtf8(text); }, 2000);
+    };
+    for (const bool whileCovered : {true, false}) {
+        SCOPED_TRACE(whileCovered ? "read again while covered" : "read again once shown");
+        fixture.root()->setProperty("episodes", QStringList{"Tập 1", "Tập 2", "Tập 3"});
+        kxtest::runFor(50);
+        QQuickItem* opened = nullptr;
+        QList<QQuickItem*> items{item("list-page")};
+        while (!items.isEmpty() && !opened) {
+            QQuickItem* at = items.takeFirst();
+            if (at->objectName() == QLatin1String("episode") && at->property("text").toString() == QStringLiteral("Tập 2"))
+                opened = at;
+            items << at->childItems();
+        }
+        ASSERT_NE(opened, nullptr);
+        opened->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(fixture.root(), "pushPage");
+        ASSERT_TRUE(focusReaches("next-first", 2000)) << focusedName().toStdString();
+        const QStringList moved{"Tập 2", "Tập 1", "Tập 3"};
+        if (whileCovered)
+            QMetaObject::invokeMethod(fixture.root(), "readEpisodesAgain", Q_ARG(QVariant, moved));
+        QMetaObject::invokeMethod(fixture.root(), "popPage");
+        if (!whileCovered) {
+            ASSERT_TRUE(episodeFocused("Tập 2"));
+            QMetaObject::invokeMethod(fixture.root(), "readEpisodesAgain", Q_ARG(QVariant, moved));
+        }
+        EXPECT_TRUE(episodeFocused("Tập 2")) << focusedName().toStdString() << " " << focusedText().toStdString();
+        kxtest::runFor(300);
+        EXPECT_EQ(focusedText(), QStringLiteral("Tập 2")) << "and it stays there";
+    }
+}

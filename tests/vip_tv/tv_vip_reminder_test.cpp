@@ -8,6 +8,9 @@
 #include "services/settings/app_settings.h"
 #include "features/vip/tv/tv_vip_reminder_dialog_state.h"
 #include "features/vip/tv/tv_vip_reminder_host_state.h"
+#include "reader_tree.h"
+
+#include <QAccessible>
 
 namespace {
 
@@ -213,6 +216,63 @@ TEST_F(TvVipReminderTest, SignOutHidesTheDialog) {
     ASSERT_TRUE(dialogShows());
     kxtest::await(container().notifier(kx::sessionControllerProvider).logout());
     EXPECT_TRUE(kxtest::runUntil([&] { return dialog() == nullptr; }));
+}
+
+// As a screen reader finds the reminder (accessibility on, as with a reader running), with
+// the plans and with purchase switched off: one dialog, named by its title and modal, over
+// the controls it holds; Tab goes round them without leaving; Escape gives the focus back
+// to the screen below.
+TEST_F(TvVipReminderTest, ReadAsOneModalDialogNamedByItsTitle) {
+    struct Case {
+        bool payments;
+        const char* first;
+    };
+    for (const Case& c : {Case{true, "tv-reminder-plan-6"}, Case{false, "tv-reminder-later"}}) {
+        SCOPED_TRACE(c.payments);
+        fixture.reset();
+        scope.reset();
+        // A device that has shown nothing yet.
+        QTemporaryDir fresh;
+        kx::DatabaseFolders folders;
+        folders.support = fresh.filePath(QStringLiteral("support"));
+        db = kx::AppDatabase::open(folders);
+        payments = c.payments;
+        open();
+        ASSERT_TRUE(dialogShows());
+        ASSERT_TRUE(focused(c.first));
+        fixture->settle();
+        // (The offscreen platform has no reader: the controls hear of one now.)
+        QAccessible::setActive(true);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&fixture->view());
+        QList<QAccessibleInterface*> dialogs;
+        for (QAccessibleInterface* node : kxtest::readableNodes(view)) {
+            if (node->role() == QAccessible::Dialog)
+                dialogs << node;
+        }
+        ASSERT_EQ(dialogs.size(), 1);
+        QAccessibleInterface* dialogNode = dialogs.first();
+        EXPECT_EQ(dialogNode->text(QAccessible::Name), QStringLiteral("VIP còn 5 ngày"));
+        EXPECT_TRUE(dialogNode->state().modal);
+        for (const char* name : {c.first, "tv-reminder-later"}) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(shown(name));
+            ASSERT_NE(node, nullptr) << name;
+            while (node && node != dialogNode)
+                node = node->parent();
+            EXPECT_EQ(node, dialogNode) << name << " lies outside the dialog";
+        }
+        QQuickItem* panel = shown("tv-reminder-panel");
+        for (int step = 0; step < 8; ++step) {
+            key(step < 4 ? Qt::Key_Tab : Qt::Key_Backtab);
+            QQuickItem* focus = fixture->view().activeFocusItem();
+            ASSERT_TRUE(focus && panel->isAncestorOf(focus)) << "Tab left the dialog at step " << step;
+        }
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(kxtest::runUntil([&] { return dialog() == nullptr; }));
+        EXPECT_TRUE(focused("tv-below"));
+        QAccessible::setActive(false);
+        fixture.reset();
+        scope.reset();
+    }
 }
 
 }  // namespace

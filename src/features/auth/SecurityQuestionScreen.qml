@@ -101,146 +101,152 @@ FocusScope {
                 Accessible.role: Accessible.Dialog
                 Accessible.name: "Đặt câu hỏi bí mật"
 
-                Column {
-                    id: cardColumn
-                    x: 22
-                    y: 22
-                    width: card.width - 44
-                    spacing: 12
+                // The step's only way on: the focus stays on the card's controls.
+                KxFocusKeeper {
+                    anchors.fill: parent
+                    focus: true
 
-                    Rectangle {
-                        width: 48
-                        height: 48
-                        radius: 14
-                        color: Theme.goldContainer
-                        KxIcon {
-                            anchors.centerIn: parent
-                            svg: AuthIcons.lockKey
-                            size: 24
-                            color: Theme.gold
+                    Column {
+                        id: cardColumn
+                        x: 22
+                        y: 22
+                        width: card.width - 44
+                        spacing: 12
+
+                        Rectangle {
+                            width: 48
+                            height: 48
+                            radius: 14
+                            color: Theme.goldContainer
+                            KxIcon {
+                                anchors.centerIn: parent
+                                svg: AuthIcons.lockKey
+                                size: 24
+                                color: Theme.gold
+                            }
                         }
-                    }
-                    KxText {
-                        width: parent.width
-                        text: "Đặt câu hỏi bí mật"
-                        style: AuthText.dialogHeading
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    KxText {
-                        width: parent.width
-                        text: "App không còn gửi email lấy lại mật khẩu. Nếu quên mật khẩu, bạn sẽ trả lời câu hỏi này để đặt mật khẩu mới."
-                        style: AuthText.body155
-                        color: Theme.textLight
-                        wrapMode: Text.Wrap
-                    }
-                    KxText {
-                        text: "Câu hỏi"
-                        style: AuthText.label
-                        Accessible.ignored: true
-                    }
-                    QuestionPicker {
-                        width: parent.width
-                        height: 48
-                        fontSize: 14
-                        fillColor: Theme.background
-                        questions: presets.questions
-                        value: step.selected
-                        enabled: !step.form.busy
-                        onChanged: (value) => step.choose(value)
-                    }
-                    KxTextField {
-                        id: ownQuestion
-                        objectName: "auth-field-question"
-                        width: parent.width
-                        visible: step.selected === -1
-                        hint: "Nhập câu hỏi của bạn"
-                        semanticsLabel: "Câu hỏi tự đặt"
-                        errorText: step.form.fieldErrors["question"] || ""
-                        minHeight: 48
-                        fillColor: Theme.background
-                        enabled: !step.form.busy
-                        textInputAction: Qt.EnterKeyNext
-                        onChanged: step.form.fieldEdited("question")
-                    }
-                    AuthErrorText {
-                        objectName: "auth-question-error"
-                        width: parent.width
-                        visible: step.selected !== -1 && text !== ""
-                        text: step.form.fieldErrors["question"] || ""
-                    }
-                    KxText {
-                        text: "Câu trả lời"
-                        style: AuthText.label
-                        Accessible.ignored: true
-                    }
-                    KxTextField {
-                        id: answer
-                        objectName: "auth-field-answer"
-                        width: parent.width
-                        hint: "Ít nhất 3 ký tự"
-                        semanticsLabel: "Câu trả lời"
-                        errorText: step.form.fieldErrors["answer"] || ""
-                        minHeight: 48
-                        fillColor: Theme.background
-                        enabled: !step.form.busy
-                        textInputAction: step.askPassword ? Qt.EnterKeyNext : Qt.EnterKeyDone
-                        onChanged: step.form.fieldEdited("answer")
-                        onSubmitted: step.askPassword ? password.input.forceActiveFocus() : page.save()
-                    }
-                    AccountNote {
-                        width: parent.width
-                        text: "Chọn câu trả lời người quen khó đoán. Đổi lại được trong Tài khoản › Bảo mật."
-                    }
-                    KxText {
-                        visible: step.askPassword
-                        text: "Mật khẩu hiện tại"
-                        style: AuthText.label
-                        Accessible.ignored: true
-                    }
-                    KxTextField {
-                        id: password
-                        objectName: "auth-field-password"
-                        width: parent.width
-                        visible: step.askPassword
-                        obscure: true
-                        semanticsLabel: "Mật khẩu hiện tại"
-                        errorText: step.form.fieldErrors["password"] || ""
-                        minHeight: 48
-                        fillColor: Theme.background
-                        enabled: !step.form.busy
-                        keyboardHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                        textInputAction: Qt.EnterKeyDone
-                        onChanged: step.form.fieldEdited("password")
-                        onSubmitted: page.save()
-                    }
-                    AuthErrorText {
-                        width: parent.width
-                        visible: text !== ""
-                        text: step.form.generalError
-                    }
-                    KxPrimaryButton {
-                        objectName: "auth-submit"
-                        width: parent.width
-                        height: 50
-                        expand: true
-                        label: "Lưu và tiếp tục"
-                        loading: step.form.busy
-                        onPressed: page.save()
-                    }
-                    Item {
-                        width: parent.width
-                        height: 36
-                        KxTextButton {
-                            objectName: "auth-logout"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            height: 36
-                            padding: 10
-                            label: "Đăng xuất"
-                            colors: KxButtonColorSets.make({ foreground: Theme.textMuted, activeForeground: Theme.cream })
+                        KxText {
+                            width: parent.width
+                            text: "Đặt câu hỏi bí mật"
+                            style: AuthText.dialogHeading
+                            wrapMode: Text.Wrap
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        KxText {
+                            width: parent.width
+                            text: "App không còn gửi email lấy lại mật khẩu. Nếu quên mật khẩu, bạn sẽ trả lời câu hỏi này để đặt mật khẩu mới."
+                            style: AuthText.body155
+                            color: Theme.textLight
+                            wrapMode: Text.Wrap
+                        }
+                        KxText {
+                            text: "Câu hỏi"
+                            style: AuthText.label
+                            Accessible.ignored: true
+                        }
+                        QuestionPicker {
+                            width: parent.width
+                            height: 48
+                            fontSize: 14
+                            fillColor: Theme.background
+                            questions: presets.questions
+                            value: step.selected
                             enabled: !step.form.busy
-                            onPressed: step.logout()
+                            onChanged: (value) => step.choose(value)
+                        }
+                        KxTextField {
+                            id: ownQuestion
+                            objectName: "auth-field-question"
+                            width: parent.width
+                            visible: step.selected === -1
+                            hint: "Nhập câu hỏi của bạn"
+                            semanticsLabel: "Câu hỏi tự đặt"
+                            errorText: step.form.fieldErrors["question"] || ""
+                            minHeight: 48
+                            fillColor: Theme.background
+                            enabled: !step.form.busy
+                            textInputAction: Qt.EnterKeyNext
+                            onChanged: step.form.fieldEdited("question")
+                        }
+                        AuthErrorText {
+                            objectName: "auth-question-error"
+                            width: parent.width
+                            visible: step.selected !== -1 && text !== ""
+                            text: step.form.fieldErrors["question"] || ""
+                        }
+                        KxText {
+                            text: "Câu trả lời"
+                            style: AuthText.label
+                            Accessible.ignored: true
+                        }
+                        KxTextField {
+                            id: answer
+                            objectName: "auth-field-answer"
+                            width: parent.width
+                            hint: "Ít nhất 3 ký tự"
+                            semanticsLabel: "Câu trả lời"
+                            errorText: step.form.fieldErrors["answer"] || ""
+                            minHeight: 48
+                            fillColor: Theme.background
+                            enabled: !step.form.busy
+                            textInputAction: step.askPassword ? Qt.EnterKeyNext : Qt.EnterKeyDone
+                            onChanged: step.form.fieldEdited("answer")
+                            onSubmitted: step.askPassword ? password.input.forceActiveFocus() : page.save()
+                        }
+                        AccountNote {
+                            width: parent.width
+                            text: "Chọn câu trả lời người quen khó đoán. Đổi lại được trong Tài khoản › Bảo mật."
+                        }
+                        KxText {
+                            visible: step.askPassword
+                            text: "Mật khẩu hiện tại"
+                            style: AuthText.label
+                            Accessible.ignored: true
+                        }
+                        KxTextField {
+                            id: password
+                            objectName: "auth-field-password"
+                            width: parent.width
+                            visible: step.askPassword
+                            obscure: true
+                            semanticsLabel: "Mật khẩu hiện tại"
+                            errorText: step.form.fieldErrors["password"] || ""
+                            minHeight: 48
+                            fillColor: Theme.background
+                            enabled: !step.form.busy
+                            keyboardHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                            textInputAction: Qt.EnterKeyDone
+                            onChanged: step.form.fieldEdited("password")
+                            onSubmitted: page.save()
+                        }
+                        AuthErrorText {
+                            width: parent.width
+                            visible: text !== ""
+                            text: step.form.generalError
+                        }
+                        KxPrimaryButton {
+                            objectName: "auth-submit"
+                            width: parent.width
+                            height: 50
+                            expand: true
+                            label: "Lưu và tiếp tục"
+                            loading: step.form.busy
+                            onPressed: page.save()
+                        }
+                        Item {
+                            width: parent.width
+                            height: 36
+                            KxTextButton {
+                                objectName: "auth-logout"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                height: 36
+                                padding: 10
+                                label: "Đăng xuất"
+                                colors: KxButtonColorSets.make({ foreground: Theme.textMuted, activeForeground: Theme.cream })
+                                enabled: !step.form.busy
+                                onPressed: step.logout()
+                            }
                         }
                     }
                 }

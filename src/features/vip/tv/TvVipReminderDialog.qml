@@ -173,9 +173,9 @@ Item {
         Item {
             anchors.fill: parent
 
-            // The content below is disabled while the dialog shows, so the focus has
-            // nowhere else to go.
-            FocusScope {
+            // The content below is disabled while the dialog shows; the keeper holds
+            // the focus on the panel's controls (a reader finds the dialog modal).
+            KxFocusKeeper {
                 id: panel
                 objectName: "tv-reminder-panel"
                 anchors.fill: parent
