@@ -118,11 +118,7 @@ TEST_F(AuthStepScreens, QuestionCardReadAsOneModalDialogThatKeepsTheFocus) {
 
         QAccessible::setActive(true);
         QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
-        QList<QAccessibleInterface*> dialogs;
-        for (QAccessibleInterface* node : kxtest::readableNodes(root)) {
-            if (node->role() == QAccessible::Dialog)
-                dialogs << node;
-        }
+        const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(root, QAccessible::Dialog);
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_EQ(dialogs.first()->text(QAccessible::Name), QStringLiteral("Đặt câu hỏi bí mật"));
         EXPECT_TRUE(dialogs.first()->state().modal);

@@ -41,6 +41,16 @@ inline QList<QAccessibleInterface*> readableNamed(QAccessibleInterface* root, co
     return found;
 }
 
+// The readable nodes of that role, in the tree's order.
+inline QList<QAccessibleInterface*> readableWithRole(QAccessibleInterface* root, QAccessible::Role role) {
+    QList<QAccessibleInterface*> found;
+    for (QAccessibleInterface* node : readableNodes(root)) {
+        if (node->role() == role)
+            found << node;
+    }
+    return found;
+}
+
 // The node's actions, first the one a reader uses.
 inline QStringList actionsOf(QAccessibleInterface* node) {
     QAccessibleActionInterface* actions = node ? node->actionInterface() : nullptr;

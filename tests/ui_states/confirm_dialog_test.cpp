@@ -284,11 +284,7 @@ TEST(ConfirmDialogView, ReadAsOneModalDialogNamedByItsTitle) {
             // (The offscreen platform has no reader: the controls hear of one now.)
             QAccessible::setActive(true);
             QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&page.fixture().view());
-            QList<QAccessibleInterface*> dialogs;
-            for (QAccessibleInterface* node : kxtest::readableNodes(view)) {
-                if (node->role() == QAccessible::Dialog)
-                    dialogs << node;
-            }
+            const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(view, QAccessible::Dialog);
             ASSERT_EQ(dialogs.size(), 1);
             QAccessibleInterface* dialog = dialogs.first();
             EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Xóa bình luận?"));

@@ -29,6 +29,17 @@ protected:
         scope.reset();
         open();
     }
+    // Starts again on a device that has shown nothing yet.
+    void openOnAFreshDevice() {
+        fixture.reset();
+        scope.reset();
+        freshDevice = std::make_unique<QTemporaryDir>();
+        kx::DatabaseFolders folders;
+        folders.support = freshDevice->filePath(QStringLiteral("support"));
+        db = kx::AppDatabase::open(folders);
+        open();
+    }
+    std::unique_ptr<QTemporaryDir> freshDevice;
     kx::TvVipReminderDialogState* dialog() const {
         QQuickItem* item = shown("tv-vip-reminder-dialog");
         return item ? qobject_cast<kx::TvVipReminderDialogState*>(item->property("dialogState").value<QObject*>()) : nullptr;
@@ -136,14 +147,7 @@ TEST_F(TvVipReminderTest, DueReminderOrdersTheInitialPlanThenClosesThreeSecondsA
 TEST_F(TvVipReminderTest, BackKeysCloseTheDialogOtherKeysMoveTheFocus) {
     for (const int closing : {int(Qt::Key_Escape), int(Qt::Key_Back)}) {
         SCOPED_TRACE(closing);
-        fixture.reset();
-        scope.reset();
-        // A device that has shown nothing yet.
-        QTemporaryDir fresh;
-        kx::DatabaseFolders folders;
-        folders.support = fresh.filePath(QStringLiteral("support"));
-        db = kx::AppDatabase::open(folders);
-        open();
+        openOnAFreshDevice();
         ASSERT_TRUE(dialogShows());
         ASSERT_TRUE(focused("tv-reminder-plan-6"));
         fixture->settle();  // the rows laid out, as a person sees them before pressing
@@ -229,26 +233,15 @@ TEST_F(TvVipReminderTest, ReadAsOneModalDialogNamedByItsTitle) {
     };
     for (const Case& c : {Case{true, "tv-reminder-plan-6"}, Case{false, "tv-reminder-later"}}) {
         SCOPED_TRACE(c.payments);
-        fixture.reset();
-        scope.reset();
-        // A device that has shown nothing yet.
-        QTemporaryDir fresh;
-        kx::DatabaseFolders folders;
-        folders.support = fresh.filePath(QStringLiteral("support"));
-        db = kx::AppDatabase::open(folders);
         payments = c.payments;
-        open();
+        openOnAFreshDevice();
         ASSERT_TRUE(dialogShows());
         ASSERT_TRUE(focused(c.first));
         fixture->settle();
         // (The offscreen platform has no reader: the controls hear of one now.)
         QAccessible::setActive(true);
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&fixture->view());
-        QList<QAccessibleInterface*> dialogs;
-        for (QAccessibleInterface* node : kxtest::readableNodes(view)) {
-            if (node->role() == QAccessible::Dialog)
-                dialogs << node;
-        }
+        const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(view, QAccessible::Dialog);
         ASSERT_EQ(dialogs.size(), 1);
         QAccessibleInterface* dialogNode = dialogs.first();
         EXPECT_EQ(dialogNode->text(QAccessible::Name), QStringLiteral("VIP còn 5 ngày"));
