@@ -341,6 +341,14 @@ TEST_F(SubtitleViews, EveryLabelOfThePanelIsReadOnceByWhatItNames) {
     kxtest::attached(bar, "Accessible.role");
     for (QAccessibleInterface* node : kxtest::readableNodes(panel))
         EXPECT_NE(node->role(), QAccessible::ScrollBar) << "a scroll bar named '" << node->text(QAccessible::Name).toStdString() << "'";
+    // A quick pick tells the value it sets: "Vừa" is a size or an outline width.
+    for (const auto& [pick, setting] : {std::pair{"stepper-fontSize-pick-Vừa", "Cỡ chữ"},
+                                        std::pair{"stepper-outlineWidth-pick-Vừa", "Độ dày viền"}}) {
+        QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(item(QString::fromUtf8(pick)));
+        ASSERT_NE(chip, nullptr) << pick;
+        EXPECT_EQ(chip->text(QAccessible::Name), QStringLiteral("Vừa"));
+        EXPECT_EQ(chip->text(QAccessible::Description), QString::fromUtf8(setting));
+    }
     // The swatches are read inside the group their row's label names.
     QAccessibleInterface* yellow = QAccessible::queryAccessibleInterface(item(QStringLiteral("swatch-#FFE45C-Màu chữ")));
     ASSERT_NE(yellow, nullptr);

@@ -313,6 +313,8 @@ Rectangle {
                                         objectName: stepper.modelData.key + "-pick-" + modelData.label
                                         layout: root.layout
                                         label: modelData.label
+                                        // "Vừa" or "0" alone says not which value it sets.
+                                        Accessible.description: stepper.modelData.label
                                         onTap: panel.pick(stepper.index, modelData.value)
                                     }
                                 }
