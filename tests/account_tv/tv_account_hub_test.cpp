@@ -6,6 +6,9 @@
 #include "core/update/update_checker.h"
 #include "features/account/tv/tv_account_view_state.h"
 #include "services/vip/purchase_providers.h"
+#include "reader_tree.h"
+
+#include <QAccessible>
 
 namespace tv_account_hub_test {
 
@@ -104,6 +107,24 @@ TEST_F(TvAccountViewTest, TheHubSignedInAndSignedOut) {
                   "Cập nhật app, 0.1.0 · mới nhất");
         EXPECT_EQ(kxtest::attached(page.find("tv-account-terms"), "Accessible.name").toString(),
                   "Điều khoản và quyền riêng tư, Quét QR");
+        // A reader finds whose account it is, its VIP and cultivation, and the sections.
+        QAccessible::setActive(true);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&page.view());
+        const auto readAs = [&](const QString& name) {
+            const QList<QAccessibleInterface*> found = kxtest::readableNamed(window, name);
+            return found.size() == 1 ? found.first()->role() : QAccessible::NoRole;
+        };
+        const QString renewal = page.find("tv-account-renewal")->property("text").toString();
+        ASSERT_FALSE(renewal.isEmpty());
+        struct Read {
+            QString name;
+            QAccessible::Role role;
+        };
+        for (const Read& read : {Read{"Lâm Phong", QAccessible::Heading}, Read{renewal, QAccessible::StaticText},
+                                 Read{"Xem phim", QAccessible::Heading}, Read{"Ứng dụng", QAccessible::Heading}})
+            EXPECT_EQ(readAs(read.name), read.role) << read.name.toStdString() << " in "
+                                                     << kxtest::readableNames(window).join(" | ").toStdString();
+        QAccessible::setActive(false);
         press(page, Qt::Key_Right);
         EXPECT_EQ(focusedName(page), "tv-account-ranking");
         press(page, Qt::Key_Left);

@@ -156,6 +156,11 @@ TEST_F(TvGenresViewTest, SelectedCategoryOpensAsTheThirdRowAndTakesTheFocus) {
     press(Qt::Key_Return);
     ASSERT_TRUE(kxtest::runUntil([&] { return sent().size() == 2; }));
     EXPECT_EQ(sent().last().queryItemValue("category"), "the-loai-8");
+    // A reader is told the chosen category, and only that one.
+    for (const auto& [row, chosen] : {std::pair{"tv-genre-7", false}, std::pair{"tv-genre-8", true}}) {
+        for (const char* state : {"Accessible.selected", "Accessible.checked"})
+            EXPECT_EQ(kxtest::attached(fixture->find(QString::fromLatin1(row)), state).toBool(), chosen) << row << " " << state;
+    }
 }
 
 TEST_F(TvGenresViewTest, VanishedAliasFocusesTheFirstRow) {

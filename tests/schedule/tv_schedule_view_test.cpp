@@ -11,6 +11,7 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -109,6 +110,22 @@ TEST_F(TvScheduleViewTest, WednesdayWithFridayAndSaturdayFocusesFridayAndReveals
     EXPECT_EQ(columns[4].toMap().value("second"), "18/12");
     fixture->settle();
     fixture->grab("tv_schedule.png");
+
+    // A reader hears a card's title, then its air time and meta line, inside its day.
+    QQuickItem* card = fixture->find("tv-schedule-card-4-0");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(kxtest::attached(card, "Accessible.name").toString(), "Phim ngày 4 số 0");
+    EXPECT_EQ(kxtest::attached(card, "Accessible.description").toString(), "19:30 · Tập 3 · Trung Quốc");
+    EXPECT_EQ(kxtest::attached(fixture->find("tv-schedule-card-4-1"), "Accessible.description").toString(),
+              "Tập 3 · Trung Quốc")
+        << "a show without an air time";
+    QAccessible::setActive(true);
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(card)->parent();
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->role(), QAccessible::Grouping);
+    EXPECT_EQ(day->text(QAccessible::Name), "T6, 18/12");
+    EXPECT_EQ(columns[2].toMap().value("spokenName"), "T4, Hôm nay");
+    QAccessible::setActive(false);
 
     kxtest::pressKey(&fixture->view(), Qt::Key_Right);
     EXPECT_EQ(focusName(), "tv-schedule-card-5-0");

@@ -9,6 +9,7 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -61,6 +62,12 @@ TEST(TvSearchText, ActionKeysAndTexts) {
     EXPECT_EQ(kx::tvSearchCountText(42, 20, " naruto "), "42 kết quả cho \"naruto\"");
     EXPECT_EQ(kx::tvSearchCountText(0, 3, "ab"), "3 kết quả cho \"ab\"");
     EXPECT_EQ(kx::tvSearchEmptyMessage("zz"), "Không có phim nào cho \"zz\".");
+    const std::pair<const char*, const char*> spoken[] = {
+        {"", "Chưa gõ gì"},        {"  ", "Chưa gõ gì"},          {"ab", "Đã gõ: ab"},
+        {"ab ", "Đã gõ: ab, dấu cách"}, {"  zz ", "Đã gõ: zz, dấu cách"}, {"a b", "Đã gõ: a b"},
+    };
+    for (const auto& [typed, heard] : spoken)
+        EXPECT_EQ(kx::tvSearchSpokenText(QString::fromUtf8(typed)), QString::fromUtf8(heard)) << '"' << typed << '"';
 }
 
 QJsonObject tvSearchPage(qint64 page, qint64 count, qint64 total) {
@@ -178,6 +185,37 @@ TEST_F(TvSearchViewTest, HardwareKeysAndActionKeys) {
     fixture->find("tv-search-clear")->forceActiveFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(text(), "");
+}
+
+// The focus stays on the key pressed, so the box is what tells a reader the text: it
+// reads the text so far, and each edit is told once; opening the page tells nothing.
+TEST_F(TvSearchViewTest, AReaderHearsTheTypedTextAfterEachKey) {
+    open();
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-search-key-a"; }));
+    QQuickItem* box = fixture->find("tv-search-box");
+    QQuickItem* told = fixture->find("tv-search-told");
+    ASSERT_TRUE(box && told);
+    const auto boxReads = [&] { return kxtest::attached(box, "Accessible.name").toString(); };
+    EXPECT_EQ(kxtest::attached(box, "Accessible.role").toInt(), int(QAccessible::StaticText));
+    EXPECT_EQ(boxReads(), "Chưa gõ gì");
+    EXPECT_FALSE(told->isVisible()) << "opening the page tells nothing";
+
+    struct Step {
+        const char* key;  // the on-screen key pressed
+        const char* heard;
+    };
+    for (const Step& step : {Step{"tv-search-key-a", "Đã gõ: a"}, Step{"tv-search-key-m", "Đã gõ: am"},
+                             Step{"tv-search-space", "Đã gõ: am, dấu cách"}, Step{"tv-search-backspace", "Đã gõ: am"},
+                             Step{"tv-search-clear", "Chưa gõ gì"}}) {
+        SCOPED_TRACE(step.key);
+        fixture->find(QString::fromLatin1(step.key))->forceActiveFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(boxReads(), QString::fromUtf8(step.heard));
+        EXPECT_TRUE(told->isVisible());
+        EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), QString::fromUtf8(step.heard));
+        EXPECT_EQ(focusName(), QString::fromLatin1(step.key)) << "the focus stays on the key";
+    }
 }
 
 TEST_F(TvSearchViewTest, InitialQueryKeepsItsBlanksAndSearchesTrimmed) {

@@ -630,6 +630,67 @@ TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsCo
         EXPECT_FALSE(sceneRect(skip).intersects(control.rect)) << control.name.toStdString();
 }
 
+// While the controls are hidden, the centre button and the bar are only drawn clear: a
+// press on them is a press on the picture. A tap brings the controls back and presses
+// nothing under it, a double tap seeks by the half of the picture it falls on; once the
+// controls show, the same spot presses its own button.
+TEST_F(SharedFrameViewTest, APressOnTheHiddenControlsIsAPressOnThePicture) {
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .hasSubtitles = true,
+                   .subtitlesEnabled = true});
+    publish(SharedPhase::playing);
+    kxtest::QmlViewFixture fixture(QSize(960, 540));
+    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
+    ASSERT_NE(frame, nullptr);
+    // Hidden only by a tap here, so a loaded machine cannot hide them between the checks.
+    frame->setTimings(std::chrono::milliseconds(60000), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
+                      std::chrono::milliseconds(20));
+    const auto hide = [&] {
+        frame->poke();
+        frame->tap();
+        return runUntil([&] { return !frame->controlsVisible(); });
+    };
+    const auto pointOn = [&](const char* name, double across) {
+        QQuickItem* item = fixture.find(QString::fromLatin1(name));
+        return item ? item->mapToScene(QPointF(item->width() * across, item->height() / 2)).toPoint() : QPoint(-1, -1);
+    };
+    struct Case {
+        const char* control;
+        double across;  // where on it, as a share of its width
+        const char* pressCall;  // what pressing it while shown calls
+        const char* seek;  // what a double tap there seeks
+    };
+    for (const Case& c : {Case{"shared-inline-play", 0.5, "playOrPause", "seekBy:10"},
+                          Case{"shared-inline-subtitles", 0.5, "setSubtitlesEnabled:off", "seekBy:10"},
+                          Case{"shared-inline-seekbar", 0.1, "seekTo", "seekBy:-10"}}) {
+        SCOPED_TRACE(c.control);
+        const QPoint at = pointOn(c.control, c.across);
+        ASSERT_NE(at, QPoint(-1, -1));
+        engine.calls.clear();
+        ASSERT_TRUE(hide());
+        fixture.settle();
+        QTest::mouseClick(&fixture.view(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(runUntil([&] { return frame->controlsVisible(); }));
+        runFor(60);
+        EXPECT_TRUE(engine.calls.filter(QString::fromLatin1(c.pressCall)).isEmpty()) << engine.calls.join(",").toStdString();
+
+        ASSERT_TRUE(hide());
+        fixture.settle();
+        QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(runUntil([&] { return engine.calls.contains(QString::fromLatin1(c.seek)); }))
+            << engine.calls.join(",").toStdString();
+        EXPECT_TRUE(engine.calls.filter(QString::fromLatin1(c.pressCall)).isEmpty()) << engine.calls.join(",").toStdString();
+    }
+    // Shown, the play button takes the press itself.
+    engine.calls.clear();
+    frame->poke();
+    fixture.settle();
+    ASSERT_TRUE(frame->controlsVisible());
+    runFor(600);  // past the double-click time of the clicks above
+    QTest::mouseClick(&fixture.view(), Qt::LeftButton, {}, pointOn("shared-inline-play", 0.5));
+    ASSERT_TRUE(runUntil([&] { return engine.calls.contains(QStringLiteral("playOrPause")); }))
+        << engine.calls.join(",").toStdString();
+}
+
 // With the controls hidden the bar is only drawn clear: nothing in it may keep the window
 // drawing between the video's own frames.
 TEST_F(SharedFrameViewTest, AHiddenBarDrawsNothingWhileThePictureStandsStill) {

@@ -77,6 +77,11 @@ TEST_F(TvShopViewTest, TheSelectedChipTakesTheFocusAndFocusAloneKeepsTheTab) {
     key(Qt::Key_Return);
     EXPECT_EQ(tv()->selectedKey(), "dan-duoc");
     EXPECT_TRUE(visible("tv-shop-item-tu-linh-dan"));
+    // A reader is told the chosen tab, and only that one.
+    for (const auto& [chip, chosen] : {std::pair{"tv-shop-tab-phap-bao", false}, std::pair{"tv-shop-tab-dan-duoc", true}}) {
+        for (const char* state : {"Accessible.selected", "Accessible.checked"})
+            EXPECT_EQ(kxtest::attached(find(QString::fromLatin1(chip)), state).toBool(), chosen) << chip << " " << state;
+    }
 }
 
 TEST_F(TvShopViewTest, ANeedStoneItemOnlyExplainsAndBackAnswersNo) {

@@ -222,6 +222,9 @@ TEST_F(StoryChapterPickerTest, TheTvPanelMovesBetweenGroupsAndAnswers) {
     ASSERT_TRUE(select("story-picker-next"));
     ASSERT_TRUE(onGroup(501));
     EXPECT_TRUE(findInWindow(fixture.view(), "story-part-q2")->property("selected").toBool());
+    // A reader is told the chosen part, and only that one.
+    EXPECT_TRUE(kxtest::attached(findInWindow(fixture.view(), "story-part-q2"), "Accessible.selected").toBool());
+    EXPECT_FALSE(kxtest::attached(findInWindow(fixture.view(), "story-part-q1"), "Accessible.selected").toBool());
     ASSERT_TRUE(select("story-picker-current"));
     ASSERT_TRUE(onGroup(201));
     EXPECT_FALSE(select("story-picker-current"));

@@ -331,6 +331,24 @@ TEST_F(SubtitleViews, EveryLabelOfThePanelIsReadOnceByWhatItNames) {
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->text(QAccessible::Name), QStringLiteral("Cỡ chữ: 72 px"));
     EXPECT_EQ(size->text(QAccessible::Description), QStringLiteral("16–100 px"));
+    // The bar the tall editor scrolls by is the pointer's: a reader moves through the
+    // controls, and meets no bar without a name.
+    QQuickItem* bar = item(QStringLiteral("subtitle-panel-scrollbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible()) << "the full editor scrolls";
+    // The app runs with a reader on the bus from the start, and so a control of Qt's own
+    // is given its reader's side as it is made; here it is given one as the bus would ask.
+    kxtest::attached(bar, "Accessible.role");
+    for (QAccessibleInterface* node : kxtest::readableNodes(panel))
+        EXPECT_NE(node->role(), QAccessible::ScrollBar) << "a scroll bar named '" << node->text(QAccessible::Name).toStdString() << "'";
+    // A quick pick tells the value it sets: "Vừa" is a size or an outline width.
+    for (const auto& [pick, setting] : {std::pair{"stepper-fontSize-pick-Vừa", "Cỡ chữ"},
+                                        std::pair{"stepper-outlineWidth-pick-Vừa", "Độ dày viền"}}) {
+        QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(item(QString::fromUtf8(pick)));
+        ASSERT_NE(chip, nullptr) << pick;
+        EXPECT_EQ(chip->text(QAccessible::Name), QStringLiteral("Vừa"));
+        EXPECT_EQ(chip->text(QAccessible::Description), QString::fromUtf8(setting));
+    }
     // The swatches are read inside the group their row's label names.
     QAccessibleInterface* yellow = QAccessible::queryAccessibleInterface(item(QStringLiteral("swatch-#FFE45C-Màu chữ")));
     ASSERT_NE(yellow, nullptr);

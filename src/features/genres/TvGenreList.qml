@@ -40,6 +40,10 @@ ListView {
         ringRadius: 12
         focusScale: 1
         semanticsLabel: item.label || ""
+        // A reader hears which category is chosen, as the light pill shows it.
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Accessible.selected: selected
         onActivate: root.genresState.chooseCategory(item.alias || "")
         onFocusedChanged: if (focused) root.positionViewAtIndex(index, ListView.Contain)
         Component.onCompleted: {

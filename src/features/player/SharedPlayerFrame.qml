@@ -215,15 +215,11 @@ Rectangle {
                         onClicked: stateObject.playOrPause()
                     }
                     // Undrawn, a press there is a press on the picture.
-                    MouseArea {
-                        anchors.fill: parent
+                    SharedPictureTap {
+                        objectName: "shared-inline-centre-picture"
+                        frameState: stateObject
+                        picture: playing
                         enabled: !centre.drawn
-                        onPressed: mouse => {
-                            const at = mapToItem(playing, mouse.x, mouse.y)
-                            stateObject.doubleTapDown(at.x, at.y)
-                        }
-                        onClicked: stateObject.tap()
-                        onDoubleClicked: stateObject.doubleTap(playing.width)
                     }
                 }
 
@@ -322,15 +318,11 @@ Rectangle {
                         }
                         // While the bar is hidden a press on it is a press on the picture,
                         // not on a button no one sees.
-                        MouseArea {
-                            anchors.fill: parent
+                        SharedPictureTap {
+                            objectName: "shared-inline-bar-picture"
+                            frameState: stateObject
+                            picture: playing
                             enabled: !stateObject.controlsVisible
-                            onPressed: mouse => {
-                                const at = mapToItem(playing, mouse.x, mouse.y)
-                                stateObject.doubleTapDown(at.x, at.y)
-                            }
-                            onClicked: stateObject.tap()
-                            onDoubleClicked: stateObject.doubleTap(playing.width)
                         }
                     }
                 }

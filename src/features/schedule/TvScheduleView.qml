@@ -137,6 +137,9 @@ Rectangle {
                     }
                 }
                 KxFocusGroup {
+                    // The cards are read inside their day, as the column's head shows it.
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: column.modelData.spokenName
                     x: 4
                     y: dayHead.y + dayHead.height + 10
                     width: column.width - 8
@@ -168,6 +171,7 @@ Rectangle {
                             focusScale: 1
                             autofocus: initial
                             semanticsLabel: modelData.title
+                            Accessible.description: modelData.spokenDetail
                             onActivate: tvState.openTitle(modelData.alias)
                             onFocusedChanged: {
                                 if (focused) {

@@ -10,6 +10,7 @@
 #include "ui/tv_focus/tv_next_frame.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QQuickItem>
 #include <QVariantMap>
 
@@ -23,6 +24,15 @@ std::optional<int> tvScheduleFocusDay(const ScheduleWeek& week, int todayIndex) 
             return i;
     }
     return std::nullopt;
+}
+
+QString tvScheduleCardDetail(const QString& airTime, const QString& meta) {
+    QStringList parts;
+    for (const QString& part : {airTime, meta}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(" · "));
 }
 
 struct TvScheduleViewState::Held {
@@ -110,16 +120,21 @@ QVariantList TvScheduleViewState::columns() const {
         QVariantList shows;
         if (i < week.days.size()) {
             for (const ScheduleShow& show : week.days[i].shows) {
+                const QString airTime = show.airTime.value_or(QString());
+                const QString meta = metaLine(show);
                 shows.append(QVariantMap{{QStringLiteral("alias"), show.movie.alias},
                                          {QStringLiteral("title"), show.movie.title},
-                                         {QStringLiteral("airTime"), show.airTime.value_or(QString())},
-                                         {QStringLiteral("meta"), metaLine(show)}});
+                                         {QStringLiteral("airTime"), airTime},
+                                         {QStringLiteral("meta"), meta},
+                                         {QStringLiteral("spokenDetail"), tvScheduleCardDetail(airTime, meta)}});
             }
         }
         const bool today = i == m_held->today;
+        const QString second = today ? QStringLiteral("Hôm nay") : formatDayMonth(m_held->dates.value(i));
         columns.append(QVariantMap{
             {QStringLiteral("name"), shortDayName(i)},
-            {QStringLiteral("second"), today ? QStringLiteral("Hôm nay") : formatDayMonth(m_held->dates.value(i))},
+            {QStringLiteral("second"), second},
+            {QStringLiteral("spokenName"), shortDayName(i) + QStringLiteral(", ") + second},
             {QStringLiteral("today"), today},
             {QStringLiteral("focusFirst"), focusDay == i},
             {QStringLiteral("shows"), shows},

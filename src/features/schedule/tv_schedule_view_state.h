@@ -25,6 +25,9 @@ struct ScheduleWeek;
 
 // Today's index when that day has shows, else the first day with shows, else none.
 std::optional<int> tvScheduleFocusDay(const ScheduleWeek& week, int todayIndex);
+// What a reader hears of a show card after its title: the air time and the meta line,
+// "19:30 · Tập 3 · Trung Quốc", either left out when empty.
+QString tvScheduleCardDetail(const QString& airTime, const QString& meta);
 
 class TvScheduleViewState : public ScreenViewState {
     Q_OBJECT
@@ -33,8 +36,9 @@ class TvScheduleViewState : public ScreenViewState {
     Q_PROPERTY(QString body READ body NOTIFY weekChanged)
     // "dd/MM – dd/MM · giờ Việt Nam" of the clock's week.
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY opened)
-    // Seven maps, Monday first: "name", "second", "today", "focusFirst" and "shows" (maps
-    // of "alias", "title", "airTime" and "meta").
+    // Seven maps, Monday first: "name", "second", "spokenName" (the two as a reader hears
+    // the column, "T6, 18/12"), "today", "focusFirst" and "shows" (maps of "alias", "title",
+    // "airTime", "meta" and "spokenDetail", the card's tvScheduleCardDetail).
     Q_PROPERTY(QVariantList columns READ columns NOTIFY weekChanged)
     Q_PROPERTY(kx::TvErrorTexts errorTexts READ errorTexts NOTIFY weekChanged)
 

@@ -49,6 +49,15 @@ Rectangle {
                     color: Theme.surface
                     border.width: 1
                     border.color: Theme.lineStrong
+                    // Read with the keys (the focus stays on a key): what is typed so far.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: tvState.spokenText
+
+                    // Each edit told once, as the box shows it.
+                    KxAnnouncement {
+                        objectName: "tv-search-told"
+                        text: tvState.editTold
+                    }
 
                     // Where the keys type: the chosen look, not the focus ring (a key holds
                     // the focus).

@@ -64,8 +64,13 @@ void TvSearchViewState::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    m_edited = true;
     emit textChanged();
     m_delay.start();
+}
+
+QString TvSearchViewState::spokenText() const {
+    return tvSearchSpokenText(m_text);
 }
 
 void TvSearchViewState::setQuery(const QString& query) {

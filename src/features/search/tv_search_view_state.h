@@ -26,6 +26,10 @@ class TvSearchViewState : public ScreenViewState {
     QML_ELEMENT
     // As typed and shown, untrimmed.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // The typed text as a reader hears it, and the same once the user has edited it (empty
+    // before: opening the page tells nothing).
+    Q_PROPERTY(QString spokenText READ spokenText NOTIFY textChanged)
+    Q_PROPERTY(QString editTold READ editTold NOTIFY textChanged)
     // What is searched: the text trimmed, 350 ms after the last edit.
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     // "none" (not searchable), "loading", "error", "empty" or "cards".
@@ -66,6 +70,8 @@ public:
     Q_INVOKABLE void openStory(const QString& slug);
 
     QString text() const { return m_text; }
+    QString spokenText() const;
+    QString editTold() const { return m_edited ? spokenText() : QString(); }
     QString query() const { return m_query; }
     QString resultsView() const;
     QVariantList cards() const;
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<Held> m_held;
     QString m_text;
     QString m_query;
+    bool m_edited = false;
     QTimer m_delay;
 };
 

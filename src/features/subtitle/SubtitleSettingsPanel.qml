@@ -86,7 +86,13 @@ Rectangle {
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        // For the pointer only: the keyboard and a reader move through the controls, and
+        // the panel scrolls to the one that takes the focus.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "subtitle-panel-scrollbar"
+            policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            Accessible.ignored: true
+        }
 
         Column {
             id: column
@@ -307,6 +313,8 @@ Rectangle {
                                         objectName: stepper.modelData.key + "-pick-" + modelData.label
                                         layout: root.layout
                                         label: modelData.label
+                                        // "Vừa" or "0" alone says not which value it sets.
+                                        Accessible.description: stepper.modelData.label
                                         onTap: panel.pick(stepper.index, modelData.value)
                                     }
                                 }

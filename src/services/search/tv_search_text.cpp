@@ -25,4 +25,11 @@ QString tvSearchEmptyMessage(const QString& query) {
     return QStringLiteral("Không có phim nào cho \"") + query.trimmed() + QStringLiteral("\".");
 }
 
+QString tvSearchSpokenText(const QString& text) {
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return QStringLiteral("Chưa gõ gì");
+    return QStringLiteral("Đã gõ: ") + shown + (text.endsWith(QLatin1Char(' ')) ? QStringLiteral(", dấu cách") : QString());
+}
+
 }  // namespace kx

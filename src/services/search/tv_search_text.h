@@ -1,5 +1,5 @@
 // The TV search's editing rules and texts: what each action key does to the typed text,
-// and the count and no-result lines of the title results.
+// how a reader hears that text, and the count and no-result lines of the title results.
 #pragma once
 
 #include <QString>
@@ -14,5 +14,8 @@ QString tvSearchSpace(const QString& text);
 QString tvSearchCountText(qint64 total, qsizetype cards, const QString& query);
 // `Không có phim nào cho "naruto".`
 QString tvSearchEmptyMessage(const QString& query);
+// What a reader hears of the typed text: "Đã gõ: naruto", with ", dấu cách" while it ends
+// with a blank (the one thing the space key changes), or "Chưa gõ gì" with nothing typed.
+QString tvSearchSpokenText(const QString& text);
 
 }  // namespace kx

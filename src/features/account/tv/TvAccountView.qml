@@ -76,6 +76,8 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: profile.width - 88
                                 spacing: 4
+                                // The panel's texts are read as they show: whose account
+                                // this is, its VIP and its cultivation.
                                 Text {
                                     objectName: "tv-account-name"
                                     width: parent.width
@@ -87,6 +89,8 @@ Rectangle {
                                     font.weight: 800
                                     color: Theme.cream
                                     text: hub.name
+                                    Accessible.role: Accessible.Heading
+                                    Accessible.name: text
                                 }
                                 Text {
                                     visible: hub.email !== ""
@@ -97,6 +101,8 @@ Rectangle {
                                     font.pixelSize: 15
                                     color: Theme.textMuted
                                     text: hub.email
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -125,6 +131,8 @@ Rectangle {
                                     font.weight: 800
                                     color: hub.vipHighlight ? Theme.gold : Theme.cream
                                     text: hub.vipHeadline
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     visible: hub.vipDetail !== ""
@@ -135,6 +143,8 @@ Rectangle {
                                     font.pixelSize: 15
                                     color: Theme.textLight
                                     text: hub.vipDetail
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     objectName: "tv-account-renewal"
@@ -145,6 +155,8 @@ Rectangle {
                                     font.pixelSize: 14
                                     color: Theme.textMuted
                                     text: hub.renewalNote
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -169,6 +181,8 @@ Rectangle {
                                     font.weight: 800
                                     color: Theme.green
                                     text: hub.cultivationHeading
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     width: parent.width
@@ -178,6 +192,8 @@ Rectangle {
                                     font.pixelSize: 15
                                     color: Theme.textLight
                                     text: hub.cultivationLine
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -219,6 +235,8 @@ Rectangle {
                                         font.weight: 700
                                         color: Theme.textMuted
                                         text: section.modelData.heading
+                                        Accessible.role: Accessible.Heading
+                                        Accessible.name: text
                                         bottomPadding: -2
                                     }
                                     Repeater {

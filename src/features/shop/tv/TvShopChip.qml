@@ -19,6 +19,10 @@ KxTvFocusable {
     autofocus: selected
     semanticsLabel: label
     Accessible.name: label
+    // A reader hears which tab is chosen, as the screen shows it.
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.selected: selected
     onActivate: root.chosen()
 
     // One frame of the chip's own size: the focusable's content area has none.

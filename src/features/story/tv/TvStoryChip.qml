@@ -20,6 +20,9 @@ KxTvFocusable {
     ringGap: 2
     focusScale: 1
     semanticsLabel: semanticLabel !== "" ? semanticLabel : label
+    // A reader is told the chosen chip of a set (an author, a tab, a chapter), as the
+    // chosen look shows it.
+    Accessible.selected: selected
 
     Rectangle {
         implicitWidth: face.implicitWidth + 36
