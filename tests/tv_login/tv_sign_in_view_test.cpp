@@ -131,6 +131,8 @@ TEST_F(TvLoginPageView, WaitingShowsTheCodeCountdownAndQr) {
     EXPECT_EQ(tvViewText(page, "tv-countdown"), "10:00");
     scheduler->advance(1s);
     EXPECT_EQ(tvViewText(page, "tv-countdown"), "9:59");
+    // A reader hears the timer line whole, the running time included.
+    EXPECT_EQ(kxtest::attached(page.find("tv-timer"), "Accessible.name").toString(), "Mã đổi sau 9:59");
     EXPECT_EQ(page.find("tv-status")->property("text"), "Đang chờ xác nhận trên điện thoại");
     EXPECT_EQ(page.find("tv-qr-box")->property("qrData"), "https://api.korvanta.test/tv?code=ABCD-EFGH");
     const QString png = page.grab(QStringLiteral("tv_login_waiting.png"));

@@ -130,9 +130,13 @@ Item {
             Row {
                 objectName: "tv-timer"
                 spacing: 0
+                // Drawn in two weights, read as one line.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: flowState.timerSpoken
                 KxText {
                     text: flowState.timerText
                     style: KxTextStyles.sized(KxTextStyles.body, 19)
+                    Accessible.ignored: true
                 }
                 KxText {
                     objectName: "tv-countdown"
@@ -140,6 +144,7 @@ Item {
                     text: flowState.countdown
                     style: KxTextStyles.sized(KxTextStyles.body, 19).weighted(700)
                     color: Theme.gold
+                    Accessible.ignored: true
                 }
             }
 

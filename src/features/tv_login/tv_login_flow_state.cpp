@@ -114,6 +114,10 @@ QString TvLoginFlowState::countdown() const {
     return hasCode() ? formatTvCountdown(m_controller->remaining()) : QString();
 }
 
+QString TvLoginFlowState::timerSpoken() const {
+    return timerText() + countdown();
+}
+
 QString TvLoginFlowState::notice() const {
     return m_controller ? m_controller->state().notice.value_or(QString()) : QString();
 }

@@ -36,6 +36,8 @@ class TvLoginFlowState : public QObject {
     // "Đang lấy mã…" without a code; "Mã đổi sau " before the countdown with one.
     Q_PROPERTY(QString timerText READ timerText NOTIFY changed)
     Q_PROPERTY(QString countdown READ countdown NOTIFY countdownChanged)
+    // The timer line as one text for a reader: "Mã đổi sau 9:59".
+    Q_PROPERTY(QString timerSpoken READ timerSpoken NOTIFY countdownChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     // Lost connection: the no-network mark instead of the spinner.
@@ -60,6 +62,7 @@ public:
     QString codeSpoken() const;
     QString timerText() const;
     QString countdown() const;
+    QString timerSpoken() const;
     QString notice() const;
     QString statusText() const;
     bool reconnecting() const;
