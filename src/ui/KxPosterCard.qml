@@ -32,6 +32,9 @@ KxTvFocusable {
     ringGap: 3
     showRing: false
     semanticsLabel: title
+    // What the badges and the subtitle show, told after the title in the order they read.
+    Accessible.description: [root.badge, root.badge2, root.cornerLabel, root.subtitle]
+        .filter(text => text !== "").join(", ")
 
     implicitWidth: metrics.cardWidth
 

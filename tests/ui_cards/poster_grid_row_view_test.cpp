@@ -67,6 +67,9 @@ TEST(PosterCardView, TitleLinesBadgesAndFallback) {
     QQuickItem* phone = view.find(QStringLiteral("phone"));
     EXPECT_LE(phone->implicitHeight(), 168 + 62);
     EXPECT_EQ(kxtest::attached(phone, "Accessible.name").toString(), QString::fromUtf8(kLongTitle));
+    // What the badges and the subtitle show is told after the title; a bare card tells nothing more.
+    EXPECT_EQ(kxtest::attached(phone, "Accessible.description").toString(), "Tập 12, VIP, Vietsub, 2024 · 24 tập");
+    EXPECT_EQ(kxtest::attached(view.find(QStringLiteral("tv")), "Accessible.description").toString(), "");
 }
 
 TEST(PosterCardView, FocusShowsTheRingAroundTheImageAndGrowsTheTvPoster) {
