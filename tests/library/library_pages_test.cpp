@@ -653,6 +653,8 @@ TEST_F(TvLibraryPagesTest, FavouritesSubtitleGridAndNewEpisodesFirst) {
     openTv("/yeu-thich");
     ASSERT_TRUE(waitForBody("list"));
     EXPECT_EQ(fixture->find("tv-favorites-subtitle")->property("text").toString(), "3 phim · mới thêm trước");
+    EXPECT_EQ(kxtest::attached(fixture->find("tv-favorites-subtitle"), "Accessible.name").toString(),
+              "3 phim · mới thêm trước");
     EXPECT_EQ(cellIds(), QStringList({"a", "b", "c"})) << "the service's order";
     ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "tv-fav-a"; })) << focusName().toStdString();
     fixture->settle();

@@ -9,6 +9,8 @@
 #include "qt_printers.h"
 #include "theme/app_fonts.h"
 
+#include "reader_tree.h"
+
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -200,6 +202,11 @@ TEST_F(TvSearchViewTest, AReaderHearsTheTypedTextAfterEachKey) {
     EXPECT_EQ(kxtest::attached(box, "Accessible.role").toInt(), int(QAccessible::StaticText));
     EXPECT_EQ(boxReads(), "Chưa gõ gì");
     EXPECT_FALSE(told->isVisible()) << "opening the page tells nothing";
+    // The hint under the keys is read as it shows.
+    QAccessible::setActive(true);
+    EXPECT_TRUE(kxtest::readableNames(QAccessible::queryAccessibleInterface(&fixture->view()))
+                    .contains(QStringLiteral("Gõ không dấu cũng tìm được")));
+    QAccessible::setActive(false);
 
     struct Step {
         const char* key;  // the on-screen key pressed

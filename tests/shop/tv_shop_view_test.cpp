@@ -69,6 +69,13 @@ TEST_F(TvShopViewTest, TheSelectedChipTakesTheFocusAndFocusAloneKeepsTheTab) {
     EXPECT_TRUE(visible("tv-shop-donate"));
     EXPECT_EQ(kxtest::attached(find("tv-shop-donate"), "Accessible.name").toString(),
               "Nạp linh thạch x2: đóng góp Quỹ xây dựng tông môn");
+    // The realm and the stones read as the lines they draw.
+    const QVariantMap me = state()->property("status").toMap();
+    ASSERT_FALSE(me.value("stones").toString().isEmpty());
+    EXPECT_EQ(kxtest::attached(find("tv-shop-stones-block"), "Accessible.name").toString(),
+              "Linh thạch " + me.value("stones").toString());
+    EXPECT_EQ(kxtest::attached(find("tv-shop-realm"), "Accessible.name").toString(),
+              me.value("realm").toString() + ", " + me.value("progress").toString());
     shoot("tv_shop_catalogue.png");
 
     key(Qt::Key_Right);

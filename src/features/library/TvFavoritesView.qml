@@ -34,6 +34,8 @@ Rectangle {
             visible: text !== ""
             text: root.favorites.tvSubtitle
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             elide: Text.ElideRight
             font.family: Theme.fontFamily
             font.pixelSize: 18

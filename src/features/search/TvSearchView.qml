@@ -160,6 +160,8 @@ Rectangle {
                     x: 6
                     text: "Gõ không dấu cũng tìm được"
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font.family: Theme.fontFamily
                     font.pixelSize: 16
                     color: Theme.textMuted
@@ -201,6 +203,8 @@ Rectangle {
                         objectName: "search-stories-header"
                         text: tvState.storiesHeader
                         textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         font.family: Theme.fontFamily
                         font.pixelSize: 22
                         font.weight: 700

@@ -38,6 +38,9 @@ Item {
             width: Math.min(440, parent.width - stones.width - 24)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
+            // Read as one line: the realm, then how far along it.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: [root.me.realm || "", root.me.progress || ""].filter(part => part !== "").join(", ")
             Text {
                 width: parent.width
                 text: root.me.realm || ""
@@ -66,7 +69,10 @@ Item {
         }
         Column {
             id: stones
+            objectName: "tv-shop-stones-block"
             visible: root.status === "cards"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Linh thạch " + (root.me.stones || "")
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             Text {
@@ -103,6 +109,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Đăng nhập để xem cảnh giới, linh thạch và mua vật phẩm."
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
