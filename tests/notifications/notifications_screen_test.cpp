@@ -259,6 +259,38 @@ TEST_F(NotificationsScreenTest, DesktopTabKeepsEachFocusedTileAndTheLinkInView) 
     expectInView(link);
 }
 
+// Tab goes down the page in reading order: from mark-all through every notification in
+// the list's order to the preferences link at the end, wherever the list had scrolled.
+TEST_F(NotificationsScreenTest, DesktopTabGoesThroughTheNotificationsInOrderThenTheLink) {
+    QJsonArray items;
+    QStringList expected;
+    for (int i = 0; i < 14; ++i) {
+        items.append(centreItem(QStringLiteral("n%1").arg(i), "movie_updated", false, i + 1));
+        expected << QStringLiteral("notification-tile-n%1").arg(i);
+    }
+    expected << "notifications-prefs-link";
+    service->script("GET", kCentrePath, centrePage(items, 14));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitForBody("list"));
+    fixture->settle();
+    // Scrolled to the end and back first, as a reader's wheel leaves a list.
+    QQuickItem* list = shown("notifications-scroll");
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    fixture->settle();
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    fixture->settle();
+    ASSERT_TRUE(shown("notifications-mark-all"));
+    shown("notifications-mark-all")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList landed;
+    for (int step = 0; step < expected.size(); ++step) {
+        press(Qt::Key_Tab);
+        fixture->settle();
+        landed << focusName();
+    }
+    EXPECT_EQ(landed, expected);
+}
+
 TEST_F(NotificationsScreenTest, MarkAllIsOffWithNothingUnreadAndItsFailureShowsTheSnack) {
     service->script("GET", kCentrePath, centrePage({centreItem("e1", "movie_updated", true)}, 0), 1);
     open(kx::DeviceKind::desktop, QSize(1280, 800));
