@@ -233,6 +233,28 @@ TEST_F(CommentsScreenTest, DesktopPanelLinkLoadsTwoMorePagesThenGoes) {
     EXPECT_EQ(pagesAsked(), QStringList({"1", "2", "3"}));
 }
 
+// On the title page the writing box lies below the episodes: reached with Tab it is
+// scrolled into the window, as every other control is, instead of taking the typing
+// out of sight.
+TEST_F(CommentsScreenTest, TabToTheWritingBoxBelowTheWindowScrollsItIntoView) {
+    openPanel();
+    fixture->root()->setProperty("above", 1600);
+    ASSERT_TRUE(kxtest::runUntil([&] { return comments() != nullptr; }));
+    ASSERT_TRUE(waitForList());
+    fixture->settle();
+    ASSERT_FALSE(composers().isEmpty());
+    QQuickItem* field = fieldOf(composers().first());
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->mapToScene({0, 0}).y(), 800) << "starts below the window";
+    kxtest::pressKey(&fixture->view(), Qt::Key_Shift);  // the keyboard is in use
+    field->forceActiveFocus(Qt::TabFocusReason);
+    fixture->settle();
+    ASSERT_TRUE(field->hasActiveFocus());
+    const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    EXPECT_GE(box.top(), 0);
+    EXPECT_LE(box.bottom(), 800);
+}
+
 TEST_F(CommentsScreenTest, ComposerSendsWithinTheLimitAndRemembersABan) {
     openPanel();
     ASSERT_TRUE(waitForList());

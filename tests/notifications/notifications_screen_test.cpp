@@ -216,6 +216,81 @@ TEST_F(NotificationsScreenTest, DesktopTapOpensTheEncodedRouteAndMarksTheOneRead
     EXPECT_EQ(router().location(), "/thong-bao");
 }
 
+// Tab walks the tiles and the preferences link of a list taller than the window: each
+// one it lands on is scrolled into the list's shown part, ring and all, never left below.
+TEST_F(NotificationsScreenTest, DesktopTabKeepsEachFocusedTileAndTheLinkInView) {
+    QJsonArray items;
+    for (int i = 0; i < 14; ++i)
+        items.append(centreItem(QStringLiteral("n%1").arg(i), "movie_updated", i % 2 == 0, i + 1));
+    service->script("GET", kCentrePath, centrePage(items, 7));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitForBody("list"));
+    fixture->settle();
+    QQuickItem* list = shown("notifications-scroll");
+    QQuickItem* first = shown("notification-tile-n0");
+    ASSERT_TRUE(list && first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    QStringList landed;
+    const auto expectInView = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(box.top(), -0.5) << item->objectName().toStdString();
+        EXPECT_LE(box.bottom(), list->height() + 0.5) << item->objectName().toStdString();
+    };
+    for (int step = 0; step < 16 && !landed.contains("notification-tile-n13"); ++step) {
+        press(Qt::Key_Tab);
+        fixture->settle();
+        QQuickItem* item = fixture->view().activeFocusItem();
+        ASSERT_NE(item, nullptr);
+        if (!item->objectName().startsWith("notification-tile-"))
+            break;
+        landed << item->objectName();
+        expectInView(item);
+    }
+    EXPECT_TRUE(landed.contains("notification-tile-n13")) << landed.join(' ').toStdString();
+
+    // The link at the end, reached from the top of the list.
+    list->setProperty("contentY", list->property("originY"));
+    fixture->settle();
+    QQuickItem* link = fixture->find("notifications-prefs-link");
+    ASSERT_NE(link, nullptr);
+    press(Qt::Key_Shift);
+    link->forceActiveFocus(Qt::TabFocusReason);
+    fixture->settle();
+    expectInView(link);
+}
+
+// Tab goes down the page in reading order: from mark-all through every notification in
+// the list's order to the preferences link at the end, wherever the list had scrolled.
+TEST_F(NotificationsScreenTest, DesktopTabGoesThroughTheNotificationsInOrderThenTheLink) {
+    QJsonArray items;
+    QStringList expected;
+    for (int i = 0; i < 14; ++i) {
+        items.append(centreItem(QStringLiteral("n%1").arg(i), "movie_updated", false, i + 1));
+        expected << QStringLiteral("notification-tile-n%1").arg(i);
+    }
+    expected << "notifications-prefs-link";
+    service->script("GET", kCentrePath, centrePage(items, 14));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitForBody("list"));
+    fixture->settle();
+    // Scrolled to the end and back first, as a reader's wheel leaves a list.
+    QQuickItem* list = shown("notifications-scroll");
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    fixture->settle();
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    fixture->settle();
+    ASSERT_TRUE(shown("notifications-mark-all"));
+    shown("notifications-mark-all")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList landed;
+    for (int step = 0; step < expected.size(); ++step) {
+        press(Qt::Key_Tab);
+        fixture->settle();
+        landed << focusName();
+    }
+    EXPECT_EQ(landed, expected);
+}
+
 TEST_F(NotificationsScreenTest, MarkAllIsOffWithNothingUnreadAndItsFailureShowsTheSnack) {
     service->script("GET", kCentrePath, centrePage({centreItem("e1", "movie_updated", true)}, 0), 1);
     open(kx::DeviceKind::desktop, QSize(1280, 800));

@@ -236,6 +236,39 @@ TEST_F(RankingPageTest, LeaderboardRowsGearAndAnotherUser) {
     EXPECT_EQ(boardsAsked().last().header("authorization"), "Bearer token-2");
 }
 
+// A keyboard user reaches the gear a user wears as a person with a mouse does: Tab stops
+// on each piece, Return and Space open it large, and Escape closes it and gives the focus
+// back to that piece.
+TEST_F(RankingPageTest, GearIsReachedByTabAndOpensWithReturnOrSpace) {
+    signIn();
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    click("ranking-tab-users");
+    ASSERT_TRUE(waitFor("usersView", "list"));
+    fixture->settle();
+    const auto focusName = [&] {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto zoomShown = [&] { return kxtest::visibleInWindow(fixture->view(), "shop-item-zoom-scroll") != nullptr; };
+    find("ranking-tab-users")->forceActiveFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 20 && !focusName().startsWith("leaderboard-gear-"); ++step) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Tab);
+        fixture->settle();
+    }
+    const QString gear = focusName();
+    ASSERT_TRUE(gear.startsWith("leaderboard-gear-")) << gear.toStdString();
+    EXPECT_FALSE(kxtest::accessibleName(fixture->view().activeFocusItem()).isEmpty());
+    for (int key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        kxtest::pressKey(&fixture->view(), key);
+        ASSERT_TRUE(kxtest::runUntil(zoomShown));
+        kxtest::pressKey(&fixture->view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !zoomShown(); }));
+        fixture->settle();
+        EXPECT_EQ(focusName(), gear);
+    }
+}
+
 TEST_F(RankingPageTest, LeaderboardFailureRetriesAndNoNetwork) {
     service->script("GET", "/api/v1/shop/leaderboard", DevReply::error(500, "BOOM", "Lỗi máy chủ."), 1);
     open(kx::DeviceKind::desktop, QSize(1280, 800));

@@ -374,6 +374,17 @@ TEST_F(StoryReaderTest, ThePagesPlayButtonPlaysTheChapter) {
         EXPECT_EQ(voices, (QStringList{"Lan", "Minh"}));
 
         fixture.settle();
+        // A screen reader hears the voice and the speed the buttons show, not only what
+        // they are for.
+        for (const auto& [key, shown] : {std::pair{"story-audio-voice", bar->voiceLabel()},
+                                         std::pair{"story-audio-rate", bar->rateText()}}) {
+            QQuickItem* button = fixture.find(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            const QObject* spoken = kxtest::accessibleAttached(button);
+            ASSERT_NE(spoken, nullptr) << key;
+            EXPECT_FALSE(shown.isEmpty()) << key;
+            EXPECT_EQ(spoken->property("description").toString(), shown) << key;
+        }
         QQuickItem* play = fixture.find("story-audio-play");
         ASSERT_NE(play, nullptr);
         kxtest::clickItem(&fixture.view(), play);

@@ -84,6 +84,7 @@ Item {
                 // One to four lines, growing with the text.
                 height: Math.min(Math.max(46, implicitHeight), 24 + 4 * 20)
                 Accessible.name: root.hint
+                KxRevealOnFocus { target: field }
                 background: Rectangle {
                     radius: root.desktop ? 12 : height / 2 > 23 ? 23 : height / 2
                     color: "#141C17"

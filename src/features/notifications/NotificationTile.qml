@@ -30,6 +30,7 @@ Item {
     Keys.onReturnPressed: root.open()
     Keys.onEnterPressed: root.open()
     Keys.onSpacePressed: root.open()
+    KxRevealOnFocus { target: root }
 
     Rectangle {
         anchors.fill: parent

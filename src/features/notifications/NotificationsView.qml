@@ -131,6 +131,8 @@ Item {
                 // Always scrollable: the pull works on a short list too.
                 flickableDirection: Flickable.VerticalFlick
                 clip: true
+                // Tab goes down the notifications, then to the preferences link.
+                KxReadingOrder { view: scroll }
 
                 function check() {
                     if (visible)

@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta
 
 // One gear item: its picture contained in a square, or its title when there is no
-// picture or it cannot be shown; a tap shows it large.
+// picture or it cannot be shown; a tap, or Return, Enter or Space while it has the
+// focus, shows it large. Off `pressable` (the TV strip) it is a picture only.
 Item {
     id: root
 
@@ -10,6 +11,7 @@ Item {
     property string title: ""
     property string image: ""
     property real size: 28
+    property bool pressable: true
 
     readonly property bool hasImage: image !== ""
     readonly property bool pictureShown: hasImage && picture.status !== KxNetworkImageItem.Error
@@ -55,13 +57,29 @@ Item {
         zoom.active = true
         zoom.item.showShopItemZoom(root.image, root.title)
     }
-    Accessible.role: Accessible.Button
+    Accessible.role: root.pressable ? Accessible.Button : Accessible.Graphic
     Accessible.name: root.title
-    Accessible.onPressAction: root.openZoom()
-    TapHandler { onTapped: root.openZoom() }
+    Accessible.focusable: root.pressable
+    Accessible.onPressAction: if (root.pressable) root.openZoom()
+    activeFocusOnTab: root.pressable
+    Keys.onReturnPressed: root.openZoom()
+    Keys.onEnterPressed: root.openZoom()
+    Keys.onSpacePressed: root.openZoom()
+    KxRevealOnFocus { target: root }
+    KxFocusRing {
+        anchors.fill: parent
+        show: root.activeFocus && KxInputMode.keyboard
+        radius: 4
+        strokeWidth: 2
+        gap: 1
+    }
+    TapHandler {
+        enabled: root.pressable
+        onTapped: root.openZoom()
+    }
     Loader {
         id: zoom
         active: false
-        sourceComponent: ShopItemZoom {}
+        sourceComponent: ShopItemZoom { returnFocusTo: root }
     }
 }

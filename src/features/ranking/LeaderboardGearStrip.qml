@@ -9,6 +9,8 @@ Flow {
     // Maps of "id", "title" and "image" (empty when it has none).
     property var gear: []
     property real size: 28
+    // Whether each piece opens large on a tap or a key (not on TV).
+    property bool pressable: true
 
     spacing: 4
 
@@ -20,6 +22,7 @@ Flow {
             title: modelData.title
             image: modelData.image
             size: root.size
+            pressable: root.pressable
         }
     }
 }

@@ -91,6 +91,7 @@ KxTvFocusable {
                 visible: (root.row.gear || []).length > 0
                 gear: root.row.gear || []
                 size: 36
+                pressable: false
             }
             Text {
                 width: parent.width

@@ -5,7 +5,8 @@ import Korvanta
 // A shop item shown large over a dark shade: its picture (or, without one, its title)
 // zoomable from 1 to 4 times and pannable, then the title, an optional subtitle and
 // description, label–value rows and "Đóng". A tap outside, Escape or Back closes it.
-// `showShopItemZoom` opens it; `closed` tells when it is gone.
+// `showShopItemZoom` opens it; `closed` tells when it is gone, and the focus goes back
+// to `returnFocusTo`.
 Popup {
     id: root
     objectName: "shop-item-zoom"
@@ -16,6 +17,8 @@ Popup {
     property string description: ""
     // Maps of "label" and "value".
     property var details: []
+    // The control that opened it, which takes the focus back once it has closed.
+    property Item returnFocusTo: null
 
     readonly property real shortestSide: parent ? Math.min(parent.width, parent.height) : 0
     readonly property real side: ShopZoomRules.side(shortestSide)
@@ -30,6 +33,8 @@ Popup {
         zoom.reset()
         root.open()
     }
+
+    onClosed: if (root.returnFocusTo) root.returnFocusTo.forceActiveFocus(Qt.PopupFocusReason)
 
     parent: Overlay.overlay
     modal: true

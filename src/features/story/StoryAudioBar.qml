@@ -136,6 +136,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             radius: 10
             semanticLabel: "Chọn giọng đọc"
+            Accessible.description: bar.voiceLabel
             onTap: voiceMenu.open()
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -212,6 +213,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 10
                 semanticLabel: "Tốc độ phát"
+                Accessible.description: bar.rateLabel
                 onTap: rateMenu.open()
                 KxText {
                     id: rateText
