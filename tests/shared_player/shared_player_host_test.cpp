@@ -485,6 +485,13 @@ protected:
         fixture.settle();
         return fixture.root()->property("frameState").value<kx::SharedPlayerFrameState*>();
     }
+    // The frame over an episode playing ten seconds in, with its subtitles on.
+    kx::SharedPlayerFrameState* loadPlayingFrame(kxtest::QmlViewFixture& fixture) {
+        engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .hasSubtitles = true,
+                       .subtitlesEnabled = true});
+        publish(SharedPhase::playing);
+        return loadFrame(fixture);
+    }
 };
 
 TEST_F(SharedFrameViewTest, InlineFrameViews) {
@@ -524,11 +531,8 @@ TEST_F(SharedFrameViewTest, InlineFrameViews) {
 // Space on the play button act as a click, the focus staying on it as its name follows.
 TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKeysPress) {
     QAccessible::setActive(true);
-    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .hasSubtitles = true,
-                   .subtitlesEnabled = true});
-    publish(SharedPhase::playing);
     kxtest::QmlViewFixture fixture(QSize(960, 540));
-    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
+    kx::SharedPlayerFrameState* frame = loadPlayingFrame(fixture);
     ASSERT_NE(frame, nullptr);
     frame->setTimings(std::chrono::milliseconds(60), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
                       std::chrono::milliseconds(20));
@@ -635,11 +639,8 @@ TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsCo
 // nothing under it, a double tap seeks by the half of the picture it falls on; once the
 // controls show, the same spot presses its own button.
 TEST_F(SharedFrameViewTest, APressOnTheHiddenControlsIsAPressOnThePicture) {
-    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420, .hasSubtitles = true,
-                   .subtitlesEnabled = true});
-    publish(SharedPhase::playing);
     kxtest::QmlViewFixture fixture(QSize(960, 540));
-    kx::SharedPlayerFrameState* frame = loadFrame(fixture);
+    kx::SharedPlayerFrameState* frame = loadPlayingFrame(fixture);
     ASSERT_NE(frame, nullptr);
     // Hidden only by a tap here, so a loaded machine cannot hide them between the checks.
     frame->setTimings(std::chrono::milliseconds(60000), std::chrono::milliseconds(60), std::chrono::milliseconds(60),
