@@ -5,6 +5,9 @@
 // it moving, a desktop-wide window shows it done, and with the network cut it plays from
 // the disk without one media or file request.
 #include "road_fixture.h"
+#include "core/offline/download_queue.h"
+#include "core/offline/offline_store.h"
+#include "services/downloads/download_queue_provider.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,7 +22,26 @@ using kxtest::visibleInWindow;
 // long enough to watch it move, short enough for the run.
 constexpr qint64 downloadSeconds = 10;
 
-class DownloadsRoad : public roadtest::RoadTest {};
+class DownloadsRoad : public roadtest::RoadTest {
+protected:
+    // What the queue waits on, for a failure's message.
+    std::string queueState() {
+        const std::shared_ptr<kx::DownloadQueue> queue = container->read(kx::downloadQueueProvider);
+        if (!queue)
+            return "no queue";
+        return "queue: wait " + kx::queueWaitName(queue->wait()).toStdString() + ", wifi only " +
+               std::to_string(queue->wifiOnly()) + ", held " + std::to_string(queue->isHeld()) + ", running " +
+               queue->runningId().value_or(QStringLiteral("none")).toStdString() + ", started " +
+               std::to_string(queue->isStarted()) + ", lock " + std::to_string(queue->holdsStoreLock()) + ", items " +
+               storeStatuses();
+    }
+    std::string storeStatuses() {
+        std::string out;
+        for (const kx::OfflineItem& item : kxtest::await(container->read(kx::offlineStoreProvider)->all()))
+            out += item.id().toStdString() + "=" + std::to_string(int(item.status)) + " ";
+        return out;
+    }
+};
 
 // The player's place in the episode, as the offline page's player reports it.
 double playedFraction(QQuickItem* page) {
@@ -77,7 +99,7 @@ TEST_F(DownloadsRoad, PhoneQueuesDesktopShowsDoneAndItPlaysWithTheNetworkCut) {
         rowLabel = item->property("text").toString();
         return downloading.match(rowLabel).hasMatch();
     });
-    ASSERT_NE(label, nullptr) << "row reads \"" << rowLabel.toStdString() << "\"";
+    ASSERT_NE(label, nullptr) << "row reads \"" << rowLabel.toStdString() << "\"; " << queueState();
     shot(QStringLiteral("2-title-row-downloading.png"));
     view = waitForNamed(QStringLiteral("Xem"));
     ASSERT_NE(view, nullptr);

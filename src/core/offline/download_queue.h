@@ -112,6 +112,9 @@ public:
     QueueWait wait() const { return m_wait; }
     bool isHeld() const { return m_held; }
     bool isDisposed() const { return m_disposed; }
+    bool isStarted() const { return m_started; }
+    // Whether this queue is the store's one writer now (false until its lock is taken).
+    bool holdsStoreLock() const { return m_lockPath.isEmpty() || m_storeLock != nullptr; }
 
 signals:
     // Each change of the wait (waitChanges); none after waitChangesClosed.
