@@ -3,6 +3,8 @@
 // OpenGL, driven by clicks on items found by what a screen reader reads.
 #pragma once
 
+#include "data/db/db_location.h"
+
 #include "core/layout/form_factor.h"
 #include "services/player/shared_player_providers.h"
 #include "app/app_root.h"
@@ -151,6 +153,12 @@ protected:
             };
             return std::make_shared<kx::HlsSubtitleStyler>(std::move(fetch), kx::appSubtitleFolderPath);
         }));
+        // The app's own folder is the test's: under Qt's test mode every test program would
+        // share one, and with it the downloads' one-writer lock, which another program's
+        // queue may hold.
+        ASSERT_TRUE(QDir().mkpath(m_files.filePath(QStringLiteral("support"))));
+        more.push_back(kx::databaseFoldersProvider.overrideWithValue(
+            kx::DatabaseFolders{m_files.filePath(QStringLiteral("support")), m_files.filePath(QStringLiteral("documents"))}));
         more.push_back(kx::storageLocatorProvider.overrideWith([downloads](kx::Ref& ref) {
             return std::shared_ptr<kx::StorageLocator>(std::make_shared<kx::DeviceStorageLocator>(
                 ref.watch(kx::storageStatProvider), [downloads] { return QStringList{downloads}; }));
