@@ -710,9 +710,17 @@ TEST_F(SharedFrameViewTest, AHiddenBarDrawsNothingWhileThePictureStandsStill) {
     ASSERT_TRUE(runUntil([&] { return !frame->controlsVisible(); }));
     fixture.settle();
     EXPECT_FALSE(timeline->property("running").toBool());
-    runFor(300);  // the bar's last fade frame
+    // The bar's fade takes its own frames, later on a loaded machine: wait for a quiet
+    // spell, which never comes while something keeps the window drawing.
     int frames = 0;
     QObject::connect(&fixture.view(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    bool quiet = false;
+    for (int spell = 0; spell < 12 && !quiet; ++spell) {
+        frames = 0;
+        runFor(250);
+        quiet = frames == 0;
+    }
+    ASSERT_TRUE(quiet) << "the window kept drawing under a still picture";
     runFor(500);
     EXPECT_EQ(frames, 0) << "the window kept drawing under a still picture";
 
