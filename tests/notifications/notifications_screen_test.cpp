@@ -17,6 +17,7 @@
 #include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -371,6 +372,39 @@ TEST_F(NotificationsScreenTest, AScheduleSwitchThatFailsToSaveTurnsBackOnAndSays
     fixture->settle();
     EXPECT_TRUE(shown("notification-prefs-save-failed"));
     fixture->grab("notifications_desktop_prefs.png");
+}
+
+// Opened from the keys, the dialog is read by its heading, holds the focus on one of its
+// controls (never on itself), keeps Tab inside, and gives the focus back on Escape.
+TEST_F(NotificationsScreenTest, ThePrefsDialogIsNamedKeepsTheFocusAndGivesItBack) {
+    service->script("GET", kPrefsPath,
+                    DevReply::json(QJsonObject{{"prefs", QJsonObject{{"newEpisode", true}, {"reply", true}, {"vip", true}, {"schedule", true}}}}));
+    service->script("GET", kCentrePath, centrePage({centreItem("e1", "movie_updated", false)}, 1));
+    open(kx::DeviceKind::desktop, QSize(1280, 800));
+    ASSERT_TRUE(waitForBody("list"));
+    fixture->settle();
+    QQuickItem* link = shown("notifications-prefs-link");
+    ASSERT_NE(link, nullptr);
+    link->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_NE(loadedPrefs(), nullptr);
+    QQuickItem* dialog = shown("notification-prefs-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(kxtest::attached(dialog, "Accessible.role").toInt(), int(QAccessible::Dialog));
+    EXPECT_EQ(kxtest::attached(dialog, "Accessible.name").toString(), "Nhận thông báo");
+    const auto focusInDialog = [&] {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item && item != dialog && dialog->isAncestorOf(item) && !kxtest::accessibleName(item).isEmpty();
+    };
+    ASSERT_TRUE(kxtest::runUntil(focusInDialog)) << focusName().toStdString();
+    for (int i = 0; i < 7; ++i) {
+        press(Qt::Key_Tab);
+        fixture->settle();
+        EXPECT_TRUE(focusInDialog()) << i << " " << focusName().toStdString();
+    }
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown("notification-prefs-dialog"); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->view().activeFocusItem() == link; })) << focusName().toStdString();
 }
 
 TEST_F(NotificationsScreenTest, ClicksOnThePrefsDialogStayInItAndNeverOpenTheNoticeBehind) {

@@ -4,7 +4,7 @@ import Korvanta
 
 // The centre's preferences dialog on phone and desktop: at most 420 wide, 16 from the
 // window's sides and 24 from its top and bottom. Its close button, Escape or a tap
-// outside closes it.
+// outside closes it; the focus then goes back to the control that opened it.
 Popup {
     id: popup
 
@@ -34,10 +34,15 @@ Popup {
             popup.returnFocusTo.forceActiveFocus()
     }
 
-    contentItem: Item {
+    // A dialog named by its heading; the focus stays inside it and starts on its first
+    // control, never on the dialog itself.
+    contentItem: KxFocusKeeper {
         id: box
         objectName: "notification-prefs-dialog"
         implicitHeight: panel.implicitHeight + 48
+        recheckInterval: 400
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Nhận thông báo"
 
         Rectangle {
             anchors.fill: parent
