@@ -2,6 +2,7 @@
 // and top list with screenshots, a busy card, the item zoom, the signed-out,
 // switched-off and failed pages, and the grid, which builds only the cards near the view.
 #include "shop_page_fixture.h"
+#include "reader_tree.h"
 
 #include <QAccessible>
 #include <QJSValue>
@@ -50,6 +51,16 @@ TEST_F(ShopPageTest, EachLayoutShowsTheCatalogueTheBagAndTheTopList) {
         ASSERT_TRUE(myName);
         EXPECT_EQ(myName->property("text").toString(), "Bạn");
         shoot(QStringLiteral("shop_%1_top.png").arg(c.name));
+        // A reader meets the page as it stands: title, status, tabs, then the list.
+        const QStringList read = kxtest::readableNames(QAccessible::queryAccessibleInterface(&fixture->view()));
+        const auto at = [&](const QString& name) {
+            const auto found = std::find_if(read.begin(), read.end(), [&](const QString& n) { return n.startsWith(name); });
+            return found == read.end() ? -1 : int(found - read.begin());
+        };
+        ASSERT_GE(at("Hạng 1, Hàn Lập"), 0) << read.join(" | ").toStdString();
+        EXPECT_LT(at("Tụ Bảo Các"), at("Cảnh giới"));
+        EXPECT_LT(at("Top Cường Giả"), at("Hạng 1, Hàn Lập")) << read.join(" | ").toStdString();
+        EXPECT_LT(at("Hạng 1, Hàn Lập"), at("Hạng 6, Bạch Tiểu Thuần"));
 
         // A purchase under way: that card's button spins and its label is gone.
         devservice::DevReply slow = devservice::DevReply::json(QJsonObject{{"message", "Xong."}});

@@ -37,6 +37,7 @@ Item {
         GridView {
             id: scroll
             objectName: "genres-phone-scroll"
+            KxReadingOrder { view: scroll }
             x: 16
             // One gap more than the columns take, so that exactly three cells fit a row.
             width: page.innerWidth + page.gap

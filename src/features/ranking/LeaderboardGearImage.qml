@@ -35,7 +35,8 @@ Item {
         fit: KxBoxFit.Contain
         drawnWidth: root.size
         url: root.image
-        semanticsLabel: root.title
+        // Pressable, the item is read once, as its button.
+        semanticsLabel: root.pressable ? "" : root.title
     }
     Text {
         id: fallback

@@ -12,6 +12,8 @@ import Korvanta
 ListView {
     id: root
     objectName: "shop-scroll"
+    // The header, the rows and the footer are read and tabbed through as they stand.
+    KxReadingOrder { view: root }
 
     required property ShopScreenState shopState
     property bool desktop: false

@@ -51,6 +51,8 @@ Column {
         visible: root.shown === "list"
         width: root.width
         text: "Xếp theo tu vi. Xem tập +1, bình luận +10, thích phim +100 tu vi."
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.textMuted

@@ -56,6 +56,7 @@ Rectangle {
         ListView {
             id: list
             objectName: "story-detail-list"
+            KxReadingOrder { view: list }
             visible: detail.bodyView === "story"
             anchors.top: topBar.bottom
             anchors.bottom: parent.bottom

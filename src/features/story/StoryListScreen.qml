@@ -156,6 +156,7 @@ Rectangle {
                 ListView {
                     id: list
                     objectName: "story-list"
+                    KxReadingOrder { view: list }
                     anchors.fill: parent
                     visible: stories.bodyView === "list"
                     clip: true

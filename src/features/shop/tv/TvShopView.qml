@@ -114,6 +114,7 @@ Rectangle {
         ListView {
             id: scroll
             objectName: "tv-shop-scroll"
+            KxReadingOrder { view: scroll }
             readonly property real innerWidth: width - 16
             readonly property bool categoryShown: root.shown === "catalogue" && root.tab !== "__top" && root.tab !== "__inventory"
             readonly property int columns: tv.gridColumns(innerWidth)
