@@ -450,6 +450,10 @@ TEST_F(CommentsScreenTest, NotificationLinkOpensTheThreadAndHighlightsInView) {
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.y() + highlight->height(), scroll->height());
     EXPECT_EQ(rowWithId("lv-03").value("repliesLink").toString(), "Ẩn trả lời");
+    // The focus follows, onto the comment's first action, not left on a control far above.
+    QQuickItem* focused = fixture->view().activeFocusItem();
+    EXPECT_TRUE(focused && highlight->isAncestorOf(focused) && focused->objectName() == "comment-like")
+        << (focused ? focused->objectName().toStdString() : "nothing");
     fixture->grab("comments-phone-thread.png");
 }
 

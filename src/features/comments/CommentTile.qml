@@ -127,6 +127,7 @@ Item {
                     x: -8
                     spacing: 0
                     CommentAction {
+                        id: likeAction
                         objectName: "comment-like"
                         visible: root.row.likeShown
                         label: root.row.likeLabel
@@ -137,6 +138,7 @@ Item {
                         onActivate: root.comments.like(root.row.id)
                     }
                     CommentAction {
+                        id: replyAction
                         objectName: "comment-reply"
                         label: "Trả lời"
                         onActivate: root.row.reply
@@ -181,6 +183,18 @@ Item {
         property: "contentY"
         duration: 300
         easing.type: Easing.OutCubic
+        // Scrolled to, the comment the notice named takes the focus from the page's first
+        // control, now far out of view, unless the user is already typing.
+        onRunningChanged: if (!running) root.takeFocusFromThePage()
+    }
+    function takeFocusFromThePage() {
+        const focused = root.Window.activeFocusItem
+        if (focused && (focused instanceof TextInput || focused instanceof TextEdit))
+            return
+        if (likeAction.visible)
+            likeAction.forceActiveFocus()
+        else if (replyAction.visible)
+            replyAction.forceActiveFocus()
     }
     // Once the rows around it have their sizes.
     Timer {
