@@ -57,6 +57,9 @@ FocusScope {
 
     Component.onCompleted: if (root.autofocus) input.forceActiveFocus()
 
+    // Tabbed to in a long form, the field scrolls into view with its caption and error.
+    KxRevealOnFocus { target: root }
+
     Column {
         id: column
         width: root.width
