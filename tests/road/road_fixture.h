@@ -31,6 +31,7 @@
 #include "../gate/gate_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -229,10 +230,14 @@ protected:
     // when it never does. A list builds its rows as it scrolls and deletes the ones it
     // leaves behind, so the item is looked up afresh after each turn, once the lists have
     // come to rest (a turn flicks on for a moment, further under load).
+    // Bounded by time, not by turns: on a loaded machine a page still being built takes
+    // the wheel without moving, and the turns would run out before it is whole.
     QQuickItem* scrollIntoView(const QString& objectName) {
         const QPoint middle(window->width() / 2, window->height() / 2);
         int delta = -120;  // towards the end, until the item was seen above the middle band
-        for (int turn = 0; turn < 60; ++turn) {
+        QElapsedTimer waited;
+        waited.start();
+        for (int turn = 0; turn < 200 && waited.elapsed() < 30000; ++turn) {
             if (QQuickItem* item = visibleInWindow(*window, objectName)) {
                 const qreal y = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).y();
                 if (y > 100 && y < window->height() - 140)
@@ -243,6 +248,7 @@ protected:
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window.get(), &wheel);
             runUntil([&] { return !anyListMoving(); }, 3000);
+            kxtest::runFor(50);
         }
         return nullptr;
     }
