@@ -86,10 +86,33 @@ def open_entry(app, label):
     app.press(RETURN, what=f"opening {label}", wait=PAGE_WAIT)
 
 
+def field_text(node):
+    """The text a field holds, or None when it gives none (a password gives its mask)."""
+    try:
+        if node.getRoleName() == "password text":
+            return None
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return None
+
+
 def type_text(app, text):
-    subprocess.run(["xdotool", "type", "--window", app.window, "--delay", "30", text], check=True)
-    app.keys.append(f"type({len(text)})")
-    return app.settle(what="after typing")
+    """Types into the focused field. xdotool types a letter outside the keyboard map by
+    remapping a spare key for it, and on a loaded machine the field may read the key
+    before the map changed and drop the letter: what the field holds is checked and,
+    when a letter went missing, typed again over it."""
+    for attempt in range(3):
+        subprocess.run(["xdotool", "type", "--window", app.window, "--delay", "30", text], check=True)
+        app.keys.append(f"type({len(text)})")
+        node = app.settle(what="after typing")
+        held = field_text(node)
+        if held is None or held == text or attempt == 2:
+            return node
+        subprocess.run(["xdotool", "key", "--window", app.window, "ctrl+a", "BackSpace"], check=True)
+        app.keys.append("retype")
+        pump(0.3)
+    return node
 
 
 def wait_gone(app, name, what):
