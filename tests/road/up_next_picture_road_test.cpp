@@ -57,11 +57,19 @@ protected:
             click(playNow);
         }
         kx::DesktopPlayerEngine* next = nullptr;
+        // The next episode opens, buffers and plays a second: on a loaded machine with
+        // real decoding that takes a while.
         ASSERT_TRUE(runUntil([&] {
             next = shownEngine();
             return next && next->status().request && next->status().request->episodeId != ending &&
                    next->status().state == kx::PlayerState::playing && next->status().positionSec > 1;
-        })) << "the next episode did not play";
+        }, 45000)) << "the next episode did not play: "
+                   << (next ? QStringLiteral("episode %1, state %2, at %3 s")
+                                  .arg(next->status().request ? next->status().request->episodeId : QStringLiteral("none"))
+                                  .arg(int(next->status().state))
+                                  .arg(next->status().positionSec)
+                                  .toStdString()
+                            : std::string("no engine shown"));
         EXPECT_TRUE(video && !*videoLeft && videoIn(frame) == video)
             << "the picture's view did not go over to the next episode as it was";
         EXPECT_TRUE(waitForPicture(frame)) << "the next episode plays without a picture";
