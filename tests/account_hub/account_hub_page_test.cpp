@@ -21,10 +21,12 @@
 #include "platform/router/router.h"
 #include "qml_view_fixture.h"
 #include "qml_warnings.h"
+#include "reader_tree.h"
 #include "steady_network.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QMutex>
 #include <QStandardPaths>
@@ -152,6 +154,14 @@ TEST_F(AccountHubPageTest, PhoneRowsCountsAndDevicesSection) {
               QStringList({"Lịch sử xem", "Yêu thích", "Truyện đã đọc và yêu thích", "Lịch sử thanh toán",
                            "Hồ sơ, đổi mật khẩu", "Bảo mật", "Cài đặt"}));
     EXPECT_EQ(linkValue(phone()->activity(), "Cài đặt"), "thông báo, nơi lưu");
+    // A reader hears each row's count or note after its name, as it is drawn.
+    fixture->settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    for (const auto& [name, value] : {std::pair{"Yêu thích", "25 phim"}, std::pair{"Cài đặt", "thông báo, nơi lưu"}}) {
+        const QList<QAccessibleInterface*> rows = kxtest::readableNamed(window, QString::fromUtf8(name));
+        ASSERT_EQ(rows.size(), 1) << name;
+        EXPECT_EQ(rows.first()->text(QAccessible::Description), QString::fromUtf8(value)) << name;
+    }
     EXPECT_EQ(phone()->devicesCount(), "3 / 3 ›");
     QStringList titles;
     for (const QVariant& row : phone()->deviceRows())

@@ -36,6 +36,8 @@ Rectangle {
                     enabled: rowBox.modelData.tappable
                     ringRadius: 14
                     semanticsLabel: rowBox.modelData.label
+                    // The count or note drawn at the row's end ("4 phim") is read after its name.
+                    Accessible.description: rowBox.modelData.value || ""
                     onActivate: root.links.activate(rowBox.index, root)
 
                     Rectangle {

@@ -17,6 +17,8 @@ KxTvFocusable {
     onActivate: if (shopEnabled) AccountCards.open(root, "/tu-bao-cac")
     ringRadius: 16
     semanticsLabel: realm.name
+    // The points and stones drawn on the card, read after the realm.
+    Accessible.description: [realm.tuviLine, realm.balance].filter(t => t && t.length > 0).join(", ")
 
     Rectangle {
         implicitWidth: root.width

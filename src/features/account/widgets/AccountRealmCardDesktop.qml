@@ -16,6 +16,8 @@ KxTvFocusable {
     onActivate: if (shopEnabled) AccountCards.open(root, "/tu-bao-cac")
     ringRadius: 14
     semanticsLabel: realm.name
+    // The stones and points drawn on the card, read after the realm.
+    Accessible.description: [realm.desktopBalance, realm.tuviLine].filter(t => t && t.length > 0).join(", ")
 
     Rectangle {
         implicitWidth: root.width
