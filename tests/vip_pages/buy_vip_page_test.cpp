@@ -5,7 +5,10 @@
 #include "core/layout/form_factor.h"
 #include "features/vip/apple/vip_web_only.h"
 #include "features/vip/purchase/vip_linhthach_button_state.h"
+#include "reader_tree.h"
 #include "vip_pages_fixture.h"
+
+#include <QAccessible>
 
 namespace {
 
@@ -121,6 +124,10 @@ TEST_F(BuyVipPageTest, DesktopPanelShowsTheOrderForgetsItForOtherMonthsAndEndsPa
     EXPECT_LE(panel->width(), 400);
     EXPECT_TRUE(textShown("Bấm \"Tạo mã QR\" để hiện mã chuyển khoản."));
     EXPECT_TRUE(textShown("Mỗi tháng VIP được 22 linh thạch ở Tụ Bảo Các"));
+    // A reader hears each perk once, without its drawn bullet.
+    const QStringList read = kxtest::readableNames(QAccessible::queryAccessibleInterface(&fixture->view()));
+    EXPECT_TRUE(read.contains("Mỗi tháng VIP được 22 linh thạch ở Tụ Bảo Các")) << read.join(" | ").toStdString();
+    EXPECT_FALSE(read.contains("•")) << read.join(" | ").toStdString();
     fixture->grab("buy_vip_desktop_loaded.png");
 
     click("buy-vip-create-qr");

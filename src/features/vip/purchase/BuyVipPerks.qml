@@ -37,6 +37,8 @@ Rectangle {
                     text: "•"
                     color: Theme.gold
                     style: KxTextStyles.body
+                    // Drawn only: a reader hears the perk, not its bullet.
+                    Accessible.ignored: true
                 }
                 KxText {
                     width: column.width - 28
