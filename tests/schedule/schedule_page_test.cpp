@@ -485,6 +485,58 @@ TEST_F(SchedulePageTest, PhoneDayListUndatedRowsAndOpeningATitle) {
     EXPECT_TRUE(kxtest::runUntil([&] { return location() == "/phim/phim-ngay-0"; }));
 }
 
+// As a keyboard user meets the week: Tab goes from the back button through the reminder,
+// the day tabs and the shows with their bells, in the order they stand; Return picks a day
+// and opens a show, Space rings a bell, and the focus stays on what was pressed.
+TEST_F(SchedulePageTest, TheKeysReachAndPressEveryControlOfTheWeek) {
+    signInFirst();
+    service->script("GET", schedulePagePath, DevReply::json(schedulePageAnswer(now, 0)));
+    const QString key = QStringLiteral("m01:") + schedulePageToday(now).toString(Qt::ISODate);
+    service->script("GET", schedulePageMinePath, DevReply::json(schedulePageMine(true, key)));
+    open(QSize(480, 844));
+    ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->body() == "week"; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return visible("schedule-reminder-tile"); }));
+    fixture->settle();
+    const auto focusedName = [&] {
+        QQuickItem* item = fixture->view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    QStringList reached;
+    shown("schedule-day-tab-0").first()->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 30; ++i) {
+        reached << focusedName();
+        kxtest::pressKey(&fixture->view(), Qt::Key_Tab);
+        fixture->settle();
+    }
+    for (const char* name : {"schedule-day-tab-6", "schedule-show-open", "schedule-reminder-close"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << ": " << reached.join(' ').toStdString();
+    EXPECT_LT(reached.indexOf("schedule-day-tab-0"), reached.indexOf("schedule-day-tab-6"));
+    EXPECT_LT(reached.indexOf("schedule-day-tab-6"), reached.indexOf("schedule-show-open"));
+
+    // Return on Monday picks it and keeps the focus there.
+    QQuickItem* monday = shown("schedule-day-tab-0").first();
+    monday->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    fixture->settle();
+    EXPECT_TRUE(monday->property("selected").toBool());
+    EXPECT_EQ(fixture->view().activeFocusItem(), monday);
+
+    // Space on a bell rings it; Return on a show opens its title.
+    QList<QQuickItem*> bells = shown("follow-bell");
+    ASSERT_FALSE(bells.isEmpty());
+    const QString before = kxtest::attached(bells.first(), "Accessible.name").toString();
+    bells.first()->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Space);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::attached(bells.first(), "Accessible.name").toString() != before; }))
+        << before.toStdString();
+    QList<QQuickItem*> opens;
+    schedulePageCollect(fixture->find("schedule-day-shows"), "schedule-show-open", opens);
+    ASSERT_FALSE(opens.isEmpty());
+    opens.first()->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    EXPECT_TRUE(kxtest::runUntil([&] { return location().startsWith("/phim/"); })) << location().toStdString();
+}
+
 TEST_F(SchedulePageTest, PhonePullWaitsForTheNewWeek) {
     open(QSize(600, 900));
     ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->body() == "week"; }));

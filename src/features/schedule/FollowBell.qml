@@ -39,6 +39,13 @@ Item {
         Accessible.checkable: true
         Accessible.checked: bell.followingShown
         Accessible.onPressAction: bell.tap()
+        // A Tab stop: Return, Enter and Space do what a tap does.
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Keys.onReturnPressed: bell.tap()
+        Keys.onEnterPressed: bell.tap()
+        Keys.onSpacePressed: bell.tap()
+        KxPlainFocus { target: button; radius: root.cornerRadius }
 
         KxIcon {
             objectName: "follow-bell-icon"

@@ -18,6 +18,13 @@ Rectangle {
     Accessible.checkable: true
     Accessible.checked: selected
     Accessible.onPressAction: root.picked()
+    // A Tab stop: Return, Enter and Space do what a tap does.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    Keys.onReturnPressed: root.picked()
+    Keys.onEnterPressed: root.picked()
+    Keys.onSpacePressed: root.picked()
+    KxPlainFocus { target: root; radius: 12 }
 
     Column {
         anchors.centerIn: parent

@@ -20,6 +20,13 @@ Rectangle {
     Accessible.checked: root.checked
     Accessible.onPressAction: root.toggled(!root.checked)
     Accessible.onToggleAction: root.toggled(!root.checked)
+    // A Tab stop: Return, Enter and Space do what a tap does.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    Keys.onReturnPressed: root.toggled(!root.checked)
+    Keys.onEnterPressed: root.toggled(!root.checked)
+    Keys.onSpacePressed: root.toggled(!root.checked)
+    KxPlainFocus { target: root; radius: 8 }
 
     Row {
         id: row

@@ -46,6 +46,13 @@ Rectangle {
         Accessible.role: Accessible.Button
         Accessible.name: root.text
         Accessible.onPressAction: root.open()
+        // A Tab stop: Return, Enter and Space do what a tap does.
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Keys.onReturnPressed: root.open()
+        Keys.onEnterPressed: root.open()
+        Keys.onSpacePressed: root.open()
+        KxPlainFocus { target: label; radius: 6 }
 
         MouseArea {
             anchors.fill: parent
@@ -64,6 +71,13 @@ Rectangle {
         Accessible.role: Accessible.Button
         Accessible.name: "Đóng nhắc"
         Accessible.onPressAction: root.close()
+        // A Tab stop: Return, Enter and Space do what a tap does.
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Keys.onReturnPressed: root.close()
+        Keys.onEnterPressed: root.close()
+        Keys.onSpacePressed: root.close()
+        KxPlainFocus { target: closeTarget; radius: 10 }
 
         KxIcon {
             anchors.centerIn: parent

@@ -23,6 +23,13 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: root.label
     Accessible.onPressAction: if (root.enabledAction) root.activated()
+    // A Tab stop: Return, Enter and Space do what a tap does.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    Keys.onReturnPressed: if (root.enabledAction) root.activated()
+    Keys.onEnterPressed: if (root.enabledAction) root.activated()
+    Keys.onSpacePressed: if (root.enabledAction) root.activated()
+    KxPlainFocus { target: root; radius: 10 }
 
     Text {
         textFormat: Text.PlainText

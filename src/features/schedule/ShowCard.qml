@@ -24,6 +24,13 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: row.cardLabel || ""
     Accessible.onPressAction: root.open(root.row.alias || "")
+    // A Tab stop: Return, Enter and Space do what a tap does.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    Keys.onReturnPressed: root.open(root.row.alias || "")
+    Keys.onEnterPressed: root.open(root.row.alias || "")
+    Keys.onSpacePressed: root.open(root.row.alias || "")
+    KxPlainFocus { target: root; radius: 12; inside: true }
 
     MouseArea {
         anchors.fill: parent

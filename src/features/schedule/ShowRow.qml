@@ -44,6 +44,13 @@ Rectangle {
         Accessible.role: Accessible.Button
         Accessible.name: root.row.rowLabel || ""
         Accessible.onPressAction: root.open(root.row.alias || "")
+        // A Tab stop: Return, Enter and Space do what a tap does.
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Keys.onReturnPressed: root.open(root.row.alias || "")
+        Keys.onEnterPressed: root.open(root.row.alias || "")
+        Keys.onSpacePressed: root.open(root.row.alias || "")
+        KxPlainFocus { target: body; radius: 8 }
 
         KxNetworkImage {
             id: poster
