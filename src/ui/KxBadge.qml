@@ -42,6 +42,8 @@ Rectangle {
         maximumLineCount: 1
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
+        // Read once, as the badge.
+        Accessible.ignored: true
     }
 
     Accessible.role: Accessible.StaticText

@@ -2,6 +2,7 @@
 // logo.
 #include "device_scope.h"
 #include "input_events.h"
+#include "reader_tree.h"
 #include "snippet.h"
 #include "theme/palette.h"
 #include "ui/motion.h"
@@ -117,6 +118,9 @@ TEST(BadgeView, TonesBordersAndOneLineCutWithAnEllipsis) {
     EXPECT_EQ(text->property("lineCount").toInt(), 1);
     EXPECT_TRUE(text->property("truncated").toBool());
     EXPECT_EQ(longBadge->height(), std::ceil(13 * 1.25) + 8);
+    // A reader hears the badge once, not its text again inside it.
+    EXPECT_EQ(kxtest::readableNames(QAccessible::queryAccessibleInterface(view.find(QStringLiteral("gold")))),
+              QStringList{QStringLiteral("VIP")});
 }
 
 TEST(FilterChipView, BordersOnPhoneOnlyAndSizesByLayout) {

@@ -94,8 +94,7 @@ Item {
         x: root.width - root.padding - width
         anchors.verticalCenter: parent.verticalCenter
         color: Theme.gold
-        Accessible.role: Accessible.StaticText
-        Accessible.name: "Chưa đọc"
+        // The tile's own name starts with "Chưa đọc": the dot is only drawn.
     }
 
     // An item, not a handler: a dialog above that takes a press keeps it from here.
