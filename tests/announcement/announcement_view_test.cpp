@@ -132,6 +132,18 @@ TEST_F(AnnouncementShell, PhoneOnTheFourTabPagesOnly) {
     ASSERT_TRUE(waitFor("announcement-banner-bao-tri-1"));
     save("announcement_phone.png");
 
+    // Without a link button the keys open the detail from the banner itself: Shift+Tab
+    // from its close button reaches it, and Return opens it as a tap does.
+    QQuickItem* banner = visible("announcement-banner-bao-tri-1");
+    visible("announcement-dismiss")->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(shell->window(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(shell->window()->activeFocusItem(), banner);
+    EXPECT_FALSE(kxtest::attached(banner, "Accessible.description").toString().isEmpty()) << "its message is read";
+    kxtest::pressKey(shell->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor("announcement-detail"));
+    kxtest::clickItem(shell->window(), visible("announcement-close"));
+    ASSERT_TRUE(waitFor("announcement-detail", false));
+
     kxtest::clickItem(shell->window(), visible("announcement-banner-bao-tri-1"));
     ASSERT_TRUE(waitFor("announcement-detail"));
     save("announcement_detail_phone.png");

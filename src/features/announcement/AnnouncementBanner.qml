@@ -22,13 +22,23 @@ Rectangle {
     Accessible.name: announcement ? announcement.bannerLabel : ""
 
     MouseArea {
+        id: opener
         objectName: "announcement-banner-" + (root.announcement ? root.announcement.id : "")
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: root.announcement.showDetail(root)
         Accessible.role: Accessible.Button
         Accessible.name: root.announcement ? root.announcement.bannerLabel : ""
+        // The message drawn under the title, read after it.
+        Accessible.description: root.announcement ? root.announcement.message : ""
         Accessible.onPressAction: root.announcement.showDetail(root)
+        // A Tab stop: Return, Enter and Space open the detail, as a tap does.
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Keys.onReturnPressed: root.announcement.showDetail(root)
+        Keys.onEnterPressed: root.announcement.showDetail(root)
+        Keys.onSpacePressed: root.announcement.showDetail(root)
+        KxPlainFocus { target: opener; radius: 14 }
     }
 
     Row {
