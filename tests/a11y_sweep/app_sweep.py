@@ -462,9 +462,10 @@ def road(app):
 
     # Notifications: all marked read.
     step("Thông báo opened", lambda: press(wait_for(app, "push button:Thông báo")))
-    step("unread ones shown", lambda: wait_for(app, "label:Chưa đọc", 30))
+    # An unread one says so first in its name.
+    step("unread ones shown", lambda: wait_for(app, "push button:^Chưa đọc. ", 30))
     step("Đánh dấu đã đọc pressed", lambda: press(wait_for(app, "push button:Đánh dấu đã đọc")))
-    step("none left unread", lambda: wait_gone(app, "label:Chưa đọc"))
+    step("none left unread", lambda: wait_gone(app, "push button:^Chưa đọc. "))
 
 
 def main(argv):

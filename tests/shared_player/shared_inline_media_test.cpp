@@ -244,7 +244,13 @@ TEST(SharedInlineMenuTest, TheQualityMenuOpensInsideTheWindowWithoutItsTooltipAn
             auto* contentItem = qvariant_cast<QQuickItem*>(content);
             ASSERT_NE(contentItem, nullptr);
             EXPECT_LE(contentItem->implicitWidth(), contentItem->width() + 0.5) << id << ": the label is cut";
+            // A reader is told which quality plays, as the tick shows it.
+            EXPECT_TRUE(kxtest::attached(entry, "Accessible.checkable").toBool()) << id;
+            EXPECT_EQ(kxtest::attached(entry, "Accessible.checked").toBool(),
+                      !contentItem->childItems().isEmpty() && !contentItem->childItems().first()->property("text").toString().isEmpty())
+                << id;
         }
+        EXPECT_FALSE(kxtest::attached(button, "Accessible.description").toString().isEmpty()) << "the pill's quality is read";
         fixture.grab(QStringLiteral("shared-inline-quality-menu.png"));
 
         // Return on the focused button opens the menu as the click did.

@@ -15,6 +15,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: clicked()
     Accessible.name: "Chất lượng"
+    // The quality the pill shows ("Tự động", "1080p").
+    Accessible.description: variantButton.frameState.qualityLabel
     // The open menu stands where the tooltip would.
     KxToolTip { text: "Chất lượng"; visible: variantButton.hovered && !variantMenu.visible; delay: 600 }
     hoverEnabled: true
@@ -86,6 +88,9 @@ AbstractButton {
                 objectName: "shared-inline-variant-" + modelData.id
                 height: 36
                 Accessible.name: modelData.label
+                // The quality playing now is told checked, as its tick shows.
+                Accessible.checkable: true
+                Accessible.checked: modelData.selected === true
                 onTriggered: variantMenu.picked = modelData.id
                 background: null
                 contentItem: Row {
