@@ -15,10 +15,12 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 #include "ui/snack_bar_messenger.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -222,6 +224,89 @@ TEST_F(LibraryPagesTest, ChosenOrderFallsBackWhenWatchInformationGoes) {
     EXPECT_EQ(text("sortLabel"), "Mới thêm");
     EXPECT_EQ(sortLabels(), QStringList({"Mới thêm", "Tên A–Z"}));
     EXPECT_EQ(cellIds(), QStringList({"c", "a", "b"})) << "newest first";
+}
+
+// The order's list as a keyboard and screen reader user meets it on phone: a dialog
+// named "Sắp xếp" takes the focus onto the shown order, which it marks checked; the
+// arrows and Tab stay among the orders; Return or Space picks one; Escape closes only
+// the list and gives the focus back to the button.
+TEST_F(LibraryPagesTest, SortListKeepsTheKeysAndMarksTheShownOrder) {
+    service->script("GET", pagesFavoritesPath, pagesFavoritesAnswer({"c", "a", "b"}, true));
+    open(kx::DeviceKind::phone, QSize(480, 844), "/yeu-thich");
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    ASSERT_TRUE(waitForBody("list"));
+    fixture->settle();
+    const auto focused = [&] { return fixture->view().activeFocusItem(); };
+    const auto focusName = [&] { return focused() ? focused()->objectName() : QString(); };
+    const auto menuShown = [&] { return kxtest::visibleInWindow(fixture->view(), "favorites-sort-menu") != nullptr
+                                        || !shown("favorites-sort-option-0").isEmpty(); };
+    QQuickItem* button = fixture->find("favorites-sort");
+    ASSERT_TRUE(button);
+
+    struct Step {
+        int key;
+        QString focus;  // where the focus is after the key
+    };
+    button->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Space);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "favorites-sort-option-0"; })) << focusName().toStdString();
+    fixture->settle();
+
+    // One dialog, named, over the page; the shown order is checked, the others not.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    QList<QAccessibleInterface*> dialogs;
+    for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::Dialog)) {
+        if (!node->text(QAccessible::Name).isEmpty() || node->childCount() > 0)
+            dialogs << node;
+    }
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->text(QAccessible::Name), "Sắp xếp");
+    const QStringList labels{"Có tập mới", "Mới thêm", "Tên A–Z"};
+    for (int i = 0; i < labels.size(); ++i) {
+        QAccessibleInterface* option =
+            QAccessible::queryAccessibleInterface(shown(QStringLiteral("favorites-sort-option-%1").arg(i)).value(0));
+        ASSERT_TRUE(option) << i;
+        EXPECT_EQ(option->text(QAccessible::Name), labels[i]);
+        EXPECT_TRUE(option->state().checkable) << i;
+        EXPECT_EQ(bool(option->state().checked), i == 0) << i;
+    }
+
+    // The keys go round the orders and never reach the cards behind.
+    for (const Step& step : {Step{Qt::Key_Down, "favorites-sort-option-1"}, Step{Qt::Key_Down, "favorites-sort-option-2"},
+                             Step{Qt::Key_Down, "favorites-sort-option-2"}, Step{Qt::Key_Up, "favorites-sort-option-1"},
+                             Step{Qt::Key_Tab, "favorites-sort-option-2"}, Step{Qt::Key_Tab, "favorites-sort-option-0"}}) {
+        SCOPED_TRACE(step.key);
+        kxtest::pressKey(&fixture->view(), step.key);
+        fixture->settle();
+        EXPECT_EQ(focusName(), step.focus);
+    }
+
+    // Escape closes the list only.
+    kxtest::pressKey(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !menuShown(); }));
+    fixture->settle();
+    EXPECT_EQ(router().location(), "/yeu-thich");
+    EXPECT_EQ(fixture->root()->property("backs").toInt(), 0);
+    EXPECT_EQ(focused(), button);
+
+    // Return on the button opens the list again and picks the focused order there; the
+    // list then opens on the new order.
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "favorites-sort-option-0"; }));
+    kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !menuShown(); }));
+    fixture->settle();
+    EXPECT_EQ(text("sortLabel"), "Tên A–Z");
+    EXPECT_EQ(cellIds(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(focused(), button);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Space);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focusName() == "favorites-sort-option-2"; })) << focusName().toStdString();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(focused())->state().checked);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !menuShown(); }));
+    EXPECT_EQ(router().location(), "/yeu-thich");
 }
 
 TEST_F(LibraryPagesTest, QuickRemovalsOfferUndoForTheLastOnly) {

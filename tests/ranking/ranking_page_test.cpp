@@ -12,9 +12,11 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -315,6 +317,100 @@ TEST_F(RankingPageTest, PhoneListsAndBackGoesHome) {
     // Opened directly: nothing to pop, so back goes home.
     state()->metaObject()->invokeMethod(state(), "back");
     EXPECT_EQ(scope->container().read(kx::routerProvider)->location(), "/");
+}
+
+// A keyboard user walks the page as it stands on the screen, on both layouts: Tab goes
+// from the back button over the view switch (each option telling whether it is shown),
+// the periods and every title in turn, and Down from the periods goes on to the list. A
+// title reads its meta line and opens with Return or Space as with a tap.
+TEST_F(RankingPageTest, TabWalksTheSwitchAndEveryTitleInScreenOrder) {
+    struct Case {
+        kx::DeviceKind kind;
+        QSize size;
+        int titles;  // shown as cards or rows, in reading order
+    };
+    for (const Case& layout : {Case{kx::DeviceKind::phone, QSize(480, 844), 20},
+                               Case{kx::DeviceKind::desktop, QSize(1280, 800), 20}}) {
+        SCOPED_TRACE(layout.kind == kx::DeviceKind::phone ? "phone" : "desktop");
+        open(layout.kind, layout.size);
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        ASSERT_TRUE(waitFor("moviesView", "list"));
+        fixture->settle();
+        QQuickItem* back = layout.kind == kx::DeviceKind::phone ? find("kx-top-bar-back") : find("ranking-back");
+        if (!back) {
+            back = kxtest::visibleInWindow(fixture->view(), [](QQuickItem* item) {
+                return kxtest::accessibleName(item) == "Quay lại";
+            });
+        }
+        ASSERT_TRUE(back);
+        back->forceActiveFocus(Qt::TabFocusReason);
+        fixture->settle();
+        const auto focused = [&] { return fixture->view().activeFocusItem(); };
+        QList<QQuickItem*> walked;
+        for (int step = 0; step < 40; ++step) {
+            kxtest::pressKey(&fixture->view(), Qt::Key_Tab);
+            fixture->settle();
+            if (focused() == back || walked.contains(focused()))
+                break;
+            walked << focused();
+        }
+        QStringList names;
+        for (QQuickItem* item : walked)
+            names << item->objectName();
+        const QString walk = names.join(' ');
+        ASSERT_GE(names.size(), 5 + layout.titles) << walk.toStdString();
+        EXPECT_EQ(names.mid(0, 5), QStringList({"ranking-tab-movies", "ranking-tab-users", "ranking-period-0",
+                                                "ranking-period-1", "ranking-period-2"}))
+            << walk.toStdString();
+        const QVariantList rows = layout.kind == kx::DeviceKind::phone
+                                      ? state()->property("movieRows").toList()
+                                      : state()->property("topCards").toList() + state()->property("otherRows").toList();
+        ASSERT_EQ(rows.size(), layout.titles);
+        for (int i = 0; i < layout.titles; ++i) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(walked[5 + i]);
+            ASSERT_TRUE(node) << i;
+            EXPECT_EQ(node->text(QAccessible::Name), rows[i].toMap().value("label").toString()) << i;
+            EXPECT_EQ(node->text(QAccessible::Description), rows[i].toMap().value("meta").toString()) << i;
+            EXPECT_FALSE(rows[i].toMap().value("meta").toString().isEmpty());
+        }
+        EXPECT_EQ(names.size(), 5 + layout.titles) << "nothing else before the back button: " << walk.toStdString();
+
+        // The switch tells which ranking is shown.
+        QAccessibleInterface* movies = QAccessible::queryAccessibleInterface(find("ranking-tab-movies"));
+        QAccessibleInterface* users = QAccessible::queryAccessibleInterface(find("ranking-tab-users"));
+        ASSERT_TRUE(movies && users);
+        EXPECT_TRUE(movies->state().focusable);
+        EXPECT_TRUE(movies->state().checked);
+        EXPECT_TRUE(movies->state().selected);
+        EXPECT_FALSE(users->state().checked);
+        EXPECT_FALSE(users->state().selected);
+
+        // Down from a period reaches the list, not the back button.
+        find("ranking-period-1")->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture->view(), Qt::Key_Down);
+        fixture->settle();
+        EXPECT_TRUE(focused()->objectName() == "ranking-row" || focused()->objectName() == "ranking-top-card")
+            << focused()->objectName().toStdString();
+
+        // Return and Space on a title open it, as a tap does.
+        for (int key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(key);
+            auto* router = scope->container().read(kx::routerProvider);
+            router->go(QStringLiteral("/bang-xep-hang"));
+            walked[5 + 1]->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::pressKey(&fixture->view(), key);
+            EXPECT_TRUE(kxtest::runUntil([&] { return router->location() == "/phim/" + rows[1].toMap().value("alias").toString(); }))
+                << router->location().toStdString();
+        }
+
+        // Picking the other ranking by key moves the checked state over.
+        find("ranking-tab-users")->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture->view(), Qt::Key_Space);
+        fixture->settle();
+        EXPECT_TRUE(state()->property("usersTab").toBool());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(find("ranking-tab-users"))->state().checked);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(find("ranking-tab-movies"))->state().checked);
+    }
 }
 
 // The desktop app's router view, signed in.

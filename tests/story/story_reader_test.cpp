@@ -275,9 +275,11 @@ TEST_F(StoryReaderTest, PreferencesAreReadAtOpeningAndStoredOnEachChange) {
 #include "device_scope.h"
 #include "qml_view_fixture.h"
 
+#include <QAccessible>
 #include <QTest>
 #include "features/story/story_audio_bar_state.h"
 #include "input_events.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 
 namespace {
@@ -333,6 +335,91 @@ TEST_F(StoryReaderTest, Screens) {
             fixture.grab("reader_sepia.png");
         }
     }
+}
+
+// The font and colour sheet as a keyboard and screen reader user meets it: a dialog
+// named as its opener, the focus on its first control (never on the dialog), the current
+// face, weight, text colour and background told checked (and the check following a
+// pick), and Escape giving the focus back to the opener.
+TEST_F(StoryReaderTest, FontSheetFocusesItsFirstControlAndChecksTheCurrentChoices) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::phone, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db),
+                                                        kx::apiBaseResolverProvider.overrideWithValue(
+                                                            kx::ApiBaseResolver([this] { return base; })),
+                                                        kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 5}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "text"; }));
+    fixture.settle();
+    QQuickItem* opener = fixture.find("story-font-button");
+    ASSERT_NE(opener, nullptr);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    const auto sheetShown = [&] { return kxtest::visibleInWindow(fixture.view(), "story-font-down") != nullptr; };
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil(sheetShown));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() && focused()->objectName() == "story-font-down"; }))
+        << (focused() ? focused()->objectName().toStdString() : "none");
+    // The focus stays there: no late move onto the dialog.
+    for (int i = 0; i < 5; ++i)
+        fixture.settle();
+    EXPECT_EQ(focused()->objectName(), "story-font-down");
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    QStringList dialogNames;
+    for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::Dialog))
+        dialogNames << node->text(QAccessible::Name);
+    EXPECT_EQ(dialogNames, QStringList({"Chỉnh chữ và màu nền"}));
+
+    struct Group {
+        const char* choices;
+        const char* prefix;
+    };
+    const Group groups[] = {{"faceChips", "story-face-"}, {"weightChips", "story-weight-"},
+                            {"textColorSwatches", "story-textcolor-"}, {"themeSwatches", "story-theme-"}};
+    const auto checkGroups = [&] {
+        for (const Group& group : groups) {
+            SCOPED_TRACE(group.choices);
+            int current = 0;
+            for (const QVariant& value : reader->property(group.choices).toList()) {
+                const QVariantMap choice = value.toMap();
+                QQuickItem* item = kxtest::visibleInWindow(fixture.view(), group.prefix + choice.value("key").toString());
+                ASSERT_NE(item, nullptr) << choice.value("key").toString().toStdString();
+                QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+                ASSERT_NE(node, nullptr);
+                EXPECT_TRUE(node->state().checkable);
+                EXPECT_EQ(bool(node->state().checked), choice.value("selected").toBool())
+                    << choice.value("key").toString().toStdString();
+                current += choice.value("selected").toBool();
+            }
+            EXPECT_EQ(current, 1);
+        }
+    };
+    checkGroups();
+
+    // A background picked by key is the one told checked.
+    QString other;
+    for (const QVariant& value : reader->property("themeSwatches").toList()) {
+        if (!value.toMap().value("selected").toBool())
+            other = value.toMap().value("key").toString();
+    }
+    ASSERT_FALSE(other.isEmpty());
+    kxtest::visibleInWindow(fixture.view(), "story-theme-" + other)->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Space);
+    fixture.settle();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(focused())->state().checked);
+    checkGroups();
+
+    kxtest::pressKey(&fixture.view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !sheetShown(); }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() == opener; }))
+        << (focused() ? focused()->objectName().toStdString() : "none");
 }
 
 // The page's bar works on the reader's controller, which the reader makes only after a

@@ -44,6 +44,9 @@ KxTvFocusable {
         }
     }
 
+    // A modal list of the orders, named "Sắp xếp": the focus goes onto the shown order
+    // and stays among the options until one is picked or Escape closes the list; then it
+    // comes back to this button.
     Popup {
         id: menu
         objectName: "favorites-sort-menu"
@@ -51,41 +54,67 @@ KxTvFocusable {
         x: root.width - width
         width: 200
         padding: 0
+        modal: true
+        dim: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 12
             color: Theme.surfaceHigh
             border.color: Theme.line
         }
-        contentItem: Column {
-            Repeater {
-                model: root.choices
-                KxTvFocusable {
-                    id: option
-                    required property var modelData
-                    required property int index
-                    objectName: "favorites-sort-option-" + index
-                    width: 200
-                    height: 48
-                    ringRadius: 8
-                    ringWidth: 2
-                    semanticsLabel: modelData.label
-                    onActivate: {
-                        menu.close()
-                        root.chosen(modelData.value)
-                    }
-                    Item {
-                        implicitWidth: 200
-                        implicitHeight: 48
-                    KxText {
-                        x: 16
-                        width: 168
+        onClosed: root.forceActiveFocus(Qt.TabFocusReason)
+        contentItem: KxFocusKeeper {
+            focus: true
+            implicitWidth: 200
+            implicitHeight: optionColumn.implicitHeight
+            Accessible.role: Accessible.Dialog
+            Accessible.name: "Sắp xếp"
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+                    menu.close()
+                    event.accepted = true
+                }
+            }
+            Column {
+                id: optionColumn
+                Repeater {
+                    id: options
+                    model: root.choices
+                    KxTvFocusable {
+                        id: option
+                        required property var modelData
+                        required property int index
+                        objectName: "favorites-sort-option-" + index
+                        width: 200
                         height: 48
-                        verticalAlignment: Text.AlignVCenter
-                        style: KxTextStyles.sized(KxTextStyles.body, 14)
-                        font.weight: Font.DemiBold
-                        color: option.modelData.current ? Theme.gold : Theme.cream
-                        text: option.modelData.label
-                    }
+                        ringRadius: 8
+                        ringWidth: 2
+                        semanticsLabel: modelData.label
+                        // The list opens on the shown order.
+                        focus: modelData.current === true
+                        onActivate: {
+                            menu.close()
+                            root.chosen(modelData.value)
+                        }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.checkable: true
+                        Accessible.checked: option.modelData.current === true
+                        Item {
+                            implicitWidth: 200
+                            implicitHeight: 48
+                            KxText {
+                                x: 16
+                                width: 168
+                                height: 48
+                                verticalAlignment: Text.AlignVCenter
+                                style: KxTextStyles.sized(KxTextStyles.body, 14)
+                                font.weight: Font.DemiBold
+                                color: option.modelData.current ? Theme.gold : Theme.cream
+                                text: option.modelData.label
+                                Accessible.ignored: true
+                            }
+                        }
                     }
                 }
             }

@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // How a title moved: "MỚI" in gold, a green up or red down triangle with the change,
-// "–" in grey, nothing when unknown.
+// "–" in grey, nothing when unknown. Drawn only: the row it sits on speaks the movement.
 Item {
     id: root
 
@@ -41,6 +41,7 @@ Item {
             font.pixelSize: root.textSize
             font.weight: Font.Bold
             lineHeight: 1.1
+            Accessible.ignored: true
         }
     }
 }

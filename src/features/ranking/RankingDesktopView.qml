@@ -31,24 +31,13 @@ Rectangle {
                 width: page.width
                 height: 44
                 spacing: 12
-                Item {
+                KxIconButton {
                     objectName: "ranking-back"
-                    width: 40
-                    height: 40
+                    size: 40
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Quay lại"
-                    Accessible.onPressAction: root.rankingState.back()
-                    KxIcon {
-                        anchors.centerIn: parent
-                        svg: KxIcons.back
-                        color: Theme.cream
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.rankingState.back()
-                    }
+                    icon: KxIcons.back
+                    label: "Quay lại"
+                    onPressed: root.rankingState.back()
                 }
                 KxText {
                     objectName: "ranking-title"
