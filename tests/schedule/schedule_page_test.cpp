@@ -139,6 +139,17 @@ protected:
         signIn();
         signedIn = true;
     }
+    // Signed in, this week with a reminder due today, on the phone's list.
+    void openSignedInPhoneWeek(QSize size) {
+        signInFirst();
+        service->script("GET", schedulePagePath, DevReply::json(schedulePageAnswer(now, 0)));
+        const QString key = QStringLiteral("m01:") + schedulePageToday(now).toString(Qt::ISODate);
+        service->script("GET", schedulePageMinePath, DevReply::json(schedulePageMine(true, key)));
+        open(size);
+        ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->body() == "week"; }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return visible("schedule-reminder-tile"); }));
+        fixture->settle();
+    }
 
     kx::DesktopScheduleState* desktop() const {
         QQuickItem* view = fixture->find(QStringLiteral("schedule-desktop-view"));
@@ -444,14 +455,7 @@ TEST_F(SchedulePageTest, ReminderStripReadsNothingWhenRemindersAreOffOrSignedOut
 }
 
 TEST_F(SchedulePageTest, PhoneDayListUndatedRowsAndOpeningATitle) {
-    signInFirst();
-    service->script("GET", schedulePagePath, DevReply::json(schedulePageAnswer(now, 0)));
-    const QString key = QStringLiteral("m01:") + schedulePageToday(now).toString(Qt::ISODate);
-    service->script("GET", schedulePageMinePath, DevReply::json(schedulePageMine(true, key)));
-    open(QSize(600, 900));
-    ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->body() == "week"; }));
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("schedule-reminder-tile"); }));
-    fixture->settle();
+    ASSERT_NO_FATAL_FAILURE(openSignedInPhoneWeek(QSize(600, 900)));
     // The strip sits above the day strip.
     EXPECT_LT(shown("schedule-reminder-strip").first()->mapToScene({0, 0}).y(),
               shown("schedule-day-strip").first()->mapToScene({0, 0}).y());
@@ -489,14 +493,7 @@ TEST_F(SchedulePageTest, PhoneDayListUndatedRowsAndOpeningATitle) {
 // the day tabs and the shows with their bells, in the order they stand; Return picks a day
 // and opens a show, Space rings a bell, and the focus stays on what was pressed.
 TEST_F(SchedulePageTest, TheKeysReachAndPressEveryControlOfTheWeek) {
-    signInFirst();
-    service->script("GET", schedulePagePath, DevReply::json(schedulePageAnswer(now, 0)));
-    const QString key = QStringLiteral("m01:") + schedulePageToday(now).toString(Qt::ISODate);
-    service->script("GET", schedulePageMinePath, DevReply::json(schedulePageMine(true, key)));
-    open(QSize(480, 844));
-    ASSERT_TRUE(kxtest::runUntil([&] { return phone() && phone()->body() == "week"; }));
-    ASSERT_TRUE(kxtest::runUntil([&] { return visible("schedule-reminder-tile"); }));
-    fixture->settle();
+    ASSERT_NO_FATAL_FAILURE(openSignedInPhoneWeek(QSize(480, 844)));
     const auto focusedName = [&] {
         QQuickItem* item = fixture->view().activeFocusItem();
         return item ? item->objectName() : QString();
