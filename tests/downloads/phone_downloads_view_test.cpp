@@ -664,6 +664,33 @@ TEST_F(PhoneDownloadsViewTest, TabReachesEveryControlInScreenOrderAndTheSwitchIs
             << name.toStdString();
 }
 
+TEST_F(PhoneDownloadsViewTest, AFinishedEpisodesPictureIsATabStopBeforeItsDelete) {
+    put("1", OfflineStatus::completed, phoneUser, 4096);
+    scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::phone, false, overrides());
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(480, 844));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "PhoneDownloadsHost.qml")))
+        << fixture->errors().toStdString();
+    auto* shown = fixture->find(QStringLiteral("phone-downloads-view"))->property("downloads").value<PhoneDownloadsViewState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return shown->bodyView() == QStringLiteral("content") && shown->placeEnabled() && shown->doneGroups().size() == 1;
+    }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find(QStringLiteral("done-play")) != nullptr; }));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    fixture->settle();
+    fixture->find(QStringLiteral("phone-downloads-wifi"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int step = 0; step < 2; ++step) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Tab);
+        fixture->settle();
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        reached << (focused ? focused->objectName() + QStringLiteral(" ") + kxtest::accessibleName(focused) : QString());
+    }
+    ASSERT_EQ(reached.size(), 2);
+    EXPECT_TRUE(reached[0].startsWith(QStringLiteral("done-play Xem "))) << reached[0].toStdString();
+    EXPECT_TRUE(reached[1].startsWith(QStringLiteral("done-delete "))) << reached[1].toStdString();
+}
+
 TEST_F(PhoneDownloadsViewTest, PicturesOfThePhoneView) {
     user = DownloadsUser{phoneUser, false};
     purchaseOpen = true;
