@@ -1,7 +1,8 @@
 // The phone downloads screen over a seeded store, a queue that downloads nothing, a
 // locator with two places and fake prompts: the layout pick, the rows and their actions,
 // moving to another place, the storage re-reads, the Wi-Fi switch, playing and
-// deleting, the other accounts' row and pictures of the view.
+// deleting, the other accounts' row, Tab and a reader round the page and pictures of
+// the view.
 #include "core/offline/download_progress.h"
 #include "core/offline/download_queue.h"
 #include "core/offline/network_kind.h"
@@ -31,11 +32,14 @@
 
 #include "../storage/storage_fixture.h"
 #include "device_scope.h"
+#include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 
 using namespace kx;
@@ -594,6 +598,97 @@ TEST_F(PhoneDownloadsViewTest, OnlyOtherAccountsRecordsShowTheEmptyStateAndTheir
     // The store tells its listeners in a later turn of the loop.
     EXPECT_TRUE(kxtest::runUntil([&] { return removed.size() >= 2; }));
     EXPECT_EQ(removed, (QStringList{"x1_s1", "x2_s1"}));
+}
+
+TEST_F(PhoneDownloadsViewTest, TabReachesEveryControlInScreenOrderAndTheSwitchIsACheckBox) {
+    scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::phone, false, overrides());
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(480, 844));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "PhoneDownloadsHost.qml")))
+        << fixture->errors().toStdString();
+    auto* shown = fixture->find(QStringLiteral("phone-downloads-view"))->property("downloads").value<PhoneDownloadsViewState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return shown->bodyView() == QStringLiteral("content") && shown->placeEnabled() && shown->mineEmpty();
+    }));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    fixture->settle();
+    QQuickView& view = fixture->view();
+    const auto focusName = [&] {
+        QQuickItem* item = view.activeFocusItem();
+        return item ? kxtest::accessibleName(item) : QString();
+    };
+    const QString place = QStringLiteral("Nơi lưu: Bộ nhớ trong · còn 20,0 GB");
+    const QString wifi = QStringLiteral("Chỉ tải khi có Wi-Fi");
+    const QString find = QStringLiteral("Tìm phim");
+
+    // Round the page both ways: every control once, in the order they stand.
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        QStringList order;
+    } rounds[] = {
+        {Qt::NoModifier, {place, wifi, find}},
+        {Qt::ShiftModifier, {find, wifi, place}},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
+        fixture->root()->forceActiveFocus();
+        QStringList reached;
+        for (int step = 0; step < 8; ++step) {
+            kxtest::pressKey(&view, Qt::Key_Tab, round.modifiers);
+            fixture->settle();
+            if (!reached.isEmpty() && focusName() == reached.first())
+                break;
+            reached << focusName();
+        }
+        EXPECT_EQ(reached, round.order);
+    }
+
+    // The switch is a check box that tells its state; Space flips it and keeps the focus.
+    QQuickItem* switchItem = fixture->find(QStringLiteral("phone-downloads-wifi"));
+    switchItem->forceActiveFocus(Qt::TabFocusReason);
+    QAccessibleInterface* switchNode = QAccessible::queryAccessibleInterface(switchItem);
+    ASSERT_NE(switchNode, nullptr);
+    EXPECT_EQ(switchNode->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(switchNode->state().checkable);
+    EXPECT_TRUE(switchNode->state().checked);
+    kxtest::pressKey(&view, Qt::Key_Space);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !shown->wifiOnly(); }));
+    fixture->settle();
+    EXPECT_FALSE(switchNode->state().checked);
+    EXPECT_EQ(view.activeFocusItem(), switchItem);
+
+    // What a control says is not said again by the text beside it.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+    for (const QString& name : {wifi, place, QStringLiteral("Nơi lưu"), QStringLiteral("Bộ nhớ trong · còn 20,0 GB")})
+        EXPECT_EQ(kxtest::readableNamed(window, name).size(), name == wifi || name == place ? 1 : 0)
+            << name.toStdString();
+}
+
+TEST_F(PhoneDownloadsViewTest, AFinishedEpisodesPictureIsATabStopBeforeItsDelete) {
+    put("1", OfflineStatus::completed, phoneUser, 4096);
+    scope = std::make_unique<kxtest::DeviceScope>(DeviceKind::phone, false, overrides());
+    fixture = std::make_unique<kxtest::QmlViewFixture>(QSize(480, 844));
+    ASSERT_TRUE(fixture->load(kxtest::besideTest(__FILE__, "PhoneDownloadsHost.qml")))
+        << fixture->errors().toStdString();
+    auto* shown = fixture->find(QStringLiteral("phone-downloads-view"))->property("downloads").value<PhoneDownloadsViewState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        return shown->bodyView() == QStringLiteral("content") && shown->placeEnabled() && shown->doneGroups().size() == 1;
+    }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return fixture->find(QStringLiteral("done-play")) != nullptr; }));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    fixture->settle();
+    fixture->find(QStringLiteral("phone-downloads-wifi"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int step = 0; step < 2; ++step) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Tab);
+        fixture->settle();
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        reached << (focused ? focused->objectName() + QStringLiteral(" ") + kxtest::accessibleName(focused) : QString());
+    }
+    ASSERT_EQ(reached.size(), 2);
+    EXPECT_TRUE(reached[0].startsWith(QStringLiteral("done-play Xem "))) << reached[0].toStdString();
+    EXPECT_TRUE(reached[1].startsWith(QStringLiteral("done-delete "))) << reached[1].toStdString();
 }
 
 TEST_F(PhoneDownloadsViewTest, PicturesOfThePhoneView) {

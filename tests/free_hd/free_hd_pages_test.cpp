@@ -388,7 +388,8 @@ QList<QPointer<QQuickItem>> freeHdGridCards(kxtest::QmlViewFixture& fixture) {
     return cards;
 }
 
-// Each card shows its title of the state: name spoken, picture asked for.
+// Each card shows its title of the state: name spoken, what the card shows of it (meta
+// line, episode tag, "Hoàn tất") in its description, picture asked for.
 void expectFreeHdCardsShow(const QList<QPointer<QQuickItem>>& shown, const QVariantList& cards) {
     ASSERT_EQ(shown.size(), cards.size());
     for (int i = 0; i < shown.size(); ++i) {
@@ -397,6 +398,10 @@ void expectFreeHdCardsShow(const QList<QPointer<QQuickItem>>& shown, const QVari
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown[i]);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), card["name"].toString());
+        const QString description = accessible->text(QAccessible::Description);
+        for (const char* shownText : {"meta", "tag"})
+            EXPECT_TRUE(description.contains(card[shownText].toString())) << description.toStdString();
+        EXPECT_EQ(description.contains("Hoàn tất"), card["done"].toBool()) << description.toStdString();
         QQuickItem* image = shown[i]->findChild<QQuickItem*>("freehd-card-image");
         ASSERT_TRUE(image);
         EXPECT_EQ(image->property("url").toString(), card["thumb"].toString());
@@ -499,6 +504,43 @@ TEST_F(FreeHdListViewTest, LoadingEmptyAndErrorScreens) {
         EXPECT_TRUE(empty->isVisible());
         fixture->grab(QStringLiteral("freehd_list_empty_%1.png").arg(layout));
     }
+}
+
+TEST_F(FreeHdListViewTest, OnAPhoneTabGoesFromBackThroughTheSearchFieldToTheCards) {
+    show(QSize(480, 844));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(gridShown());
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    fixture->settle();
+    const QList<QPointer<QQuickItem>> cards = freeHdGridCards(*fixture);
+    ASSERT_GE(cards.size(), 2);
+    expectFreeHdCardsShow(cards, state->cards());
+    const bool someDone = std::any_of(cards.begin(), cards.end(), [](const QPointer<QQuickItem>& card) {
+        return card->property("card").toMap().value("done").toBool();
+    });
+    EXPECT_TRUE(someDone) << "the sample page has a finished title";
+
+    const QString first = cards[0]->objectName();
+    fixture->find("freehd-back")->forceActiveFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        QString focused;
+    } steps[] = {
+        {Qt::NoModifier, "freehd-search-input"},
+        {Qt::NoModifier, first},
+        {Qt::ShiftModifier, "freehd-search-input"},
+        {Qt::ShiftModifier, "freehd-back"},
+    };
+    for (const auto& step : steps) {
+        kxtest::pressKey(&fixture->view(), Qt::Key_Tab, step.modifiers);
+        fixture->settle();
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->objectName(), step.focused);
+    }
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(fixture->find("freehd-search-input"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), "Tìm phim hoạt hình");
 }
 
 TEST_F(FreeHdListViewTest, TheSearchTextSurvivesAChangeOfLayout) {

@@ -1,7 +1,9 @@
 // The payment page of one order on phone and desktop: the QR code with its falling
 // countdown and the 3 s status checks, expiry and the last check, payment, a missing
 // order, an order of an earlier run and "Tạo lại mã", the gateway button, saving the QR
-// image, and copying the order code.
+// image, and copying the order code and the transfer text by tap and key, and what a
+// reader hears of the rows.
+#include "reader_tree.h"
 #include "vip_pages_fixture.h"
 
 #include <QClipboard>
@@ -228,6 +230,72 @@ TEST_F(PaymentPageTest, PhoneButtonsReadTheirLabelsWhole) {
         fixture->grab(QStringLiteral("payment_phone_buttons_%1.png").arg(size.width()));
         fixture.reset();
         scope.reset();
+    }
+}
+
+// A keyboard reaches the copy buttons between the back button and the QR buttons, and
+// Return and Space copy as a tap does; a reader hears each row and the waiting line once.
+TEST_F(PaymentPageTest, OnAPhoneTheCopyButtonsAreTabStopsAndEachTextIsReadOnce) {
+    const kx::PaymentCreateResult created = order(true, 900s);
+    open(kx::paymentPath(created.orderCode, false), kx::DeviceKind::phone, QSize(480, 844));
+    ASSERT_TRUE(phaseIs("waiting"));
+    ASSERT_TRUE(waitShown("payment-qr"));
+    ASSERT_TRUE(waitShown("payment-purpose"));
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    fixture->settle();
+    QQuickView& view = fixture->view();
+    const auto focusName = [&] {
+        QQuickItem* item = view.activeFocusItem();
+        return item ? kxtest::accessibleName(item) : QString();
+    };
+    const QString order = "Mã đơn: " + created.orderCode;
+    const QString purpose = "Nội dung: " + paymentState()->purpose();
+
+    waitShown("kx-top-bar-back")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached{focusName()};
+    for (int step = 0; step < 12; ++step) {
+        kxtest::pressKey(&view, Qt::Key_Tab);
+        fixture->settle();
+        if (focusName() == reached.first())
+            break;
+        reached << focusName();
+    }
+    const QStringList wanted{"Quay lại", order, purpose, "Lưu ảnh QR"};
+    ASSERT_GE(reached.size(), wanted.size()) << reached.join(" | ").toStdString();
+    EXPECT_EQ(reached.mid(0, wanted.size()), wanted) << reached.join(" | ").toStdString();
+
+    const struct {
+        const char* button;
+        int key;
+        QString toast;
+        QString copied;
+    } presses[] = {
+        {"vip-info-copy-order", Qt::Key_Return, "Đã chép mã đơn.", created.orderCode},
+        {"vip-info-copy-purpose", Qt::Key_Space, "Đã chép nội dung chuyển khoản.",
+         paymentState()->purpose()},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.button);
+        snacks()->hideCurrent();
+        QGuiApplication::clipboard()->clear();
+        QQuickItem* button = shown(press.button);
+        ASSERT_TRUE(button);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&view, press.key);
+        ASSERT_TRUE(snackReads(press.toast));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), press.copied);
+        EXPECT_EQ(view.activeFocusItem(), button);
+    }
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+    const QString waiting = paymentState()->waitingLine();
+    ASSERT_FALSE(waiting.isEmpty());
+    const QString countdown = "Mã hết hạn sau: " + rowValue("Mã hết hạn sau");
+    for (const auto& [name, times] : {std::pair{order, 1}, std::pair{purpose, 1}, std::pair{countdown, 1},
+                                      std::pair{waiting, 1}, std::pair{QString("Mã đơn"), 0},
+                                      std::pair{QString("Nội dung"), 0}, std::pair{QString("Mã hết hạn sau"), 0},
+                                      std::pair{created.orderCode, 0}}) {
+        EXPECT_EQ(kxtest::readableNamed(window, name).size(), times) << name.toStdString();
     }
 }
 

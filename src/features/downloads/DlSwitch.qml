@@ -4,7 +4,8 @@ import Korvanta
 // An on/off switch: a 44 × 24 track with an 18-pixel knob, gold track and dark knob at
 // the right when on, dark track and grey knob at the left when off. It keeps no state of
 // its own: a tap (or Space/Enter) emits `changed` with the opposite of `value`, and the
-// caller sets `value`. `label` is what it is announced as.
+// caller sets `value`. `label` is what it is announced as, a check box that tells
+// whether it is on.
 Item {
     id: root
     objectName: "dl-switch"
@@ -42,6 +43,7 @@ Item {
         }
     }
 
+    KxRevealOnFocus { target: root }
     TapHandler { onTapped: root.toggle() }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
@@ -50,7 +52,7 @@ Item {
         }
     }
 
-    Accessible.role: Accessible.Button
+    Accessible.role: Accessible.CheckBox
     Accessible.name: root.label
     Accessible.checkable: true
     Accessible.checked: root.value

@@ -17,30 +17,34 @@ Rectangle {
     radius: 14
     color: Theme.surface
 
-    DlThumb {
+    // The picture plays the episode: a Tab stop that Return and Space press as a tap does.
+    KxTvFocusable {
         id: thumb
         objectName: "done-play"
         x: 12
         anchors.verticalCenter: parent.verticalCenter
-        item: root.row ? root.row.item : undefined
-        showPlay: !(root.row && root.row.opening)
-
-        KxSpinner {
-            objectName: "done-opening"
-            anchors.centerIn: parent
-            visible: root.row ? root.row.opening : false
-            size: 22
-            color: Theme.gold
-            semanticsLabel: "Đang tải"
-        }
-        TapHandler {
-            enabled: !root.busy
-            onTapped: root.play()
-        }
-        Accessible.ignored: false
+        width: 96
+        height: 54
+        ringRadius: 8
+        ringWidth: 2
+        ringGap: 1
+        semanticsLabel: root.row ? root.row.playLabel : ""
         Accessible.role: Accessible.Button
-        Accessible.name: root.row ? root.row.playLabel : ""
-        Accessible.onPressAction: if (!root.busy) root.play()
+        onActivate: if (!root.busy) root.play()
+
+        DlThumb {
+            item: root.row ? root.row.item : undefined
+            showPlay: !(root.row && root.row.opening)
+
+            KxSpinner {
+                objectName: "done-opening"
+                anchors.centerIn: parent
+                visible: root.row ? root.row.opening : false
+                size: 22
+                color: Theme.gold
+                semanticsLabel: "Đang tải"
+            }
+        }
     }
     Column {
         id: texts

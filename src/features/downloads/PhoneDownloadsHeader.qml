@@ -57,46 +57,52 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             style: KxTextStyles.sized(KxTextStyles.body, 14)
             text: "Nơi lưu"
+            Accessible.ignored: true
         }
-        Rectangle {
+        // The box is the one control of the row: it carries the caption in its name.
+        KxTvFocusable {
             id: placeBox
             objectName: "phone-downloads-place"
             anchors.left: placeCaption.right
             anchors.leftMargin: 12
             anchors.right: parent.right
             height: parent.height
-            radius: 10
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.line
-            opacity: root.downloads.placeEnabled ? 1 : 0.6
-            KxText {
-                objectName: "phone-downloads-place-text"
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.right: chevron.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                style: KxTextStyles.sized(KxTextStyles.body, 14)
-                elide: Text.ElideRight
-                text: root.downloads.placeText
-            }
-            KxIcon {
-                id: chevron
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                svg: AuthIcons.chevronDown
-                size: 18
-                color: Theme.textMuted
-            }
-            TapHandler {
-                enabled: root.downloads.placeEnabled
-                onTapped: root.downloads.pickLocation()
-            }
+            enabled: root.downloads.placeEnabled
+            ringRadius: 10
+            ringWidth: 2
+            ringGap: 1
+            semanticsLabel: root.downloads.placeLabel
             Accessible.role: Accessible.Button
-            Accessible.name: root.downloads.placeLabel
-            Accessible.onPressAction: if (root.downloads.placeEnabled) root.downloads.pickLocation()
+            onActivate: root.downloads.pickLocation()
+
+            Rectangle {
+                radius: 10
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.line
+                opacity: root.downloads.placeEnabled ? 1 : 0.6
+                KxText {
+                    objectName: "phone-downloads-place-text"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.right: chevron.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    style: KxTextStyles.sized(KxTextStyles.body, 14)
+                    elide: Text.ElideRight
+                    text: root.downloads.placeText
+                    Accessible.ignored: true
+                }
+                KxIcon {
+                    id: chevron
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    svg: AuthIcons.chevronDown
+                    size: 18
+                    color: Theme.textMuted
+                }
+            }
         }
     }
 
@@ -170,6 +176,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             style: KxTextStyles.sized(KxTextStyles.body, 14)
             text: "Chỉ tải khi có Wi-Fi"
+            // The switch says it.
+            Accessible.ignored: true
         }
         DlSwitch {
             objectName: "phone-downloads-wifi"

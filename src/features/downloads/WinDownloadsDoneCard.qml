@@ -15,37 +15,36 @@ Rectangle {
     radius: 14
     color: Theme.surface
 
-    WinDownloadsThumb {
+    // The picture plays the episode: a Tab stop that Return and Space press as a click does.
+    KxTvFocusable {
         id: picture
         objectName: "done-play"
         width: root.width
         height: root.width * 9 / 16
-        url: root.card ? root.card.image : ""
-        activeFocusOnTab: true
+        ringRadius: 10
+        ringWidth: 2
+        ringGap: 1
+        semanticsLabel: root.card ? root.card.playLabel : ""
         Accessible.role: Accessible.Button
-        Accessible.name: root.card ? root.card.playLabel : ""
-        Accessible.onPressAction: root.play()
-        Keys.onReturnPressed: root.play()
-        Keys.onSpacePressed: root.play()
+        onActivate: root.play()
 
-        KxIcon {
-            anchors.centerIn: parent
-            visible: !(root.card && root.card.opening)
-            size: 34
-            svg: KxIcons.play
-            color: Theme.cream
-        }
-        KxSpinner {
-            objectName: "done-spinner"
-            anchors.centerIn: parent
-            visible: root.card ? root.card.opening : false
-            size: 34
-            semanticsLabel: "Đang tải"
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.play()
+        WinDownloadsThumb {
+            url: root.card ? root.card.image : ""
+
+            KxIcon {
+                anchors.centerIn: parent
+                visible: !(root.card && root.card.opening)
+                size: 34
+                svg: KxIcons.play
+                color: Theme.cream
+            }
+            KxSpinner {
+                objectName: "done-spinner"
+                anchors.centerIn: parent
+                visible: root.card ? root.card.opening : false
+                size: 34
+                semanticsLabel: "Đang tải"
+            }
         }
     }
     KxText {

@@ -3,7 +3,8 @@ import Korvanta
 
 // One title of the catalogue grid: the 2:3 picture (or its placeholder colour) with the
 // episode tag, "Hoàn tất" and the 4K banner over it, then the name and the meta line.
-// Pressing it opens the title's page.
+// Pressing it opens the title's page. A reader hears the name, then what the card shows
+// about the title.
 FreeHdTap {
     id: root
 
@@ -16,6 +17,8 @@ FreeHdTap {
     objectName: "freehd-card-" + card.slug
     radius: 12
     semanticLabel: card.name
+    Accessible.description: [root.card.meta, root.card.tag, root.card.done ? "Hoàn tất" : "",
+                             root.card.hasApp4k ? "Có bản 4K trong app" : ""].filter(part => part !== "").join(", ")
 
     Item {
         id: picture

@@ -41,10 +41,12 @@ Rectangle {
         selectionColor: "#806B5A1E"
         cursorDelegate: Rectangle { width: 2; color: "#E9C04F"; visible: input.cursorVisible }
         EnterKey.type: Qt.EnterKeySearch
+        activeFocusOnTab: true
         Accessible.role: Accessible.EditableText
         Accessible.name: "Tìm phim hoạt hình"
         onTextEdited: root.changed(text)
         onAccepted: root.submitted(text)
+        KxRevealOnFocus { target: input }
 
         KxText {
             anchors.verticalCenter: parent.verticalCenter

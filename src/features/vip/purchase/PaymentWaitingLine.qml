@@ -42,6 +42,8 @@ Item {
             text: root.text
             color: Theme.textSynopsis
             font.pixelSize: root.fontSize
+            // The line as a whole says it.
+            Accessible.ignored: true
         }
     }
 }
