@@ -62,6 +62,9 @@ TEST_F(BuyVipPageTest, PhoneSelectionSurvivesReloadsWhileOfferedAndSpeaksEachTil
     QQuickItem* tile = waitShown("vip-plan-12");
     ASSERT_TRUE(tile);
     EXPECT_EQ(kxtest::attached(tile, "Accessible.name").toString(), "Gói 12 tháng, 264.000 đ");
+    // What the tile shows under its name is read after it: the new expiry, the monthly price.
+    const QString told = kxtest::attached(tile, "Accessible.description").toString();
+    EXPECT_TRUE(told.contains("Hạn mới") && told.contains("/tháng")) << told.toStdString();
     EXPECT_TRUE(textShown("Thanh toán 149.000 đ bằng QR"));
     EXPECT_TRUE(textShown("Tặng 132 linh thạch dùng ở Tụ Bảo Các"));
     EXPECT_TRUE(textShown("Hoặc mua bằng 3.200 linh thạch"));

@@ -70,6 +70,8 @@ Rectangle {
 
         Accessible.role: Accessible.Button
         Accessible.name: "Đóng nhắc"
+        // Which reminder it closes, when there are several.
+        Accessible.description: root.text
         Accessible.onPressAction: root.close()
         // A Tab stop: Return, Enter and Space do what a tap does.
         activeFocusOnTab: true

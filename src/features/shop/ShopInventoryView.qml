@@ -103,6 +103,8 @@ Column {
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     label: row.modelData.equipped ? "Tháo" : "Mặc"
+                    // Read with the item it puts on or takes off.
+                    Accessible.description: row.modelData.title || ""
                     primary: !row.modelData.equipped
                     busy: row.modelData.busy
                     onActivated: root.shopState.toggleItem(row.modelData.id)

@@ -45,6 +45,7 @@ Rectangle {
             id: row
             spacing: 4
             Accessible.role: Accessible.PageTabList
+            Accessible.name: "Tụ Bảo Các"
             Repeater {
                 id: tabRepeater
                 model: root.tabs

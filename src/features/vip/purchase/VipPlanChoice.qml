@@ -28,6 +28,9 @@ KxTvFocusable {
     Accessible.role: Accessible.RadioButton
     Accessible.checkable: true
     Accessible.checked: root.selected
+    // The saving, the new expiry and the monthly price drawn on the plan, after its name.
+    Accessible.description: root.plan ? [root.desktop ? root.plan.hint : root.plan.sublabel, root.plan.newExpiryText,
+                                          root.desktop ? "" : root.plan.perMonthText].filter(t => t && t !== "").join(", ") : ""
 
     // One child: the ring stretches each of its children over the tile.
     Rectangle {
