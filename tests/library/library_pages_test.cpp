@@ -186,6 +186,9 @@ TEST_F(LibraryPagesTest, OneFavouriteHasNoSortAndCountsInTheTitle) {
     EXPECT_EQ(kxtest::attached(fixture->find("favorite-cell-remove"), "Accessible.name").toString(),
               "Bỏ yêu thích Phim a");
     EXPECT_EQ(kxtest::attached(fixture->find("favorite-cell-poster"), "Accessible.name").toString(), "Phim a");
+    // The title is read once, as the poster, and the line under it as the poster's description.
+    EXPECT_TRUE(kxtest::attached(fixture->find("favorite-cell-poster"), "Accessible.description").toString().startsWith("Thêm "));
+    EXPECT_TRUE(kxtest::attached(fixture->find("favorite-cell-title"), "Accessible.ignored").toBool());
 
     // Opened directly: nothing to pop, so back goes to the account page.
     call("back");

@@ -31,6 +31,8 @@ Item {
             ringRadius: root.metrics.radius
             ringWidth: 2
             semanticsLabel: root.cell ? root.cell.title : ""
+            // What the card shows beside its title: the new-episode badge and the progress line.
+            Accessible.description: root.cell ? [root.cell.newLabel, root.cell.metaLine].filter(t => t && t !== "").join(", ") : ""
             onActivate: root.open()
 
             Item {
@@ -45,6 +47,7 @@ Item {
                 }
                 KxBadge {
                     objectName: "favorite-cell-badge"
+                    Accessible.ignored: true
                     visible: text !== ""
                     x: 6
                     y: 6
@@ -66,6 +69,8 @@ Item {
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
+                // The poster above is read by this title.
+                Accessible.ignored: true
             }
             KxIconButton {
                 id: heart
@@ -87,6 +92,8 @@ Item {
             text: root.cell ? root.cell.metaLine : ""
             maximumLineCount: 1
             elide: Text.ElideRight
+            // Read as the poster's description.
+            Accessible.ignored: true
         }
     }
 }
