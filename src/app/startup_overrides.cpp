@@ -12,6 +12,7 @@
 #include "core/update/app_installer.h"
 #include "core/update/deb_package_installer.h"
 #include "features/account/download_location_label.h"
+#include "services/session/session_check_gate.h"
 #include "services/session/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
@@ -79,6 +80,7 @@ std::vector<Override> startupOverrides(const StartupServices& services, const Fo
             FolderAccessKeeper([folderAccess](QString folder) { return keepFolder(folderAccess, std::move(folder)); })),
         appInstallerProvider.overrideWithValue(std::shared_ptr<const AppInstaller>(std::make_shared<const DebPackageInstaller>())),
         pusherSettingsProvider.overrideWith([](Ref& ref) { return pusherSettingsOf(ref.watch(appConfigProvider)); }),
+        sessionCheckGateProvider.overrideWith(sessionCheckGateOfConfig),
         realtimeUserIdProvider.overrideWith([](Ref& ref) { return realtimeUserIdOf(ref.watch(sessionControllerProvider)); }),
     };
 }

@@ -2,6 +2,7 @@
 // the hero's detail, and the reloads on resume, on the timer and from the shell.
 #include "../catalog/catalog_service_fixture.h"
 #include "app/home_refresh.h"
+#include "core/session/resuming_session.h"
 #include "data/repositories/catalog_providers.h"
 #include "devservice/free_hd_routes.h"
 #include "services/session/session_controller.h"
@@ -137,6 +138,57 @@ TEST_F(HomeDataTest, ContinueRowAndMarksFollowTheUser) {
     ASSERT_TRUE(kxtest::runUntil([&] { return container->read(kx::homeContinueProvider).valueOr({}).isEmpty(); }));
     EXPECT_TRUE(settled(kx::homeFavoritesProvider).value().isEmpty());
     EXPECT_EQ(requestsTo("/api/v1/history"), 1);
+}
+
+// A stored session's lists go out while its check runs, and the home uses those answers
+// once the session is confirmed, instead of asking again; a reload asks afresh.
+TEST_F(HomeDataTest, AStoredSessionsListsTravelWithItsCheckAndServeOnce) {
+    auto continueRow = container->listen(kx::homeContinueProvider, homeDataIgnore<QList<kx::HistoryItem>>);
+    auto marks = container->listen(kx::homeFavoritesProvider, homeDataIgnore<QSet<QString>>);
+    signIn();
+    container->notifier(kx::resumingSessionProvider).set(QStringLiteral("token-1"));
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return requestsTo("/api/v1/history") == 1 && requestsTo("/api/v1/favorites") == 1; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return clientIdle(); }));
+    // Nothing shows before the session is confirmed.
+    EXPECT_TRUE(settled(kx::homeContinueProvider).value().isEmpty());
+    EXPECT_TRUE(settled(kx::homeFavoritesProvider).value().isEmpty());
+
+    container->notifier(kx::resumingSessionProvider).set(std::nullopt);
+    signInAs("u1");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !container->read(kx::homeContinueProvider).valueOr({}).isEmpty(); }));
+    QStringList ids;
+    for (const kx::HistoryItem& item : container->read(kx::homeContinueProvider).value())
+        ids.append(item.movie.id);
+    EXPECT_EQ(ids, (QStringList{"m01", "m12"}));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !container->read(kx::homeFavoritesProvider).valueOr({}).isEmpty(); }));
+    EXPECT_EQ(container->read(kx::homeFavoritesProvider).value(), (QSet<QString>{"m01", "m03", "m14", "m33"}));
+    EXPECT_EQ(requestsTo("/api/v1/history"), 1);
+    EXPECT_EQ(requestsTo("/api/v1/favorites"), 1);
+
+    container->invalidate(kx::homeContinueProvider);
+    container->invalidate(kx::homeFavoritesProvider);
+    ASSERT_TRUE(kxtest::runUntil(
+        [&] { return requestsTo("/api/v1/history") == 2 && requestsTo("/api/v1/favorites") == 2; }));
+}
+
+// Answers asked for under one token never serve a session that sends another: the
+// stored session was refused, and someone signed in afresh.
+TEST_F(HomeDataTest, ListsAskedForUnderARefusedTokenAreNeverShown) {
+    auto continueRow = container->listen(kx::homeContinueProvider, homeDataIgnore<QList<kx::HistoryItem>>);
+    signIn();
+    service->script("GET", "/api/v1/history", DevReply::json(QJsonObject{{"items", QJsonArray{}}, {"total", 0}}), 1);
+    container->notifier(kx::resumingSessionProvider).set(QStringLiteral("token-1"));
+    ASSERT_TRUE(kxtest::runUntil([&] { return requestsTo("/api/v1/history") == 1; }));
+    container->notifier(kx::resumingSessionProvider).set(std::nullopt);
+
+    kxtest::storeAccessToken(*tokens, QStringLiteral("token-2"));
+    kx::SignedIn session;
+    session.user.id = "u1";
+    container->notifier(homeTestSessionProvider).set(session);
+    ASSERT_TRUE(kxtest::runUntil([&] { return requestsTo("/api/v1/history") == 2; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !container->read(kx::homeContinueProvider).valueOr({}).isEmpty(); }));
+    EXPECT_EQ(container->read(kx::homeContinueProvider).value().first().movie.id, "m01");
 }
 
 TEST_F(HomeDataTest, FailedToggleRestoresOnlyItsOwnMark) {

@@ -6,10 +6,12 @@
 #include "core/netquality/network_info_providers.h"
 #include "core/netquality/network_info_source.h"
 #include "core/network/token_store.h"
+#include "core/session/resuming_session.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "services/session/auth_providers.h"
 #include "services/session/session_cache.h"
+#include "services/session/session_check_gate.h"
 #include "services/session/session_controller.h"
 #include "services/session/user_data_cleanup.h"
 
@@ -68,13 +70,15 @@ protected:
         AuthRepositoryTest::TearDown();
     }
 
-    void startContainer() {
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+    void startContainer(std::vector<Override> more = {}) {
+        std::vector<Override> overrides{
             tokenStoreProvider.overrideWithValue(tokens),
             authRepositoryProvider.overrideWithValue(repository),
             appDatabaseProvider.overrideWithValue(db),
             networkInfoSourceProvider.overrideWithValue(std::shared_ptr<NetworkInfoSource>(network)),
-        });
+        };
+        overrides.insert(overrides.end(), more.begin(), more.end());
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         *hookRuns = 0;
         // The count is shared, not read through the fixture: a clean-up that a test
         // started may still be running its hooks after that test's fixture is gone.
@@ -148,6 +152,49 @@ TEST_F(SessionControllerTest, ConfirmedSessionIsOnlineAndCached) {
     EXPECT_EQ(cached->user, in->user);
     EXPECT_EQ(await(db->getValue(kvkeys::authLastUser)), in->user.id);
     EXPECT_FALSE(controller().isWatchingNetwork());
+}
+
+// Pages may ask for the user's lists while a stored session's check runs: the session
+// tells its token for that while, and nothing when no session was stored.
+TEST_F(SessionControllerTest, AStoredSessionIsToldAsResumingOnlyWhileItsCheckRuns) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored session" : "no session");
+        container.reset();
+        if (stored)
+            signIn();
+        else
+            await(tokens->clear());
+        startContainer();
+        std::vector<std::optional<QString>> told;
+        auto listening = container->listen(
+            resumingSessionProvider, [&told](const std::optional<QString>& token) { told.push_back(token); });
+        started();
+        if (stored) {
+            ASSERT_EQ(told.size(), 2u);
+            EXPECT_EQ(told[0], tokens->cached()->accessToken);
+            EXPECT_EQ(told[1], std::nullopt);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+    }
+}
+
+// A stored session's check waits for the gate (the app's configuration): before it the
+// service's address and trust are only the defaults.
+TEST_F(SessionControllerTest, AStoredSessionIsCheckedOnlyOnceTheGateOpens) {
+    signIn();
+    const auto gate = Completion::make();
+    startContainer({sessionCheckGateProvider.overrideWithValue(gate)});
+    auto watching = container->listen(sessionControllerProvider, [](const AsyncValue<SessionState>&) {});
+    kxtest::runFor(200);
+    EXPECT_EQ(meCalls(), 0);
+    EXPECT_TRUE(container->read(sessionControllerProvider).isLoading());
+    EXPECT_EQ(container->read(resumingSessionProvider), std::nullopt);
+
+    gate->complete();
+    const SessionState state = started();
+    EXPECT_EQ(meCalls(), 1);
+    EXPECT_TRUE(std::holds_alternative<SignedIn>(state));
 }
 
 TEST_F(SessionControllerTest, UnreachableServiceGivesAnOfflineSession) {

@@ -1,9 +1,11 @@
 #include "features/home/home_providers.h"
 
 #include "core/config/config_features_provider.h"
+#include "core/network/api_client.h"
 #include "data/repositories/account_providers.h"
 #include "data/repositories/favorite_repository.h"
 #include "data/repositories/history_repository.h"
+#include "features/home/home_resume_prefetch.h"
 #include "services/session/session_controller.h"
 #include "services/free_hd/free_hd_enabled.h"
 #include "services/free_hd/free_hd_home_row.h"
@@ -15,7 +17,11 @@
 namespace kx {
 
 namespace {
-constexpr qint64 homeContinueHistoryLimit = 20;
+// The token the service client sends now.
+QString currentAccessToken(Ref& ref) {
+    const std::optional<TokenPair> pair = ref.read(apiClientProvider)->tokenStore()->cached();
+    return pair ? pair->accessToken : QString();
+}
 }  // namespace
 
 const Provider<std::optional<QString>> _homeUserIdProvider(
@@ -26,9 +32,15 @@ const Provider<std::optional<QString>> _homeUserIdProvider(
 
 const FutureProvider<QList<HistoryItem>> homeContinueProvider(
     "homeContinueProvider", [](Ref& ref) -> QCoro::Task<QList<HistoryItem>> {
+        const std::shared_ptr<HomeResumePrefetch> prefetch = ref.watch(homeResumePrefetchProvider);
         if (!ref.watch(_homeUserIdProvider))
             co_return QList<HistoryItem>{};
         std::shared_ptr<HistoryRepository> repository = ref.watch(historyRepositoryProvider);
+        if (const std::shared_ptr<HomeResumePrefetch::History> asked = prefetch->takeHistory(currentAccessToken(ref))) {
+            QCoro::Task<HistoryPage> answer = asked->result();
+            const HistoryPage page = co_await std::move(answer);
+            co_return continueWatchingItems(page.items);
+        }
         QCoro::Task<HistoryPage> request = repository->list(homeContinueHistoryLimit, 1);
         const HistoryPage page = co_await std::move(request);
         co_return continueWatchingItems(page.items);
@@ -36,10 +48,12 @@ const FutureProvider<QList<HistoryItem>> homeContinueProvider(
 
 QCoro::Task<QSet<QString>> HomeFavorites::build(Ref& ref) {
     ++m_builds;
+    const std::shared_ptr<HomeResumePrefetch> prefetch = ref.watch(homeResumePrefetchProvider);
     if (!ref.watch(_homeUserIdProvider))
         co_return QSet<QString>{};
     std::shared_ptr<FavoriteRepository> repository = ref.watch(favoriteRepositoryProvider);
-    QCoro::Task<QList<FavoriteItem>> request = repository->list();
+    const std::shared_ptr<HomeResumePrefetch::Favorites> asked = prefetch->takeFavorites(currentAccessToken(ref));
+    QCoro::Task<QList<FavoriteItem>> request = asked ? asked->result() : repository->list();
     const QList<FavoriteItem> items = co_await std::move(request);
     QSet<QString> ids;
     for (const FavoriteItem& item : items)

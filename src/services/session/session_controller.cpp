@@ -4,12 +4,14 @@
 #include "core/netquality/network_info_source.h"
 #include "core/network/api_exception.h"
 #include "core/network/token_store.h"
+#include "core/session/resuming_session.h"
 #include "core/session/signed_in_user_id.h"
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "platform/async/completion.h"
 #include "platform/async/spawn.h"
 #include "services/session/auth_providers.h"
+#include "services/session/session_check_gate.h"
 #include "services/session/session_cache.h"
 #include "services/session/user_data_cleanup.h"
 
@@ -100,6 +102,7 @@ QCoro::Task<SessionState> SessionController::build(Ref& ref) {
     auto self = keepAlive<SessionController>();
     m_container = &ref.container();
     const std::shared_ptr<TokenStore> tokens = ref.watch(tokenStoreProvider);
+    const std::shared_ptr<Completion> checkGate = ref.read(sessionCheckGateProvider);
 
     QObject::disconnect(m_signedOutConnection);
     std::weak_ptr<SessionController> weak = self;
@@ -129,8 +132,14 @@ QCoro::Task<SessionState> SessionController::build(Ref& ref) {
     spawn(deps.cleanup->migrateLegacyKeys(pair.has_value()), [moved] { moved->complete(); },
           [moved](std::exception_ptr) { moved->complete(); });
     if (pair) {
+        // The check goes to the configured address, under the configured trust.
+        co_await *checkGate;
+        ProviderContainer* container = m_container;
+        container->notifier(resumingSessionProvider).set(pair->accessToken);
         auto check = verify();
         SessionState state = co_await std::move(check);
+        if (self->isLive())
+            container->notifier(resumingSessionProvider).set(std::nullopt);
         co_await *moved;
         co_return state;
     }
