@@ -20,6 +20,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
@@ -646,6 +647,36 @@ TEST_F(SharedFrameViewTest, EveryButtonOfTheMiniWindowIsATabStopAndTheTitleOpens
         EXPECT_EQ(opens(), ++expected) << "key " << key;
     }
     QAccessible::setActive(false);
+}
+
+// A play started on a title page: once the page has laid its player out in place of the
+// watch button, the keyboard goes to the player's first control, or to the action of
+// the message it shows instead; not while the watch button still stands, nor while the
+// episode loads.
+TEST_F(SharedFrameViewTest, APlayStartedOnThePageTakesTheKeyboardIntoItsPlayer) {
+    kxtest::QmlViewFixture fixture(QSize(480, 600));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("StartedPlayerSample.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    QQuickItem* root = fixture.root();
+    QPointer<QQuickItem> opener = fixture.find(QStringLiteral("opener"));
+    ASSERT_NE(opener, nullptr);
+    const auto target = [&] {
+        QQuickItem* found = kx::focusOnStartedPlayer(root, opener);
+        return found ? found->objectName() : QStringLiteral("(none)");
+    };
+    publish(SharedPhase::loading);
+    EXPECT_EQ(target(), "(none)") << "the watch button stands";
+    root->setProperty("withPlayer", true);
+    fixture.settle();
+    EXPECT_EQ(target(), "(none)") << "the episode still loads";
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 1, .durationSec = 1420});
+    publish(SharedPhase::playing);
+    fixture.settle();
+    EXPECT_EQ(target(), "shared-inline-play");
+    publish(SharedPhase::vip);
+    fixture.settle();
+    EXPECT_EQ(target(), "shared-action-buyVip");
 }
 
 TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsComeAndGo) {
