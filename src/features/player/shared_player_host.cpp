@@ -11,6 +11,7 @@
 #include "platform/router/router.h"
 #include "ui/focus_search.h"
 #include "ui/frame_scheduler.h"
+#include "ui/input_mode.h"
 #include "ui/nav/routes.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
@@ -260,8 +261,10 @@ void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next
     m_state = next;
     if (fullscreen() != wasFullscreen && m_state)
         fullscreenChanged(fullscreen());
-    if (!had && m_state && !m_state->fullscreen) {
-        // A play started on the page: the keyboard follows it into the player.
+    if (!had && m_state && !m_state->fullscreen && InputMode::instance()->keyboard()) {
+        // A play started on the page from the keys: the keyboard follows it into the
+        // player. A pointer's play leaves the focus be: in the player it would hold the
+        // controls up.
         noteFocus();
         m_starter = m_lastOutside;
         m_startLocation = m_location;

@@ -47,10 +47,10 @@ struct FullscreenOpener {
 // loss.
 QQuickItem* focusAfterFullscreen(const QQuickItem* root, const FullscreenOpener& opener, const QString& playing,
                                  qreal reach);
-// Where the keyboard goes once a play started on a page shows its inline player below
-// `root`: the player's first control while the element that started it (`opener`) can
-// no longer take the focus (its page laid itself out anew around the player); none while
-// the opener stands, or before the player is built and playing.
+// Where the keyboard goes once a play started from the keys on a page shows its inline
+// player below `root`: the player's first control while the element that started it
+// (`opener`) can no longer take the focus (its page laid itself out anew around the
+// player); none while the opener stands, or before the player is built and playing.
 QQuickItem* focusOnStartedPlayer(const QQuickItem* root, const QQuickItem* opener);
 
 class SharedPlayerHostState : public ScreenViewState {
