@@ -38,6 +38,13 @@ Item {
         padding: frameState.pageEndPadding
     }
 
+    // The mini window's buttons come after the page's last control, before the bottom
+    // bar, as they stand on the screen.
+    KxTabInsert {
+        content: playerHost.miniWindow
+        after: bannerHost
+    }
+
     // The shared player layer: the shell, and above it the one shared watch screen once
     // the player area provides it (inline, full screen or as a mini window kept
     // `bottomInset` clear of the bottom).

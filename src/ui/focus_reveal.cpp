@@ -1,5 +1,7 @@
 #include "ui/focus_reveal.h"
 
+#include <QList>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -48,7 +50,52 @@ void revealAlong(QQuickItem* flickable, const QRectF& wanted, const QRectF& view
         flickable->setProperty(vertical ? "contentY" : "contentX", next);
 }
 
+QList<QPointer<QQuickItem>>& covers() {
+    static QList<QPointer<QQuickItem>> list;
+    return list;
+}
+
+// The boxes, in `view`'s coordinates, of the shown covers over `view` that `item` is not
+// part of.
+QList<QRectF> coversOver(const QQuickItem* view, const QQuickItem* item) {
+    QList<QRectF> boxes;
+    for (const QPointer<QQuickItem>& cover : std::as_const(covers())) {
+        if (!cover || cover->window() != view->window() || !cover->isVisible() || cover == item ||
+            cover->isAncestorOf(item) || view->isAncestorOf(cover))
+            continue;
+        boxes.append(view->mapRectFromItem(cover, QRectF(QPointF(0, 0), cover->size())));
+    }
+    return boxes;
+}
+
 }  // namespace
+
+void addRevealCover(QQuickItem* cover) {
+    if (cover && !covers().contains(cover))
+        covers().append(cover);
+}
+
+void removeRevealCover(QQuickItem* cover) {
+    covers().removeAll(cover);
+    covers().removeAll(nullptr);
+}
+
+QRectF viewportClearOf(const QRectF& viewport, const QRectF& wanted, const QList<QRectF>& boxes) {
+    QRectF clear = viewport;
+    for (const QRectF& cover : boxes) {
+        const bool across = cover.left() < wanted.right() && cover.right() > wanted.left();
+        if (!across || !cover.intersects(clear))
+            continue;
+        QRectF cut = clear;
+        if (cover.center().y() > clear.center().y())
+            cut.setBottom(std::min(clear.bottom(), cover.top()));
+        else
+            cut.setTop(std::max(clear.top(), cover.bottom()));
+        if (cut.height() >= wanted.height())
+            clear = cut;
+    }
+    return clear;
+}
 
 QQuickItem* scrollViewToward(const QQuickItem* item, FocusDirection direction) {
     const bool vertical = direction == FocusDirection::up || direction == FocusDirection::down;
@@ -106,7 +153,8 @@ void revealInScrollViews(QQuickItem* item, qreal margin) {
             return at->mapRectFromItem(item, QRectF(QPointF(0, 0), item->size()))
                 .adjusted(-margin, -margin, margin, margin);
         };
-        revealAlong(at, wanted(), viewport, true);
+        // Covers hide a band across the view: they count for the scroll up and down.
+        revealAlong(at, wanted(), viewportClearOf(viewport, wanted(), coversOver(at, item)), true);
         revealAlong(at, wanted(), viewport, false);
     }
 }

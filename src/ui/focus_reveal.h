@@ -21,8 +21,21 @@ inline constexpr qreal revealMargin = 12;
 qreal revealOffset(qreal offset, qreal start, qreal end, qreal viewStart, qreal viewEnd, qreal minOffset,
                    qreal maxOffset);
 
-// Scrolls the scroll views around `item` so that it is shown with `margin` around it.
+// Scrolls the scroll views around `item` so that it is shown with `margin` around it,
+// clear of every cover (see below) that floats over the view in its window.
 void revealInScrollViews(QQuickItem* item, qreal margin = revealMargin);
+
+// A cover: something that floats over the pages and hides what lies under it (the mini
+// player). While shown, a revealed element outside it that it would overlap is scrolled
+// clear of it: above it when it stands in the lower half of the scroll view, below it
+// otherwise. A cover leaves the list when it is destroyed.
+void addRevealCover(QQuickItem* cover);
+void removeRevealCover(QQuickItem* cover);
+// What of `viewport` (in `view`'s coordinates) shows `wanted` (also in them) clear of
+// `covers` (the covers' boxes in them): the viewport cut above or below each cover that
+// overlaps `wanted` across and lies within the viewport, unless that leaves it too short
+// for `wanted`, when the cover counts for nothing.
+QRectF viewportClearOf(const QRectF& viewport, const QRectF& wanted, const QList<QRectF>& covers);
 
 // The innermost scroll view around `item` that can still move toward `direction`; null
 // when none can.

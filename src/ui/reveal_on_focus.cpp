@@ -27,4 +27,19 @@ void RevealOnFocus::focusChanged(bool focused) {
     }, Qt::QueuedConnection);
 }
 
+RevealCover::RevealCover(QObject* parent) : QObject(parent) {}
+
+RevealCover::~RevealCover() {
+    removeRevealCover(m_target);
+}
+
+void RevealCover::setTarget(QQuickItem* target) {
+    if (target == m_target)
+        return;
+    removeRevealCover(m_target);
+    m_target = target;
+    addRevealCover(target);
+    emit targetChanged();
+}
+
 }  // namespace kx

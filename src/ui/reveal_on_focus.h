@@ -34,4 +34,27 @@ private:
     QMetaObject::Connection m_watching;
 };
 
+// KxRevealCover: marks `target` as floating over the pages (the mini player): an element
+// the keys bring into view is scrolled clear of it while it shows.
+//
+//   Item { id: mini; KxRevealCover { target: mini } }
+class RevealCover : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KxRevealCover)
+    Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+
+public:
+    explicit RevealCover(QObject* parent = nullptr);
+    ~RevealCover() override;
+
+    QQuickItem* target() const { return m_target; }
+    void setTarget(QQuickItem* target);
+
+signals:
+    void targetChanged();
+
+private:
+    QPointer<QQuickItem> m_target;
+};
+
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include "features/player/shared_player_frame.h"
 #include "features/player/shared_player_host.h"
 #include "services/player/shared_player_providers.h"
+#include "input_events.h"
 #include "qml_view_fixture.h"
 #include "reader_tree.h"
 #include "test_support.h"
@@ -19,6 +20,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
@@ -600,6 +602,81 @@ TEST_F(SharedFrameViewTest, WhilePlayingAReaderFindsTheTitleAndAPlayButtonThatKe
     ASSERT_TRUE(runUntil([&] { return presses() == 2; }));
     EXPECT_EQ(fixture.view().activeFocusItem(), play);
     QAccessible::setActive(false);
+}
+
+// The mini window: Tab reaches each of its three buttons, the title first, and the title
+// opens from a reader's press, Return, Enter and Space.
+TEST_F(SharedFrameViewTest, EveryButtonOfTheMiniWindowIsATabStopAndTheTitleOpensFromKeysAndReaders) {
+    QAccessible::setActive(true);
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 10, .durationSec = 1420});
+    publish(SharedPhase::playing);
+    kxtest::QmlViewFixture fixture(QSize(360, 202));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniFrameSample.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QQuickItem* open = fixture.find(QStringLiteral("shared-mini-open"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(kxtest::accessibleName(open), QStringLiteral("Mở trang phim"));
+
+    const auto focusedName = [&] {
+        QQuickItem* item = fixture.view().activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    open->forceActiveFocus(Qt::TabFocusReason);
+    QStringList walked{focusedName()};
+    for (int i = 0; i < 3; ++i) {
+        kxtest::pressKey(&fixture.view(), Qt::Key_Tab);
+        walked << focusedName();
+    }
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("shared-mini-open"), QStringLiteral("shared-mini-play"),
+                                   QStringLiteral("shared-close"), QStringLiteral("shared-mini-open")}));
+
+    const auto opens = [&] { return fixture.root()->property("opens").toInt(); };
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const QList<QAccessibleInterface*> named = kxtest::readableNamed(window, QStringLiteral("Mở trang phim"));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_EQ(named.first()->role(), QAccessible::Button);
+    EXPECT_TRUE(named.first()->state().focusable);
+    EXPECT_TRUE(kxtest::readerPress(named.first()));
+    EXPECT_EQ(opens(), 1) << "a reader's press";
+    int expected = 1;
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        open->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), key);
+        EXPECT_EQ(opens(), ++expected) << "key " << key;
+    }
+    QAccessible::setActive(false);
+}
+
+// A play started on a title page: once the page has laid its player out in place of the
+// watch button, the keyboard goes to the player's first control, or to the action of
+// the message it shows instead; not while the watch button still stands, nor while the
+// episode loads.
+TEST_F(SharedFrameViewTest, APlayStartedOnThePageTakesTheKeyboardIntoItsPlayer) {
+    kxtest::QmlViewFixture fixture(QSize(480, 600));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("StartedPlayerSample.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    QQuickItem* root = fixture.root();
+    QPointer<QQuickItem> opener = fixture.find(QStringLiteral("opener"));
+    ASSERT_NE(opener, nullptr);
+    const auto target = [&] {
+        QQuickItem* found = kx::focusOnStartedPlayer(root, opener);
+        return found ? found->objectName() : QStringLiteral("(none)");
+    };
+    publish(SharedPhase::loading);
+    EXPECT_EQ(target(), "(none)") << "the watch button stands";
+    root->setProperty("withPlayer", true);
+    fixture.settle();
+    EXPECT_EQ(target(), "(none)") << "the episode still loads";
+    engine.script({.state = kx::PlayerState::playing, .positionSec = 1, .durationSec = 1420});
+    publish(SharedPhase::playing);
+    fixture.settle();
+    EXPECT_EQ(target(), "shared-inline-play");
+    publish(SharedPhase::vip);
+    fixture.settle();
+    EXPECT_EQ(target(), "shared-action-buyVip");
 }
 
 TEST_F(SharedFrameViewTest, TheSkipOfferKeepsOnePlaceOffTheBarWhileTheControlsComeAndGo) {

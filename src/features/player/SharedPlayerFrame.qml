@@ -67,12 +67,26 @@ Rectangle {
         id: miniPlaying
         Item {
             anchors.fill: parent
+            // The whole window opens the title; the keys reach it first, before its
+            // buttons, and Return, Enter or Space press it.
             MouseArea {
+                id: openArea
                 objectName: "shared-mini-open"
                 anchors.fill: parent
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: "Mở trang phim"
-                onClicked: if (root.onOpen) root.onOpen()
+                Accessible.focusable: true
+                Accessible.onPressAction: openArea.open()
+                Keys.onReturnPressed: openArea.open()
+                Keys.onEnterPressed: openArea.open()
+                Keys.onSpacePressed: openArea.open()
+                onClicked: openArea.open()
+                function open() {
+                    if (root.onOpen)
+                        root.onOpen()
+                }
+                KxPlainFocus { target: openArea; radius: 12; inside: true }
             }
             KxSpinner {
                 visible: stateObject.spinner

@@ -11,6 +11,8 @@ Item {
     property string location: ""
     property real bottomInset: 0
     readonly property SharedPlayerHostState hostState: stateObject
+    // The mini window: the shell puts its buttons into the Tab chain after the page's.
+    readonly property Item miniWindow: mini
 
     SharedPlayerHostState {
         id: stateObject
@@ -66,6 +68,8 @@ Item {
         width: stateObject.miniWidth
         height: stateObject.miniHeight
         z: 1
+        // A page scrolls what the keys focus clear of it.
+        KxRevealCover { target: mini }
 
         Rectangle {
             anchors.fill: parent

@@ -11,6 +11,7 @@
 #include "platform/router/router.h"
 #include "ui/focus_search.h"
 #include "ui/frame_scheduler.h"
+#include "ui/input_mode.h"
 #include "ui/nav/routes.h"
 #include "ui/screen_context.h"
 #include "ui/snack_bar_messenger.h"
@@ -85,6 +86,24 @@ QQuickItem* focusAfterFullscreen(const QQuickItem* root, const FullscreenOpener&
     return nearest;
 }
 
+QQuickItem* focusOnStartedPlayer(const QQuickItem* root, const QQuickItem* opener) {
+    if (!root || (opener && opener->window() && canTakeFocus(opener) && !liesOnCoveredPage(opener)))
+        return nullptr;
+    for (QQuickItem* item : root->findChildren<QQuickItem*>(QStringLiteral("shared-inline-frame"))) {
+        if (!item->isVisible() || liesOnCoveredPage(item))
+            continue;
+        // Playing, or telling why not (the VIP offer, a failure) with its actions; not
+        // while it still loads.
+        const QObject* frame = item->property("frameState").value<QObject*>();
+        if (!frame || (frame->property("kind").toString() != QLatin1String("inline") &&
+                       frame->property("messageBusy").toBool()))
+            return nullptr;
+        const QList<QQuickItem*> controls = focusableElementsIn(item);
+        return controls.isEmpty() ? nullptr : controls.first();
+    }
+    return nullptr;
+}
+
 SharedPlayerHostState::SharedPlayerHostState(QObject* parent) : ScreenViewState(parent) {}
 
 SharedPlayerHostState::~SharedPlayerHostState() {
@@ -143,6 +162,33 @@ void SharedPlayerHostState::giveFocusBack() {
     }
     if (!last)
         QTimer::singleShot(tryMs, this, &SharedPlayerHostState::giveFocusBack);
+}
+
+void SharedPlayerHostState::focusStartedPlayer() {
+    // The page lays out its player over a few frames, and the episode takes a moment to
+    // load; meanwhile the focus guard may put the keyboard on the element nearest to
+    // where it was.
+    constexpr int tries = 60;
+    constexpr int tryMs = 50;
+    const auto pathOf = [](const QString& location) { return location.section(QLatin1Char('?'), 0, 0); };
+    QQuickItem* layer = view();
+    QQuickWindow* window = layer ? layer->window() : nullptr;
+    if (!window || !m_state || m_state->fullscreen || pathOf(m_location) != pathOf(m_startLocation))
+        return;
+    // Already in the player (a click went there).
+    for (QQuickItem* at = window->activeFocusItem(); at && focusIsOnElement(window); at = at->parentItem()) {
+        if (at->objectName() == QLatin1String("shared-inline-frame"))
+            return;
+    }
+    if (placement() == SharedPlacement::inline_) {
+        window->contentItem()->ensurePolished();
+        if (QQuickItem* target = focusOnStartedPlayer(window->contentItem(), m_starter)) {
+            target->forceActiveFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (++m_startTries < tries)
+        QTimer::singleShot(tryMs, this, &SharedPlayerHostState::focusStartedPlayer);
 }
 
 void SharedPlayerHostState::setLocation(const QString& location) {
@@ -215,6 +261,16 @@ void SharedPlayerHostState::onState(const std::optional<SharedPlayerState>& next
     m_state = next;
     if (fullscreen() != wasFullscreen && m_state)
         fullscreenChanged(fullscreen());
+    if (!had && m_state && !m_state->fullscreen && InputMode::instance()->keyboard()) {
+        // A play started on the page from the keys: the keyboard follows it into the
+        // player. A pointer's play leaves the focus be: in the player it would hold the
+        // controls up.
+        noteFocus();
+        m_starter = m_lastOutside;
+        m_startLocation = m_location;
+        m_startTries = 0;
+        QTimer::singleShot(0, this, &SharedPlayerHostState::focusStartedPlayer);
+    }
     if (m_state && m_screen)
         m_screen->update(m_state->alias, m_state->episodeId, m_state->fullscreen, m_state->generation);
     if (!m_state) {

@@ -47,6 +47,11 @@ struct FullscreenOpener {
 // loss.
 QQuickItem* focusAfterFullscreen(const QQuickItem* root, const FullscreenOpener& opener, const QString& playing,
                                  qreal reach);
+// Where the keyboard goes once a play started from the keys on a page shows its inline
+// player below `root`: the player's first control while the element that started it
+// (`opener`) can no longer take the focus (its page laid itself out anew around the
+// player); none while the opener stands, or before the player is built and playing.
+QQuickItem* focusOnStartedPlayer(const QQuickItem* root, const QQuickItem* opener);
 
 class SharedPlayerHostState : public ScreenViewState {
     Q_OBJECT
@@ -136,6 +141,8 @@ private:
     // As full screen begins and ends.
     void fullscreenChanged(bool fullscreen);
     void giveFocusBack();
+    // As a play starts outside full screen, and a few frames after.
+    void focusStartedPlayer();
 
     QString m_location;
     QSizeF m_area;
@@ -158,6 +165,10 @@ private:
     FullscreenOpener m_opener;
     // Looks for the opener's place again while the page lays out its inline player.
     int m_returnTries = 0;
+    // The element that held the keyboard as the player started, and where.
+    QPointer<QQuickItem> m_starter;
+    QString m_startLocation;
+    int m_startTries = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
