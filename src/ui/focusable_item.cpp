@@ -61,6 +61,14 @@ void FocusableItem::setArrowNavigation(bool on) {
     emit arrowNavigationChanged();
 }
 
+void FocusableItem::setTabStop(bool on) {
+    if (on == m_tabStop)
+        return;
+    m_tabStop = on;
+    emit tabStopChanged();
+    refreshInteraction();
+}
+
 void FocusableItem::setActionSignal(const QString& name) {
     if (name == m_actionSignal)
         return;
@@ -118,7 +126,7 @@ void FocusableItem::refreshInteraction() {
     const bool activatable = canActivate();
     if (!focusable && hasActiveFocus())
         setFocus(false);
-    setActiveFocusOnTab(focusable);
+    setActiveFocusOnTab(focusable && m_tabStop);
     setAcceptedMouseButtons(activatable ? Qt::LeftButton : Qt::NoButton);
     if (const auto shape = cursorShape())
         setCursor(*shape);
