@@ -178,6 +178,16 @@ TEST_F(AccountHubPageTest, PhoneRowsCountsAndDevicesSection) {
     scroll->setProperty("contentY", shown("account-quick-settings")->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 16);
     fixture->settle();
     fixture->grab("account_hub_phone_settings.png");
+    // The app's version is no control: one text that reads its label and the version.
+    QAccessibleInterface* version = QAccessible::queryAccessibleInterface(shown("account-version-row"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->role(), QAccessible::StaticText);
+    const QString versionLabel = phone()->property("versionLabel").toString();
+    ASSERT_FALSE(versionLabel.isEmpty());
+    EXPECT_EQ(version->text(QAccessible::Name), "Phiên bản app: " + versionLabel);
+    const QStringList read = kxtest::readableNames(window);
+    EXPECT_EQ(read.count(versionLabel), 0) << "the version read a second time on its own";
+    EXPECT_EQ(read.count("Phiên bản app"), 0) << "the label read a second time on its own";
 
     // The header's action opens the devices page.
     phone()->openDevices();
