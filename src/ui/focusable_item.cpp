@@ -196,6 +196,10 @@ void FocusableItem::itemChange(ItemChange change, const ItemChangeData& value) {
             break;
         }
         setFocused(value.boolValue);
+        // Qt keeps the Tab stop of the item that holds the focus: one that stopped being
+        // a Tab stop meanwhile (a radio choice no longer checked) stops once it lets go.
+        if (!value.boolValue && activeFocusOnTab() != (canFocus() && m_tabStop))
+            refreshInteraction();
         // Focus moved by keys must never rest where the person cannot see it: the scroll
         // views around follow, once the view has laid out whatever the move changed.
         if (value.boolValue && InputMode::instance()->keyboard()) {

@@ -56,7 +56,11 @@ bool RadioGroup::step(int steps) {
     const qsizetype count = now.size();
     const qsizetype target = ((at + steps) % count + count) % count;
     QPointer<FocusableItem> chosen = now[target];
-    chosen->tryActivate();
+    // Focused first: the choice that had the focus can then stop being a Tab stop (Qt
+    // keeps the Tab stop of the item that holds the focus).
+    chosen->forceActiveFocus(Qt::OtherFocusReason);
+    if (chosen)
+        chosen->tryActivate();
     // Choosing may rebuild the choices (a list model read again, its old items taken out
     // of the group before they are deleted): the focus goes to the one that now stands
     // where the chosen one stood.
@@ -66,7 +70,7 @@ bool RadioGroup::step(int steps) {
         if (target < rebuilt.size())
             chosen = rebuilt[target];
     }
-    if (chosen)
+    if (chosen && !chosen->hasActiveFocus())
         chosen->forceActiveFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -182,6 +182,8 @@ TEST_F(AccountHubPageTest, PhoneRowsCountsAndDevicesSection) {
     QAccessibleInterface* version = QAccessible::queryAccessibleInterface(shown("account-version-row"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->role(), QAccessible::StaticText);
+    EXPECT_FALSE(version->state().disabled) << "a text, not a control that cannot act";
+    EXPECT_FALSE(version->state().focusable);
     const QString versionLabel = phone()->property("versionLabel").toString();
     ASSERT_FALSE(versionLabel.isEmpty());
     EXPECT_EQ(version->text(QAccessible::Name), "Phiên bản app: " + versionLabel);

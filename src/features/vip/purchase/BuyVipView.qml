@@ -126,13 +126,15 @@ Item {
                         id: phonePlans
                         width: parent.width
                         spacing: 10
+                        // By count, so that a pick updates the tiles in place and the
+                        // focused one stays.
                         Repeater {
-                            model: root.buy.plans
+                            model: root.buy.plans.length
                             VipPlanChoice {
-                                required property var modelData
+                                required property int index
                                 width: phonePlans.width
-                                plan: modelData
-                                onPicked: root.buy.pick(modelData.months)
+                                plan: root.buy.plans[index]
+                                onPicked: root.buy.pick(plan.months)
                             }
                         }
                     }
@@ -254,13 +256,13 @@ Item {
                             width: parent.width
                             spacing: 12
                             Repeater {
-                                model: root.buy.plans
+                                model: root.buy.plans.length
                                 VipPlanChoice {
-                                    required property var modelData
+                                    required property int index
                                     width: desktopPlans.width
                                     desktop: true
-                                    plan: modelData
-                                    onPicked: root.buy.pick(modelData.months)
+                                    plan: root.buy.plans[index]
+                                    onPicked: root.buy.pick(plan.months)
                                 }
                             }
                         }
