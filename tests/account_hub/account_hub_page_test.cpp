@@ -398,6 +398,18 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
     EXPECT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; })) << "the VIP status asked once";
     fixture->settle();
     fixture->grab("account_hub_desktop_history.png");
+    // Each history tile reads what it draws under its title: the time left, or done.
+    if (desktop()->paneView() == "data") {
+        const QVariantList rows = desktop()->property("paneRows").toList();
+        ASSERT_FALSE(rows.isEmpty());
+        QStringList told;
+        for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture->view())))
+            if (node->object() && node->object()->objectName() == "account-history-tile")
+                told << node->text(QAccessible::Description);
+        ASSERT_EQ(told.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(told[i], rows[i].toMap().value("meta").toString());
+    }
 
     service->clearLog();
     clickTab("Yêu thích");
