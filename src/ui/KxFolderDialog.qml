@@ -84,6 +84,7 @@ Dialog {
             objectName: "kx-folder-dialog-list"
             anchors.fill: parent
             anchors.margins: 8
+            anchors.bottomMargin: buttons.height + 8
             clip: true
             focus: true
             boundsBehavior: Flickable.StopAtBounds
@@ -167,26 +168,31 @@ Dialog {
                 color: Theme.textMuted
             }
         }
-    }
 
-    footer: Item {
-        implicitHeight: 76
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            KxSecondaryButton {
-                objectName: "kx-folder-dialog-cancel"
-                label: dialog.rejectLabel
-                onPressed: dialog.reject()
-            }
-            KxPrimaryButton {
-                objectName: "kx-folder-dialog-accept"
-                label: dialog.acceptLabel
-                onPressed: {
-                    dialog.selectedFolder = picker.folderUrl
-                    dialog.accept()
+        // The buttons close the content, so that Tab reaches them after the folders, as
+        // they stand on screen (a dialog's footer would come before its content).
+        Item {
+            id: buttons
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 76
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                KxSecondaryButton {
+                    objectName: "kx-folder-dialog-cancel"
+                    label: dialog.rejectLabel
+                    onPressed: dialog.reject()
+                }
+                KxPrimaryButton {
+                    objectName: "kx-folder-dialog-accept"
+                    label: dialog.acceptLabel
+                    onPressed: {
+                        dialog.selectedFolder = picker.folderUrl
+                        dialog.accept()
+                    }
                 }
             }
         }

@@ -6,7 +6,8 @@ import Korvanta
 // icon is grey, the button cannot take focus and is not announced as a button. `label`
 // is the spoken label and, except on TV devices, a tooltip, which a press puts away until
 // the pointer comes back (a page the press opened would otherwise find it above itself).
-// `showDot` adds the gold notification dot 10 from the top and 11 from the right.
+// `showDot` adds the gold notification dot 10 from the top and 11 from the right. With a
+// boolean `checked` it is a toggle button, told with that state (a reader hears it change).
 KxTvFocusable {
     id: root
 
@@ -20,6 +21,7 @@ KxTvFocusable {
     property color background: "transparent"
     property real radius: size / 2
     property bool showDot: false
+    property var checked: undefined
 
     // The press that put the tooltip away; cleared once the pointer leaves.
     property bool tipPutAway: false
@@ -39,6 +41,8 @@ KxTvFocusable {
     ringGap: 0
     showRing: true
     semanticsLabel: label
+    Accessible.checkable: typeof checked === "boolean"
+    Accessible.checked: checked === true
 
     Rectangle {
         objectName: "kx-icon-button-box"

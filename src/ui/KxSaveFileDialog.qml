@@ -106,6 +106,7 @@ Dialog {
             objectName: "kx-save-dialog-list"
             anchors.fill: parent
             anchors.margins: 8
+            anchors.bottomMargin: buttons.height + 8
             clip: true
             focus: true
             boundsBehavior: Flickable.StopAtBounds
@@ -189,25 +190,30 @@ Dialog {
                 color: Theme.textMuted
             }
         }
-    }
 
-    footer: Item {
-        implicitHeight: 76
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            KxSecondaryButton {
-                objectName: "kx-save-dialog-cancel"
-                label: picker.cancelLabel
-                onPressed: dialog.reject()
-            }
-            KxPrimaryButton {
-                objectName: "kx-save-dialog-accept"
-                label: "Lưu"
-                enabled: dialog.target.toString() !== ""
-                onPressed: dialog.save()
+        // The buttons close the content, so that Tab reaches them after the folders, as
+        // they stand on screen (a dialog's footer would come before its content).
+        Item {
+            id: buttons
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 76
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                KxSecondaryButton {
+                    objectName: "kx-save-dialog-cancel"
+                    label: picker.cancelLabel
+                    onPressed: dialog.reject()
+                }
+                KxPrimaryButton {
+                    objectName: "kx-save-dialog-accept"
+                    label: "Lưu"
+                    enabled: dialog.target.toString() !== ""
+                    onPressed: dialog.save()
+                }
             }
         }
     }

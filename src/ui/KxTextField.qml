@@ -113,6 +113,8 @@ FocusScope {
             // (ui/text_input_accessible.h). The password state comes with the echo mode.
             readonly property string spokenName: root.label !== "" ? root.label : root.semanticsLabel
             Accessible.name: spokenName
+            // The error under the field, once there is one, else the hint it shows inside.
+            Accessible.description: root.errorText !== "" ? root.errorText : root.hint
 
             cursorDelegate: Rectangle {
                 objectName: "kx-text-field-cursor"
@@ -163,6 +165,7 @@ FocusScope {
                 iconSize: root.fieldState.trailingIconSize
                 color: Theme.textMuted
                 label: root.fieldState.trailingTooltip
+                checked: root.fieldState.trailingChecked
                 // Told apart by its field where a page has several ("Hiện mật khẩu, Mật khẩu mới").
                 Accessible.name: input.spokenName !== "" ? label + ", " + input.spokenName : label
                 enabled: root.fieldState.trailingActive

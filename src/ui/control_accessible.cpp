@@ -75,10 +75,14 @@ protected:
     bool focusableWhenEnabled() const override { return control()->canFocus(); }
     // A control that cannot act: not enabled, or one spoken as pressable without an
     // action (it looks disabled).
+    // A control spoken as a plain text (an inert settings row) reads its words and is
+    // never told disabled.
     bool disabled() const override {
+        const QAccessible::Role shown = role();
+        if (shown == QAccessible::StaticText)
+            return false;
         if (!item()->isEnabled())
             return true;
-        const QAccessible::Role shown = role();
         return (pressedRole(shown) || toggledRole(shown)) && !control()->hasAction();
     }
 };

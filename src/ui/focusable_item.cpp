@@ -61,6 +61,14 @@ void FocusableItem::setArrowNavigation(bool on) {
     emit arrowNavigationChanged();
 }
 
+void FocusableItem::setTabStop(bool on) {
+    if (on == m_tabStop)
+        return;
+    m_tabStop = on;
+    emit tabStopChanged();
+    refreshInteraction();
+}
+
 void FocusableItem::setActionSignal(const QString& name) {
     if (name == m_actionSignal)
         return;
@@ -118,7 +126,7 @@ void FocusableItem::refreshInteraction() {
     const bool activatable = canActivate();
     if (!focusable && hasActiveFocus())
         setFocus(false);
-    setActiveFocusOnTab(focusable);
+    setActiveFocusOnTab(focusable && m_tabStop);
     setAcceptedMouseButtons(activatable ? Qt::LeftButton : Qt::NoButton);
     if (const auto shape = cursorShape())
         setCursor(*shape);
@@ -188,6 +196,10 @@ void FocusableItem::itemChange(ItemChange change, const ItemChangeData& value) {
             break;
         }
         setFocused(value.boolValue);
+        // Qt keeps the Tab stop of the item that holds the focus: one that stopped being
+        // a Tab stop meanwhile (a radio choice no longer checked) stops once it lets go.
+        if (!value.boolValue && activeFocusOnTab() != (canFocus() && m_tabStop))
+            refreshInteraction();
         // Focus moved by keys must never rest where the person cannot see it: the scroll
         // views around follow, once the view has laid out whatever the move changed.
         if (value.boolValue && InputMode::instance()->keyboard()) {

@@ -24,6 +24,9 @@ class FocusableItem : public QQuickItem {
     // Whether arrow keys move focus from here; off where a container steers the arrows
     // (TV rows), which then sees them instead.
     Q_PROPERTY(bool arrowNavigation READ arrowNavigation WRITE setArrowNavigation NOTIFY arrowNavigationChanged)
+    // Whether Tab stops here while the item can take focus; off for the choices of a
+    // radio group but its checked one (KxRadioGroup): the group is one Tab stop.
+    Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
     // The name of the signal whose handler is the action ("activate", "pressed").
     Q_PROPERTY(QString actionSignal READ actionSignal WRITE setActionSignal NOTIFY actionSignalChanged)
     Q_PROPERTY(bool hasAction READ hasAction NOTIFY hasActionChanged)
@@ -43,6 +46,8 @@ public:
     void setAutofocus(bool autofocus);
     bool arrowNavigation() const { return m_arrowNavigation; }
     void setArrowNavigation(bool on);
+    bool tabStop() const { return m_tabStop; }
+    void setTabStop(bool on);
     QString actionSignal() const { return m_actionSignal; }
     void setActionSignal(const QString& name);
     bool hasAction() const { return m_hasAction; }
@@ -60,6 +65,7 @@ public:
 signals:
     void autofocusChanged();
     void arrowNavigationChanged();
+    void tabStopChanged();
     void actionSignalChanged();
     void hasActionChanged();
     void interactionChanged();
@@ -99,6 +105,7 @@ private:
     QString m_actionSignal;
     bool m_autofocus = false;
     bool m_arrowNavigation = true;
+    bool m_tabStop = true;
     bool m_autofocusDone = false;
     bool m_complete = false;
     bool m_hasAction = false;

@@ -88,6 +88,10 @@ QString TextFieldState::trailingTooltip() const {
     }
 }
 
+QVariant TextFieldState::trailingChecked() const {
+    return trailing() == PasswordToggle ? QVariant(!m_obscured) : QVariant();
+}
+
 bool TextFieldState::trailingActive() const {
     switch (trailing()) {
     case PasswordToggle: return true;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace kx {
@@ -42,6 +43,9 @@ class TextFieldState : public QObject {
     Q_PROPERTY(QString trailingIcon READ trailingIcon NOTIFY changed)
     Q_PROPERTY(qreal trailingIconSize READ trailingIconSize NOTIFY changed)
     Q_PROPERTY(QString trailingTooltip READ trailingTooltip NOTIFY changed)
+    // The password toggle is a toggle button, checked while the text shows; the clear
+    // button (and no button) is no toggle: undefined.
+    Q_PROPERTY(QVariant trailingChecked READ trailingChecked NOTIFY changed)
     // The clear button works only while the field is enabled.
     Q_PROPERTY(bool trailingActive READ trailingActive NOTIFY changed)
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY changed)
@@ -80,6 +84,7 @@ public:
     QString trailingIcon() const;
     qreal trailingIconSize() const;
     QString trailingTooltip() const;
+    QVariant trailingChecked() const;
     bool trailingActive() const;
     QColor borderColor() const;
     int inputMethodHints() const;

@@ -178,6 +178,18 @@ TEST_F(AccountHubPageTest, PhoneRowsCountsAndDevicesSection) {
     scroll->setProperty("contentY", shown("account-quick-settings")->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 16);
     fixture->settle();
     fixture->grab("account_hub_phone_settings.png");
+    // The app's version is no control: one text that reads its label and the version.
+    QAccessibleInterface* version = QAccessible::queryAccessibleInterface(shown("account-version-row"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->role(), QAccessible::StaticText);
+    EXPECT_FALSE(version->state().disabled) << "a text, not a control that cannot act";
+    EXPECT_FALSE(version->state().focusable);
+    const QString versionLabel = phone()->property("versionLabel").toString();
+    ASSERT_FALSE(versionLabel.isEmpty());
+    EXPECT_EQ(version->text(QAccessible::Name), "Phiên bản app: " + versionLabel);
+    const QStringList read = kxtest::readableNames(window);
+    EXPECT_EQ(read.count(versionLabel), 0) << "the version read a second time on its own";
+    EXPECT_EQ(read.count("Phiên bản app"), 0) << "the label read a second time on its own";
 
     // The header's action opens the devices page.
     phone()->openDevices();
@@ -386,6 +398,18 @@ TEST_F(AccountHubDesktopTest, OnlyTheSelectedPaneIsFetchedAndALeftPaneIsFetchedA
     EXPECT_TRUE(kxtest::runUntil([&] { return count("GET /auth/me") == 1; })) << "the VIP status asked once";
     fixture->settle();
     fixture->grab("account_hub_desktop_history.png");
+    // Each history tile reads what it draws under its title: the time left, or done.
+    if (desktop()->paneView() == "data") {
+        const QVariantList rows = desktop()->property("paneRows").toList();
+        ASSERT_FALSE(rows.isEmpty());
+        QStringList told;
+        for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture->view())))
+            if (node->object() && node->object()->objectName() == "account-history-tile")
+                told << node->text(QAccessible::Description);
+        ASSERT_EQ(told.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(told[i], rows[i].toMap().value("meta").toString());
+    }
 
     service->clearLog();
     clickTab("Yêu thích");

@@ -454,6 +454,11 @@ TEST_F(CommentsScreenTest, NotificationLinkOpensTheThreadAndHighlightsInView) {
     QQuickItem* focused = fixture->view().activeFocusItem();
     EXPECT_TRUE(focused && highlight->isAncestorOf(focused) && focused->objectName() == "comment-like")
         << (focused ? focused->objectName().toStdString() : "nothing");
+    // The like is a toggle that reads the count it shows after its name.
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(kxtest::attached(focused, "Accessible.checkable").toBool());
+    const QString count = QString::number(rowWithId("lv-03-r05").value("likeLabel").toString().section(u' ', -1).toLongLong());
+    EXPECT_EQ(kxtest::attached(focused, "Accessible.description").toString(), count + " lượt thích");
     fixture->grab("comments-phone-thread.png");
 }
 

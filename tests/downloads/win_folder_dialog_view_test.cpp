@@ -136,6 +136,22 @@ TEST(WinFolderDialogView, TheDarkPickerWalksIntoASubfolderAndAnswersIt) {
     EXPECT_LT(qGray(shot.pixel(500, 360)), 80);
     fixture.grab(QStringLiteral("folder_picker_dark.png"));
 
+    // Tab walks the picker as it stands on screen: the way up, the folders, then its two
+    // buttons, and round to the way up.
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QQuickItem* up = shownNamed("kx-folder-dialog-up", {});
+    ASSERT_NE(up, nullptr);
+    up->forceActiveFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 5; ++step) {
+        kxtest::pressKey(&fixture.view(), Qt::Key_Tab);
+        fixture.settle();
+        QQuickItem* focused = fixture.view().activeFocusItem();
+        walked << (focused ? focused->objectName() : QStringLiteral("-"));
+    }
+    EXPECT_EQ(walked, QStringList({"kx-folder-dialog-folder", "kx-folder-dialog-folder", "kx-folder-dialog-cancel",
+                                   "kx-folder-dialog-accept", "kx-folder-dialog-up"}));
+
     kxtest::clickItem(&fixture.view(), folder);
     ASSERT_TRUE(kxtest::runUntil([&] { return shownNamed("kx-folder-dialog-path", {}) &&
                                               shownNamed("kx-folder-dialog-path", {})->property("text").toString() ==

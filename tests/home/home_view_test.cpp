@@ -204,6 +204,10 @@ TEST_F(HomeViewTest, SignedOutPhoneInvitesToSignIn) {
     ASSERT_TRUE(kxtest::runUntil([&] { return shown(QStringLiteral("home-hero")); }));
     EXPECT_FALSE(shown(QStringLiteral("home-renewal-strip")));
     EXPECT_TRUE(shown(QStringLiteral("home-vip-promo")));
+    // The line under the promotion's title is read after its name.
+    EXPECT_EQ(kxtest::attached(find(QStringLiteral("home-vip-promo")), "Accessible.description").toString(),
+              find(QStringLiteral("home-vip-promo-subtitle"))->property("text").toString());
+    EXPECT_FALSE(find(QStringLiteral("home-vip-promo-subtitle"))->property("text").toString().isEmpty());
     QQuickItem* continueSection = find(QStringLiteral("home-continue"));
     ASSERT_NE(continueSection, nullptr);
     EXPECT_EQ(countShownWithPrefix(continueSection, QStringLiteral("home-sign-in-prompt")), 1);

@@ -418,14 +418,16 @@ def settings_switch(app):
     # A choice row: its dialog starts on the current option, and the option chosen gives
     # the focus back to the row, which tells its new value.
     row = app.press_until(TAB, "Bước tua", "to the seek step row", limit=40)
-    value = row.description
+    # The row tells its value, then its small print.
+    shown_value = lambda: (row.description or "").split(", ")[0]
+    value = shown_value()
     app.press(RETURN, lambda n: n.getRoleName() == "radio button" and matches(n, value),
               "the seek step's choices start on the current one")
     one_modal_dialog(app, "Bước tua", "the seek step's choices")
     app.press("Down", lambda n: n.getRoleName() == "radio button" and not matches(n, value),
               "Down to another seek step")
     row = app.press(RETURN, "Bước tua", "choosing a seek step gives the focus back to its row")
-    if not pump_until(lambda: row.description and row.description != value, FOCUS_WAIT):
+    if not pump_until(lambda: shown_value() and shown_value() != value, FOCUS_WAIT):
         raise Fault(f"the seek step row still tells {value!r} after a choice")
 
 
@@ -445,8 +447,9 @@ QR_HINT = 'Bấm "Tạo mã QR" để hiện mã chuyển khoản.'
 
 
 def vip_purchase(app):
-    """The account page's renewal: the VIP purchase page takes the focus, Space on a plan
-    keeps it there, and "Tạo mã QR" shows the code with the focus on a control."""
+    """The account page's renewal: the VIP purchase page takes the focus, the plans are
+    one Tab stop whose arrows pick, Space on a plan keeps the focus there, and "Tạo mã QR"
+    shows the code with the focus on a control."""
     open_entry(app, "Tài khoản")
     app.wait_shown("Gia hạn bằng QR", "the account page")
     app.settle(in_page, "the account page takes the focus")
@@ -454,7 +457,10 @@ def vip_purchase(app):
     app.press(RETURN, what="Gia hạn bằng QR", wait=PAGE_WAIT)
     app.wait_shown("Tạo mã QR", "the VIP purchase page")
     app.settle(in_page, "the VIP purchase page takes the focus")
-    app.press_until(TAB, "~Gói 12 tháng", "to the 12-month plan", limit=10)
+    # The plans are one radio group: Tab stops on the selected one, Down picks the next.
+    app.press_until(TAB, lambda n: n.getRoleName() == "radio button" and matches(n, "~Gói "),
+                    "to the selected plan", limit=10)
+    app.press_until("Down", "~Gói 12 tháng", "Down to the 12-month plan", limit=3)
     app.press("space", "~Gói 12 tháng", "Space on the 12-month plan")
     app.press_until(TAB, "Tạo mã QR", "to Tạo mã QR", limit=10)
     app.press(RETURN, what="Tạo mã QR", wait=PAGE_WAIT)

@@ -272,6 +272,8 @@ TEST(LibraryViewValues, HistoryRowTexts) {
     EXPECT_DOUBLE_EQ(row.progress, 0.94);
     EXPECT_EQ(libraryText(row.openLabel), "Xem tiếp Hoa Nở · Tập 3");
     EXPECT_EQ(libraryText(row.removeLabel), "Xóa Hoa Nở khỏi lịch sử");
+    // What the row draws besides its title is read after its name.
+    EXPECT_EQ(libraryText(row.description), "Còn 2 phút, 2 giờ trước · Máy tính · Laptop");
 
     item.watchedAt.reset();
     item.deviceType.reset();
@@ -279,6 +281,7 @@ TEST(LibraryViewValues, HistoryRowTexts) {
     item.episode.thumb = "https://img/e3.jpg";
     row = kx::LibraryHistoryRow::of(item, now);
     EXPECT_EQ(row.infoLine, "");
+    EXPECT_EQ(libraryText(row.description), "Còn 2 phút");
     EXPECT_EQ(row.thumb, "https://img/e3.jpg");
 }
 

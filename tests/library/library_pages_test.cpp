@@ -525,6 +525,11 @@ TEST_F(LibraryPagesTest, SampleHistoryPagesByScrollingAndOpensEpisodes) {
     fixture->settle();
     EXPECT_GE(shown("history-day-label").size(), 2);
     EXPECT_TRUE(kxtest::attached(shown("history-row").first(), "Accessible.name").toString().startsWith("Xem tiếp "));
+    // Each row reads its time left (or that it was watched to the end) after its name.
+    for (QQuickItem* row : shown("history-row")) {
+        const QString told = kxtest::attached(row, "Accessible.description").toString();
+        EXPECT_TRUE(told.startsWith("Còn ") || told.startsWith("Đã xem hết")) << told.toStdString();
+    }
     fixture->grab("history_phone.png");
 
     auto* scroll = qobject_cast<QQuickItem*>(fixture->find("history-scroll"));

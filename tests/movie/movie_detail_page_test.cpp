@@ -202,6 +202,37 @@ TEST_F(MovieDetailPageTest, PhoneSignedOutShowsThePlayRowAndLocksOnly) {
     EXPECT_TRUE(shownWithPrefix("episode-progress-").isEmpty());
 }
 
+// What the title's tags say is read, each as a text; the favourite button is a toggle
+// that tells whether the title is a favourite, and a press turns it over.
+TEST_F(MovieDetailPageTest, PhoneTagsAreReadAndTheFavouriteIsAToggle) {
+    open({.user = MoviePageUser::vip}, QSize(600, 900));
+    ASSERT_TRUE(shown("movie-detail-phone"));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    QStringList texts;
+    for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::StaticText))
+        texts << node->text(QAccessible::Name);
+    const QVariantList tags = state()->page().value("phoneTags").toList();
+    ASSERT_FALSE(tags.isEmpty());
+    for (const QVariant& tag : tags) {
+        const QString label = tag.toMap().value("label").toString();
+        EXPECT_EQ(texts.count(label), 1) << label.toStdString() << " in " << texts.join(" | ").toStdString();
+    }
+
+    const auto favourite = [&] { return QAccessible::queryAccessibleInterface(find("detail-favorite")); };
+    ASSERT_NE(favourite(), nullptr);
+    const bool before = state()->page().value("favorite").toBool();
+    EXPECT_EQ(favourite()->role(), QAccessible::Button);
+    EXPECT_TRUE(favourite()->state().checkable);
+    EXPECT_EQ(favourite()->state().checked, before);
+    EXPECT_EQ(favourite()->text(QAccessible::Name), before ? "Bỏ khỏi yêu thích" : "Thêm vào yêu thích");
+    ASSERT_TRUE(kxtest::readerPress(favourite()));
+    ASSERT_TRUE(kxtest::runUntil([&] { return state()->page().value("favorite").toBool() != before; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return clientIdle(); }));
+    fixture->settle();
+    EXPECT_EQ(favourite()->state().checked, !before);
+    EXPECT_EQ(favourite()->text(QAccessible::Name), before ? "Thêm vào yêu thích" : "Bỏ khỏi yêu thích");
+}
+
 TEST_F(MovieDetailPageTest, PhoneWithoutVipAndPaymentsOffShowsTheNote) {
     open({.user = MoviePageUser::plain, .payments = false}, QSize(600, 900));
     EXPECT_TRUE(shown("detail-vip-box"));

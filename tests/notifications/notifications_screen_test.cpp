@@ -311,6 +311,46 @@ TEST_F(NotificationsScreenTest, MarkAllIsOffWithNothingUnreadAndItsFailureShowsT
     EXPECT_TRUE(state()->property("markAllEnabled").toBool());
 }
 
+// Mark-all turns itself off: from the keyboard the focus goes on to the first
+// notification shown (read now), never to nothing, and the outcome is told as an alert.
+TEST_F(NotificationsScreenTest, MarkAllFromTheKeyboardKeepsTheFocusOnANotificationAndTellsTheOutcome) {
+    for (const LayoutCase& c : phoneAndDesktop) {
+        SCOPED_TRACE(c.name);
+        fixture.reset();
+        scope.reset();
+        service->clearScripts();
+        service->script("GET", kCentrePath,
+                        centrePage({centreItem("u1", "movie_updated", false, 1), centreItem("u2", "movie_updated", false, 2)}, 2));
+        open(c.kind, c.size);
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->property("markAllEnabled").toBool(); }));
+        fixture->settle();
+        QQuickItem* markAll = shown("notifications-mark-all");
+        ASSERT_NE(markAll, nullptr);
+        markAll->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(markAll->hasActiveFocus());
+        const auto told = [&] {
+            QStringList alerts;
+            for (QAccessibleInterface* node : kxtest::readableWithRole(
+                     QAccessible::queryAccessibleInterface(&fixture->view()), QAccessible::AlertMessage))
+                alerts << node->text(QAccessible::Name);
+            return alerts;
+        };
+        EXPECT_FALSE(told().contains("Đã đánh dấu tất cả thông báo là đã đọc"));
+
+        press(Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return state()->property("unread").toInt() == 0; }));
+        fixture->settle();
+        EXPECT_FALSE(markAll->isEnabled());
+        QQuickItem* focused = fixture->view().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), "notification-tile-u1");
+        EXPECT_TRUE(focused->isVisible());
+        EXPECT_FALSE(kxtest::accessibleName(focused).startsWith("Chưa đọc")) << "the tile reads as read now";
+        EXPECT_TRUE(told().contains("Đã đánh dấu tất cả thông báo là đã đọc")) << told().join(" | ").toStdString();
+    }
+}
+
 TEST_F(NotificationsScreenTest, ErrorsAndTheEmptyCentreOnPhoneAndDesktop) {
     for (const LayoutCase& c : phoneAndDesktop) {
         SCOPED_TRACE(c.name);

@@ -14,9 +14,11 @@
 #include "input_events.h"
 #include "qml_view_fixture.h"
 #include "qt_printers.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 #include "ui/nav/app_router.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -178,6 +180,14 @@ protected:
     bool waitFor(const QString& view) {
         return kxtest::runUntil([&] { return shown() == view; });
     }
+    // The alerts a reader is told now, in the tree's order.
+    QStringList alerts() const {
+        QStringList told;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(
+                 QAccessible::queryAccessibleInterface(&fixture->view()), QAccessible::AlertMessage))
+            told << node->text(QAccessible::Name);
+        return told;
+    }
     QStringList pagesAsked() const {
         QStringList pages;
         for (const devservice::DevRequest& request : service->requestsTo("/api/v1/search"))
@@ -288,6 +298,11 @@ TEST_F(SearchPageTest, OnePageOfResultsHasNoBarAndMarkupShowsAsText) {
     EXPECT_EQ(title->property("text").toString(), "<i>Y</i>");
     EXPECT_EQ(title->property("textFormat").toInt(), 0);
     EXPECT_EQ(find("search-story-meta")->property("text").toString(), "<u>Z</u> · 120 chương · có audio");
+    // The meta line is read too, as the story button's description.
+    QAccessibleInterface* story = QAccessible::queryAccessibleInterface(find("search-story-truyen-1"));
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->text(QAccessible::Name), "Truyện <i>Y</i>");
+    EXPECT_EQ(story->text(QAccessible::Description), "<u>Z</u> · 120 chương · có audio");
 }
 
 TEST_F(SearchPageTest, OneLetterShowsTheRecentSectionWithoutAsking) {
@@ -313,6 +328,9 @@ TEST_F(SearchPageTest, AFilterWithoutMatchesOffersToClearIt) {
     ASSERT_TRUE(waitFor("empty"));
     QQuickItem* empty = find("search-no-results");
     EXPECT_EQ(empty->property("message").toString(), "Không có phim nào khớp với \"zz\". Thử từ khóa khác.");
+    // A search that ends with nothing is told, not only drawn.
+    EXPECT_TRUE(alerts().contains("Không tìm thấy. Không có phim nào khớp với \"zz\". Thử từ khóa khác."))
+        << alerts().join(" | ").toStdString();
     EXPECT_FALSE(find("kx-empty-action") && find("kx-empty-action")->isVisible());
 
     click("search-filter-3");
@@ -321,6 +339,8 @@ TEST_F(SearchPageTest, AFilterWithoutMatchesOffersToClearIt) {
     fixture->settle();
     EXPECT_EQ(find("search-no-results")->property("message").toString(),
               "Không có phim nào khớp bộ lọc \"Đang ra\". Thử chọn \"Tất cả\".");
+    EXPECT_TRUE(alerts().contains("Không tìm thấy. Không có phim nào khớp bộ lọc \"Đang ra\". Thử chọn \"Tất cả\"."))
+        << alerts().join(" | ").toStdString();
     QQuickItem* action = find("kx-empty-action");
     ASSERT_TRUE(action && action->isVisible());
     EXPECT_EQ(action->property("label").toString(), "Xóa bộ lọc");

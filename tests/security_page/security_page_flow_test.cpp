@@ -9,8 +9,10 @@
 #include "services/session/account_deletion_api.h"
 #include "features/account/security/security_question_info.h"
 #include "fixed_time_zone.h"
+#include "reader_tree.h"
 #include "ui/snack_bar_messenger.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQuickView>
@@ -353,6 +355,49 @@ TEST_F(SecurityPageFlow, DesktopCardsWrapByWidth) {
         EXPECT_LT(shown("sq-submit")->width(), c.card - 64);
         if (c.shot)
             save(c.shot);
+    }
+}
+
+// A change that fails on a field, by the form's own checks or by the service, puts the
+// focus in that field, whose description is now the error, and the error is an alert.
+TEST_F(SecurityPageFlow, APasswordChangeErrorTakesTheFocusToTheFieldAtFault) {
+    struct Case {
+        const char* name;
+        QString current, next, confirm;
+        const char* field;
+        QString error;
+    };
+    const QString fresh = QStringLiteral("mat-khau-moi-456");
+    const Case cases[] = {
+        {"checked", samplePassword, QStringLiteral("ngan"), QStringLiteral("ngan"), "chpw-next", "Mật khẩu cần ít nhất 8 ký tự."},
+        {"refused", QStringLiteral("sai-mat-khau-1"), fresh, fresh, "chpw-current", "Mật khẩu hiện tại không đúng."},
+    };
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("chpw-submit"));
+    ASSERT_TRUE(kxtest::activate(view->view()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeIn("chpw-current", c.current);
+        typeIn("chpw-next", c.next);
+        typeIn("chpw-confirm", c.confirm);
+        QQuickItem* submit = shown("chpw-submit");
+        ASSERT_NE(submit, nullptr);
+        submit->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&view->view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return errorUnder(QString::fromLatin1(c.field)) == c.error; }, 10000))
+            << errorUnder(QString::fromLatin1(c.field)).toStdString();
+        QQuickItem* input = shown(QString::fromLatin1(c.field))->property("input").value<QQuickItem*>();
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return input->hasActiveFocus(); }))
+            << "focus on " << (view->view().activeFocusItem() ? view->view().activeFocusItem()->objectName().toStdString() : "nothing");
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Description), c.error);
+        bool alerted = false;
+        for (QAccessibleInterface* alert : kxtest::readableWithRole(
+                 QAccessible::queryAccessibleInterface(&view->view()), QAccessible::AlertMessage))
+            alerted = alerted || alert->text(QAccessible::Name) == c.error;
+        EXPECT_TRUE(alerted);
     }
 }
 

@@ -243,7 +243,8 @@ TEST_F(SettingsViewTest, EachRowIsOneControlThatTellsItsStateOrValue) {
     ASSERT_NE(seek, nullptr);
     EXPECT_EQ(seek->role(), QAccessible::Button);
     EXPECT_EQ(seek->text(QAccessible::Name), QStringLiteral("Bước tua"));
-    EXPECT_EQ(seek->text(QAccessible::Description), QStringLiteral("10 giây"));
+    // Its value, then the small print under its label.
+    EXPECT_EQ(seek->text(QAccessible::Description), QStringLiteral("10 giây, Phím J L khi xem phim"));
     EXPECT_EQ(kxtest::actionsOf(seek).value(0), QAccessibleActionInterface::pressAction());
 
     for (const char* key : {"settings-row-autoplay", "settings-row-subtitles"}) {

@@ -123,8 +123,18 @@ TEST_F(TextFieldAccessible, HiddenPasswordReadsAsItsMaskUntilShown) {
         EXPECT_EQ(end, p.end) << p.ask;
     }
 
-    press(childNamed(field, QStringLiteral("Hiện mật khẩu, Mật khẩu")));
+    // The show/hide button is a toggle button, checked while the text shows.
+    QAccessibleInterface* toggle = childNamed(field, QStringLiteral("Hiện mật khẩu, Mật khẩu"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->role(), QAccessible::Button);
+    EXPECT_TRUE(toggle->state().checkable);
+    EXPECT_FALSE(toggle->state().checked);
+    press(toggle);
     ASSERT_EQ(input("field-password")->property("echoMode").toInt(), 0) << "the toggle did not show the text";
+    QAccessibleInterface* shown = childNamed(field, QStringLiteral("Ẩn mật khẩu, Mật khẩu"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->state().checkable);
+    EXPECT_TRUE(shown->state().checked);
     EXPECT_FALSE(field->state().passwordEdit);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Mật khẩu"));
     EXPECT_EQ(readText(field), QStringLiteral("matkhau123"));
@@ -132,6 +142,7 @@ TEST_F(TextFieldAccessible, HiddenPasswordReadsAsItsMaskUntilShown) {
 
     press(childNamed(field, QStringLiteral("Ẩn mật khẩu, Mật khẩu")));
     EXPECT_TRUE(field->state().passwordEdit);
+    EXPECT_FALSE(childNamed(field, QStringLiteral("Hiện mật khẩu, Mật khẩu"))->state().checked);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Mật khẩu"));
     EXPECT_EQ(readText(field), bullets10);
     EXPECT_EQ(field->text(QAccessible::Value), bullets10);
@@ -170,7 +181,9 @@ TEST_F(TextFieldAccessible, ItsButtonsAreItsChildrenAndItSitsInTheWindowsTree) {
 
     input("field-search")->setProperty("text", QStringLiteral("na"));
     QAccessibleInterface* search = accessibleOf("field-search");
-    EXPECT_NE(childNamed(search, QStringLiteral("Xóa chữ, Tìm kiếm")), nullptr) << "the clear button is not the field's child";
+    QAccessibleInterface* clear = childNamed(search, QStringLiteral("Xóa chữ, Tìm kiếm"));
+    ASSERT_NE(clear, nullptr) << "the clear button is not the field's child";
+    EXPECT_FALSE(clear->state().checkable) << "the clear button is no toggle";
 }
 
 }  // namespace

@@ -89,6 +89,74 @@ TEST_F(BuyVipPageTest, PhoneSelectionSurvivesReloadsWhileOfferedAndSpeaksEachTil
     EXPECT_EQ(selection(), QList<int>({6}));
 }
 
+// The plan tiles are one radio group: Tab stops on the selected plan only, and leaves
+// the group from there; the arrows move to the next or previous plan, round at the
+// ends, and pick it, the focus following.
+TEST_F(BuyVipPageTest, ThePlansAreOneTabStopAndTheArrowsMoveAndPick) {
+    struct Layout {
+        const char* name;
+        kx::DeviceKind kind;
+        QSize size;
+    };
+    const Layout layouts[] = {{"phone", kx::DeviceKind::phone, QSize(390, 844)},
+                              {"desktop", kx::DeviceKind::desktop, QSize(1280, 800)}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        fixture.reset();
+        scope.reset();
+        open("/mua-vip", layout.kind, layout.size);
+        ASSERT_TRUE(kxtest::activate(fixture->view()));
+        fixture->settle();
+        QList<int> order;
+        for (const QVariant& row : buyState()->plans())
+            order << row.value<kx::BuyVipPlanRow>().months;
+        ASSERT_GE(order.size(), 3);
+        const auto tile = [&](int months) { return waitShown(QStringLiteral("vip-plan-%1").arg(months)); };
+        const auto tabStops = [&] {
+            QList<int> stops;
+            for (int months : order) {
+                if (QQuickItem* item = tile(months); item && item->activeFocusOnTab())
+                    stops << months;
+            }
+            return stops;
+        };
+        const auto focusedName = [&] {
+            QQuickItem* item = fixture->view().activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            kxtest::pressKey(&fixture->view(), key, modifiers);
+            fixture->settle();
+        };
+        const qsizetype start = order.indexOf(selection().value(0));
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(tabStops(), QList<int>({order[start]}));
+        tile(order[start])->forceActiveFocus(Qt::TabFocusReason);
+
+        const qsizetype n = order.size();
+        const std::pair<int, qsizetype> steps[] = {
+            {Qt::Key_Down, (start + 1) % n}, {Qt::Key_Up, start}, {Qt::Key_Up, (start + n - 1) % n},
+            {Qt::Key_Left, (start + n - 2) % n}, {Qt::Key_Right, (start + n - 1) % n}};
+        for (const auto& [key, at] : steps) {
+            press(key);
+            const int months = order[at];
+            EXPECT_EQ(selection(), QList<int>({months})) << "key " << key;
+            EXPECT_EQ(focusedName(), QStringLiteral("vip-plan-%1").arg(months));
+            EXPECT_EQ(tabStops(), QList<int>({months}));
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tile(months));
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->role(), QAccessible::RadioButton);
+            EXPECT_TRUE(node->state().checked);
+        }
+        // Tab leaves the group from the selected plan; Shift+Tab comes back to it.
+        const QString chosen = focusedName();
+        press(Qt::Key_Tab);
+        EXPECT_FALSE(focusedName().startsWith("vip-plan-")) << focusedName().toStdString();
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focusedName(), chosen);
+    }
+}
+
 TEST_F(BuyVipPageTest, PhoneDoubleTapMakesOneOrderPaidClosesBothPagesUnpaidReloads) {
     open("/mua-vip");
     QQuickItem* pay = waitShown("buy-vip-pay");

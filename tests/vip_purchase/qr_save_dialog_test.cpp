@@ -236,6 +236,20 @@ TEST(AppSaveDialogView, VietnameseWithinAPhoneWindowFromPicturesAndAnswersTheNam
         << "the folder's subfolders are listed";
     fixture.grab(QStringLiteral("app-save-dialog-390x844.png"));
 
+    // Tab walks the dialog as it stands on screen: the name, the way up, the folders,
+    // then its two buttons, and round to the name.
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int step = 0; step < 5; ++step) {
+        kxtest::pressKey(&fixture.view(), Qt::Key_Tab);
+        fixture.settle();
+        QQuickItem* focused = fixture.view().activeFocusItem();
+        walked << (focused == input ? QStringLiteral("name") : focused ? focused->objectName() : QStringLiteral("-"));
+    }
+    EXPECT_EQ(walked, QStringList({"kx-save-dialog-up", "kx-save-dialog-folder", "kx-save-dialog-cancel",
+                                   "kx-save-dialog-accept", "name"}));
+
     input->setProperty("text", QStringLiteral("mã của tôi"));
     kxtest::clickItem(&fixture.view(), accept);
     ASSERT_TRUE(kxtest::runUntil([&] { return chosen->has_value(); }));

@@ -135,6 +135,7 @@ Item {
                         spoken: root.row.likeSpoken
                         Accessible.checkable: true
                         Accessible.checked: root.row.liked
+                        Accessible.description: root.row.likeCountSpoken
                         onActivate: root.comments.like(root.row.id)
                     }
                     CommentAction {

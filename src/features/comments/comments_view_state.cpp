@@ -47,6 +47,9 @@ QVariantMap commentRow(const CommentItem& item, const std::optional<QString>& us
                     {QStringLiteral("liked"), item.likedByMe},
                     {QStringLiteral("likeSpoken"),
                      item.likedByMe ? QStringLiteral("Bỏ thích bình luận") : QStringLiteral("Thích bình luận")},
+                    // The count the like shows, read after its name.
+                    {QStringLiteral("likeCountSpoken"),
+                     QString::number(std::max<qint64>(0, item.likeCount.value_or(0))) + QStringLiteral(" lượt thích")},
                     {QStringLiteral("highlighted"), state.highlightId && *state.highlightId == item.id},
                     {QStringLiteral("repliesLink"), QString()}};
     if (parentId.isEmpty()) {

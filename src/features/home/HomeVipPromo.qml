@@ -16,6 +16,8 @@ KxTvFocusable {
     implicitHeight: card.implicitHeight
     enabled: open
     semanticsLabel: "Lên VIP để xem và tải phim 4K"
+    // The price line (or the notice) under the title, read after the name.
+    Accessible.description: home.vipPromoSubtitle
     ringRadius: 16
     onActivate: home.push("/mua-vip")
 

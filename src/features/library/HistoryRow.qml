@@ -18,6 +18,8 @@ KxTvFocusable {
     ringRadius: 12
     ringWidth: 2
     semanticsLabel: row ? row.openLabel : ""
+    // The time left (or "Đã xem hết") and when and where it was watched, as drawn.
+    Accessible.description: row ? row.description : ""
     onActivate: root.open()
 
     Rectangle {

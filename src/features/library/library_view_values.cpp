@@ -33,6 +33,9 @@ LibraryHistoryRow LibraryHistoryRow::of(const HistoryItem& item, const QDateTime
     row.thumb = item.episode.thumb.isEmpty() ? item.movie.poster : item.episode.thumb;
     row.progress = historyProgress(item);
     row.openLabel = QStringLiteral("Xem tiếp ") + row.title;
+    QStringList shown{row.meta, row.infoLine};
+    shown.removeAll(QString());
+    row.description = shown.join(QStringLiteral(", "));
     row.removeLabel = QStringLiteral("Xóa ") + item.movie.title + QStringLiteral(" khỏi lịch sử");
     return row;
 }

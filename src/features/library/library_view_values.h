@@ -48,6 +48,7 @@ class LibraryHistoryRow {
     Q_PROPERTY(QString thumb MEMBER thumb)
     Q_PROPERTY(double progress MEMBER progress)
     Q_PROPERTY(QString openLabel MEMBER openLabel)
+    Q_PROPERTY(QString description MEMBER description)
     Q_PROPERTY(QString removeLabel MEMBER removeLabel)
 
 public:
@@ -58,6 +59,7 @@ public:
     QString thumb;     // the episode's picture, else the poster
     double progress = 0;
     QString openLabel;    // "Xem tiếp <title>"
+    QString description;  // what the row shows besides its title, read after its name
     QString removeLabel;  // "Xóa <movie title> khỏi lịch sử"
 
     static LibraryHistoryRow of(const HistoryItem& item, const QDateTime& now);

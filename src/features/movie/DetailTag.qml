@@ -2,7 +2,7 @@ import QtQuick
 import Korvanta
 
 // One tag of the title: gold with a dark heavy label when highlighted, else dark with a
-// light label; the large kind (desktop) is a size bigger.
+// light label; the large kind (desktop) is a size bigger. A reader reads it as a text.
 Rectangle {
     id: root
 
@@ -16,6 +16,10 @@ Rectangle {
     radius: 6
     color: highlighted ? Theme.gold : Theme.surfaceHigh
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
+    Accessible.ignored: label === ""
+
     Text {
         id: text
         anchors.centerIn: parent
@@ -26,5 +30,6 @@ Rectangle {
         font.weight: root.highlighted ? 800 : 600
         maximumLineCount: 1
         textFormat: Text.PlainText
+        Accessible.ignored: true
     }
 }

@@ -169,6 +169,7 @@ Item {
                     icon: KxIcons.heart
                     color: root.page.favorite ? Theme.gold : Theme.cream
                     label: root.page.favoriteSemantics
+                    checked: root.page.favorite
                     enabled: !root.page.favoriteBusy
                     opacity: root.page.favoriteBusy ? 0.5 : 1
                     onPressed: root.actions.toggleFavorite()

@@ -20,13 +20,33 @@ Item {
         centre.requestPermission()
     }
 
+    // Mark-all turns off while it runs and stays off once all is read: the focus it held
+    // goes on to the first notification in view, which then reads as read, and the
+    // outcome is told.
+    function markAllRead(hadFocus) {
+        if (hadFocus) {
+            for (let i = 0; i < scroll.count; ++i) {
+                const tile = scroll.itemAtIndex(i)
+                if (tile && tile.visible && tile.y + tile.height > scroll.contentY) {
+                    tile.forceActiveFocus(Qt.TabFocusReason)
+                    break
+                }
+            }
+        }
+        root.centre.markAllRead()
+    }
+
     component MarkAllButton: KxTextButton {
         required property NotificationsScreenState centreState
         objectName: "notifications-mark-all"
         label: "Đánh dấu đã đọc"
         height: 36
         enabled: centreState.markAllEnabled
-        onPressed: centreState.markAllRead()
+    }
+
+    KxAnnouncement {
+        objectName: "notifications-mark-all-told"
+        text: root.centre.markAllTold
     }
 
     KxTopBar {
@@ -38,6 +58,7 @@ Item {
         onBack: root.centre.back()
         MarkAllButton {
             centreState: root.centre
+            onPressed: root.markAllRead(activeFocus)
         }
     }
 
@@ -84,6 +105,7 @@ Item {
                 centreState: root.centre
                 anchors.verticalCenter: parent.verticalCenter
                 x: parent.width - width
+                onPressed: root.markAllRead(activeFocus)
             }
         }
 

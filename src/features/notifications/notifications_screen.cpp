@@ -24,6 +24,7 @@ using centre::NotificationsStatus;
 namespace {
 
 const QString markAllFailedText = QStringLiteral("Không đánh dấu được. Thử lại sau.");
+const QString markAllDoneText = QStringLiteral("Đã đánh dấu tất cả thông báo là đã đọc");
 
 }  // namespace
 
@@ -35,6 +36,7 @@ struct NotificationsScreenState::Held {
     NotificationListModel model;
     bool refreshing = false;
     bool emptyFocusTaken = false;
+    QString markAllTold;
 };
 
 NotificationsScreenState::NotificationsScreenState(QObject* parent)
@@ -88,9 +90,18 @@ void NotificationsScreenState::markAllRead() {
     if (!m_held->container || !markAllEnabled())
         return;
     QPointer<QQuickItem> shown = view();
+    QPointer<NotificationsScreenState> self(this);
+    if (!m_held->markAllTold.isEmpty()) {
+        m_held->markAllTold.clear();
+        emit changed();
+    }
     spawn(
         m_held->container->notifier(centre::notificationsControllerProvider).markAllRead(),
-        [shown](bool done) {
+        [shown, self](bool done) {
+            if (done && self) {
+                self->m_held->markAllTold = markAllDoneText;
+                emit self->changed();
+            }
             if (done || !shown)
                 return;
             if (SnackBarMessenger* snacks = SnackBarMessenger::of(shown))
@@ -180,6 +191,10 @@ int NotificationsScreenState::unread() const {
 bool NotificationsScreenState::markAllEnabled() const {
     const NotificationsState& state = m_held->state;
     return state.status == NotificationsStatus::ready && state.unread > 0 && !state.markingAll;
+}
+
+QString NotificationsScreenState::markAllTold() const {
+    return m_held->markAllTold;
 }
 
 bool NotificationsScreenState::loadingMore() const {

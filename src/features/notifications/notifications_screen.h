@@ -28,6 +28,8 @@ class NotificationsScreenState : public ScreenViewState {
     Q_PROPERTY(int unread READ unread NOTIFY changed)
     // Ready, something unread and no mark-all running.
     Q_PROPERTY(bool markAllEnabled READ markAllEnabled NOTIFY changed)
+    // What a reader is told once mark-all went through; empty before and while it runs.
+    Q_PROPERTY(QString markAllTold READ markAllTold NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     // A pull-to-refresh runs.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -53,7 +55,8 @@ public:
     Q_INVOKABLE void scrolled(qreal offset, qreal maxExtent, qreal distance = loadMoreDistance);
     // Marks the row's notification read and opens its page over the centre, if it has one.
     Q_INVOKABLE void openItem(int row);
-    // A failure shows "Không đánh dấu được. Thử lại sau." for four seconds.
+    // A failure shows "Không đánh dấu được. Thử lại sau." for four seconds; success is
+    // told (`markAllTold`).
     Q_INVOKABLE void markAllRead();
     Q_INVOKABLE void refresh();
     // Pops when there is a page to pop, else the home page.
@@ -74,6 +77,7 @@ public:
     NotificationListModel* items() const;
     int unread() const;
     bool markAllEnabled() const;
+    QString markAllTold() const;
     bool loadingMore() const;
     bool refreshing() const;
     QString errorTitle() const;

@@ -15,6 +15,8 @@ KxTvFocusable {
     ringWidth: 3
     ringGap: 2
     semanticsLabel: story.label
+    // The meta line drawn under the title.
+    Accessible.description: story.meta
     onActivate: root.open()
 
     Rectangle {

@@ -32,6 +32,8 @@ Column {
             enabled: root.tappable[index] === true
             ringRadius: 14
             semanticsLabel: modelData.title
+            // The time left (or "Đã xem hết") drawn under the title.
+            Accessible.description: modelData.meta
             onActivate: root.desktopState.openRow(index)
 
             Rectangle {

@@ -19,6 +19,11 @@ AccountCard {
             next.text = ""
             confirm.text = ""
         }
+        // The field at fault takes the focus; its error is its description and an alert.
+        onFaultAt: (key) => {
+            const field = key === "current" ? current : key === "next" ? next : confirm
+            field.field.input.forceActiveFocus(Qt.OtherFocusReason)
+        }
     }
 
     function submit() {

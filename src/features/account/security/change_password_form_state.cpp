@@ -34,6 +34,16 @@ void ChangePasswordFormState::setErrors(FormErrors errors) {
         emit errorsChanged();
 }
 
+void ChangePasswordFormState::failWith(FormErrors errors) {
+    setErrors(std::move(errors));
+    for (const QString key : {QStringLiteral("current"), QStringLiteral("next"), QStringLiteral("confirm")}) {
+        if (m_errors.fields.contains(key)) {
+            emit faultAt(key);
+            return;
+        }
+    }
+}
+
 void ChangePasswordFormState::setSuccess(std::optional<QString> text) {
     if (assignChanged(m_success, text))
         emit successChanged();
@@ -44,8 +54,8 @@ void ChangePasswordFormState::submit(const QString& current, const QString& next
         return;
     FormErrors checked = validateChangePassword(m_withConfirm ? std::optional(repeated) : std::nullopt, current, next);
     if (!checked.isEmpty()) {
-        setErrors(std::move(checked));
         setSuccess(std::nullopt);
+        failWith(std::move(checked));
         return;
     }
     setBusy(true);
@@ -81,10 +91,12 @@ QCoro::Task<> ChangePasswordFormState::runChange(QPointer<ChangePasswordFormStat
             current->invalidate(devices::accountDevicesProvider);
         }
         self->setSuccess(passwordChangedMessage(result->otherDevicesSignedOut));
+        self->setBusy(false);
     } else {
-        self->setErrors(changePasswordErrors(failure));
+        // The fields take input again before the one at fault takes the focus.
+        self->setBusy(false);
+        self->failWith(changePasswordErrors(failure));
     }
-    self->setBusy(false);
 }
 
 void ChangePasswordFormState::fieldEdited(const QString& key) {

@@ -62,6 +62,9 @@ signals:
     void successChanged();
     // The change went through: the view empties its three fields.
     void fieldsCleared();
+    // A check or the service found a field at fault ("current", "next" or "confirm", the
+    // first in the form's order): the view moves the focus to it, where its error is read.
+    void faultAt(const QString& key);
 
 private:
     static QCoro::Task<> runChange(QPointer<ChangePasswordFormState> self, ProviderContainer* container,
@@ -69,6 +72,8 @@ private:
     ProviderContainer* container() const;
     void setBusy(bool busy);
     void setErrors(FormErrors errors);
+    // The errors, then the focus to the first field at fault, if any.
+    void failWith(FormErrors errors);
     void setSuccess(std::optional<QString> text);
 
     bool m_withConfirm = false;

@@ -30,11 +30,15 @@ KxTvFocusable {
     ringRadius: 0
     semanticsLabel: label
     // One control per row: a toggle row is its switch (the switch itself stays off the
-    // tree) and tells its hint, a value row a button that tells its value.
-    Accessible.role: toggle ? Accessible.CheckBox : Accessible.Button
+    // tree) and tells its hint, a value row a button that tells its value, then its hint.
+    // A value row without an action (the app's version) is no control: a text that reads
+    // its label and value.
+    readonly property bool inert: !toggle && !tappable
+    Accessible.role: toggle ? Accessible.CheckBox : inert ? Accessible.StaticText : Accessible.Button
+    Accessible.name: inert && value !== "" ? label + ": " + value : label
     Accessible.checkable: toggle
     Accessible.checked: toggle && checked
-    Accessible.description: toggle ? hint : value
+    Accessible.description: toggle ? hint : [inert ? "" : value, hint].filter(t => t !== "").join(", ")
     onActivate: toggle ? root.toggled(!root.checked) : root.tapped()
 
     Rectangle {
@@ -56,6 +60,8 @@ KxTvFocusable {
             spacing: 2
             KxText {
                 objectName: "settings-row-label"
+                // An inert row reads them itself.
+                labelFor: root.inert ? root : null
                 width: parent.width
                 text: root.label
                 style: KxTextStyles.body
@@ -65,6 +71,8 @@ KxTvFocusable {
             }
             KxText {
                 objectName: "settings-row-hint"
+                // An inert row reads them itself.
+                labelFor: root.inert ? root : null
                 visible: root.hint !== ""
                 width: parent.width
                 text: root.hint
@@ -92,6 +100,8 @@ KxTvFocusable {
             KxText {
                 id: valueText
                 objectName: "settings-row-value"
+                // An inert row reads them itself.
+                labelFor: root.inert ? root : null
                 visible: !root.toggle
                 text: root.trailing
                 style: KxTextStyles.body

@@ -116,17 +116,26 @@ Item {
                     text: "Chọn gói"
                     style: KxTextStyles.sectionTitle
                 }
-                Column {
+                // One Tab stop, the selected plan; the arrows move and pick.
+                KxRadioGroup {
+                    objectName: "buy-vip-plans"
                     visible: root.bodyView === "data"
                     width: parent.width
-                    spacing: 10
-                    Repeater {
-                        model: root.buy.plans
-                        VipPlanChoice {
-                            required property var modelData
-                            width: parent.width
-                            plan: modelData
-                            onPicked: root.buy.pick(modelData.months)
+                    height: phonePlans.implicitHeight
+                    Column {
+                        id: phonePlans
+                        width: parent.width
+                        spacing: 10
+                        // By count, so that a pick updates the tiles in place and the
+                        // focused one stays.
+                        Repeater {
+                            model: root.buy.plans.length
+                            VipPlanChoice {
+                                required property int index
+                                width: phonePlans.width
+                                plan: root.buy.plans[index]
+                                onPicked: root.buy.pick(plan.months)
+                            }
                         }
                     }
                 }
@@ -238,14 +247,24 @@ Item {
                         detail: root.buy.statusDetail
                         highlight: root.buy.statusHighlight
                     }
-                    Repeater {
-                        model: root.buy.plans
-                        VipPlanChoice {
-                            required property var modelData
-                            width: plansColumn.width
-                            desktop: true
-                            plan: modelData
-                            onPicked: root.buy.pick(modelData.months)
+                    KxRadioGroup {
+                        objectName: "buy-vip-plans"
+                        width: plansColumn.width
+                        height: desktopPlans.implicitHeight
+                        Column {
+                            id: desktopPlans
+                            width: parent.width
+                            spacing: 12
+                            Repeater {
+                                model: root.buy.plans.length
+                                VipPlanChoice {
+                                    required property int index
+                                    width: desktopPlans.width
+                                    desktop: true
+                                    plan: root.buy.plans[index]
+                                    onPicked: root.buy.pick(plan.months)
+                                }
+                            }
                         }
                     }
                     BuyVipPerks {

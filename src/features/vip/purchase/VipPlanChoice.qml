@@ -1,7 +1,9 @@
 import QtQuick
 import Korvanta
 
-// One plan tile, one choice of a group: Enter, Space, Select or A (and a click) pick it.
+// One plan tile, one choice of a group (a KxRadioGroup around the tiles): Enter, Space,
+// Select or A (and a click) pick it; the arrows go to the group, which moves and picks;
+// only the selected tile is a Tab stop.
 // Phone tiles carry a radio mark and the per-month price; desktop tiles the hint and a
 // gold tint when selected. The border is gold when selected, lighter while hovered.
 KxTvFocusable {
@@ -19,6 +21,8 @@ KxTvFocusable {
     actionSignal: "picked"
     onActivate: picked()
     enabled: true
+    tabStop: selected
+    arrowNavigation: false
     ringRadius: 14
     ringWidth: 3
     ringGap: 2
