@@ -17,6 +17,7 @@
 #include "data/db/app_database.h"
 #include "data/db/kv_keys.h"
 #include "features/account/download_location_label.h"
+#include "services/session/session_check_gate.h"
 #include "services/session/session_controller.h"
 #include "features/downloads/download_services.h"
 #include "features/downloads/win_download_folder.h"
@@ -50,7 +51,7 @@ AppConfig configWith(std::optional<PusherConfig> pusher, bool realtime) {
     return config;
 }
 
-TEST(StartupOverrides, FourteenBindingsInOrder) {
+TEST(StartupOverrides, FifteenBindingsInOrder) {
     QTemporaryDir tmp;
     const std::vector<Override> overrides = startupOverrides(sampleServices(tmp.path()), macFolderHints());
     QStringList names;
@@ -60,7 +61,19 @@ TEST(StartupOverrides, FourteenBindingsInOrder) {
                                   "isTabletProvider", "rootNavigatorGetterProvider", "platformNetProbeProvider",
                                   "freeSpaceProvider", "downloadLocationLabelProvider", "windowsDiskSpaceProvider",
                                   "folderHintsProvider", "folderAccessKeeperProvider", "appInstallerProvider",
-                                  "pusherSettingsProvider", "realtimeUserIdProvider"}));
+                                  "pusherSettingsProvider", "sessionCheckGateProvider", "realtimeUserIdProvider"}));
+}
+
+// A stored session is checked only once the configuration has loaded or failed to (here
+// it fails: a test build has no address to try).
+TEST(StartupOverrides, TheSessionCheckGateOpensOnceTheConfigurationSettles) {
+    QTemporaryDir tmp;
+    ProviderContainer container(startupOverrides(sampleServices(tmp.path()), macFolderHints()));
+    const std::shared_ptr<Completion> gate = container.read(sessionCheckGateProvider);
+    ASSERT_TRUE(container.read(appConfigProvider).isLoading());
+    EXPECT_FALSE(gate->isCompleted());
+    ASSERT_TRUE(kxtest::runUntil([&] { return !container.read(appConfigProvider).isLoading(); }));
+    EXPECT_TRUE(kxtest::runUntil([&] { return gate->isCompleted(); }));
 }
 
 TEST(StartupOverrides, BindTheServicesMadeAtStartUp) {
