@@ -174,3 +174,62 @@ TEST_F(StoryDetailTest, Screens) {
 }
 
 }  // namespace
+
+#include "input_events.h"
+#include "reader_tree.h"
+
+namespace {
+
+// A screen reader on the page, phone and desktop: the story's title is read once (the
+// top bar's heading; the big title under it is only drawn), and the part button tells
+// the part it shows ("Quyển 1") beside what it does.
+TEST_F(StoryDetailTest, TheTitleIsReadOnceAndThePartButtonTellsItsPart) {
+    kx::applyAppFont();
+    struct Case {
+        QSize size;
+        const char* slug;
+        const char* part;       // on the first page
+        qint64 laterFrom;       // a later page
+        const char* laterPart;  // on it; empty: an untitled part
+    };
+    const Case cases[] = {
+        {{480, 844}, "dai-1203", "Quyển 1", 451, "Quyển 2"},
+        {{1280, 800}, "dai-1203", "Quyển 1", 451, "Quyển 2"},
+        {{1280, 800}, "demo120", "Phần một", 51, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug + std::string(" at ") + std::to_string(c.size.width()));
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db)});
+        kxtest::QmlViewFixture fixture(c.size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", c.slug}}))
+            << fixture.errors().toStdString();
+        QAccessible::setActive(true);
+        auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+        fixture.settle();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        const QString title = shown->facts().value("title").toString();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_EQ(shown->title(), title);
+        const QList<QAccessibleInterface*> named = kxtest::readableNamed(window, title);
+        ASSERT_EQ(named.size(), 1) << kxtest::readableNames(window).join(" | ").toStdString();
+        EXPECT_EQ(named[0]->role(), QAccessible::Heading);
+        ASSERT_NE(fixture.find("story-detail-title"), nullptr);
+        EXPECT_TRUE(fixture.find("story-detail-title")->isVisible());
+
+        const QList<QAccessibleInterface*> part = kxtest::readableNamed(window, "Chọn quyển hoặc phần để chuyển nhanh");
+        ASSERT_EQ(part.size(), 1);
+        EXPECT_EQ(part[0]->role(), QAccessible::Button);
+        EXPECT_EQ(part[0]->text(QAccessible::Description), QString::fromUtf8(c.part));
+        EXPECT_EQ(shown->partButtonLabel(), QString::fromUtf8(c.part) + " ▾");
+        shown->goFrom(c.laterFrom);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPartTitle() == c.laterPart; }));
+        fixture.settle();
+        EXPECT_EQ(part[0]->text(QAccessible::Description), QString::fromUtf8(c.laterPart));
+    }
+}
+
+}  // namespace

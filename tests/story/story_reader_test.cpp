@@ -21,6 +21,7 @@
 #include "../network/network_fixture.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -420,6 +421,80 @@ TEST_F(StoryReaderTest, FontSheetFocusesItsFirstControlAndChecksTheCurrentChoice
     ASSERT_TRUE(kxtest::runUntil([&] { return !sheetShown(); }));
     ASSERT_TRUE(kxtest::runUntil([&] { return focused() == opener; }))
         << (focused() ? focused()->objectName().toStdString() : "none");
+}
+
+// A keyboard and screen reader user moving on with "Chương sau" (Return) and back with
+// "Chương trước": the new chapter is told once its text shows, in the words of the page's
+// one heading (the top bar's; the heading over the text is only drawn), the button keeps
+// the focus, and a moment later the heading alone reads the chapter. Back on the first
+// chapter "Chương trước" has none to go to: the focus goes onto "Danh sách chương". The
+// first chapter shown is not told: the page opening says it.
+TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
+    kx::applyAppFont();
+    for (const QSize size : {QSize(480, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        kxtest::DeviceScope scope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db),
+                                                            kx::apiBaseResolverProvider.overrideWithValue(
+                                                                kx::ApiBaseResolver([this] { return base; })),
+                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}))
+            << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        QAccessible::setActive(true);
+        auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "text"; }));
+        fixture.settle();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        const auto named = [&](const QString& name) {
+            QList<int> roles;
+            for (QAccessibleInterface* node : kxtest::readableNamed(window, name))
+                roles << node->role();
+            return roles;
+        };
+        const QString first = reader->title();
+        EXPECT_EQ(named(first), QList<int>{QAccessible::Heading});
+        EXPECT_EQ(reader->chapterTold(), "");
+        const auto focused = [&] { return fixture.view().activeFocusItem(); };
+        const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("none"); };
+
+        struct Press {
+            const char* button;
+            const char* focusAfter;
+            const char* spoken;
+        };
+        for (const Press& press : {Press{"story-next", "story-next", "Chương sau"},
+                                   Press{"story-next", "story-next", "Chương sau"},
+                                   Press{"story-prev", "story-prev", "Chương trước"},
+                                   Press{"story-prev", "story-chapters", "Danh sách chương"}}) {
+            SCOPED_TRACE(std::string(press.button) + " from " + std::to_string(reader->n()));
+            const int from = reader->n();
+            QQuickItem* item = fixture.find(press.button);
+            QQuickItem* after = fixture.find(press.focusAfter);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(after, nullptr);
+            item->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+            ASSERT_TRUE(kxtest::runUntil([&] { return reader->n() != from && reader->bodyView() == "text"; }));
+            fixture.settle();
+            const QString title = reader->title();
+            EXPECT_EQ(reader->chapterTold(), title);
+            QQuickItem* told = kxtest::visibleInWindow(fixture.view(), "story-reader-told");
+            ASSERT_NE(told, nullptr);
+            QList<int> roles = named(title);
+            std::sort(roles.begin(), roles.end());
+            EXPECT_EQ(roles, (QList<int>{QAccessible::AlertMessage, QAccessible::Heading}));
+            ASSERT_TRUE(kxtest::runUntil([&] { return focused() == after; })) << focusName();
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(after)->text(QAccessible::Name), QString::fromUtf8(press.spoken));
+            ASSERT_TRUE(kxtest::runUntil([&] { return reader->chapterTold().isEmpty(); }, kx::StoryReaderState::toldMs * 3));
+            fixture.settle();
+            EXPECT_EQ(named(title), QList<int>{QAccessible::Heading});
+            EXPECT_EQ(focused(), after) << focusName();
+        }
+    }
 }
 
 // The page's bar works on the reader's controller, which the reader makes only after a

@@ -97,13 +97,16 @@ Rectangle {
                 width: list.width - 2 * page.side
                 topPadding: 12
                 spacing: 10
+                // The top bar's heading reads the same title: a reader hears it once, there.
                 KxText {
+                    objectName: "story-detail-title"
                     width: parent.width
                     text: detail.facts.title || ""
                     style: StoryText.style(24, Theme.cream, 1.25, Font.ExtraBold)
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
+                    Accessible.ignored: true
                 }
                 StoryTap {
                     objectName: "story-author-link"
@@ -223,6 +226,8 @@ Rectangle {
                     visible: !!detail.facts.partsShown
                     label: detail.partButtonLabel
                     semanticsLabel: "Chọn quyển hoặc phần để chuyển nhanh"
+                    // The part it shows ("Quyển 1"), which its spoken label leaves out.
+                    Accessible.description: detail.currentPartTitle
                     onPressed: detail.choosePart()
                 }
                 StoryPager { story: detail }

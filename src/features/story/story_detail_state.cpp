@@ -233,8 +233,16 @@ QString StoryDetailState::partButtonLabel() const {
     const auto s = story();
     if (!s)
         return {};
+    const QString title = currentPartTitle();
+    return (title.isEmpty() ? QStringLiteral("Chọn phần") : title) + QStringLiteral(" ▾");
+}
+
+QString StoryDetailState::currentPartTitle() const {
+    const auto s = story();
+    if (!s)
+        return {};
     const std::optional<StoryPart> part = partOfChapter(s->parts, pagePlace());
-    return (part && !part->title.isEmpty() ? part->title : QStringLiteral("Chọn phần")) + QStringLiteral(" ▾");
+    return part ? part->title : QString();
 }
 
 QVariant StoryDetailState::currentPartFrom() const {

@@ -51,6 +51,9 @@ class StoryDetailState : public ScreenViewState {
     Q_PROPERTY(QVariantList voiceChips READ voiceChips NOTIFY changed)
     Q_PROPERTY(QString jumpError READ jumpError NOTIFY changed)
     Q_PROPERTY(QString partButtonLabel READ partButtonLabel NOTIFY changed)
+    // The current part's title the part button shows, as its description for a screen
+    // reader (its spoken label says what it does); empty without a titled part.
+    Q_PROPERTY(QString currentPartTitle READ currentPartTitle NOTIFY changed)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
     Q_PROPERTY(QString pagerLabel READ pagerLabel NOTIFY changed)
@@ -100,6 +103,7 @@ public:
     QVariantList voiceChips() const;
     QString jumpError() const { return m_jumpError; }
     QString partButtonLabel() const;
+    QString currentPartTitle() const;
     // None while the chapter page is not to be asked yet.
     std::optional<qint64> pageStartInUse() const;
     int currentPage() const;
