@@ -232,4 +232,60 @@ TEST_F(StoryDetailTest, TheTitleIsReadOnceAndThePartButtonTellsItsPart) {
     }
 }
 
+// The part sheet and the page dialog as a keyboard and screen reader user meets them on
+// the phone: Return on the opener shows a dialog named by its title (the title itself not
+// read again), the focus on a named control of it, the part on show told selected, and
+// Escape gives the focus back to the opener.
+TEST_F(StoryDetailTest, ThePartSheetAndThePageDialogAreNamedDialogsThatGiveTheFocusBack) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db)});
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", "dai-1203"}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+    fixture.settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("none"); };
+
+    struct Dialog {
+        const char* opener;
+        const char* body;
+        const char* name;
+        const char* selected;  // the row told selected, if any
+    };
+    for (const Dialog& d : {Dialog{"story-part-button", "story-part-sheet-body", "Chọn quyển / phần", "story-part-q1"},
+                            Dialog{"story-page-label", "story-page-dialog-body", "Tới trang (1–25)", nullptr}}) {
+        SCOPED_TRACE(d.name);
+        QQuickItem* opener = fixture.find(d.opener);
+        ASSERT_NE(opener, nullptr);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), d.body) != nullptr; }));
+        fixture.settle();
+        QQuickItem* body = kxtest::visibleInWindow(fixture.view(), d.body);
+        QStringList dialogs;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::Dialog))
+            dialogs << node->text(QAccessible::Name);
+        EXPECT_EQ(dialogs, QStringList{QString::fromUtf8(d.name)});
+        EXPECT_EQ(kxtest::readableNamed(window, QString::fromUtf8(d.name)).size(), 1);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()); })) << focusName();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty()) << focusName();
+        if (d.selected) {
+            QQuickItem* row = kxtest::visibleInWindow(fixture.view(), d.selected);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->state().selected);
+        }
+        kxtest::pressKey(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), d.body) == nullptr; }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() == opener; })) << focusName();
+    }
+}
+
 }  // namespace
