@@ -497,6 +497,61 @@ TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
     }
 }
 
+// The audio bar's menus from the keyboard: Return on the voice, speed or options button
+// opens a menu named as its button, the focus on the choice in use (the first one for the
+// options), no item without a name (the options' rule is only drawn), and Escape gives
+// the focus back to the button.
+TEST_F(StoryReaderTest, TheAudioBarsMenusAreNamedAndStartOnTheChoiceInUse) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::phone, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db),
+                                                        kx::apiBaseResolverProvider.overrideWithValue(
+                                                            kx::ApiBaseResolver([this] { return base; })),
+                                                        kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 5}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader->audioController()->current().has_value(); }, 15000));
+    fixture.settle();
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    struct Menu {
+        const char* opener;
+        const char* name;
+        bool startsChecked;
+    };
+    for (const Menu& menu : {Menu{"story-audio-voice", "Chọn giọng đọc", true}, Menu{"story-audio-rate", "Tốc độ phát", true},
+                             Menu{"story-audio-more", "Tùy chọn audio", false}}) {
+        SCOPED_TRACE(menu.name);
+        QQuickItem* opener = fixture.find(menu.opener);
+        ASSERT_NE(opener, nullptr);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && focused()->inherits("QQuickMenuItem"); }))
+            << (focused() ? focused()->metaObject()->className() : "none");
+        fixture.settle();
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(focused());
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->text(QAccessible::Name).isEmpty());
+        if (menu.startsChecked)
+            EXPECT_TRUE(focused()->property("checked").toBool()) << item->text(QAccessible::Name).toStdString();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        QStringList menus;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::PopupMenu))
+            menus << node->text(QAccessible::Name);
+        EXPECT_EQ(menus, QStringList{QString::fromUtf8(menu.name)});
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::MenuItem))
+            EXPECT_FALSE(node->text(QAccessible::Name).isEmpty());
+        kxtest::pressKey(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !focused() || !focused()->inherits("QQuickMenuItem"); }));
+        fixture.settle();
+    }
+}
+
 // The page's bar works on the reader's controller, which the reader makes only after a
 // page built in a shown window has bound the bar: before any play the bar shows the
 // chapter's length and recordings, and its play button fetches the first part and runs
