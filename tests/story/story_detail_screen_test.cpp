@@ -270,11 +270,11 @@ TEST_F(StoryDetailTest, ThePartSheetAndThePageDialogAreNamedDialogsThatGiveTheFo
         ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), d.body) != nullptr; }));
         fixture.settle();
         QQuickItem* body = kxtest::visibleInWindow(fixture.view(), d.body);
-        QStringList dialogs;
-        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::Dialog))
-            dialogs << node->text(QAccessible::Name);
-        EXPECT_EQ(dialogs, QStringList{QString::fromUtf8(d.name)});
-        EXPECT_EQ(kxtest::readableNamed(window, QString::fromUtf8(d.name)).size(), 1);
+        const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(window, QAccessible::Dialog);
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0]->text(QAccessible::Name), QString::fromUtf8(d.name));
+        // Its drawn title is not read again inside it.
+        EXPECT_EQ(kxtest::readableNamed(dialogs[0], QString::fromUtf8(d.name)).size(), 1);
         ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()); })) << focusName();
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty()) << focusName();
         if (d.selected) {

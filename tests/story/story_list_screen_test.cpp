@@ -195,6 +195,43 @@ TEST_F(StoryListViewTest, ACardDescribesWhatItShowsUnderItsTitle) {
     EXPECT_TRUE(state->rows()[0].toMap()["details"].toString().startsWith("Truyện yêu thích, Nam Cao, "));
 }
 
+// The author filter from the keyboard: Return on the chip shows a dialog named by its
+// title (the title not read again), the focus on a named row of it, the author in use
+// ("Tất cả tác giả" without a filter) told selected; Escape gives the focus back.
+TEST_F(StoryListViewTest, TheAuthorSheetIsANamedDialogThatGivesTheFocusBack) {
+    show(QSize(480, 844));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    QAccessible::setActive(true);
+    auto* state = fixture->root()->property("listState").value<kx::StoryListState*>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->rows().size() == 20 && state->filterShown(); }));
+    fixture->settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    const auto focused = [&] { return fixture->view().activeFocusItem(); };
+    QQuickItem* chip = fixture->find("story-author-filter");
+    ASSERT_NE(chip, nullptr);
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body") != nullptr; }));
+    fixture->settle();
+    QQuickItem* body = kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body");
+    const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(window, QAccessible::Dialog);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->text(QAccessible::Name), "Lọc theo tác giả");
+    // Its drawn title is not read again inside it.
+    EXPECT_EQ(kxtest::readableNamed(dialogs[0], "Lọc theo tác giả").size(), 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()); }));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty());
+    QQuickItem* all = kxtest::visibleInWindow(fixture->view(), "story-author-all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(all)->state().selected);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body") == nullptr; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() == chip; }))
+        << (focused() ? focused()->objectName().toStdString() : "none");
+}
+
 TEST_F(StoryListViewTest, Screens) {
     auto prefs = [&] { return scope->container().read(kx::storyPrefsProvider); };
     for (const auto& [size, name] : {std::pair{QSize(390, 844), "story_list_phone.png"},
