@@ -288,4 +288,46 @@ TEST_F(StoryDetailTest, ThePartSheetAndThePageDialogAreNamedDialogsThatGiveTheFo
     }
 }
 
+// Paging from the keyboard: the page moved to is told ("Trang 2 trên 25") while the focus
+// stays on the pager button pressed over the list; a moment later the alert is gone.
+TEST_F(StoryDetailTest, APageMovedToIsToldAndThePagerKeepsTheFocus) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db)});
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", "dai-1203"}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+    fixture.settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    EXPECT_EQ(shown->pageTold(), "");
+    // The pager over the list (the one under it hides while a page loads).
+    QQuickItem* next = nullptr;
+    kxtest::visibleInWindow(fixture.view(), [&](QQuickItem* item) {
+        if (item->objectName() == "story-page-next" && (!next || item->mapToScene({0, 0}).y() < next->mapToScene({0, 0}).y()))
+            next = item;
+        return false;
+    });
+    ASSERT_NE(next, nullptr);
+    next->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == 2; }));
+    fixture.settle();
+    const QList<QAccessibleInterface*> told = kxtest::readableNamed(window, "Trang 2 trên 25");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0]->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(focused(), next) << (focused() ? focused()->objectName().toStdString() + " " + focused()->metaObject()->className() + " " +
+                                                 kxtest::accessibleName(focused()).toStdString()
+                                           : "none");
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->pageTold().isEmpty(); }, kx::StoryDetailState::toldMs * 3));
+    fixture.settle();
+    EXPECT_TRUE(kxtest::readableNamed(window, "Trang 2 trên 25").isEmpty());
+}
+
 }  // namespace

@@ -26,6 +26,12 @@ Rectangle {
         readonly property real side: desktop ? 32 : 16
         Component.onCompleted: detail.open()
 
+        // The page of chapters moved to, told as the list changes.
+        KxAnnouncement {
+            objectName: "story-page-told"
+            text: detail.pageTold
+        }
+
         KxTopBar {
             id: topBar
             width: parent.width
@@ -73,9 +79,24 @@ Rectangle {
             onMovementStarted: keepTop = false
             onContentHeightChanged: if (keepTop) positionViewAtBeginning()
 
+            // The control that moved the page (a pager button, the part pick): the list
+            // gives the focus to its new first row as the page's chapters come, so it goes
+            // back to that control, shown again by then.
+            property Item pagedFrom: null
+            onCurrentItemChanged: if (pagedFrom) Qt.callLater(() => {
+                const from = list.pagedFrom
+                if (!from || detail.chaptersView !== "list")
+                    return
+                list.pagedFrom = null
+                if (from.visible && !from.activeFocus)
+                    from.forceActiveFocus(Qt.OtherFocusReason)
+            })
             Connections {
                 target: detail
-                function onHeadingRequested() { scrollLater.restart() }
+                function onHeadingRequested() {
+                    list.pagedFrom = list.Window.activeFocusItem
+                    scrollLater.restart()
+                }
             }
             // After the frame that shows the new page, bring the heading up over 200 ms.
             Timer {
