@@ -327,6 +327,32 @@ private:
     }
 };
 
+// A menu's own item, for a menu that has a title: Qt Quick 6.4 gives the menu's node no
+// name; it is named by its title (a reader hears what the menu is for as it opens).
+class MenuAccessible : public QuickItemAccessible {
+public:
+    explicit MenuAccessible(QQuickItem* popupItem) : QuickItemAccessible(popupItem) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const QString own = QuickItemAccessible::text(kind);
+        if (!own.isEmpty() || kind != QAccessible::Name)
+            return own;
+        const QObject* menu = popupOf(item());
+        return menu ? menu->property("title").toString() : own;
+    }
+
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString&) override {}
+
+protected:
+    QAccessible::Role fallbackRole() const override { return QAccessible::PopupMenu; }
+    bool focusableWhenEnabled() const override { return false; }
+};
+
+bool titledMenu(const QObject* popup) {
+    return popup->inherits("QQuickMenu") && !popup->property("title").toString().isEmpty();
+}
+
 // Whether a dialog drawn in the window's own tree holds the focus inside itself: a focus
 // keeper lies around it or makes its content.
 bool keepsFocusInside(const QQuickItem* dialog) {
@@ -423,6 +449,8 @@ QAccessibleInterface* controlAccessibleFactory(const QString&, QObject* object) 
     if (auto* item = qobject_cast<QQuickItem*>(object)) {
         if (const QObject* popup = popupOf(item); popup && readAsDialog(popup))
             return takesPartInTree(item) ? new PopupAccessible(item) : nullptr;
+        if (const QObject* popup = popupOf(item); popup && titledMenu(popup))
+            return takesPartInTree(item) ? new MenuAccessible(item) : nullptr;
     }
     if (auto* box = qobject_cast<QQuickItem*>(object); box && box->inherits("QQuickComboBox"))
         return takesPartInTree(box) ? new DropDownAccessible(box) : nullptr;

@@ -99,20 +99,41 @@ TEST_F(PlayerBlocksViewTest, TheCardsKeysAndButtonsDriveTheCountdown) {
     EXPECT_FALSE(card->isVisible());
 }
 
-// A reader hears the countdown once, as the card shows, not at each second's tick; the
-// line itself is plain text with no description.
+// A reader hears the countdown once, as the card shows, not at each second's tick: the
+// card's line is its one alert, named with the next episode and the first second and
+// never renamed while it counts; the seconds left are its description once they change.
+// No other node repeats the line.
 TEST_F(PlayerBlocksViewTest, TheUpNextCardIsToldOnceAsItShows) {
     QAccessible::setActive(true);
     QQuickItem* told = fixture.find(QStringLiteral("up-next-told"));
     ASSERT_TRUE(told);
     const QString first = UpNextController::textFor(QStringLiteral("Tập 2 · Bình minh"), upNext.secondsLeft());
+    EXPECT_EQ(told->property("text").toString(), first);
     EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), first);
     EXPECT_EQ(kxtest::attached(told, "Accessible.role").toInt(), int(QAccessible::AlertMessage));
-    clock->advance(1000);
-    fixture.settle();
-    EXPECT_NE(upNext.text(), first);
-    EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), first);
-    for (QAccessibleInterface* node : kxtest::readableNodes(QAccessible::queryAccessibleInterface(&fixture.view())))
+    EXPECT_EQ(kxtest::attached(told, "Accessible.description").toString(), QString());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    // Each node that says the line: its name, then its description.
+    const auto holdingTheLine = [&] {
+        QList<QStringList> found;
+        for (QAccessibleInterface* node : kxtest::readableNodes(window)) {
+            const QStringList said{node->text(QAccessible::Name), node->text(QAccessible::Description)};
+            if (said[0].contains(QStringLiteral("Tập kế")) || said[1].contains(QStringLiteral("Tập kế")))
+                found << said;
+        }
+        return found;
+    };
+    EXPECT_EQ(holdingTheLine(), QList<QStringList>{(QStringList{first, QString()})});
+    for (int tick = 1; tick <= 2; ++tick) {
+        clock->advance(1000);
+        fixture.settle();
+        EXPECT_EQ(upNext.secondsLeft(), UpNextController::countdownSeconds - tick);
+        EXPECT_EQ(told->property("text").toString(), upNext.text());
+        EXPECT_EQ(kxtest::attached(told, "Accessible.name").toString(), first);
+        EXPECT_EQ(kxtest::attached(told, "Accessible.description").toString(), upNext.text());
+        EXPECT_EQ(holdingTheLine(), QList<QStringList>{(QStringList{first, upNext.text()})});
+    }
+    for (QAccessibleInterface* node : kxtest::readableNodes(window))
         EXPECT_NE(node->text(QAccessible::Description), QStringLiteral("live")) << node->text(QAccessible::Name).toStdString();
 
     upNext.cancel();

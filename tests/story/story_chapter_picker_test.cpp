@@ -105,6 +105,7 @@ TEST_F(StoryChapterPickerTest, AFailedGroupShowsItsRetry) {
 #include "input_events.h"
 #include "platform/async/spawn.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "theme/app_fonts.h"
 
 namespace {
@@ -121,7 +122,9 @@ QQuickItem* findInWindow(QQuickWindow& window, const QString& name) {
 }
 
 // The picker as a sheet on the phone and a dialog on desktop, on the group of 250 of
-// 1,203 scrolled to it; a row answers its chapter.
+// 1,203 scrolled to it; a row answers its chapter. A screen reader meets a dialog named
+// as its opener, the focus on a named control of it, and the chapter on show told
+// selected; Return on a row answers it as a tap does.
 TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
     kx::applyAppFont();
     for (const auto& [size, name] : {std::pair{QSize(390, 844), "story_picker_sheet.png"},
@@ -131,6 +134,8 @@ TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
                                                             kx::appDatabaseProvider.overrideWithValue(db)});
         kxtest::QmlViewFixture fixture(size);
         ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, "StoryTapSample.qml"))) << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        QAccessible::setActive(true);
         std::optional<std::optional<qint64>> answer;
         kx::spawn(kx::showStoryChapterPicker(fixture.root(), 250, "dai-1203", 1203),
                   [&](std::optional<qint64> n) { answer = n; }, [&](std::exception_ptr) { answer.emplace(); });
@@ -156,9 +161,29 @@ TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
             EXPECT_LE(popup->height(), 800 * 0.8);
         }
         fixture.grab(name);
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        QStringList dialogs;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::Dialog))
+            dialogs << node->text(QAccessible::Name);
+        EXPECT_EQ(dialogs, QStringList{"Danh sách chương"}) << name;
+        const auto focused = [&] { return fixture.view().activeFocusItem(); };
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()) && !kxtest::accessibleName(focused()).isEmpty(); }))
+            << name << " " << (focused() ? focused()->objectName().toStdString() : "none");
+        for (const char* row : {"story-picker-250", "story-picker-251"}) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(findInWindow(fixture.view(), row));
+            ASSERT_NE(node, nullptr) << row;
+            EXPECT_EQ(bool(node->state().selected), std::string_view(row) == "story-picker-250") << row;
+        }
+
         QQuickItem* other = findInWindow(fixture.view(), "story-picker-251");
         ASSERT_NE(other, nullptr);
-        kxtest::clickItem(&fixture.view(), other);
+        if (size.width() == 390) {
+            kxtest::clickItem(&fixture.view(), other);
+        } else {
+            other->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        }
         ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(*answer, 251) << name;
     }

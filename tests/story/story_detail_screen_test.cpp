@@ -174,3 +174,160 @@ TEST_F(StoryDetailTest, Screens) {
 }
 
 }  // namespace
+
+#include "input_events.h"
+#include "reader_tree.h"
+
+namespace {
+
+// A screen reader on the page, phone and desktop: the story's title is read once (the
+// top bar's heading; the big title under it is only drawn), and the part button tells
+// the part it shows ("Quyển 1") beside what it does.
+TEST_F(StoryDetailTest, TheTitleIsReadOnceAndThePartButtonTellsItsPart) {
+    kx::applyAppFont();
+    struct Case {
+        QSize size;
+        const char* slug;
+        const char* part;       // on the first page
+        qint64 laterFrom;       // a later page
+        const char* laterPart;  // on it; empty: an untitled part
+    };
+    const Case cases[] = {
+        {{480, 844}, "dai-1203", "Quyển 1", 451, "Quyển 2"},
+        {{1280, 800}, "dai-1203", "Quyển 1", 451, "Quyển 2"},
+        {{1280, 800}, "demo120", "Phần một", 51, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug + std::string(" at ") + std::to_string(c.size.width()));
+        kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db)});
+        kxtest::QmlViewFixture fixture(c.size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", c.slug}}))
+            << fixture.errors().toStdString();
+        QAccessible::setActive(true);
+        auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+        fixture.settle();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        const QString title = shown->facts().value("title").toString();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_EQ(shown->title(), title);
+        const QList<QAccessibleInterface*> named = kxtest::readableNamed(window, title);
+        ASSERT_EQ(named.size(), 1) << kxtest::readableNames(window).join(" | ").toStdString();
+        EXPECT_EQ(named[0]->role(), QAccessible::Heading);
+        ASSERT_NE(fixture.find("story-detail-title"), nullptr);
+        EXPECT_TRUE(fixture.find("story-detail-title")->isVisible());
+
+        const QList<QAccessibleInterface*> part = kxtest::readableNamed(window, "Chọn quyển hoặc phần để chuyển nhanh");
+        ASSERT_EQ(part.size(), 1);
+        EXPECT_EQ(part[0]->role(), QAccessible::Button);
+        EXPECT_EQ(part[0]->text(QAccessible::Description), QString::fromUtf8(c.part));
+        EXPECT_EQ(shown->partButtonLabel(), QString::fromUtf8(c.part) + " ▾");
+        shown->goFrom(c.laterFrom);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPartTitle() == c.laterPart; }));
+        fixture.settle();
+        EXPECT_EQ(part[0]->text(QAccessible::Description), QString::fromUtf8(c.laterPart));
+    }
+}
+
+// The part sheet and the page dialog as a keyboard and screen reader user meets them on
+// the phone: Return on the opener shows a dialog named by its title (the title itself not
+// read again), the focus on a named control of it, the part on show told selected, and
+// Escape gives the focus back to the opener.
+TEST_F(StoryDetailTest, ThePartSheetAndThePageDialogAreNamedDialogsThatGiveTheFocusBack) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db)});
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", "dai-1203"}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+    fixture.settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("none"); };
+
+    struct Dialog {
+        const char* opener;
+        const char* body;
+        const char* name;
+        const char* selected;  // the row told selected, if any
+    };
+    for (const Dialog& d : {Dialog{"story-part-button", "story-part-sheet-body", "Chọn quyển / phần", "story-part-q1"},
+                            Dialog{"story-page-label", "story-page-dialog-body", "Tới trang (1–25)", nullptr}}) {
+        SCOPED_TRACE(d.name);
+        QQuickItem* opener = fixture.find(d.opener);
+        ASSERT_NE(opener, nullptr);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), d.body) != nullptr; }));
+        fixture.settle();
+        QQuickItem* body = kxtest::visibleInWindow(fixture.view(), d.body);
+        const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(window, QAccessible::Dialog);
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0]->text(QAccessible::Name), QString::fromUtf8(d.name));
+        // Its drawn title is not read again inside it.
+        EXPECT_EQ(kxtest::readableNamed(dialogs[0], QString::fromUtf8(d.name)).size(), 1);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()); })) << focusName();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty()) << focusName();
+        if (d.selected) {
+            QQuickItem* row = kxtest::visibleInWindow(fixture.view(), d.selected);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->state().selected);
+        }
+        kxtest::pressKey(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), d.body) == nullptr; }));
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() == opener; })) << focusName();
+    }
+}
+
+// Paging from the keyboard: the page moved to is told ("Trang 2 trên 25") while the focus
+// stays on the pager button pressed over the list; a moment later the alert is gone.
+TEST_F(StoryDetailTest, APageMovedToIsToldAndThePagerKeepsTheFocus) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db)});
+    kxtest::QmlViewFixture fixture(QSize(1280, 800));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryDetailScreen.qml"), {{"slug", "dai-1203"}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* shown = fixture.root()->property("detailState").value<kx::StoryDetailState*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list"; }));
+    fixture.settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    EXPECT_EQ(shown->pageTold(), "");
+    // The pager over the list (the one under it hides while a page loads).
+    QQuickItem* next = nullptr;
+    kxtest::visibleInWindow(fixture.view(), [&](QQuickItem* item) {
+        if (item->objectName() == "story-page-next" && (!next || item->mapToScene({0, 0}).y() < next->mapToScene({0, 0}).y()))
+            next = item;
+        return false;
+    });
+    ASSERT_NE(next, nullptr);
+    next->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == 2; }));
+    fixture.settle();
+    const QList<QAccessibleInterface*> told = kxtest::readableNamed(window, "Trang 2 trên 25");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0]->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(focused(), next) << (focused() ? focused()->objectName().toStdString() + " " + focused()->metaObject()->className() + " " +
+                                                 kxtest::accessibleName(focused()).toStdString()
+                                           : "none");
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->pageTold().isEmpty(); }, kx::StoryDetailState::toldMs * 3));
+    fixture.settle();
+    EXPECT_TRUE(kxtest::readableNamed(window, "Trang 2 trên 25").isEmpty());
+}
+
+}  // namespace

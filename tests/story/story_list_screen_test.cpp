@@ -4,11 +4,14 @@
 #include "data/repositories/story_library.h"
 #include "device_scope.h"
 #include "features/story/story_list_state.h"
+#include "input_events.h"
 #include "qml_view_fixture.h"
+#include "reader_tree.h"
 #include "qml_warnings.h"
 #include "story_pages_service.h"
 #include "theme/app_fonts.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 
 namespace {
@@ -151,6 +154,82 @@ TEST_F(StoryListViewTest, AViewTallerThanTheFirstPageLoadsTheNextWithoutScrollin
     ASSERT_TRUE(kxtest::runUntil([&] { return fixture->root()->property("listState").value<kx::StoryListState*>()->rows().size() > 20; }));
     kxtest::runFor(100);
     EXPECT_EQ(warnings.lines().filter(QStringLiteral("Binding loop")), QStringList());
+}
+
+// A screen reader on a card hears "Truyện " and the title, then what the card shows
+// under it: the favourite mark, the author, the chapter count and the audio badge.
+TEST_F(StoryListViewTest, ACardDescribesWhatItShowsUnderItsTitle) {
+    show(QSize(480, 844));
+    ASSERT_FALSE(HasFatalFailure());
+    QAccessible::setActive(true);
+    await(kx::story_library::toggleFavorite(scope->container().read(kx::storyPrefsProvider),
+                                            {"truyen-02", "Truyện số 2", "Nam Cao", 1, true, 0, {}, QDateTime::currentDateTime()}));
+    scope->container().invalidate(kx::storyFavoritesProvider);
+    auto* state = fixture->root()->property("listState").value<kx::StoryListState*>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->rows().size() == 20 && state->rows()[0].toMap()["favorite"].toBool(); }));
+    fixture->settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    int described = 0;
+    for (const QVariant& value : state->rows()) {
+        const QVariantMap row = value.toMap();
+        QQuickItem* face = fixture->find("story-card-" + row["slug"].toString());
+        if (!face || !face->isVisible())
+            continue;
+        const QList<QAccessibleInterface*> cards = kxtest::readableNamed(window, "Truyện " + row["title"].toString());
+        ASSERT_EQ(cards.size(), 1) << row["slug"].toString().toStdString();
+        QAccessibleInterface* card = cards[0];
+        EXPECT_EQ(card->role(), QAccessible::Button);
+        QStringList shown;
+        if (row["favorite"].toBool())
+            shown << "Truyện yêu thích";
+        if (!row["author"].toString().isEmpty())
+            shown << row["author"].toString();
+        shown << row["count"].toString();
+        if (row["hasAudio"].toBool())
+            shown << "Có audio";
+        EXPECT_EQ(card->text(QAccessible::Description), shown.join(", ")) << row["slug"].toString().toStdString();
+        ++described;
+    }
+    EXPECT_GE(described, 3);
+    EXPECT_TRUE(state->rows()[0].toMap()["details"].toString().startsWith("Truyện yêu thích, Nam Cao, "));
+}
+
+// The author filter from the keyboard: Return on the chip shows a dialog named by its
+// title (the title not read again), the focus on a named row of it, the author in use
+// ("Tất cả tác giả" without a filter) told selected; Escape gives the focus back.
+TEST_F(StoryListViewTest, TheAuthorSheetIsANamedDialogThatGivesTheFocusBack) {
+    show(QSize(480, 844));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(kxtest::activate(fixture->view()));
+    QAccessible::setActive(true);
+    auto* state = fixture->root()->property("listState").value<kx::StoryListState*>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return state->rows().size() == 20 && state->filterShown(); }));
+    fixture->settle();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture->view());
+    const auto focused = [&] { return fixture->view().activeFocusItem(); };
+    QQuickItem* chip = fixture->find("story-author-filter");
+    ASSERT_NE(chip, nullptr);
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body") != nullptr; }));
+    fixture->settle();
+    QQuickItem* body = kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body");
+    const QList<QAccessibleInterface*> dialogs = kxtest::readableWithRole(window, QAccessible::Dialog);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->text(QAccessible::Name), "Lọc theo tác giả");
+    // Its drawn title is not read again inside it.
+    EXPECT_EQ(kxtest::readableNamed(dialogs[0], "Lọc theo tác giả").size(), 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()); }));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty());
+    QQuickItem* all = kxtest::visibleInWindow(fixture->view(), "story-author-all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(all)->state().selected);
+    kxtest::pressKey(&fixture->view(), Qt::Key_Escape);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture->view(), "story-author-sheet-body") == nullptr; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() == chip; }))
+        << (focused() ? focused()->objectName().toStdString() : "none");
 }
 
 TEST_F(StoryListViewTest, Screens) {

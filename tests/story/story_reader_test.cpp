@@ -21,6 +21,7 @@
 #include "../network/network_fixture.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -420,6 +421,135 @@ TEST_F(StoryReaderTest, FontSheetFocusesItsFirstControlAndChecksTheCurrentChoice
     ASSERT_TRUE(kxtest::runUntil([&] { return !sheetShown(); }));
     ASSERT_TRUE(kxtest::runUntil([&] { return focused() == opener; }))
         << (focused() ? focused()->objectName().toStdString() : "none");
+}
+
+// A keyboard and screen reader user moving on with "Chương sau" (Return) and back with
+// "Chương trước": the new chapter is told once its text shows, in the words of the page's
+// one heading (the top bar's; the heading over the text is only drawn), the button keeps
+// the focus, and a moment later the heading alone reads the chapter. Back on the first
+// chapter "Chương trước" has none to go to: the focus goes onto "Danh sách chương". The
+// first chapter shown is not told: the page opening says it.
+TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
+    kx::applyAppFont();
+    for (const QSize size : {QSize(480, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        kxtest::DeviceScope scope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db),
+                                                            kx::apiBaseResolverProvider.overrideWithValue(
+                                                                kx::ApiBaseResolver([this] { return base; })),
+                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}))
+            << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        QAccessible::setActive(true);
+        auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "text"; }));
+        fixture.settle();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        const auto named = [&](const QString& name) {
+            QList<int> roles;
+            for (QAccessibleInterface* node : kxtest::readableNamed(window, name))
+                roles << node->role();
+            return roles;
+        };
+        const QString first = reader->title();
+        EXPECT_EQ(named(first), QList<int>{QAccessible::Heading});
+        EXPECT_EQ(reader->chapterTold(), "");
+        const auto focused = [&] { return fixture.view().activeFocusItem(); };
+        const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("none"); };
+
+        struct Press {
+            const char* button;
+            const char* focusAfter;
+            const char* spoken;
+        };
+        for (const Press& press : {Press{"story-next", "story-next", "Chương sau"},
+                                   Press{"story-next", "story-next", "Chương sau"},
+                                   Press{"story-prev", "story-prev", "Chương trước"},
+                                   Press{"story-prev", "story-chapters", "Danh sách chương"}}) {
+            SCOPED_TRACE(std::string(press.button) + " from " + std::to_string(reader->n()));
+            const int from = reader->n();
+            QQuickItem* item = fixture.find(press.button);
+            QQuickItem* after = fixture.find(press.focusAfter);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(after, nullptr);
+            item->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+            ASSERT_TRUE(kxtest::runUntil([&] { return reader->n() != from && reader->bodyView() == "text"; }));
+            fixture.settle();
+            const QString title = reader->title();
+            EXPECT_EQ(reader->chapterTold(), title);
+            QQuickItem* told = kxtest::visibleInWindow(fixture.view(), "story-reader-told");
+            ASSERT_NE(told, nullptr);
+            QList<int> roles = named(title);
+            std::sort(roles.begin(), roles.end());
+            EXPECT_EQ(roles, (QList<int>{QAccessible::AlertMessage, QAccessible::Heading}));
+            ASSERT_TRUE(kxtest::runUntil([&] { return focused() == after; })) << focusName();
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(after)->text(QAccessible::Name), QString::fromUtf8(press.spoken));
+            ASSERT_TRUE(kxtest::runUntil([&] { return reader->chapterTold().isEmpty(); }, kx::StoryReaderState::toldMs * 3));
+            fixture.settle();
+            EXPECT_EQ(named(title), QList<int>{QAccessible::Heading});
+            EXPECT_EQ(focused(), after) << focusName();
+        }
+    }
+}
+
+// The audio bar's menus from the keyboard: Return on the voice, speed or options button
+// opens a menu named as its button, the focus on the choice in use (the first one for the
+// options), no item without a name (the options' rule is only drawn), and Escape gives
+// the focus back to the button.
+TEST_F(StoryReaderTest, TheAudioBarsMenusAreNamedAndStartOnTheChoiceInUse) {
+    kx::applyAppFont();
+    kxtest::DeviceScope scope(kx::DeviceKind::phone, false,
+                              std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                        kx::appDatabaseProvider.overrideWithValue(db),
+                                                        kx::apiBaseResolverProvider.overrideWithValue(
+                                                            kx::ApiBaseResolver([this] { return base; })),
+                                                        kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 5}}))
+        << fixture.errors().toStdString();
+    ASSERT_TRUE(kxtest::activate(fixture.view()));
+    QAccessible::setActive(true);
+    auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(kxtest::runUntil([&] { return reader->audioController()->current().has_value(); }, 15000));
+    fixture.settle();
+    const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    struct Menu {
+        const char* opener;
+        const char* name;
+        bool startsChecked;
+    };
+    for (const Menu& menu : {Menu{"story-audio-voice", "Chọn giọng đọc", true}, Menu{"story-audio-rate", "Tốc độ phát", true},
+                             Menu{"story-audio-more", "Tùy chọn audio", false}}) {
+        SCOPED_TRACE(menu.name);
+        QQuickItem* opener = fixture.find(menu.opener);
+        ASSERT_NE(opener, nullptr);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && focused()->inherits("QQuickMenuItem"); }))
+            << (focused() ? focused()->metaObject()->className() : "none");
+        fixture.settle();
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(focused());
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->text(QAccessible::Name).isEmpty());
+        if (menu.startsChecked)
+            EXPECT_TRUE(focused()->property("checked").toBool()) << item->text(QAccessible::Name).toStdString();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
+        QStringList menus;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::PopupMenu))
+            menus << node->text(QAccessible::Name);
+        EXPECT_EQ(menus, QStringList{QString::fromUtf8(menu.name)});
+        for (QAccessibleInterface* node : kxtest::readableWithRole(window, QAccessible::MenuItem))
+            EXPECT_FALSE(node->text(QAccessible::Name).isEmpty());
+        kxtest::pressKey(&fixture.view(), Qt::Key_Escape);
+        ASSERT_TRUE(kxtest::runUntil([&] { return !focused() || !focused()->inherits("QQuickMenuItem"); }));
+        fixture.settle();
+    }
 }
 
 // The page's bar works on the reader's controller, which the reader makes only after a

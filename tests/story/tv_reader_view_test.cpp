@@ -12,6 +12,7 @@
 #include "features/story/tv_reader_panel_state.h"
 #include "features/story/tv_reader_view_state.h"
 #include "input_events.h"
+#include "reader_tree.h"
 #include "platform/async/spawn.h"
 #include "qml_view_fixture.h"
 #include "scripted_story_engine.h"
@@ -180,9 +181,13 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     EXPECT_TRUE(focusBecomes("tv-reader-next"));
 }
 
+// The text area that takes the focus is named by the chapter: a reader hears the new one
+// as it comes, and reads it twice at most on the page (the header's heading and the text
+// area; the heading drawn over the text is not read again).
 TEST_F(TvReaderViewTest, SideArrowsChangeChapterAndTheNewTextTakesTheFocus) {
     show(1);
     ASSERT_FALSE(HasFatalFailure());
+    QAccessible::setActive(true);
     // The first chapter: ◀ is used and stays.
     press(Qt::Key_Left);
     kxtest::runFor(100);
@@ -194,6 +199,16 @@ TEST_F(TvReaderViewTest, SideArrowsChangeChapterAndTheNewTextTakesTheFocus) {
     EXPECT_EQ(fixture->find("tv-reader-title")->property("text").toString(), "Chương 2") << "while loading";
     ASSERT_TRUE(showsChapter(2));
     ASSERT_TRUE(focusBecomes("tv-reader-text"));
+    fixture->settle();
+    {
+        const QString title = reader()->title();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(fixture->view().activeFocusItem())->text(QAccessible::Name), title);
+        QList<int> roles;
+        for (QAccessibleInterface* node : kxtest::readableNamed(QAccessible::queryAccessibleInterface(&fixture->view()), title))
+            roles << node->role();
+        EXPECT_EQ(roles.size(), 2);
+        EXPECT_EQ(roles.count(QAccessible::Heading), 1);
+    }
     press(Qt::Key_Right, true);  // held
     ASSERT_TRUE(showsChapter(3));
     press(Qt::Key_Right);

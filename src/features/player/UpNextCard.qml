@@ -21,12 +21,6 @@ Rectangle {
     border.color: Qt.rgba(1, 1, 1, 0.14)
     focus: handlesKeys
 
-    // The countdown text changes every second; a reader hears it once, as the card shows.
-    onVisibleChanged: upNextTold.text = visible ? controller.text : ""
-    Component.onCompleted: upNextTold.text = visible ? controller.text : ""
-
-    KxAnnouncement { id: upNextTold; objectName: "up-next-told" }
-
     Keys.enabled: handlesKeys
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape && root.controller.handleKey(event.key, root.routeOnTop)) {
@@ -43,7 +37,11 @@ Rectangle {
         anchors.margins: 12
         spacing: 4
 
+        // The one alert of the card, shown with it: a reader is told the next episode
+        // and the countdown once, as it starts; the seconds left as they tick are its
+        // description, read with it again but never spoken on their own.
         Text {
+            objectName: "up-next-told"
             width: parent.width
             text: root.controller.text
             color: Theme.cream
@@ -52,8 +50,9 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: root.controller.told
+            Accessible.description: root.controller.textSinceTold
         }
 
         Row {

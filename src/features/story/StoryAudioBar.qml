@@ -158,6 +158,9 @@ Column {
                 id: voiceMenu
                 objectName: "story-audio-voice-menu"
                 y: -implicitHeight
+                // Named as its opener; opened, the focus is on the voice in use.
+                title: "Chọn giọng đọc"
+                onOpened: currentIndex = Math.max(0, bar.voiceItems.findIndex(item => item.ticked))
                 Repeater {
                     model: bar.voiceItems
                     MenuItem {
@@ -225,6 +228,9 @@ Column {
                 KxMenu {
                     id: rateMenu
                     y: -implicitHeight
+                    // Named as its opener; opened, the focus is on the speed in use.
+                    title: "Tốc độ phát"
+                    onOpened: currentIndex = Math.max(0, bar.rateItems.findIndex(item => item.ticked))
                     Repeater {
                         model: bar.rateItems
                         MenuItem {
@@ -259,6 +265,9 @@ Column {
                     id: moreMenu
                     objectName: "story-audio-more-menu"
                     y: -implicitHeight
+                    // Named as its opener; opened, the focus is on its first choice.
+                    title: "Tùy chọn audio"
+                    onOpened: currentIndex = 0
                     Repeater {
                         model: bar.moreItems
                         MenuItem {
@@ -272,6 +281,8 @@ Column {
                             checked: modelData.ticked
                             palette.windowText: modelData.gold ? Theme.gold : Theme.cream
                             Accessible.name: modelData.label
+                            // The rule between the groups is only drawn.
+                            Accessible.ignored: divider
                             onTriggered: bar.chooseMore(modelData.value)
                         }
                     }

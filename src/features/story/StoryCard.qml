@@ -11,6 +11,8 @@ StoryTap {
 
     radius: 14
     semanticLabel: row.openLabel
+    // The author, chapter count, audio and favourite it shows.
+    Accessible.description: row.details
     implicitHeight: Math.max(84, content.implicitHeight + 24)
 
     Rectangle {

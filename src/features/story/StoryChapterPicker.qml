@@ -56,8 +56,12 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    // A dialog named as its opener; the focus starts on its first control and stays
+    // among them.
+    contentItem: KxFocusKeeper {
         objectName: "story-picker-body"
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Danh sách chương"
         Item {
             id: header
             width: parent.width
@@ -181,6 +185,9 @@ Popup {
                         radius: 0
                         semanticLabel: entryItem.modelData.label || ""
                         onTap: popup.pick(entryItem.modelData.n)
+                        // The chapter on show, drawn gold, is told selected.
+                        Accessible.selectable: true
+                        Accessible.selected: entryItem.modelData.current === true
                         Rectangle {
                             anchors.fill: parent
                             color: entryItem.modelData.current ? "#2A2611" : "transparent"

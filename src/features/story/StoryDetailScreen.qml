@@ -26,6 +26,12 @@ Rectangle {
         readonly property real side: desktop ? 32 : 16
         Component.onCompleted: detail.open()
 
+        // The page of chapters moved to, told as the list changes.
+        KxAnnouncement {
+            objectName: "story-page-told"
+            text: detail.pageTold
+        }
+
         KxTopBar {
             id: topBar
             width: parent.width
@@ -73,9 +79,24 @@ Rectangle {
             onMovementStarted: keepTop = false
             onContentHeightChanged: if (keepTop) positionViewAtBeginning()
 
+            // The control that moved the page (a pager button, the part pick): the list
+            // gives the focus to its new first row as the page's chapters come, so it goes
+            // back to that control, shown again by then.
+            property Item pagedFrom: null
+            onCurrentItemChanged: if (pagedFrom) Qt.callLater(() => {
+                const from = list.pagedFrom
+                if (!from || detail.chaptersView !== "list")
+                    return
+                list.pagedFrom = null
+                if (from.visible && !from.activeFocus)
+                    from.forceActiveFocus(Qt.OtherFocusReason)
+            })
             Connections {
                 target: detail
-                function onHeadingRequested() { scrollLater.restart() }
+                function onHeadingRequested() {
+                    list.pagedFrom = list.Window.activeFocusItem
+                    scrollLater.restart()
+                }
             }
             // After the frame that shows the new page, bring the heading up over 200 ms.
             Timer {
@@ -97,13 +118,16 @@ Rectangle {
                 width: list.width - 2 * page.side
                 topPadding: 12
                 spacing: 10
+                // The top bar's heading reads the same title: a reader hears it once, there.
                 KxText {
+                    objectName: "story-detail-title"
                     width: parent.width
                     text: detail.facts.title || ""
                     style: StoryText.style(24, Theme.cream, 1.25, Font.ExtraBold)
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
+                    Accessible.ignored: true
                 }
                 StoryTap {
                     objectName: "story-author-link"
@@ -223,6 +247,8 @@ Rectangle {
                     visible: !!detail.facts.partsShown
                     label: detail.partButtonLabel
                     semanticsLabel: "Chọn quyển hoặc phần để chuyển nhanh"
+                    // The part it shows ("Quyển 1"), which its spoken label leaves out.
+                    Accessible.description: detail.currentPartTitle
                     onPressed: detail.choosePart()
                 }
                 StoryPager { story: detail }

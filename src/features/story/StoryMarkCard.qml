@@ -13,6 +13,8 @@ StoryTap {
     objectName: "story-mark-" + row.slug
     radius: 14
     semanticLabel: row.openLabel
+    // The chapter reached (or the author), the chapter count and audio it shows.
+    Accessible.description: row.details
     implicitHeight: Math.max(76, column.implicitHeight + 24)
 
     Rectangle {
@@ -65,6 +67,8 @@ StoryTap {
         icon: KxIcons.close
         label: root.row.removeLabel
         Accessible.name: root.row.removeLabel
+        // Which story it takes away.
+        Accessible.description: root.row.title
         onPressed: root.remove()
     }
 }

@@ -31,34 +31,48 @@ Popup {
     Overlay.modal: Rectangle { color: "#B8050806" }
     background: Rectangle { radius: 14; color: "#141C17"; border.color: "#2A3A2F" }
 
-    contentItem: Column {
-        spacing: 16
-        KxText {
-            text: "Tới trang (1–" + popup.pages + ")"
-            style: StoryText.style(17, Theme.cream, 0, Font.Bold)
-        }
-        KxTextField {
-            id: field
-            objectName: "story-page-input"
+    // A dialog named by its title; the focus starts on the field and stays among its
+    // controls.
+    contentItem: KxFocusKeeper {
+        id: keeper
+        objectName: "story-page-dialog-body"
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        Accessible.role: Accessible.Dialog
+        Accessible.name: heading.text
+        Column {
+            id: column
             width: parent.width
-            text: String(popup.page)
-            semanticsLabel: "Số trang"
-            autofocus: true
-            keyboardHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
-            onSubmitted: popup.go()
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-            KxTextButton {
-                label: "Hủy"
-                onPressed: popup.close()
+            spacing: 16
+            KxText {
+                id: heading
+                text: "Tới trang (1–" + popup.pages + ")"
+                style: StoryText.style(17, Theme.cream, 0, Font.Bold)
+                labelFor: keeper
             }
-            KxTextButton {
-                objectName: "story-page-go"
-                label: "Đi"
-                onPressed: popup.go()
+            KxTextField {
+                id: field
+                objectName: "story-page-input"
+                width: parent.width
+                text: String(popup.page)
+                semanticsLabel: "Số trang"
+                autofocus: true
+                keyboardHints: Qt.ImhDigitsOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+                onSubmitted: popup.go()
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+                KxTextButton {
+                    label: "Hủy"
+                    onPressed: popup.close()
+                }
+                KxTextButton {
+                    objectName: "story-page-go"
+                    label: "Đi"
+                    onPressed: popup.go()
+                }
             }
         }
     }

@@ -12,6 +12,9 @@ Rectangle {
     property int chapter: 1
     property bool autoplay: false
     readonly property StoryReaderState readerState: reader
+    // The chapter button pressed: the bottom area hides while the chapter it asked for
+    // loads, and gives the focus back to it once shown again.
+    property Item pressedNav: null
 
     color: "#0A0F0C"
 
@@ -38,7 +41,10 @@ Rectangle {
         height: 44
         radius: 10
         semanticLabel: label
-        onTap: if (active) go()
+        onTap: if (active) {
+            root.pressedNav = nav
+            go()
+        }
         enabled: active
         Row {
             id: navRow
@@ -66,6 +72,12 @@ Rectangle {
         Item {
             id: page
             readonly property bool desktop: FormFactor.layout === FormFactor.Desktop
+
+            // The chapter moved to, told as its content shows.
+            KxAnnouncement {
+                objectName: "story-reader-told"
+                text: reader.chapterTold
+            }
 
             KxTopBar {
                 id: topBar
@@ -122,6 +134,9 @@ Rectangle {
                             textFormat: Text.PlainText
                             Accessible.role: item.index === 0 ? Accessible.Heading : Accessible.StaticText
                             Accessible.name: text
+                            // The top bar's heading reads the chapter's label: a reader
+                            // hears it once, there.
+                            Accessible.ignored: item.index === 0
                         }
                     }
                 }
@@ -167,6 +182,18 @@ Rectangle {
                 width: parent.width
                 height: bottomColumn.implicitHeight + 16
                 color: "#111914"
+                // Shown again with the new chapter: the focus goes back onto the chapter
+                // button pressed, or onto the chapter list when that button has no chapter
+                // now (the first or the last one was reached); not when it was moved onto
+                // another control meanwhile.
+                onVisibleChanged: if (visible && root.pressedNav) Qt.callLater(() => {
+                    const pressed = root.pressedNav
+                    root.pressedNav = null
+                    const now = Window.activeFocusItem
+                    if (!bottom.visible || !pressed || (now && now !== pressed && now.visible && now.activeFocusOnTab))
+                        return
+                    (pressed.active ? pressed : chaptersButton).forceActiveFocus(Qt.OtherFocusReason)
+                })
 
                 Column {
                     id: bottomColumn
@@ -187,6 +214,7 @@ Rectangle {
                             onGo: reader.goPrev()
                         }
                         KxIconButton {
+                            id: chaptersButton
                             objectName: "story-chapters"
                             anchors.centerIn: parent
                             icon: StoryReaderIcons.list

@@ -28,7 +28,14 @@ qint64 StoryChapterPaging::pageStartOf(qint64 n) {
     return ((std::max<qint64>(n, 1) - 1) / pageSize) * pageSize + 1;
 }
 
-StoryDetailState::StoryDetailState(QObject* parent) : ScreenViewState(parent) {}
+StoryDetailState::StoryDetailState(QObject* parent) : ScreenViewState(parent) {
+    m_toldTimer.setSingleShot(true);
+    m_toldTimer.setInterval(toldMs);
+    connect(&m_toldTimer, &QTimer::timeout, this, [this] {
+        m_pageTold.clear();
+        emit toldChanged();
+    });
+}
 StoryDetailState::~StoryDetailState() = default;
 
 void StoryDetailState::setSlug(const QString& slug) {
@@ -233,8 +240,16 @@ QString StoryDetailState::partButtonLabel() const {
     const auto s = story();
     if (!s)
         return {};
+    const QString title = currentPartTitle();
+    return (title.isEmpty() ? QStringLiteral("Chọn phần") : title) + QStringLiteral(" ▾");
+}
+
+QString StoryDetailState::currentPartTitle() const {
+    const auto s = story();
+    if (!s)
+        return {};
     const std::optional<StoryPart> part = partOfChapter(s->parts, pagePlace());
-    return (part && !part->title.isEmpty() ? part->title : QStringLiteral("Chọn phần")) + QStringLiteral(" ▾");
+    return part ? part->title : QString();
 }
 
 QVariant StoryDetailState::currentPartFrom() const {
@@ -385,6 +400,9 @@ void StoryDetailState::goFrom(qint64 from) {
     followChapterPage();
     emit changed();
     emit headingRequested();
+    m_pageTold = QStringLiteral("Trang %1 trên %2").arg(currentPage()).arg(pageCount());
+    m_toldTimer.start();
+    emit toldChanged();
 }
 
 void StoryDetailState::goToPage(qint64 page) {

@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,10 +52,17 @@ class StoryDetailState : public ScreenViewState {
     Q_PROPERTY(QVariantList voiceChips READ voiceChips NOTIFY changed)
     Q_PROPERTY(QString jumpError READ jumpError NOTIFY changed)
     Q_PROPERTY(QString partButtonLabel READ partButtonLabel NOTIFY changed)
+    // The current part's title the part button shows, as its description for a screen
+    // reader (its spoken label says what it does); empty without a titled part.
+    Q_PROPERTY(QString currentPartTitle READ currentPartTitle NOTIFY changed)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
     Q_PROPERTY(QString pagerLabel READ pagerLabel NOTIFY changed)
     Q_PROPERTY(QString pagerSpoken READ pagerSpoken NOTIFY changed)
+    // The page the person moved to ("Trang 2 trên 25"), told to a screen reader as the
+    // list changes under the focused pager button or part pick; empty again a moment
+    // after the telling.
+    Q_PROPERTY(QString pageTold READ pageTold NOTIFY toldChanged)
     // "spinner", "error", "list" or "empty".
     Q_PROPERTY(QString chaptersView READ chaptersView NOTIFY changed)
     Q_PROPERTY(kx::StoryErrorTexts chaptersErrorTexts READ chaptersErrorTexts NOTIFY changed)
@@ -100,12 +108,16 @@ public:
     QVariantList voiceChips() const;
     QString jumpError() const { return m_jumpError; }
     QString partButtonLabel() const;
+    QString currentPartTitle() const;
     // None while the chapter page is not to be asked yet.
     std::optional<qint64> pageStartInUse() const;
     int currentPage() const;
     int pageCount() const;
     QString pagerLabel() const;
     QString pagerSpoken() const;
+    QString pageTold() const { return m_pageTold; }
+    // How long a page stays told.
+    static constexpr int toldMs = 2000;
     QString chaptersView() const;
     StoryErrorTexts chaptersErrorTexts() const;
     QVariantList entries() const;
@@ -159,6 +171,7 @@ signals:
     // The page start changed by the person: bring the chapter heading into view.
     void headingRequested();
     void statusChanged();
+    void toldChanged();
 
 private:
     void followChapterPage();
@@ -187,6 +200,8 @@ private:
     ProviderSubscription m_favoritesSub;
     ProviderSubscription m_voiceSub;
     ProviderSubscription m_preferredSub;
+    QString m_pageTold;
+    QTimer m_toldTimer;
 };
 
 }  // namespace kx

@@ -37,6 +37,9 @@ QVariantMap storyMarkRow(const StoryMark& mark, bool history) {
         {QStringLiteral("lineGold"), reached},
         {QStringLiteral("count"), mark.chapterCount > 0 ? formatChapterCount(mark.chapterCount) : QString()},
         {QStringLiteral("hasAudio"), mark.hasAudio},
+        {QStringLiteral("details"), spokenDetails({reached ? QStringLiteral("Đọc tới ") + chapterLabel(mark.n, mark.chapterTitle) : mark.author,
+                                                   mark.chapterCount > 0 ? formatChapterCount(mark.chapterCount) : QString(),
+                                                   mark.hasAudio ? QStringLiteral("Có audio") : QString()})},
         {QStringLiteral("removeLabel"), history ? QStringLiteral("Xóa khỏi lịch sử") : QStringLiteral("Bỏ yêu thích")},
         {QStringLiteral("tvRemoveLabel"), history ? QStringLiteral("Xóa ") + mark.title + QStringLiteral(" khỏi lịch sử")
                                                   : QStringLiteral("Bỏ yêu thích ") + mark.title},

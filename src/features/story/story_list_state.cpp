@@ -1,5 +1,6 @@
 #include "features/story/story_list_state.h"
 #include "data/format.h"
+#include "features/story/story_logic.h"
 
 #include "ui/tv_focus/tv_next_frame.h"
 
@@ -110,6 +111,9 @@ QVariantList StoryListState::rows() const {
             {QStringLiteral("hasAudio"), story.audioChapterCount > 0},
             {QStringLiteral("favorite"), favoriteSlugs.contains(story.slug)},
             {QStringLiteral("openLabel"), QStringLiteral("Truyện ") + story.title},
+            {QStringLiteral("details"), spokenDetails({favoriteSlugs.contains(story.slug) ? QStringLiteral("Truyện yêu thích") : QString(),
+                                                       story.author, formatChapterCount(story.chapterCount),
+                                                       story.audioChapterCount > 0 ? QStringLiteral("Có audio") : QString()})},
         });
     }
     return rows;

@@ -65,6 +65,15 @@ QList<ChapterListEntry> groupChapters(const QList<StoryChapter>& chapters, const
     return entries;
 }
 
+QString spokenDetails(const QStringList& lines) {
+    QStringList said;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            said << line.trimmed();
+    }
+    return said.join(QStringLiteral(", "));
+}
+
 QString chapterLabel(qint64 n, const QString& title) {
     const QString number = QString::number(n);
     const QString trimmed = title.trimmed();

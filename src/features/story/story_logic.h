@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -44,6 +45,10 @@ QList<ChapterListEntry> groupChapters(const QList<StoryChapter>& chapters, const
 
 // "12/ Title", or "12" when the trimmed title is empty or the number itself.
 QString chapterLabel(qint64 n, const QString& title);
+
+// What a story card shows under its title, as a screen reader's description of the card:
+// the non-empty lines joined by ", ".
+QString spokenDetails(const QStringList& lines);
 
 // The first part with fromN <= n <= toN.
 std::optional<StoryPart> partOfChapter(const QList<StoryPart>& parts, qint64 n);

@@ -21,7 +21,14 @@
 
 namespace kx {
 
-StoryReaderState::StoryReaderState(QObject* parent) : ScreenViewState(parent) {}
+StoryReaderState::StoryReaderState(QObject* parent) : ScreenViewState(parent) {
+    m_toldTimer.setSingleShot(true);
+    m_toldTimer.setInterval(toldMs);
+    connect(&m_toldTimer, &QTimer::timeout, this, [this] {
+        m_told.clear();
+        emit toldChanged();
+    });
+}
 
 StoryReaderState::~StoryReaderState() {
     dispose();
@@ -75,6 +82,7 @@ void StoryReaderState::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
+    m_toldTimer.stop();
     releasePrefetch();
     m_loadSub.reset();
     m_watchSub.reset();
@@ -137,6 +145,12 @@ QCoro::Task<> StoryReaderState::takeIn(ChapterContent content) {
     m_content = content;
     releasePrefetch();
     emit changed();
+    if (m_tellChapter) {
+        m_tellChapter = false;
+        m_told = title();
+        m_toldTimer.start();
+        emit toldChanged();
+    }
     if (content.hasAudio())
         preloadMediaEngine();
     const bool autoplay = m_autoplayNext;
@@ -234,6 +248,7 @@ void StoryReaderState::goTo(qint64 target, std::optional<bool> autoplay) {
     m_autoplayNext = autoplay.value_or(m_audio->playing());
     m_n = target;
     m_content.reset();
+    m_tellChapter = true;
     emit changed();
     emit scrollToTop();
     watchChapter();

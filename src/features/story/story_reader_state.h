@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -42,6 +43,10 @@ class StoryReaderState : public ScreenViewState {
     Q_PROPERTY(QString noTextMessage READ noTextMessage NOTIFY changed)
     Q_PROPERTY(bool prevEnabled READ prevEnabled NOTIFY changed)
     Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY changed)
+    // The chapter moved to in place, in its heading's words, told to a screen reader as its
+    // content shows (the heading changes without a word otherwise); empty on the first
+    // chapter, and again a moment after the telling so that the heading alone reads it.
+    Q_PROPERTY(QString chapterTold READ chapterTold NOTIFY toldChanged)
     // Made by open(), which runs after the page's bindings first read it.
     Q_PROPERTY(QObject* audio READ audioObject NOTIFY audioChanged)
     Q_PROPERTY(bool autoNext READ autoNext NOTIFY styleChanged)
@@ -85,6 +90,9 @@ public:
     QString noTextMessage() const;
     bool prevEnabled() const;
     bool nextEnabled() const;
+    QString chapterTold() const { return m_told; }
+    // How long a chapter stays told.
+    static constexpr int toldMs = 2000;
     StoryAudioController* audioController() const { return m_audio.get(); }
     QObject* audioObject() const;
     bool autoNext() const { return m_autoNext; }
@@ -128,6 +136,7 @@ signals:
     void changed();
     void styleChanged();
     void audioChanged();
+    void toldChanged();
     // The chapter changed: the text goes back to its top.
     void scrollToTop();
 
@@ -164,6 +173,10 @@ private:
     ProviderSubscription m_loadSub;
     bool m_prefsDone = false;
     bool m_disposed = false;
+    // A chapter moved to is told once its content is taken in.
+    bool m_tellChapter = false;
+    QString m_told;
+    QTimer m_toldTimer;
 };
 
 }  // namespace kx

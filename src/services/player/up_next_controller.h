@@ -22,6 +22,12 @@ class UpNextController : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
+    // What a screen reader is told once as the countdown starts (the text at its first
+    // second), kept while it runs; empty when nothing is pending.
+    Q_PROPERTY(QString told READ told NOTIFY changed)
+    // The text of the seconds left once it differs from what was told, for a reader that
+    // reads the card again; empty before the first tick.
+    Q_PROPERTY(QString textSinceTold READ textSinceTold NOTIFY changed)
 
 public:
     static constexpr int countdownSeconds = 5;
@@ -33,6 +39,10 @@ public:
     QString title() const { return m_title; }
     int secondsLeft() const { return m_secondsLeft; }
     QString text() const { return textFor(m_title, m_secondsLeft); }
+    QString told() const { return isPending() ? textFor(m_title, countdownSeconds) : QString(); }
+    QString textSinceTold() const {
+        return isPending() && m_secondsLeft != countdownSeconds ? text() : QString();
+    }
 
     // "Tập kế: <title> sau <seconds> giây"
     static QString textFor(const QString& title, int seconds);

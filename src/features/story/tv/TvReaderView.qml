@@ -176,6 +176,9 @@ FocusScope {
                             textFormat: Text.PlainText
                             Accessible.role: item.index === 0 ? Accessible.Heading : Accessible.StaticText
                             Accessible.name: text
+                            // The header's heading and the text area holding the focus
+                            // read the chapter's label: not a third time here.
+                            Accessible.ignored: item.index === 0
                         }
                     }
                 }

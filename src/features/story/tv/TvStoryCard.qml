@@ -17,6 +17,8 @@ KxTvFocusable {
     ringGap: 2
     focusScale: 1
     semanticsLabel: "Truyện " + row.title
+    // The author, chapter count, audio and favourite it shows.
+    Accessible.description: row.details || ""
 
     Rectangle {
         anchors.fill: parent

@@ -39,6 +39,8 @@ GridView {
             ringGap: 2
             focusScale: 1
             semanticsLabel: cell.modelData.openLabel
+            // The chapter reached (or the author), the chapter count and audio it shows.
+            Accessible.description: cell.modelData.details || ""
             onActivate: grid.library.openStory(cell.modelData.slug)
             onFocusedChanged: if (focused) grid.positionViewAtIndex(cell.index, GridView.Contain)
             Rectangle {
