@@ -29,12 +29,7 @@ qint64 StoryChapterPaging::pageStartOf(qint64 n) {
 }
 
 StoryDetailState::StoryDetailState(QObject* parent) : ScreenViewState(parent) {
-    m_toldTimer.setSingleShot(true);
-    m_toldTimer.setInterval(toldMs);
-    connect(&m_toldTimer, &QTimer::timeout, this, [this] {
-        m_pageTold.clear();
-        emit toldChanged();
-    });
+    connect(&m_told, &PassingText::changed, this, &StoryDetailState::toldChanged);
 }
 StoryDetailState::~StoryDetailState() = default;
 
@@ -400,9 +395,7 @@ void StoryDetailState::goFrom(qint64 from) {
     followChapterPage();
     emit changed();
     emit headingRequested();
-    m_pageTold = QStringLiteral("Trang %1 trên %2").arg(currentPage()).arg(pageCount());
-    m_toldTimer.start();
-    emit toldChanged();
+    m_told.tell(QStringLiteral("Trang %1 trên %2").arg(currentPage()).arg(pageCount()));
 }
 
 void StoryDetailState::goToPage(qint64 page) {

@@ -7,12 +7,12 @@
 #include "features/story/story_error_view.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"
+#include "ui/passing_text.h"
 #include "ui/screen_view_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -115,7 +115,7 @@ public:
     int pageCount() const;
     QString pagerLabel() const;
     QString pagerSpoken() const;
-    QString pageTold() const { return m_pageTold; }
+    QString pageTold() const { return m_told.text(); }
     // How long a page stays told.
     static constexpr int toldMs = 2000;
     QString chaptersView() const;
@@ -200,8 +200,7 @@ private:
     ProviderSubscription m_favoritesSub;
     ProviderSubscription m_voiceSub;
     ProviderSubscription m_preferredSub;
-    QString m_pageTold;
-    QTimer m_toldTimer;
+    PassingText m_told{toldMs};
 };
 
 }  // namespace kx

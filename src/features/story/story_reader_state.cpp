@@ -22,12 +22,7 @@
 namespace kx {
 
 StoryReaderState::StoryReaderState(QObject* parent) : ScreenViewState(parent) {
-    m_toldTimer.setSingleShot(true);
-    m_toldTimer.setInterval(toldMs);
-    connect(&m_toldTimer, &QTimer::timeout, this, [this] {
-        m_told.clear();
-        emit toldChanged();
-    });
+    connect(&m_told, &PassingText::changed, this, &StoryReaderState::toldChanged);
 }
 
 StoryReaderState::~StoryReaderState() {
@@ -82,7 +77,7 @@ void StoryReaderState::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
-    m_toldTimer.stop();
+    m_told.stop();
     releasePrefetch();
     m_loadSub.reset();
     m_watchSub.reset();
@@ -147,9 +142,7 @@ QCoro::Task<> StoryReaderState::takeIn(ChapterContent content) {
     emit changed();
     if (m_tellChapter) {
         m_tellChapter = false;
-        m_told = title();
-        m_toldTimer.start();
-        emit toldChanged();
+        m_told.tell(title());
     }
     if (content.hasAudio())
         preloadMediaEngine();

@@ -9,12 +9,12 @@
 #include "features/story/story_reader_style.h"
 #include "platform/provider/async_value.h"
 #include "platform/provider/provider_container.h"
+#include "ui/passing_text.h"
 #include "ui/screen_view_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -90,7 +90,7 @@ public:
     QString noTextMessage() const;
     bool prevEnabled() const;
     bool nextEnabled() const;
-    QString chapterTold() const { return m_told; }
+    QString chapterTold() const { return m_told.text(); }
     // How long a chapter stays told.
     static constexpr int toldMs = 2000;
     StoryAudioController* audioController() const { return m_audio.get(); }
@@ -175,8 +175,7 @@ private:
     bool m_disposed = false;
     // A chapter moved to is told once its content is taken in.
     bool m_tellChapter = false;
-    QString m_told;
-    QTimer m_toldTimer;
+    PassingText m_told{toldMs};
 };
 
 }  // namespace kx
