@@ -1,26 +1,12 @@
 #include "ui/nav/focus_group.h"
 
 #include "ui/focus_search.h"
+#include "ui/nav/tab_keys.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
 
 namespace kx {
-
-namespace {
-
-// Tab or Shift+Tab (Backtab) as Qt Quick itself moves focus for them; none otherwise.
-std::optional<bool> tabDirection(const QKeyEvent& event) {
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return std::nullopt;
-    if (event.key() == Qt::Key_Backtab || (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier)))
-        return false;
-    if (event.key() == Qt::Key_Tab)
-        return true;
-    return std::nullopt;
-}
-
-}  // namespace
 
 FocusGroup::FocusGroup(QQuickItem* parent) : QQuickItem(parent) {}
 

@@ -3,6 +3,7 @@
 #include "ui/focus_keeper.h"
 #include "ui/focus_search.h"
 #include "ui/nav/focus_group.h"
+#include "ui/nav/tab_keys.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,17 +14,6 @@ namespace kx {
 namespace {
 
 constexpr int maxSteps = 10000;
-
-// Tab (true) or Shift+Tab (false), as Qt Quick moves focus for them; none otherwise.
-std::optional<bool> tabDirection(const QKeyEvent& event) {
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
-    if (event.key() == Qt::Key_Backtab || (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier)))
-        return false;
-    if (event.key() == Qt::Key_Tab)
-        return true;
-    return std::nullopt;
-}
 
 // Inside a dialog, a panel or a pop-up, which keep their Tab to themselves.
 bool inKeeper(const QQuickItem* item) {
