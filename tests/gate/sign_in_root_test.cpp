@@ -103,7 +103,12 @@ TEST_F(SignInRoot, TheSampleAccountSignsInAndStaysSignedIn) {
         return shownItem("account-desktop-view") != nullptr;
     }));
     view->settle();
-    ASSERT_TRUE(kxtest::runUntil([&] { return shownItem("account-logout-button") != nullptr; }));
+    // The reminder comes once the session check has answered, which may be after the page.
+    ASSERT_TRUE(kxtest::runUntil([&] {
+        if (shownItem("vip-reminder-overlay"))
+            QTest::keyClick(&view->view(), Qt::Key_Escape);
+        return shownItem("vip-reminder-overlay") == nullptr && shownItem("account-logout-button") != nullptr;
+    }));
     QQuickItem* logout = shownItem("account-logout-button");
     logout->setProperty("focus", true);
     QMetaObject::invokeMethod(logout, "pressed");

@@ -49,7 +49,9 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             playNow = visibleInWindow(*window, QStringLiteral("up-next-play-now"));
             return playNow != nullptr;
-        })) << "no next episode was offered at the end";
+        })) << "no next episode was offered at the end; the engine stood at "
+            << (engine ? engine->status().positionSec : -1.0) << " s of "
+            << (engine ? engine->status().durationSec : -1.0) << " s";
         if (by == TakeBy::remote) {
             ASSERT_TRUE(remoteOnto(playNow)) << "the remote cannot reach \"Phát ngay\"";
             QTest::keyClick(window.get(), Qt::Key_Return);
