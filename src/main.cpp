@@ -3,7 +3,9 @@
 #include "app/app_root.h"
 #include "app/first_page_probe.h"
 #include "app/view_modules.h"
+#include "core/device/device_identity.h"
 #include "core/layout/form_factor.h"
+#include "core/network/token_store.h"
 #include "core/storage/secure_store.h"
 #include "platform/secure_store/keychain_thread.h"
 #include "theme/app_fonts.h"
@@ -44,6 +46,12 @@ void prepareQmlEngine(QQmlEngine& engine) {
 }
 
 void prepareOffUiThread() {
+    // The first view waits on the device's id, and a stored session's check on its tokens:
+    // the key store reads both while the window is made, and the first reads take those
+    // answers.
+    const QString service = QString::fromLatin1(secureStoreServiceName);
+    readKeychainAhead(service, QString::fromLatin1(DeviceIdentity::deviceIdKey));
+    readKeychainAhead(service, QString::fromLatin1(TokenStore::storageKey));
     loadAppFonts();
     preloadViewModulePlugins();
 }
@@ -62,8 +70,8 @@ bool appMain(QQuickView& window) {
     if (!QCoreApplication::instance())
         return false;
     traceStartup("app library entered");
-    // The key store's thread gets going while the toolkit is prepared; the identity read
-    // is its first job.
+    // The key store's thread runs from the preparation on; a host that did not prepare
+    // starts it here.
     startKeychainThread();
     // Step 1: the toolkit (the channels to the host are bound by the entry point).
     prepareToolkit();

@@ -8,7 +8,9 @@
 #include <qt6keychain/keychain.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace kx {
 
@@ -100,6 +102,10 @@ public:
 private:
     KeychainThread() {
         m_thread.setObjectName(QStringLiteral("key store"));
+        // Started from a worker at start-up, perhaps: the thread object then belongs with
+        // the application object, which stops it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            m_thread.moveToThread(app->thread());
         m_jobParent = new QObject;
         m_jobParent->moveToThread(&m_thread);
         // Jobs still running when the thread ends go with their parent, on that thread;
@@ -128,13 +134,7 @@ private:
     QObject* m_jobParent = nullptr;
 };
 
-}  // namespace
-
-void startKeychainThread() {
-    KeychainThread::instance();
-}
-
-QFuture<KeychainJobOutcome> runKeychainJob(KeychainJobRequest request) {
+QFuture<KeychainJobOutcome> queueJob(KeychainJobRequest request) {
     auto delivery = std::make_shared<OutcomeDelivery>();
     QFuture<KeychainJobOutcome> future = delivery->future();
     KeychainThread::instance().post(
@@ -142,6 +142,48 @@ QFuture<KeychainJobOutcome> runKeychainJob(KeychainJobRequest request) {
     // When the thread has stopped, the work and with it the last hold on `delivery` are
     // gone by now, and the future has its "stopped" outcome.
     return future;
+}
+
+// Reads started ahead, by service and key, until a read takes them or a change drops
+// them. Jobs are queued under the same lock, so what a read ahead gives is never older
+// than a change queued before the read that takes it.
+class ReadsAhead {
+public:
+    void start(const QString& service, const QString& key) {
+        QMutexLocker lock(&m_mutex);
+        m_reads.insert_or_assign({service, key}, queueJob({KeychainJobRequest::Kind::read, service, key, {}}));
+    }
+
+    QFuture<KeychainJobOutcome> run(KeychainJobRequest request) {
+        QMutexLocker lock(&m_mutex);
+        auto ahead = m_reads.extract({request.service, request.key});
+        if (ahead && request.kind == KeychainJobRequest::Kind::read)
+            return std::move(ahead.mapped());
+        return queueJob(std::move(request));
+    }
+
+private:
+    QMutex m_mutex;
+    std::map<std::pair<QString, QString>, QFuture<KeychainJobOutcome>> m_reads;
+};
+
+ReadsAhead& readsAhead() {
+    static ReadsAhead reads;
+    return reads;
+}
+
+}  // namespace
+
+void startKeychainThread() {
+    KeychainThread::instance();
+}
+
+void readKeychainAhead(const QString& service, const QString& key) {
+    readsAhead().start(service, key);
+}
+
+QFuture<KeychainJobOutcome> runKeychainJob(KeychainJobRequest request) {
+    return readsAhead().run(std::move(request));
 }
 
 }  // namespace kx

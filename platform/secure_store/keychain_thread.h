@@ -31,6 +31,12 @@ inline constexpr int keychainThreadStopped = -1;
 // Starts the key-store thread if it is not running yet; the first job does it too.
 void startKeychainThread();
 
+// Starts reading a key now, before anyone asks for it: start-up reads what its first view
+// waits on while the window is still being made. The next read of that key takes this
+// read's outcome, once; a write or removal of the key queued first drops it, and a later
+// read reads afresh.
+void readKeychainAhead(const QString& service, const QString& key);
+
 // Queues the job on the key-store thread. The future always ends with exactly one
 // outcome; a coroutine that awaits it resumes on its own thread.
 QFuture<KeychainJobOutcome> runKeychainJob(KeychainJobRequest request);

@@ -121,12 +121,15 @@ void AppStartup::firstFrameDrawn() {
         return;
     m_awaitingFirstFrame = false;
     disconnect(m_firstFrame);
-    showSplash();
-    if (m_pending) {
-        StartupServices services = std::move(*m_pending);
-        m_pending.reset();
-        m_onReady(std::move(services));
+    // Steps that ended meanwhile put the app in the window at once: a splash made now
+    // would never be drawn.
+    if (!m_pending) {
+        showSplash();
+        return;
     }
+    StartupServices services = std::move(*m_pending);
+    m_pending.reset();
+    m_onReady(std::move(services));
 }
 
 void AppStartup::showSplash() {

@@ -5,6 +5,7 @@
 #include "core/device/device_identity.h"
 #include "core/network/token_store.h"
 #include "core/storage/secure_store.h"
+#include "platform/secure_store/keychain_thread.h"
 #include "platform/async/spawn.h"
 #include "test_support.h"
 
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -109,6 +111,30 @@ TEST(KeyringChild, SecondStart) {
     auto fresh = std::make_shared<kx::KeychainSecureStore>();
     EXPECT_FALSE(kxtest::await(fresh->read(QStringLiteral("auth_tokens_v1"))));
     kxtest::await(fresh->remove(QStringLiteral("auth_tokens_v1")));  // deleting twice is fine
+}
+
+TEST(KeyringChild, ReadAhead) {
+    if (!inPhase("ahead"))
+        GTEST_SKIP() << "runs inside the private keyring session";
+    QFile in(deviceIdFile());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString expectedId = QString::fromUtf8(in.readAll());
+    const QString service = QString::fromLatin1(kx::secureStoreServiceName);
+
+    // Started from a worker before any store is made, as the start-up's preparation does.
+    std::thread([&] { kx::readKeychainAhead(service, QString::fromLatin1(kx::DeviceIdentity::deviceIdKey)); }).join();
+    auto store = std::make_shared<kx::KeychainSecureStore>();
+    EXPECT_EQ(kxtest::await(kx::DeviceIdentity::load(store)).deviceId(), expectedId);
+
+    // A change queued after a read ahead is what the next read sees.
+    const QString key = QStringLiteral("read-ahead-probe");
+    kxtest::await(store->write(key, QStringLiteral("before")));
+    kx::readKeychainAhead(service, key);
+    kxtest::await(store->write(key, QStringLiteral("after")));
+    EXPECT_EQ(kxtest::await(store->read(key)), QStringLiteral("after"));
+    kx::readKeychainAhead(service, key);
+    kxtest::await(store->remove(key));
+    EXPECT_FALSE(kxtest::await(store->read(key)));
 }
 
 TEST(KeyringChild, Threads) {
@@ -236,7 +262,11 @@ protected:
 
     static const char* childTestName(const char* phase) {
         const QByteArray p(phase);
-        return p == "first" ? "FirstStart" : p == "second" ? "SecondStart" : p == "threads" ? "Threads" : "NoBus";
+        return p == "first"     ? "FirstStart"
+               : p == "second"  ? "SecondStart"
+               : p == "ahead"   ? "ReadAhead"
+               : p == "threads" ? "Threads"
+                                : "NoBus";
     }
 
     // Every regular file under `dir` that holds `secret` as UTF-8 or UTF-16.
@@ -287,6 +317,7 @@ TEST_F(PrivateKeyring, SecretsSurviveARestartAndNeverReachTheDiskInTheClear) {
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     runInKeyringSession("first");
     runInKeyringSession("second");
+    runInKeyringSession("ahead");
     ASSERT_FALSE(HasFailure());
 
     QFile idFile(m_out + QStringLiteral("/device_id"));

@@ -134,34 +134,64 @@ TEST_F(AppRootTest, AStartUpStillRunningWhenTheRootGoesLeavesEverythingAlone) {
 }
 
 // The host shows its window before the App starts: the window's first frame is drawn
-// empty, and only then come the splash and the root view, so that the graphics start
-// while the views load instead of drawing the splash first. Meanwhile the views of the
-// first page are compiled on the loader's thread: by the time the root view shows, they
-// are ready to make, though nothing here has made the shell or the home page.
-TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeTheSplash) {
-    store->failReads = false;
-    std::atomic<bool> drawn{false};
-    QObject::connect(&fixture.view(), &QQuickWindow::frameSwapped, &fixture.view(), [&] { drawn = true; },
-                     Qt::DirectConnection);
-    bool drawnBeforeSplash = false;
-    QObject::connect(&fixture.view(), &QQuickView::statusChanged, &fixture.view(), [&] {
-        if (fixture.view().source() == QUrl(QString::fromLatin1(kx::AppStartup::splashViewUrl)))
-            drawnBeforeSplash = drawn;
-    });
-    ViewsAskedEarly askedEarly(drawn);
-    fixture.view().engine()->addUrlInterceptor(&askedEarly);
-    fixture.view().show();
-    std::unique_ptr<kx::AppRoot> root = makeRoot();
-    root->start();
-    EXPECT_TRUE(fixture.view().source().isEmpty());
+// empty, and only then comes a view, so that the graphics start while the views load
+// instead of drawing the splash first. Steps that end before that frame put the root
+// view there straight after it, with no splash made in between; slower ones show the
+// splash meanwhile. Either way the views of the first page are compiled on the loader's
+// thread before that frame: by the time the root view shows, they are ready to make,
+// though nothing here has made the shell or the home page.
+TEST_F(AppRootTest, AShownWindowIsDrawnOnceBeforeAnyViewAndTheSplashOnlyWhileTheStepsRun) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds keyStoreDelay;
+        bool stepsWait;  // false: every step answers at once, before any frame can be drawn
+        bool splashShows;
+    };
+    const Case cases[] = {
+        {"steps done before the first frame", std::chrono::milliseconds(0), false, false},
+        {"steps still running after it", std::chrono::milliseconds(600), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kxtest::QmlViewFixture window;
+        store->failReads = false;
+        store->delay = c.keyStoreDelay;
+        std::atomic<bool> drawn{false};
+        QObject::connect(&window.view(), &QQuickWindow::frameSwapped, &window.view(), [&] { drawn = true; },
+                         Qt::DirectConnection);
+        QList<std::pair<QUrl, bool>> viewsShown;  // each view the window took, and whether it had drawn by then
+        QObject::connect(&window.view(), &QQuickView::statusChanged, &window.view(), [&](QQuickView::Status status) {
+            if (status == QQuickView::Ready && (viewsShown.isEmpty() || viewsShown.last().first != window.view().source()))
+                viewsShown.append({window.view().source(), bool(drawn)});
+        });
+        ViewsAskedEarly askedEarly(drawn);
+        window.view().engine()->addUrlInterceptor(&askedEarly);
+        window.view().show();
+        kx::StartupSteps steps;
+        steps.secureStore = store;
+        if (!c.stepsWait)
+            steps.makeFolderAccess = []() -> QCoro::Task<std::shared_ptr<kx::MacFolderAccess>> {
+                co_return std::shared_ptr<kx::MacFolderAccess>();
+            };
+        auto root = std::make_unique<kx::AppRoot>(window.view(), std::move(steps), nullptr, [this] { ++quits; });
+        root->start();
+        EXPECT_TRUE(window.view().source().isEmpty());
 
-    ASSERT_TRUE(showsRootView()) << fixture.view().errors().size() << " errors";
-    EXPECT_TRUE(drawnBeforeSplash);
-    EXPECT_NE(root->container(), nullptr);
-    EXPECT_EQ(fixture.find(QStringLiteral("app-shell")), nullptr);
-    for (const QUrl& view : kx::firstPageViews())
-        EXPECT_TRUE(askedEarly.contains(view)) << view.toString().toStdString();
-    fixture.view().engine()->removeUrlInterceptor(&askedEarly);
+        ASSERT_TRUE(kxtest::runUntil(
+            [&] { return window.root() && window.root()->objectName() == QLatin1String("kx-app"); }, 10000))
+            << window.view().errors().size() << " errors";
+        ASSERT_FALSE(viewsShown.isEmpty());
+        EXPECT_TRUE(viewsShown.first().second) << "a view came before the first frame";
+        const QUrl splash(QString::fromLatin1(kx::AppStartup::splashViewUrl));
+        EXPECT_EQ(viewsShown.first().first == splash, c.splashShows);
+        EXPECT_EQ(viewsShown.last().first, QUrl(QString::fromLatin1(kx::AppRoot::rootViewUrl)));
+        EXPECT_NE(root->container(), nullptr);
+        EXPECT_EQ(window.find(QStringLiteral("app-shell")), nullptr);
+        for (const QUrl& view : kx::firstPageViews())
+            EXPECT_TRUE(askedEarly.contains(view)) << view.toString().toStdString();
+        window.view().engine()->removeUrlInterceptor(&askedEarly);
+        root.reset();
+    }
 }
 
 // The host closes its window before the application object goes: the container goes
