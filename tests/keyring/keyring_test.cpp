@@ -50,6 +50,12 @@ QString deviceIdFile() {
     return qEnvironmentVariable("KORVANTA_TEST_OUT") + QStringLiteral("/device_id");
 }
 
+// The device id the first start handed over; empty when it left none.
+QString deviceIdOfFirstStart() {
+    QFile in(deviceIdFile());
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
 // Writes `count` entries and reads each back, one wait after another; gives every thread
 // the caller was resumed on after a wait.
 QCoro::Task<std::set<QThread*>> writeAndReadBack(std::shared_ptr<kx::SecureStore> store, QString prefix, int count) {
@@ -98,9 +104,8 @@ TEST(KeyringChild, FirstStart) {
 TEST(KeyringChild, SecondStart) {
     if (!inPhase("second"))
         GTEST_SKIP() << "runs inside the private keyring session";
-    QFile in(deviceIdFile());
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QString expectedId = QString::fromUtf8(in.readAll());
+    const QString expectedId = deviceIdOfFirstStart();
+    ASSERT_FALSE(expectedId.isEmpty());
 
     auto store = std::make_shared<kx::KeychainSecureStore>();
     EXPECT_EQ(kxtest::await(kx::DeviceIdentity::load(store)).deviceId(), expectedId);
@@ -116,9 +121,8 @@ TEST(KeyringChild, SecondStart) {
 TEST(KeyringChild, ReadAhead) {
     if (!inPhase("ahead"))
         GTEST_SKIP() << "runs inside the private keyring session";
-    QFile in(deviceIdFile());
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QString expectedId = QString::fromUtf8(in.readAll());
+    const QString expectedId = deviceIdOfFirstStart();
+    ASSERT_FALSE(expectedId.isEmpty());
     const QString service = QString::fromLatin1(kx::secureStoreServiceName);
 
     // Started from a worker before any store is made, as the start-up's preparation does.
