@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QQuickView>
 #include <QTest>
@@ -399,6 +400,85 @@ TEST_F(SecurityPageFlow, APasswordChangeErrorTakesTheFocusToTheFieldAtFault) {
             alerted = alerted || alert->text(QAccessible::Name) == c.error;
         EXPECT_TRUE(alerted);
     }
+}
+
+// While a change sends (the service takes a moment), the focus waits on the busy
+// "Đổi mật khẩu", never on the window, whether the change went from the button or from
+// the last field's Enter; the outcome then takes it on: a refusal to the field at fault,
+// a success leaves it on the button.
+TEST_F(SecurityPageFlow, APasswordChangeKeepsTheFocusOnItsButtonWhileItSends) {
+    struct Case {
+        const char* name;
+        const char* sentFrom;
+        QString current;
+        const char* after;
+    };
+    const QString fresh = QStringLiteral("mat-khau-moi-456");
+    const Case cases[] = {
+        {"done, from the last field", "chpw-confirm", samplePassword, "chpw-submit"},
+        {"refused, from the button", "chpw-submit", QStringLiteral("sai-mat-khau-1"), "chpw-current"},
+    };
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("chpw-confirm"));
+    ASSERT_TRUE(kxtest::activate(view->view()));
+    // The security page's form (the one with the repeat field: the profile page below
+    // has one without it).
+    QQuickItem* form = shown("chpw-confirm");
+    while (form && !form->property("formState").isValid())
+        form = form->parentItem();
+    ASSERT_NE(form, nullptr);
+    auto inForm = [&](const QString& name) -> QQuickItem* {
+        QList<QQuickItem*> items{form};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            items += item->childItems();
+        }
+        return nullptr;
+    };
+    auto typeInForm = [&](const QString& name, const QString& text) {
+        QQuickItem* field = inForm(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        field->setProperty("text", text);
+        ASSERT_TRUE(QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, text)));
+    };
+    // The control that holds the focus: the field around an input, else the item itself.
+    auto holder = [&]() -> QQuickItem* {
+        QQuickItem* focused = view->view().activeFocusItem();
+        if (focused && focused->objectName() == QLatin1String("kx-text-field-input"))
+            return focused->parentItem() ? focused->parentItem()->parentItem() : nullptr;
+        return focused;
+    };
+    auto holderName = [&] { return holder() ? holder()->objectName().toStdString() : std::string("nothing"); };
+    const QPointer<QQuickItem> submit = inForm(QStringLiteral("chpw-submit"));
+    ASSERT_FALSE(submit.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInForm(QStringLiteral("chpw-current"), c.current);
+        typeInForm(QStringLiteral("chpw-next"), fresh);
+        typeInForm(QStringLiteral("chpw-confirm"), fresh);
+        QQuickItem* from = inForm(QString::fromLatin1(c.sentFrom));
+        QQuickItem* input = from->property("input").value<QQuickItem*>();
+        (input ? input : from)->forceActiveFocus(Qt::TabFocusReason);
+        QStringList whileBusy;
+        const QMetaObject::Connection watch =
+            QObject::connect(&view->view(), &QQuickWindow::activeFocusItemChanged, &view->view(), [&] {
+                if (submit && submit->property("loading").toBool())
+                    whileBusy << (holder() ? holder()->objectName() : QStringLiteral("(nothing)"));
+            });
+        kxtest::pressKey(&view->view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return submit && submit->property("loading").toBool(); }, 5000))
+            << "focus on " << holderName();
+        EXPECT_EQ(holder(), submit) << "focus on " << holderName();
+        ASSERT_TRUE(kxtest::runUntil([&] { return submit && !submit->property("loading").toBool(); }, 10000));
+        QObject::disconnect(watch);
+        for (const QString& name : whileBusy)
+            EXPECT_EQ(name, QStringLiteral("chpw-submit")) << "while sending";
+        ASSERT_TRUE(kxtest::runUntil([&] { return holder() == inForm(QString::fromLatin1(c.after)); }))
+            << "focus on " << holderName();
+    }
+    EXPECT_TRUE(devservice::devSecretMatches(auth->accounts().find(sampleAccount)->passwordHash, fresh));
 }
 
 TEST_F(SecurityPageFlow, PhoneColumnAndTvPlaceholder) {

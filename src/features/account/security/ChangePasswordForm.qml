@@ -26,8 +26,10 @@ AccountCard {
         }
     }
 
+    // The focus waits on the busy submit button while the form sends, then goes where
+    // the outcome takes it.
     function submit() {
-        root.forceActiveFocus()
+        submitButton.button.forceActiveFocus(Qt.OtherFocusReason)
         form.submit(current.text, next.text, confirm.text)
     }
 
@@ -85,6 +87,7 @@ AccountCard {
         action: form.signInAgain ? signInAgainButton : null
     }
     AccountSubmitButton {
+        id: submitButton
         formStyle: root.formStyle
         label: "Đổi mật khẩu"
         buttonKey: "chpw-submit"
