@@ -16,6 +16,30 @@ Column {
 
     spacing: 16
 
+    // Sends from the submit button, which keeps the focus while the form is busy.
+    function submit() {
+        if (root.busy)
+            return
+        submitButton.forceActiveFocus(Qt.OtherFocusReason)
+        root.formState.submit()
+    }
+
+    // A submit that fails on a field takes the focus there: its error is its description,
+    // and the error line under it an alert.
+    Connections {
+        target: root.formState
+        function onFaultAt(key) {
+            if (key === "name")
+                nameField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else if (key === "email")
+                emailField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else if (key === "password")
+                passwordField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else
+                fieldset.focusField(key)
+        }
+    }
+
     KxTextField {
         id: nameField
         objectName: "auth-field-name"
@@ -69,7 +93,7 @@ Column {
         onChanged: (text) => root.formState.edit("password", text)
         onSubmitted: {
             if (root.formState.passwordSubmits)
-                root.formState.submit()
+                root.submit()
             else
                 fieldset.focusFirst()
         }
@@ -81,6 +105,7 @@ Column {
         visible: !root.formState.isLogin
         formState: root.formState
         fieldHeight: root.fieldHeight
+        onSubmitRequested: root.submit()
     }
 
     Item {
@@ -107,6 +132,7 @@ Column {
     }
 
     KxPrimaryButton {
+        id: submitButton
         objectName: "auth-submit"
         label: root.formState.submitLabel
         size: KxButtonSize.Large
@@ -114,6 +140,7 @@ Column {
         height: root.submitHeight > 0 ? root.submitHeight : implicitHeight
         radius: root.submitHeight > 0 ? 12 : undefined
         loading: root.busy
-        onPressed: root.formState.submit()
+        holdsFocusWhileLoading: true
+        onPressed: root.submit()
     }
 }
