@@ -307,6 +307,38 @@ TEST_P(SignInFormFocus, AGeneralRefusalLeavesTheFocusOnTheButton) {
         << (page->view().activeFocusItem() ? page->view().activeFocusItem()->objectName().toStdString() : "nothing");
 }
 
+// The keyboard's "next" moves the typing on to the next field's text, also when that
+// field's show/hide toggle was the last of it to hold the focus.
+TEST_F(SignInForm, NextGoesToTheNextFieldsTextPastItsToggle) {
+    struct Case {
+        const char* route;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"/dang-nhap", "auth-field-email", "auth-field-password"},
+        {"/dang-ky", "auth-field-name", "auth-field-email"},
+        {"/dang-ky", "auth-field-email", "auth-field-password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.from);
+        ASSERT_TRUE(open(QString::fromLatin1(c.route)));
+        // The next field's toggle (where it has one) holds its focus for a moment first.
+        for (QQuickItem* item : find(c.to)->findChildren<QQuickItem*>(QStringLiteral("kx-password-toggle"))) {
+            if (item->isVisible())
+                item->forceActiveFocus(Qt::TabFocusReason);
+        }
+        QQuickItem* from = find(c.from)->property("input").value<QQuickItem*>();
+        ASSERT_NE(from, nullptr);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&page->view(), Qt::Key_Return);
+        kxtest::runFor(20);
+        EXPECT_TRUE(find(c.to)->property("input").value<QQuickItem*>()->hasActiveFocus())
+            << "focus on "
+            << (page->view().activeFocusItem() ? page->view().activeFocusItem()->objectName().toStdString() : "nothing");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SignInFormFocus, ::testing::Values(kx::DeviceKind::phone, kx::DeviceKind::desktop),
                          [](const ::testing::TestParamInfo<kx::DeviceKind>& info) {
                              return info.param == kx::DeviceKind::desktop ? std::string("desktop") : std::string("phone");

@@ -55,7 +55,7 @@ Column {
         errorText: root.errors["name"] || ""
         textInputAction: Qt.EnterKeyNext
         onChanged: (text) => root.formState.edit("name", text)
-        onSubmitted: emailField.forceActiveFocus()
+        onSubmitted: emailField.input.forceActiveFocus()
     }
 
     KxTextField {
@@ -73,7 +73,7 @@ Column {
         errorText: root.errors["email"] || ""
         textInputAction: Qt.EnterKeyNext
         onChanged: (text) => root.formState.edit("email", text)
-        onSubmitted: passwordField.forceActiveFocus()
+        onSubmitted: passwordField.input.forceActiveFocus()
     }
 
     KxTextField {

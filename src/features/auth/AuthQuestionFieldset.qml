@@ -81,7 +81,7 @@ Item {
                 errorText: root.errors["question"] || ""
                 textInputAction: Qt.EnterKeyNext
                 onChanged: (text) => root.formState.edit("question", text)
-                onSubmitted: answerField.forceActiveFocus()
+                onSubmitted: answerField.input.forceActiveFocus()
             }
             AuthErrorText {
                 objectName: "auth-question-error"
