@@ -227,7 +227,9 @@ TEST_F(SignInForm, AfterARevocationTheSignInPageSaysSo) {
 
 // A submit that fails on a field, by the form's own checks or by the service, takes the
 // focus to the first field at fault, on the phone and on the desktop page: the field's
-// description is its error, and the error is an alert.
+// description is its error, and the error is an alert. Sent by a field's Enter, the focus
+// goes from there straight to the field at fault when the checks fail, and by way of the
+// busy submit button when the service refuses.
 class SignInFormFocus : public SignInForm, public ::testing::WithParamInterface<kx::DeviceKind> {
 protected:
     kx::DeviceKind deviceKind() const override { return GetParam(); }
@@ -239,23 +241,28 @@ TEST_P(SignInFormFocus, AnErrorTakesTheFocusToTheFieldAtFault) {
         const char* route;
         std::vector<std::pair<const char*, QString>> texts;
         bool ownQuestion;
+        const char* sentFrom;
         const char* field;
         QString error;
+        QStringList focusPath;  // every control the focus goes to after the key
     };
+    const QString button = QStringLiteral("auth-submit");
     const QString fresh = QStringLiteral("matkhau-moi-456");
     const Case cases[] = {
-        {"nothing typed", "/dang-nhap", {}, false, "auth-field-email", "Vui lòng nhập email hoặc tên đăng nhập."},
+        {"nothing typed", "/dang-nhap", {}, false, "auth-submit", "auth-field-email",
+         "Vui lòng nhập email hoặc tên đăng nhập.", {"auth-field-email"}},
         {"password too long", "/dang-nhap", {{"email", sampleEmail}, {"password", QString(201, u'x')}}, false,
-         "auth-field-password", "Mật khẩu tối đa 200 ký tự."},
+         "auth-field-password", "auth-field-password", "Mật khẩu tối đa 200 ký tự.", {}},
         {"no name", "/dang-ky", {{"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "abc"}}, false,
-         "auth-field-name", "Vui lòng nhập tên."},
+         "auth-field-answer", "auth-field-name", "Vui lòng nhập tên.", {"auth-field-name"}},
         {"no own question", "/dang-ky",
          {{"name", "Bạn Mới"}, {"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "abc"}}, true,
-         "auth-field-question", "Vui lòng chọn hoặc nhập câu hỏi bí mật."},
+         "auth-submit", "auth-field-question", "Vui lòng chọn hoặc nhập câu hỏi bí mật.", {"auth-field-question"}},
         {"short answer", "/dang-ky", {{"name", "Bạn Mới"}, {"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "ab"}},
-         false, "auth-field-answer", "Câu trả lời cần ít nhất 3 ký tự."},
+         false, "auth-field-answer", "auth-field-answer", "Câu trả lời cần ít nhất 3 ký tự.", {}},
         {"email taken", "/dang-ky", {{"name", "Lâm Phong"}, {"email", sampleEmail}, {"password", fresh}, {"answer", "Mèo Mướp"}},
-         false, "auth-field-email", "Email này đã được dùng cho một tài khoản khác."},
+         false, "auth-field-answer", "auth-field-email", "Email này đã được dùng cho một tài khoản khác.",
+         {button, "auth-field-email"}},
     };
     const QSize size = GetParam() == kx::DeviceKind::desktop ? QSize(1280, 800) : QSize(390, 844);
     for (const Case& c : cases) {
@@ -266,12 +273,27 @@ TEST_P(SignInFormFocus, AnErrorTakesTheFocusToTheFieldAtFault) {
         if (c.ownQuestion)
             form()->chooseQuestion(-1);
         kxtest::runFor(20);
-        QQuickItem* submit = find("auth-submit");
-        ASSERT_NE(submit, nullptr);
-        submit->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem* from = find(c.sentFrom);
+        ASSERT_NE(from, nullptr);
+        QQuickItem* fromInput = from->property("input").value<QQuickItem*>();
+        (fromInput ? fromInput : from)->forceActiveFocus(Qt::TabFocusReason);
+        QStringList path;
+        const QMetaObject::Connection watch =
+            QObject::connect(&page->view(), &QQuickWindow::activeFocusItemChanged, &page->view(), [&] {
+                QQuickItem* at = page->view().activeFocusItem();
+                // A field's text input stands for its field.
+                while (at && at->objectName() != button && !at->objectName().startsWith(u"auth-field-"))
+                    at = at->parentItem();
+                const QString name = at ? at->objectName() : QStringLiteral("(elsewhere)");
+                if (path.isEmpty() || path.last() != name)
+                    path << name;
+            });
         kxtest::pressKey(&page->view(), Qt::Key_Return);
         ASSERT_TRUE(kxtest::runUntil([&] { return errorUnder(c.field) == c.error; }, 15000))
             << errorUnder(c.field).toStdString();
+        kxtest::runFor(20);
+        QObject::disconnect(watch);
+        EXPECT_EQ(path, c.focusPath);
         QQuickItem* input = find(c.field)->property("input").value<QQuickItem*>();
         ASSERT_NE(input, nullptr);
         ASSERT_TRUE(kxtest::runUntil([&] { return input->hasActiveFocus(); }))

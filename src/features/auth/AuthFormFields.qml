@@ -16,18 +16,18 @@ Column {
 
     spacing: 16
 
-    // Sends from the submit button, which keeps the focus while the form is busy.
     function submit() {
-        if (root.busy)
-            return
-        submitButton.forceActiveFocus(Qt.OtherFocusReason)
         root.formState.submit()
     }
 
-    // A submit that fails on a field takes the focus there: its error is its description,
-    // and the error line under it an alert.
+    // While the form sends the focus waits on the busy submit button. A submit that fails
+    // on a field takes the focus there: its error is its description, and the error line
+    // under it an alert.
     Connections {
         target: root.formState
+        function onSending() {
+            submitButton.forceActiveFocus(Qt.OtherFocusReason)
+        }
         function onFaultAt(key) {
             if (key === "name")
                 nameField.input.forceActiveFocus(Qt.OtherFocusReason)

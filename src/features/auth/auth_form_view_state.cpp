@@ -232,6 +232,7 @@ QCoro::Task<> AuthFormViewState::submitNow() {
                      outcome] { return registerWith(context, name, email, password, question, answer, outcome); };
     }
     QPointer<AuthFormViewState> self(this);
+    emit sending();
     QCoro::Task<bool> running = AuthFormState::runBusy(m_form, std::move(operation));
     const bool ran = co_await std::move(running);
     if (!ran || !self || !context.mounted())

@@ -19,6 +19,9 @@ AccountCard {
             next.text = ""
             confirm.text = ""
         }
+        // While the change goes out the focus waits on the busy submit button, then goes
+        // where the outcome takes it.
+        onSending: submitButton.button.forceActiveFocus(Qt.OtherFocusReason)
         // The field at fault takes the focus; its error is its description and an alert.
         onFaultAt: (key) => {
             const field = key === "current" ? current : key === "next" ? next : confirm
@@ -26,10 +29,7 @@ AccountCard {
         }
     }
 
-    // The focus waits on the busy submit button while the form sends, then goes where
-    // the outcome takes it.
     function submit() {
-        submitButton.button.forceActiveFocus(Qt.OtherFocusReason)
         form.submit(current.text, next.text, confirm.text)
     }
 
