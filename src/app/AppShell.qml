@@ -56,6 +56,7 @@ Item {
         readonly property real bottomInset: frameState.bottomInset
 
         KxAdaptiveShell {
+            id: adaptiveShell
             objectName: "app-adaptive-shell"
             anchors.fill: parent
             // Under the full-screen player nothing of the shell can be seen: it leaves the
@@ -83,6 +84,8 @@ Item {
                 anchors.fill: parent
                 location: playerLayer.location
                 bottomInset: playerLayer.bottomInset
+                // On the phone the mini window stands between the page and the bottom bar.
+                miniLayer: adaptiveShell.floatingLayer
             }
         }
     }

@@ -21,6 +21,14 @@ void ButtonItem::setLoading(bool loading) {
     refreshInteraction();
 }
 
+void ButtonItem::setHoldsFocusWhileLoading(bool holds) {
+    if (holds == m_holdsFocusWhileLoading)
+        return;
+    m_holdsFocusWhileLoading = holds;
+    emit holdsFocusWhileLoadingChanged();
+    refreshInteraction();
+}
+
 void ButtonItem::setColors(const KxButtonColors& colors) {
     if (colors == m_colors)
         return;
@@ -66,11 +74,11 @@ void ButtonItem::resetFontSize() {
 }
 
 bool ButtonItem::canFocus() const {
-    return isEnabled() && hasAction() && !m_loading;
+    return isEnabled() && hasAction() && (!m_loading || m_holdsFocusWhileLoading);
 }
 
 bool ButtonItem::canActivate() const {
-    return canFocus();
+    return isEnabled() && hasAction() && !m_loading;
 }
 
 ButtonPaint ButtonItem::paint() const {

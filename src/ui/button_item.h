@@ -1,6 +1,7 @@
 // The state behind KxButtonBase, the kit's text button. Its action is the `onPressed`
 // handler: without one the button is disabled and looks it. A loading button keeps its
-// colours but refuses taps and keys and cannot take focus. Sizes come from `size`
+// colours but refuses taps and keys and cannot take focus, unless `holdsFocusWhileLoading`
+// (a form's submit, which keeps the focus while the form sends). Sizes come from `size`
 // unless `padding`, `radius` or `fontSize` are given (the height is the item's own:
 // the size's unless set).
 #pragma once
@@ -16,6 +17,10 @@ class ButtonItem : public FocusableItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(KxButtonItem)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+    // While loading the button may still hold the focus (and be tabbed to), and shows
+    // busy; it still refuses taps and keys.
+    Q_PROPERTY(bool holdsFocusWhileLoading READ holdsFocusWhileLoading WRITE setHoldsFocusWhileLoading NOTIFY
+                   holdsFocusWhileLoadingChanged)
     Q_PROPERTY(kx::KxButtonColors colors READ colors WRITE setColors NOTIFY colorsChanged)
     // A KxButtonSize value.
     Q_PROPERTY(int size READ buttonSize WRITE setButtonSize NOTIFY sizeChanged)
@@ -39,6 +44,8 @@ public:
 
     bool loading() const { return m_loading; }
     void setLoading(bool loading);
+    bool holdsFocusWhileLoading() const { return m_holdsFocusWhileLoading; }
+    void setHoldsFocusWhileLoading(bool holds);
     KxButtonColors colors() const { return m_colors; }
     void setColors(const KxButtonColors& colors);
     int buttonSize() const { return int(m_size); }
@@ -56,7 +63,8 @@ public:
     qreal sizeHeight() const { return metricsOf(m_size).height; }
     qreal iconSize() const { return metricsOf(m_size).iconSize; }
 
-    // Enabled: an action and not loading. Looks disabled: no action.
+    // Focusable: enabled, an action and not loading (or holding the focus while loading).
+    // Activatable: the same, never while loading. Looks disabled: no action.
     bool canFocus() const override;
     bool canActivate() const override;
     bool looksDisabled() const { return !hasAction() || !isEnabled(); }
@@ -65,12 +73,13 @@ public:
     QColor foreground() const { return paint().foreground; }
     QColor borderColor() const;
     qreal borderWidth() const { return paint().border.isValid() ? 1 : 0; }
-    bool ringShown() const { return focusHighlighted() && canActivate(); }
+    bool ringShown() const { return focusHighlighted() && canFocus(); }
     QString loadingLabel() const { return QStringLiteral("Đang tải"); }
 
 signals:
     void pressed();
     void loadingChanged();
+    void holdsFocusWhileLoadingChanged();
     void colorsChanged();
     void sizeChanged();
     void metricsChanged();
@@ -85,6 +94,7 @@ private:
     void setOptional(std::optional<qreal>& slot, std::optional<qreal> value);
 
     bool m_loading = false;
+    bool m_holdsFocusWhileLoading = false;
     KxButtonColors m_colors = KxButtonColors::primary();
     KxButtonSize m_size = KxButtonSize::medium;
     std::optional<qreal> m_padding;

@@ -7,6 +7,9 @@
 #include "features/auth/auth_form_view_state.h"
 #include "features/auth/register_error.h"
 #include "../router/session_fixture.h"
+#include "reader_tree.h"
+
+#include <QAccessible>
 
 #include <QtTest/QTest>
 
@@ -221,6 +224,147 @@ TEST_F(SignInForm, AfterARevocationTheSignInPageSaysSo) {
     EXPECT_EQ(find("auth-signed-out-message")->property("text").toString(),
               "Phiên đăng nhập đã kết thúc trên thiết bị này");
 }
+
+// A submit that fails on a field, by the form's own checks or by the service, takes the
+// focus to the first field at fault, on the phone and on the desktop page: the field's
+// description is its error, and the error is an alert. Sent by a field's Enter, the focus
+// goes from there straight to the field at fault when the checks fail, and by way of the
+// busy submit button when the service refuses.
+class SignInFormFocus : public SignInForm, public ::testing::WithParamInterface<kx::DeviceKind> {
+protected:
+    kx::DeviceKind deviceKind() const override { return GetParam(); }
+};
+
+TEST_P(SignInFormFocus, AnErrorTakesTheFocusToTheFieldAtFault) {
+    struct Case {
+        const char* name;
+        const char* route;
+        std::vector<std::pair<const char*, QString>> texts;
+        bool ownQuestion;
+        const char* sentFrom;
+        const char* field;
+        QString error;
+        QStringList focusPath;  // every control the focus goes to after the key
+    };
+    const QString button = QStringLiteral("auth-submit");
+    const QString fresh = QStringLiteral("matkhau-moi-456");
+    const Case cases[] = {
+        {"nothing typed", "/dang-nhap", {}, false, "auth-submit", "auth-field-email",
+         "Vui lòng nhập email hoặc tên đăng nhập.", {"auth-field-email"}},
+        {"password too long", "/dang-nhap", {{"email", sampleEmail}, {"password", QString(201, u'x')}}, false,
+         "auth-field-password", "auth-field-password", "Mật khẩu tối đa 200 ký tự.", {}},
+        {"no name", "/dang-ky", {{"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "abc"}}, false,
+         "auth-field-answer", "auth-field-name", "Vui lòng nhập tên.", {"auth-field-name"}},
+        {"no own question", "/dang-ky",
+         {{"name", "Bạn Mới"}, {"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "abc"}}, true,
+         "auth-submit", "auth-field-question", "Vui lòng chọn hoặc nhập câu hỏi bí mật.", {"auth-field-question"}},
+        {"short answer", "/dang-ky", {{"name", "Bạn Mới"}, {"email", "banmoi@korvanta.test"}, {"password", fresh}, {"answer", "ab"}},
+         false, "auth-field-answer", "auth-field-answer", "Câu trả lời cần ít nhất 3 ký tự.", {}},
+        {"email taken", "/dang-ky", {{"name", "Lâm Phong"}, {"email", sampleEmail}, {"password", fresh}, {"answer", "Mèo Mướp"}},
+         false, "auth-field-answer", "auth-field-email", "Email này đã được dùng cho một tài khoản khác.",
+         {button, "auth-field-email"}},
+    };
+    const QSize size = GetParam() == kx::DeviceKind::desktop ? QSize(1280, 800) : QSize(390, 844);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(QString::fromLatin1(c.route), size));
+        for (const auto& [key, text] : c.texts)
+            form()->edit(QString::fromLatin1(key), text);
+        if (c.ownQuestion)
+            form()->chooseQuestion(-1);
+        kxtest::runFor(20);
+        QQuickItem* from = find(c.sentFrom);
+        ASSERT_NE(from, nullptr);
+        QQuickItem* fromInput = from->property("input").value<QQuickItem*>();
+        (fromInput ? fromInput : from)->forceActiveFocus(Qt::TabFocusReason);
+        QStringList path;
+        const QMetaObject::Connection watch =
+            QObject::connect(&page->view(), &QQuickWindow::activeFocusItemChanged, &page->view(), [&] {
+                QQuickItem* at = page->view().activeFocusItem();
+                // A field's text input stands for its field.
+                while (at && at->objectName() != button && !at->objectName().startsWith(u"auth-field-"))
+                    at = at->parentItem();
+                const QString name = at ? at->objectName() : QStringLiteral("(elsewhere)");
+                if (path.isEmpty() || path.last() != name)
+                    path << name;
+            });
+        kxtest::pressKey(&page->view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return errorUnder(c.field) == c.error; }, 15000))
+            << errorUnder(c.field).toStdString();
+        kxtest::runFor(20);
+        QObject::disconnect(watch);
+        EXPECT_EQ(path, c.focusPath);
+        QQuickItem* input = find(c.field)->property("input").value<QQuickItem*>();
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return input->hasActiveFocus(); }))
+            << "focus on "
+            << (page->view().activeFocusItem() ? page->view().activeFocusItem()->objectName().toStdString() : "nothing");
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Description), c.error);
+        bool alerted = false;
+        for (QAccessibleInterface* alert : kxtest::readableWithRole(
+                 QAccessible::queryAccessibleInterface(&page->view()), QAccessible::AlertMessage))
+            alerted = alerted || alert->text(QAccessible::Name) == c.error;
+        EXPECT_TRUE(alerted);
+    }
+}
+
+// A refusal that is no field's ("Email hoặc mật khẩu chưa đúng.") leaves the focus on
+// the submit button, which held it while the form sent.
+TEST_P(SignInFormFocus, AGeneralRefusalLeavesTheFocusOnTheButton) {
+    const QSize size = GetParam() == kx::DeviceKind::desktop ? QSize(1280, 800) : QSize(390, 844);
+    ASSERT_TRUE(open("/dang-nhap", size));
+    fill({{"email", sampleEmail}, {"password", "sai-mat-khau"}});
+    kxtest::runFor(20);
+    // Sent by the password field's Enter.
+    QQuickItem* password = find("auth-field-password")->property("input").value<QQuickItem*>();
+    password->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&page->view(), Qt::Key_Return);
+    QQuickItem* submit = find("auth-submit");
+    ASSERT_TRUE(kxtest::runUntil([&] { return !generalError().isEmpty(); }, 15000));
+    kxtest::runFor(50);
+    EXPECT_TRUE(submit->hasActiveFocus())
+        << "focus on "
+        << (page->view().activeFocusItem() ? page->view().activeFocusItem()->objectName().toStdString() : "nothing");
+}
+
+// The keyboard's "next" moves the typing on to the next field's text, also when that
+// field's show/hide toggle was the last of it to hold the focus.
+TEST_F(SignInForm, NextGoesToTheNextFieldsTextPastItsToggle) {
+    struct Case {
+        const char* route;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"/dang-nhap", "auth-field-email", "auth-field-password"},
+        {"/dang-ky", "auth-field-name", "auth-field-email"},
+        {"/dang-ky", "auth-field-email", "auth-field-password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.from);
+        ASSERT_TRUE(open(QString::fromLatin1(c.route)));
+        // The next field's toggle (where it has one) holds its focus for a moment first.
+        for (QQuickItem* item : find(c.to)->findChildren<QQuickItem*>(QStringLiteral("kx-password-toggle"))) {
+            if (item->isVisible())
+                item->forceActiveFocus(Qt::TabFocusReason);
+        }
+        QQuickItem* from = find(c.from)->property("input").value<QQuickItem*>();
+        ASSERT_NE(from, nullptr);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&page->view(), Qt::Key_Return);
+        kxtest::runFor(20);
+        EXPECT_TRUE(find(c.to)->property("input").value<QQuickItem*>()->hasActiveFocus())
+            << "focus on "
+            << (page->view().activeFocusItem() ? page->view().activeFocusItem()->objectName().toStdString() : "nothing");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SignInFormFocus, ::testing::Values(kx::DeviceKind::phone, kx::DeviceKind::desktop),
+                         [](const ::testing::TestParamInfo<kx::DeviceKind>& info) {
+                             return info.param == kx::DeviceKind::desktop ? std::string("desktop") : std::string("phone");
+                         });
 
 // Where each refusal of a registration shows.
 TEST(RegisterErrors, FieldsForTheirCodesGeneralOtherwise) {

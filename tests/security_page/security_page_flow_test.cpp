@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QQuickView>
 #include <QTest>
@@ -399,6 +400,96 @@ TEST_F(SecurityPageFlow, APasswordChangeErrorTakesTheFocusToTheFieldAtFault) {
             alerted = alerted || alert->text(QAccessible::Name) == c.error;
         EXPECT_TRUE(alerted);
     }
+}
+
+// While a change sends (the service takes a moment), the focus waits on the busy
+// "Đổi mật khẩu", never on the window, whether the change went from the button or from
+// the last field's Enter; the outcome then takes it on: a refusal to the field at fault,
+// a success leaves it on the button. A change the form's own checks stop goes from the
+// field straight to the one at fault.
+TEST_F(SecurityPageFlow, APasswordChangeKeepsTheFocusOnItsButtonWhileItSends) {
+    struct Case {
+        const char* name;
+        const char* sentFrom;
+        QString current, next;
+        bool sends;
+        QStringList focusPath;  // every control the focus goes to after the key
+    };
+    const QString fresh = QStringLiteral("mat-khau-moi-456");
+    const Case cases[] = {
+        {"checked, from the last field", "chpw-confirm", samplePassword, QStringLiteral("ngan"), false, {"chpw-next"}},
+        {"done, from the last field", "chpw-confirm", samplePassword, fresh, true, {"chpw-submit"}},
+        {"refused, from the button", "chpw-submit", QStringLiteral("sai-mat-khau-1"), fresh, true, {"chpw-current"}},
+    };
+    openSecurity(kx::DeviceKind::phone, QSize(390, 844));
+    ASSERT_TRUE(waitShown("chpw-confirm"));
+    ASSERT_TRUE(kxtest::activate(view->view()));
+    // The security page's form (the one with the repeat field: the profile page below
+    // has one without it).
+    QQuickItem* form = shown("chpw-confirm");
+    while (form && !form->property("formState").isValid())
+        form = form->parentItem();
+    ASSERT_NE(form, nullptr);
+    auto inForm = [&](const QString& name) -> QQuickItem* {
+        QList<QQuickItem*> items{form};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            items += item->childItems();
+        }
+        return nullptr;
+    };
+    auto typeInForm = [&](const QString& name, const QString& text) {
+        QQuickItem* field = inForm(name);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        field->setProperty("text", text);
+        ASSERT_TRUE(QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, text)));
+    };
+    // The control that holds the focus, by its name: a field's text input stands for
+    // its field.
+    auto holder = [&]() -> QString {
+        for (QQuickItem* at = view->view().activeFocusItem(); at; at = at->parentItem()) {
+            if (at->objectName().startsWith(u"chpw-"))
+                return at->objectName();
+        }
+        return view->view().activeFocusItem() ? QStringLiteral("(elsewhere)") : QStringLiteral("(nothing)");
+    };
+    const QPointer<QQuickItem> submit = inForm(QStringLiteral("chpw-submit"));
+    ASSERT_FALSE(submit.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInForm(QStringLiteral("chpw-current"), c.current);
+        typeInForm(QStringLiteral("chpw-next"), c.next);
+        typeInForm(QStringLiteral("chpw-confirm"), c.next);
+        QQuickItem* from = inForm(QString::fromLatin1(c.sentFrom));
+        QQuickItem* input = from->property("input").value<QQuickItem*>();
+        (input ? input : from)->forceActiveFocus(Qt::TabFocusReason);
+        QStringList path;
+        QStringList whileBusy;
+        const QMetaObject::Connection watch =
+            QObject::connect(&view->view(), &QQuickWindow::activeFocusItemChanged, &view->view(), [&] {
+                if (path.isEmpty() || path.last() != holder())
+                    path << holder();
+                if (submit && submit->property("loading").toBool())
+                    whileBusy << holder();
+            });
+        kxtest::pressKey(&view->view(), Qt::Key_Return);
+        if (c.sends) {
+            ASSERT_TRUE(kxtest::runUntil([&] { return submit && submit->property("loading").toBool(); }, 5000))
+                << "focus on " << holder().toStdString();
+            EXPECT_EQ(holder(), QStringLiteral("chpw-submit"));
+            ASSERT_TRUE(kxtest::runUntil([&] { return submit && !submit->property("loading").toBool(); }, 10000));
+        }
+        ASSERT_TRUE(kxtest::runUntil([&] { return holder() == c.focusPath.last(); }))
+            << "focus on " << holder().toStdString();
+        kxtest::runFor(20);
+        QObject::disconnect(watch);
+        EXPECT_EQ(path, c.focusPath);
+        for (const QString& name : whileBusy)
+            EXPECT_EQ(name, QStringLiteral("chpw-submit")) << "while sending";
+    }
+    EXPECT_TRUE(devservice::devSecretMatches(auth->accounts().find(sampleAccount)->passwordHash, fresh));
 }
 
 TEST_F(SecurityPageFlow, PhoneColumnAndTvPlaceholder) {

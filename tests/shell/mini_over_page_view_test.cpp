@@ -3,6 +3,7 @@
 // bar; on the desktop the page again, whose focus group Tab goes round), and Shift+Tab
 // walks it back. Every page control the keys reach is scrolled clear of the window.
 #include "input_events.h"
+#include "reader_tree.h"
 #include "qml_view_fixture.h"
 #include "test_support.h"
 
@@ -17,6 +18,7 @@ QString focusedControl(QQuickWindow& window) {
     for (QQuickItem* at = window.activeFocusItem(); at; at = at->parentItem()) {
         const QString name = at->objectName();
         if (name.startsWith(QStringLiteral("page-")) || name.startsWith(QStringLiteral("mini-")) ||
+            name.startsWith(QStringLiteral("row-")) ||
             (name.startsWith(QStringLiteral("kx-bottom-nav-item-"))) ||
             (name.startsWith(QStringLiteral("kx-sidebar-item-")) && !name.endsWith(QStringLiteral("-box"))))
             return name;
@@ -99,6 +101,66 @@ TEST(MiniOverPage, TabReachesTheMiniWindowAfterThePageAndThePageScrollsClearOfIt
             EXPECT_EQ(focusedControl(window), QStringLiteral("kx-bottom-nav-item-account"));
         }
     }
+}
+
+// Shift+Tab from the mini window's first button goes to the page's last control in view,
+// not to the last row a list has built far below its view; that control is then clear of
+// the window.
+TEST(MiniOverPage, ShiftTabFromTheMiniWindowGoesToTheLastControlInView) {
+    for (const bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop" : "phone");
+        kxtest::QmlViewFixture fixture(desktop ? QSize(1280, 800) : QSize(480, 844));
+        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniOverPageSample.qml")),
+                                 {{QStringLiteral("desktop"), desktop}, {QStringLiteral("lazyList"), true}}))
+            << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        fixture.settle();
+        QQuickWindow& window = fixture.view();
+        QQuickItem* list = fixture.find(QStringLiteral("sample-list"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(fixture.find(QStringLiteral("row-39")), nullptr) << "the list has built its rows far below";
+        const QRectF view = sceneBox(list);
+        // The last row that shows in the list, as the test sees it.
+        QString lastShown;
+        for (int i = 0; i < 40; ++i) {
+            QQuickItem* row = fixture.find(QStringLiteral("row-%1").arg(i));
+            if (row && sceneBox(row).intersects(view))
+                lastShown = row->objectName();
+        }
+        ASSERT_FALSE(lastShown.isEmpty());
+        ASSERT_NE(lastShown, QStringLiteral("row-39"));
+
+        fixture.find(QStringLiteral("mini-0"))->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        kxtest::runFor(60);
+        EXPECT_EQ(focusedControl(window), lastShown);
+        QQuickItem* focused = fixture.find(focusedControl(window));
+        ASSERT_NE(focused, nullptr);
+        EXPECT_FALSE(sceneBox(focused).intersects(sceneBox(fixture.find(QStringLiteral("sample-mini")))));
+        EXPECT_TRUE(view.contains(sceneBox(focused)));
+    }
+}
+
+// A screen reader walking the phone's tree meets the mini window where Tab does: after
+// the page's last control, before the bottom bar.
+TEST(MiniOverPage, OnThePhoneTheReaderMeetsTheMiniWindowBetweenThePageAndTheBar) {
+    kxtest::QmlViewFixture fixture(QSize(480, 844));
+    ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniOverPageSample.qml"))))
+        << fixture.errors().toStdString();
+    fixture.settle();
+    QAccessibleInterface* home = QAccessible::queryAccessibleInterface(fixture.find(QStringLiteral("kx-bottom-nav-item-home")));
+    ASSERT_NE(home, nullptr);
+    const QString homeName = home->text(QAccessible::Name);
+    ASSERT_FALSE(homeName.isEmpty());
+    const QStringList names = kxtest::readableNames(QAccessible::queryAccessibleInterface(&fixture.view()));
+    const qsizetype pageLast = names.indexOf(QStringLiteral("Nút 12"));
+    const qsizetype miniFirst = names.indexOf(QStringLiteral("Mini 1"));
+    const qsizetype miniLast = names.indexOf(QStringLiteral("Mini 3"));
+    const qsizetype bar = names.indexOf(homeName);
+    ASSERT_GE(pageLast, 0) << names.join(u", ").toStdString();
+    EXPECT_LT(pageLast, miniFirst) << names.join(u", ").toStdString();
+    EXPECT_LT(miniFirst, miniLast);
+    EXPECT_LT(miniLast, bar) << names.join(u", ").toStdString();
 }
 
 }  // namespace

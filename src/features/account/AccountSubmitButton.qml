@@ -2,8 +2,8 @@ import QtQuick
 import Korvanta
 
 // The submit button of an account card: gold and at the right on desktop, dark green
-// across the card on the phone. Busy shows the spinner; without `onPressed` it is not
-// pressable.
+// across the card on the phone. Busy shows the spinner and keeps the focus where it is
+// (the form sends from here); without `onPressed` it is not pressable.
 Item {
     id: root
 
@@ -27,6 +27,7 @@ Item {
         fontSize: 14
         label: root.label
         loading: root.busy
+        holdsFocusWhileLoading: true
         enabled: root.enabled
         colors: root.formStyle.desktop ? KxButtonColorSets.primary
                                        : KxButtonColorSets.make({ background: Theme.greenContainer,

@@ -16,6 +16,30 @@ Column {
 
     spacing: 16
 
+    function submit() {
+        root.formState.submit()
+    }
+
+    // While the form sends the focus waits on the busy submit button. A submit that fails
+    // on a field takes the focus there: its error is its description, and the error line
+    // under it an alert.
+    Connections {
+        target: root.formState
+        function onSending() {
+            submitButton.forceActiveFocus(Qt.OtherFocusReason)
+        }
+        function onFaultAt(key) {
+            if (key === "name")
+                nameField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else if (key === "email")
+                emailField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else if (key === "password")
+                passwordField.input.forceActiveFocus(Qt.OtherFocusReason)
+            else
+                fieldset.focusField(key)
+        }
+    }
+
     KxTextField {
         id: nameField
         objectName: "auth-field-name"
@@ -31,7 +55,7 @@ Column {
         errorText: root.errors["name"] || ""
         textInputAction: Qt.EnterKeyNext
         onChanged: (text) => root.formState.edit("name", text)
-        onSubmitted: emailField.forceActiveFocus()
+        onSubmitted: emailField.input.forceActiveFocus()
     }
 
     KxTextField {
@@ -49,7 +73,7 @@ Column {
         errorText: root.errors["email"] || ""
         textInputAction: Qt.EnterKeyNext
         onChanged: (text) => root.formState.edit("email", text)
-        onSubmitted: passwordField.forceActiveFocus()
+        onSubmitted: passwordField.input.forceActiveFocus()
     }
 
     KxTextField {
@@ -69,7 +93,7 @@ Column {
         onChanged: (text) => root.formState.edit("password", text)
         onSubmitted: {
             if (root.formState.passwordSubmits)
-                root.formState.submit()
+                root.submit()
             else
                 fieldset.focusFirst()
         }
@@ -81,6 +105,7 @@ Column {
         visible: !root.formState.isLogin
         formState: root.formState
         fieldHeight: root.fieldHeight
+        onSubmitRequested: root.submit()
     }
 
     Item {
@@ -107,6 +132,7 @@ Column {
     }
 
     KxPrimaryButton {
+        id: submitButton
         objectName: "auth-submit"
         label: root.formState.submitLabel
         size: KxButtonSize.Large
@@ -114,6 +140,7 @@ Column {
         height: root.submitHeight > 0 ? root.submitHeight : implicitHeight
         radius: root.submitHeight > 0 ? 12 : undefined
         loading: root.busy
-        onPressed: root.formState.submit()
+        holdsFocusWhileLoading: true
+        onPressed: root.submit()
     }
 }

@@ -13,8 +13,20 @@ Item {
     readonly property bool busy: formState.form.busy
     readonly property var errors: formState.form.fieldErrors
 
+    signal submitRequested()
+
     function focusFirst() {
         picker.forceActiveFocus()
+    }
+    // The field of `key` ("question": the own question's field, or the picker while a
+    // preset is chosen; "answer") takes the focus.
+    function focusField(key) {
+        if (key === "answer")
+            answerField.input.forceActiveFocus(Qt.OtherFocusReason)
+        else if (root.formState.ownQuestionSelected)
+            ownQuestionField.input.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            picker.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     implicitHeight: legend.height / 2 + box.height
@@ -55,6 +67,7 @@ Item {
                 onChanged: (value) => root.formState.chooseQuestion(value)
             }
             KxTextField {
+                id: ownQuestionField
                 objectName: "auth-field-question"
                 width: parent.width
                 visible: root.formState.ownQuestionSelected
@@ -68,7 +81,7 @@ Item {
                 errorText: root.errors["question"] || ""
                 textInputAction: Qt.EnterKeyNext
                 onChanged: (text) => root.formState.edit("question", text)
-                onSubmitted: answerField.forceActiveFocus()
+                onSubmitted: answerField.input.forceActiveFocus()
             }
             AuthErrorText {
                 objectName: "auth-question-error"
@@ -95,7 +108,7 @@ Item {
                 errorText: root.errors["answer"] || ""
                 textInputAction: Qt.EnterKeyDone
                 onChanged: (text) => root.formState.edit("answer", text)
-                onSubmitted: root.formState.submit()
+                onSubmitted: root.submitRequested()
             }
             KxText {
                 width: parent.width

@@ -212,7 +212,7 @@ AuthPage {
                 errorText: root.errors["password"] || ""
                 textInputAction: Qt.EnterKeyNext
                 onChanged: (text) => root.wizard.edit("password", text)
-                onSubmitted: repeatField.forceActiveFocus()
+                onSubmitted: repeatField.input.forceActiveFocus()
             }
             KxTextField {
                 id: repeatField

@@ -172,6 +172,16 @@ void AuthFormViewState::chooseQuestion(int value) {
     m_form->setGeneralError(general);
 }
 
+void AuthFormViewState::focusFirstFault() {
+    for (const char* key : {"name", "email", "password", "question", "answer"}) {
+        const QString field = QString::fromLatin1(key);
+        if (m_form->fieldError(field)) {
+            emit faultAt(field);
+            return;
+        }
+    }
+}
+
 void AuthFormViewState::submit() {
     spawnDetached(submitNow());
 }
@@ -204,8 +214,10 @@ QCoro::Task<> AuthFormViewState::submitNow() {
             AuthValidators::question(chosenQuestion(m_selectedQuestion, m_questions, m_ownQuestion));
         results[QStringLiteral("answer")] = AuthValidators::answer(m_answer);
     }
-    if (!m_form->applyValidation(std::move(results)))
+    if (!m_form->applyValidation(std::move(results))) {
+        focusFirstFault();
         co_return;
+    }
 
     const ScreenContext context = screen();
     auto outcome = std::make_shared<Outcome>();
@@ -220,6 +232,7 @@ QCoro::Task<> AuthFormViewState::submitNow() {
                      outcome] { return registerWith(context, name, email, password, question, answer, outcome); };
     }
     QPointer<AuthFormViewState> self(this);
+    emit sending();
     QCoro::Task<bool> running = AuthFormState::runBusy(m_form, std::move(operation));
     const bool ran = co_await std::move(running);
     if (!ran || !self || !context.mounted())
@@ -230,6 +243,7 @@ QCoro::Task<> AuthFormViewState::submitNow() {
             AuthFormState::FieldErrors errors = m_form->fieldErrors();
             errors[*outcome->fieldKey] = outcome->generalError;
             m_form->applyValidation(std::move(errors));
+            focusFirstFault();
         } else {
             m_form->setGeneralError(outcome->generalError);
         }

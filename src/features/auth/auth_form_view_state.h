@@ -109,11 +109,19 @@ signals:
     void questionsChanged();
     void selectedQuestionChanged();
     void signedOutNoticeChanged();
+    // A submit failed on this field (the first in the form's order, by its key): the view
+    // puts the focus there, where the error is read as the field's description.
+    void faultAt(const QString& key);
+    // Every field passed and the form sends: the view keeps the focus on the submit
+    // button, which holds it while the form is busy, not on a field about to be disabled.
+    void sending();
 
 private:
     struct Outcome;
 
     void followQuestions();
+    // Emits `faultAt` for the first field, in the form's order, that has an error.
+    void focusFirstFault();
     void setSessionMessage(const QString& message);
     static QCoro::Task<> signInWith(ScreenContext screen, std::optional<QString> from, QString login,
                                     QString password, std::shared_ptr<Outcome> outcome);

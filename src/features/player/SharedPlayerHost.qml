@@ -13,6 +13,9 @@ Item {
     readonly property SharedPlayerHostState hostState: stateObject
     // The mini window: the shell puts its buttons into the Tab chain after the page's.
     readonly property Item miniWindow: mini
+    // Where the mini window stands in the item tree, when not here: a layer of the shell
+    // as large as this host (the phone's, between the page and the bottom bar).
+    property Item miniLayer: null
 
     SharedPlayerHostState {
         id: stateObject
@@ -26,6 +29,7 @@ Item {
     Component.onCompleted: {
         stateObject.begin()
         stateObject.setVideoParking(parking)
+        stateObject.setMiniWindow(mini)
     }
 
     // Where the shared picture waits while no frame shows it: in the window, never drawn.
@@ -62,6 +66,9 @@ Item {
     Item {
         id: mini
         objectName: "shared-mini"
+        parent: root.miniLayer ? root.miniLayer : root
+        // It plays on across pages, wherever it stands: its focus stays with it.
+        readonly property bool keepsFocusAcrossPages: true
         visible: stateObject.hasState && stateObject.placement === "mini"
         x: stateObject.miniX
         y: stateObject.miniY

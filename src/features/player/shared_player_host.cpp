@@ -119,11 +119,19 @@ void SharedPlayerHostState::watchFocus(QQuickWindow* window) {
     noteFocus();
 }
 
+bool SharedPlayerHostState::inPlayer(const QQuickItem* item) const {
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at == view() || (m_mini && at == m_mini))
+            return true;
+    }
+    return false;
+}
+
 void SharedPlayerHostState::noteFocus() {
     QQuickItem* layer = view();
     QQuickWindow* window = layer ? layer->window() : nullptr;
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-    if (focused && focused != layer && !layer->isAncestorOf(focused) && focusIsOnElement(window))
+    if (focused && !inPlayer(focused) && focusIsOnElement(window))
         m_lastOutside = focused;
 }
 
@@ -151,7 +159,7 @@ void SharedPlayerHostState::giveFocusBack() {
         return;
     // The keyboard already rests outside the player (a click went on).
     if (QQuickItem* focused = window->activeFocusItem();
-        focused && focusIsOnElement(window) && focused != layer && !layer->isAncestorOf(focused))
+        focused && focusIsOnElement(window) && !inPlayer(focused))
         return;
     const bool last = ++m_returnTries >= tries;
     window->contentItem()->ensurePolished();

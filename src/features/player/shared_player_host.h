@@ -113,6 +113,8 @@ public:
     Q_INVOKABLE void adopt(QObject* screen);
     // The parking place of the shared picture.
     Q_INVOKABLE void setVideoParking(QQuickItem* parking);
+    // The mini window, part of the player wherever the shell puts it in the item tree.
+    Q_INVOKABLE void setMiniWindow(QQuickItem* mini) { m_mini = mini; }
 
     Q_INVOKABLE void dragStart();
     // The pointer moved by (dx, dy) since the last update.
@@ -128,6 +130,8 @@ signals:
     void hasStateChanged();
 
 private:
+    // Whether `item` is the layer, the mini window or in one of them.
+    bool inPlayer(const QQuickItem* item) const;
     ProviderContainer* container() const;
     QSizeF miniSize() const;
     QPointF clampedOffset() const;
@@ -162,6 +166,7 @@ private:
     QPointer<WatchScreenState> m_screen;
     QMetaObject::Connection m_focusWatch;
     QPointer<QQuickItem> m_lastOutside;
+    QPointer<QQuickItem> m_mini;
     FullscreenOpener m_opener;
     // Looks for the opener's place again while the page lays out its inline player.
     int m_returnTries = 0;

@@ -17,6 +17,9 @@ LayoutSwitch {
     property Component vipCard: null
     property bool showBottomBar: false
     property real safeAreaBottom: 0
+    // The shell's layer for what floats over the page, between the page and the bottom
+    // bar (the phone's); null where the shell has none.
+    readonly property Item floatingLayer: item && item.floatingLayer ? item.floatingLayer : null
 
     signal select(string id)
     signal search(string text)

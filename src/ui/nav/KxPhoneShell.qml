@@ -14,6 +14,11 @@ Rectangle {
     property bool showBottomBar: false
     property real safeAreaBottom: 0
 
+    // Where what floats over the page goes (the mini player): after the page and before
+    // the bottom bar in the item tree, so that a screen reader meets it where Tab does;
+    // drawn over both. It fills the shell.
+    readonly property Item floatingLayer: floating
+
     signal select(int index)
 
     color: Theme.background
@@ -25,6 +30,13 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: bar.active ? bar.top : parent.bottom
         content: root.body
+    }
+
+    Item {
+        id: floating
+        objectName: "kx-phone-floating"
+        anchors.fill: parent
+        z: 1
     }
 
     Loader {

@@ -32,6 +32,19 @@ const FocusGroup* groupAround(const QQuickItem* item) {
     return nullptr;
 }
 
+// The part of `item` the window shows: its box in the scene, cut by the window and by
+// every clipping item and scroll view around it.
+QRectF shownPart(const QQuickItem* item) {
+    QRectF box = item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+    if (const QQuickWindow* window = item->window())
+        box &= QRectF(QPointF(0, 0), window->size());
+    for (const QQuickItem* at = item->parentItem(); at && !box.isEmpty(); at = at->parentItem()) {
+        if (at->clip() || at->inherits("QQuickFlickable"))
+            box &= at->mapRectToScene(QRectF(QPointF(0, 0), at->size()));
+    }
+    return box;
+}
+
 }  // namespace
 
 TabInsert::TabInsert(QObject* parent) : QObject(parent) {
@@ -69,6 +82,22 @@ QQuickItem* TabInsert::following(QQuickItem* last) const {
     return nullptr;
 }
 
+QQuickItem* TabInsert::lastInView(const QList<QQuickItem*>& page) const {
+    const QRectF cover = m_content->mapRectToScene(QRectF(QPointF(0, 0), m_content->size()));
+    QList<QQuickItem*> seen;
+    QList<QRectF> boxes;
+    for (QQuickItem* element : page) {
+        const QRectF part = shownPart(element);
+        if (part.isEmpty() || cover.contains(part))
+            continue;
+        seen << element;
+        boxes << element->mapRectToScene(QRectF(QPointF(0, 0), element->size()));
+    }
+    if (seen.isEmpty())
+        return page.isEmpty() ? nullptr : page.last();
+    return seen.at(readingOrder(boxes).last());
+}
+
 QQuickItem* TabInsert::target(QQuickItem* from, bool forward) const {
     if (!from || !m_content || !m_after || !m_content->isVisible() || !m_content->window() || inKeeper(from))
         return nullptr;
@@ -84,8 +113,10 @@ QQuickItem* TabInsert::target(QQuickItem* from, bool forward) const {
         if (inContent && from == inserted.last())
             return pageLast ? following(pageLast) : nullptr;
     } else {
+        // Back to the page's last control as it is seen, not the last one a list has
+        // built far below its view.
         if (inContent && from == inserted.first())
-            return pageLast;
+            return lastInView(page);
         if (pageLast && !inContent && from == following(pageLast))
             return inserted.last();
     }

@@ -2,7 +2,9 @@
 // Tab chain where it stands on the screen: right after the last element of `after` (the
 // page), before what Tab reaches from there otherwise (the bottom bar; the page's first
 // element again when the page is a focus group that Tab goes round). Shift+Tab walks the
-// same chain back, and from anywhere else the chain passes over the inserted elements.
+// same chain back, from the first inserted element to the page's last element in view
+// (the last in reading order that shows, not wholly under `content`), and from anywhere
+// else the chain passes over the inserted elements.
 // While `content` is hidden, or Tab is a dialog's own (a focus keeper around the focus),
 // the chain is left as it is.
 //
@@ -46,6 +48,9 @@ protected:
 private:
     // What Tab reaches from `last` (the last element of `after`) with nothing inserted.
     QQuickItem* following(QQuickItem* last) const;
+    // Of the page's elements, the last in reading order that shows in the window and is
+    // not wholly under `content`; the page's last element when none shows.
+    QQuickItem* lastInView(const QList<QQuickItem*>& page) const;
 
     QPointer<QQuickItem> m_content;
     QPointer<QQuickItem> m_after;

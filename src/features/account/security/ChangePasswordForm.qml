@@ -19,6 +19,9 @@ AccountCard {
             next.text = ""
             confirm.text = ""
         }
+        // While the change goes out the focus waits on the busy submit button, then goes
+        // where the outcome takes it.
+        onSending: submitButton.button.forceActiveFocus(Qt.OtherFocusReason)
         // The field at fault takes the focus; its error is its description and an alert.
         onFaultAt: (key) => {
             const field = key === "current" ? current : key === "next" ? next : confirm
@@ -27,7 +30,6 @@ AccountCard {
     }
 
     function submit() {
-        root.forceActiveFocus()
         form.submit(current.text, next.text, confirm.text)
     }
 
@@ -85,6 +87,7 @@ AccountCard {
         action: form.signInAgain ? signInAgainButton : null
     }
     AccountSubmitButton {
+        id: submitButton
         formStyle: root.formStyle
         label: "Đổi mật khẩu"
         buttonKey: "chpw-submit"

@@ -23,8 +23,10 @@ AccountCard {
     }
     Component.onCompleted: form.open()
 
+    // The focus waits on the busy submit button while the form sends, then goes where
+    // the outcome takes it.
     function submit() {
-        root.forceActiveFocus()
+        submitButton.button.forceActiveFocus(Qt.OtherFocusReason)
         form.submit(custom.text, answer.text, password.text)
     }
 
@@ -151,6 +153,7 @@ AccountCard {
             message: form.message
         }
         AccountSubmitButton {
+            id: submitButton
             width: parent.width
             formStyle: root.formStyle
             label: "Lưu câu hỏi bí mật"

@@ -58,6 +58,7 @@ void ChangePasswordFormState::submit(const QString& current, const QString& next
         failWith(std::move(checked));
         return;
     }
+    emit sending();
     setBusy(true);
     setErrors({});
     setSuccess(std::nullopt);

@@ -62,6 +62,9 @@ signals:
     void successChanged();
     // The change went through: the view empties its three fields.
     void fieldsCleared();
+    // The checks passed and the change goes out: the view keeps the focus on the submit
+    // button, which holds it while the form is busy, not on a field about to be disabled.
+    void sending();
     // A check or the service found a field at fault ("current", "next" or "confirm", the
     // first in the form's order): the view moves the focus to it, where its error is read.
     void faultAt(const QString& key);
