@@ -122,6 +122,31 @@ TEST(TvReaderTextKeys, APageIsFourFifthsOfTheViewWithinTheRange) {
     EXPECT_DOUBLE_EQ(kx::tvReaderScrollTarget(-20, 500, -20, -300, 1), -20);
 }
 
+// The page told after a page key, for a view of 500 (pages step by 400) over the range
+// −20..3000: nine pages, the last one short.
+TEST(TvReaderTextKeys, ThePageToldCountsTheStepsFromTheStart) {
+    struct Case {
+        const char* what;
+        double offset;
+        double end;
+        kx::TvReaderPage page;
+    };
+    const Case cases[] = {
+        {"the start", -20, 3000, {1, 9}},
+        {"one step down", 380, 3000, {2, 9}},
+        {"a pixel past a step", 381.5, 3000, {2, 9}},
+        {"seven steps down", 2780, 3000, {8, 9}},
+        {"the end", 3000, 3000, {9, 9}},
+        {"one step up from the end", 2600, 3000, {8, 9}},
+        {"beyond the end", 3100, 3000, {9, 9}},
+        {"an end two steps away", 780, 780, {3, 3}},
+        {"text shorter than the view", -20, -300, {1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kx::tvReaderPageAt(c.offset, 500, -20, c.end), c.page) << c.what;
+    EXPECT_EQ(kx::tvReaderPageAt(0, 0, 0, 100), (kx::TvReaderPage{1, 1})) << "no view";
+}
+
 class TvReaderBarTest : public ::testing::Test {
 protected:
     void SetUp() override {

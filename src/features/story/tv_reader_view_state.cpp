@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -46,7 +47,19 @@ double tvReaderScrollTarget(double offset, double viewport, double start, double
     return std::clamp(offset + direction * 0.8 * viewport, start, std::max(start, end));
 }
 
-TvReaderViewState::TvReaderViewState(QObject* parent) : QObject(parent) {}
+TvReaderPage tvReaderPageAt(double offset, double viewport, double start, double end) {
+    const double step = 0.8 * viewport;
+    if (step <= 0 || end <= start)
+        return {};
+    // A step short of a whole one still makes a page; a pixel's rounding does not.
+    const auto pagesTo = [&](double y) { return 1 + int(std::ceil((y - start) / step - 0.01)); };
+    const int pages = pagesTo(end);
+    return {std::clamp(pagesTo(std::clamp(offset, start, end)), 1, pages), pages};
+}
+
+TvReaderViewState::TvReaderViewState(QObject* parent) : QObject(parent) {
+    connect(&m_pageTold, &PassingText::changed, this, &TvReaderViewState::pageToldChanged);
+}
 
 void TvReaderViewState::setReader(StoryReaderState* reader) {
     if (reader == m_reader)
@@ -224,8 +237,12 @@ void TvReaderViewState::closePanel() {
 
 void TvReaderViewState::scrollPage(int direction) {
     const std::optional<ScrollRange> range = scrollRange();
-    if (range)
-        emit scrollTo(tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction));
+    if (!range)
+        return;
+    const double target = tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction);
+    emit scrollTo(target);
+    const TvReaderPage at = tvReaderPageAt(target, range->viewport, range->start, range->end);
+    m_pageTold.tell(QStringLiteral("Trang %1 trên %2").arg(at.page).arg(at.pages));
 }
 
 void TvReaderViewState::focusAfterFrame(FocusTarget target) {

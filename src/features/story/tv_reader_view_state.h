@@ -8,6 +8,7 @@
 #include "data/models/story.h"
 #include "features/story/story_reader_state.h"
 #include "features/story/story_reader_style.h"
+#include "ui/passing_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,15 @@ TvReaderKeyResult tvReaderTextKey(int key, bool autoRepeat, const TvReaderKeyFac
 // start..end.
 double tvReaderScrollTarget(double offset, double viewport, double start, double end, int direction);
 
+// Where `offset` stands in pages of the text, counted as the page steps go from the
+// start (the last page being the one at the end): page 1 of 1 when it all fits.
+struct TvReaderPage {
+    int page = 1;
+    int pages = 1;
+    friend bool operator==(const TvReaderPage&, const TvReaderPage&) = default;
+};
+TvReaderPage tvReaderPageAt(double offset, double viewport, double start, double end);
+
 class TvReaderViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -63,6 +73,9 @@ class TvReaderViewState : public QObject {
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY changed)
     Q_PROPERTY(kx::StoryReaderTextStyle bodyStyle READ bodyStyle NOTIFY changed)
     Q_PROPERTY(kx::StoryReaderTextStyle headingStyle READ headingStyle NOTIFY changed)
+    // The page a page key moved to ("Trang 2 trên 6"), told to a screen reader for a
+    // moment; the text area's name stays the chapter's.
+    Q_PROPERTY(QString pageTold READ pageTold NOTIFY pageToldChanged)
 
 public:
     static constexpr double sizeFactor = 1.35;
@@ -89,6 +102,9 @@ public:
     bool hasContent() const;
     StoryReaderTextStyle bodyStyle() const;
     StoryReaderTextStyle headingStyle() const;
+    QString pageTold() const { return m_pageTold.text(); }
+    // How long a page stays told.
+    static constexpr int toldMs = 2000;
 
     // Whether the text is scrolled to its start or end; both without a laid-out list.
     bool atTop() const;
@@ -100,7 +116,8 @@ public:
     Q_INVOKABLE bool viewKey(int key);
     Q_INVOKABLE void openPanel();
     Q_INVOKABLE void closePanel();
-    // One page up (−1) or down (+1); nothing without a laid-out list.
+    // One page up (−1) or down (+1), telling the page it goes to; nothing without a
+    // laid-out list.
     Q_INVOKABLE void scrollPage(int direction);
 
 signals:
@@ -108,6 +125,7 @@ signals:
     void focusTargetsChanged();
     void panelOpenChanged();
     void changed();
+    void pageToldChanged();
     // Animate the list's offset to `offset` (scrollMs, ease-out).
     void scrollTo(double offset);
 
@@ -135,6 +153,7 @@ private:
     QPointer<QQuickItem> m_scroller;
     bool m_panelOpen = false;
     std::optional<ChapterContent> m_lastContent;
+    PassingText m_pageTold{toldMs};
 };
 
 }  // namespace kx
