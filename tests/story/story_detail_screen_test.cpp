@@ -364,6 +364,22 @@ TEST_F(StoryDetailTest, APageMovedToIsToldAndThePagerKeepsTheFocus) {
     ASSERT_TRUE(kxtest::runUntil([&] { return shown->pageTold().isEmpty(); }, kx::StoryDetailState::toldMs * 3));
     fixture.settle();
     EXPECT_TRUE(kxtest::readableNamed(window, "Trang 1 trên 25").isEmpty());
+
+    // The page dialog opened from the label under the list: as it closes it gives the
+    // focus back to that label, which passes it on to the one over the list.
+    QQuickItem* asker = control(false, "story-page-label");
+    ASSERT_NE(asker, nullptr);
+    asker->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), "story-page-input") != nullptr; }));
+    kxtest::visibleInWindow(fixture.view(), "story-page-input")->setProperty("text", "9");
+    kxtest::visibleInWindow(fixture.view(), "story-page-go")->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == 9; }));
+    QQuickItem* overList = control(true, "story-page-label");
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() == overList; })) << describe(focused()).toStdString();
+    kxtest::runFor(500);
+    EXPECT_EQ(focused(), overList) << describe(focused()).toStdString();
 }
 
 }  // namespace

@@ -24,12 +24,33 @@ Row {
             control.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // The page dialog opened from the label, and the page it moved to (0: none yet): the
+    // dialog gives the focus back to the label as it goes, after the move, and the label
+    // passes it on to `focusHolder` then; when the label was still hidden then, and the
+    // focus left on nothing, this pager passes it on as it shows again.
+    property bool asking: false
+    property int askedPage: 0
+    function passAsked() {
+        const page = askedPage
+        asking = false
+        askedPage = 0
+        if (page > 0 && focusHolder)
+            focusHolder.holdFocus(label.objectName, page)
+    }
+    onVisibleChanged: if (visible && askedPage > 0) Qt.callLater(() => {
+        const now = Window.activeFocusItem
+        if (root.askedPage > 0 && (!now || !now.activeFocusOnTab))
+            root.passAsked()
+    })
+
     Connections {
         target: root.story
         function onPageMoving(page) {
             const focused = [first, prev, label, next, last].find(c => c.activeFocus)
             if (focused)
                 (root.focusHolder || root).holdFocus(focused.objectName, page)
+            else if (root.asking && root.focusHolder)
+                root.askedPage = page
         }
     }
 
@@ -60,7 +81,12 @@ Row {
         height: 44
         enabled: root.story.pageCount >= 2
         semanticLabel: root.story.pagerSpoken
-        onTap: root.story.askPage()
+        onTap: {
+            root.asking = true
+            root.story.askPage()
+        }
+        onActiveFocusChanged: if (activeFocus && root.asking)
+            root.passAsked()
         KxText {
             id: pagerText
             anchors.centerIn: parent
