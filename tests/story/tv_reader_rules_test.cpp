@@ -122,29 +122,25 @@ TEST(TvReaderTextKeys, APageIsFourFifthsOfTheViewWithinTheRange) {
     EXPECT_DOUBLE_EQ(kx::tvReaderScrollTarget(-20, 500, -20, -300, 1), -20);
 }
 
-// The page told after a page key, for a view of 500 (pages step by 400) over the range
-// −20..3000: nine pages, the last one short.
-TEST(TvReaderTextKeys, ThePageToldCountsTheStepsFromTheStart) {
+// The place told after a page key: the paragraph at the top of the view (the heading's
+// item counts as the first paragraph) and the end of the chapter.
+TEST(TvReaderTextKeys, ThePlaceToldIsTheParagraphAtTheTopAndTheEnd) {
     struct Case {
-        const char* what;
-        double offset;
-        double end;
-        kx::TvReaderPage page;
+        int firstItem;
+        int paragraphs;
+        bool atEnd;
+        const char* told;
     };
     const Case cases[] = {
-        {"the start", -20, 3000, {1, 9}},
-        {"one step down", 380, 3000, {2, 9}},
-        {"a pixel past a step", 381.5, 3000, {2, 9}},
-        {"seven steps down", 2780, 3000, {8, 9}},
-        {"the end", 3000, 3000, {9, 9}},
-        {"one step up from the end", 2600, 3000, {8, 9}},
-        {"beyond the end", 3100, 3000, {9, 9}},
-        {"an end two steps away", 780, 780, {3, 3}},
-        {"text shorter than the view", -20, -300, {1, 1}},
+        {0, 40, false, "Đoạn 1 trên 40"},
+        {1, 40, false, "Đoạn 1 trên 40"},
+        {12, 40, false, "Đoạn 12 trên 40"},
+        {33, 40, true, "Đoạn 33 trên 40, cuối chương"},
+        {41, 40, true, "Đoạn 40 trên 40, cuối chương"},
+        {0, 1, true, "Đoạn 1 trên 1, cuối chương"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kx::tvReaderPageAt(c.offset, 500, -20, c.end), c.page) << c.what;
-    EXPECT_EQ(kx::tvReaderPageAt(0, 0, 0, 100), (kx::TvReaderPage{1, 1})) << "no view";
+        EXPECT_EQ(kx::tvReaderPlaceText(c.firstItem, c.paragraphs, c.atEnd), QString::fromUtf8(c.told)) << c.told;
 }
 
 class TvReaderBarTest : public ::testing::Test {

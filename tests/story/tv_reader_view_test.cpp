@@ -151,8 +151,8 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     EXPECT_TRUE(fixture->find("tv-reader-next")->isVisible());
     EXPECT_FALSE(fixture->find("tv-reader-prev")->property("canFocus").toBool());
 
-    // ▼ scrolls by 0.8 of the visible height, and a screen reader is told the page it
-    // reached, as an alert that passes.
+    // ▼ scrolls by 0.8 of the visible height, and a screen reader is told the paragraph
+    // it reached, as an alert that passes.
     QAccessible::setActive(true);
     const auto told = [&] {
         QStringList alerts;
@@ -167,13 +167,19 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     press(Qt::Key_Down);
     ASSERT_TRUE(kxtest::runUntil([&] { return std::abs(offset() - (start + 0.8 * viewport)) < 1; }));
     EXPECT_EQ(focusName(), "tv-reader-text");
-    const QString pages = tv()->pageTold().section(" trên ", 1);
-    EXPECT_GE(pages.toInt(), 3) << tv()->pageTold().toStdString();
-    EXPECT_EQ(told(), QStringList{"Trang 2 trên " + pages});
+    // The paragraph at the top now, of the 40.
+    const int top = fixture->find("story-text")->property("contentY").toInt() + 24;
+    int firstItem = -1;
+    QMetaObject::invokeMethod(fixture->find("story-text"), "indexAt", Q_RETURN_ARG(int, firstItem), Q_ARG(qreal, 10),
+                              Q_ARG(qreal, top));
+    ASSERT_GT(firstItem, 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !told().isEmpty(); }));
+    EXPECT_EQ(told(), QStringList{QStringLiteral("Đoạn %1 trên 40").arg(firstItem)});
     EXPECT_TRUE(kxtest::runUntil([&] { return told().isEmpty(); }, kx::TvReaderViewState::toldMs + 1000));
     press(Qt::Key_Up);
     ASSERT_TRUE(kxtest::runUntil([&] { return std::abs(offset() - start) < 1; }));
-    EXPECT_EQ(told(), QStringList{"Trang 1 trên " + pages});
+    ASSERT_TRUE(kxtest::runUntil([&] { return !told().isEmpty(); }));
+    EXPECT_EQ(told(), QStringList{"Đoạn 1 trên 40"});
     // ▲ at the start is not used: the focus goes up to the header.
     press(Qt::Key_Up);
     ASSERT_TRUE(kxtest::runUntil([&] { return focusName() != "tv-reader-text"; }));
@@ -192,8 +198,9 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     kxtest::runFor(250);
     EXPECT_EQ(focusName(), "tv-reader-text");
     EXPECT_NEAR(offset(), end, 1);
-    const QString last = tv()->pageTold().section(" trên ", 1);
-    EXPECT_EQ(tv()->pageTold(), "Trang " + last + " trên " + last);
+    ASSERT_TRUE(kxtest::runUntil([&] { return tv()->placeTold().endsWith(", cuối chương"); }));
+    EXPECT_TRUE(tv()->placeTold().startsWith("Đoạn ")) << tv()->placeTold().toStdString();
+    EXPECT_TRUE(tv()->placeTold().contains(" trên 40")) << tv()->placeTold().toStdString();
     press(Qt::Key_Down);
     EXPECT_TRUE(focusBecomes("tv-reader-next"));
 }

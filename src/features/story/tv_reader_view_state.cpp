@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace kx {
 
@@ -47,18 +47,14 @@ double tvReaderScrollTarget(double offset, double viewport, double start, double
     return std::clamp(offset + direction * 0.8 * viewport, start, std::max(start, end));
 }
 
-TvReaderPage tvReaderPageAt(double offset, double viewport, double start, double end) {
-    const double step = 0.8 * viewport;
-    if (step <= 0 || end <= start)
-        return {};
-    // A step short of a whole one still makes a page; a pixel's rounding does not.
-    const auto pagesTo = [&](double y) { return 1 + int(std::ceil((y - start) / step - 0.01)); };
-    const int pages = pagesTo(end);
-    return {std::clamp(pagesTo(std::clamp(offset, start, end)), 1, pages), pages};
+QString tvReaderPlaceText(int firstItem, int paragraphs, bool atEnd) {
+    const QString place =
+        QStringLiteral("Đoạn %1 trên %2").arg(std::clamp(firstItem, 1, std::max(paragraphs, 1))).arg(paragraphs);
+    return atEnd ? place + QStringLiteral(", cuối chương") : place;
 }
 
 TvReaderViewState::TvReaderViewState(QObject* parent) : QObject(parent) {
-    connect(&m_pageTold, &PassingText::changed, this, &TvReaderViewState::pageToldChanged);
+    connect(&m_placeTold, &PassingText::changed, this, &TvReaderViewState::placeToldChanged);
 }
 
 void TvReaderViewState::setReader(StoryReaderState* reader) {
@@ -239,10 +235,14 @@ void TvReaderViewState::scrollPage(int direction) {
     const std::optional<ScrollRange> range = scrollRange();
     if (!range)
         return;
-    const double target = tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction);
-    emit scrollTo(target);
-    const TvReaderPage at = tvReaderPageAt(target, range->viewport, range->start, range->end);
-    m_pageTold.tell(QStringLiteral("Trang %1 trên %2").arg(at.page).arg(at.pages));
+    m_paging = true;
+    emit scrollTo(tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction));
+}
+
+void TvReaderViewState::scrollEnded(int firstItem) {
+    if (!std::exchange(m_paging, false) || !m_reader || !m_reader->content())
+        return;
+    m_placeTold.tell(tvReaderPlaceText(firstItem, int(m_reader->paragraphs().size()), atBottom()));
 }
 
 void TvReaderViewState::focusAfterFrame(FocusTarget target) {

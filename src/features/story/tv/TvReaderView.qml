@@ -29,10 +29,10 @@ FocusScope {
         color: "#0A0F0C"
     }
 
-    // The page a page key moved to, told as the text scrolls.
+    // Where a page key moved the text to, told once it has scrolled there.
     KxAnnouncement {
-        objectName: "tv-reader-page-told"
-        text: tv.pageTold
+        objectName: "tv-reader-place-told"
+        text: tv.placeTold
     }
 
     Item {
@@ -162,6 +162,8 @@ FocusScope {
                         property: "contentY"
                         duration: 180
                         easing.type: Easing.OutCubic
+                        // The item a little under the view's top edge is the one read on.
+                        onFinished: tv.scrollEnded(Math.max(0, textList.indexAt(textList.width / 2, textList.contentY + 24)))
                     }
                     delegate: Item {
                         id: item
