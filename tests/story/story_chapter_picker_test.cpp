@@ -123,8 +123,8 @@ QQuickItem* findInWindow(QQuickWindow& window, const QString& name) {
 
 // The picker as a sheet on the phone and a dialog on desktop, on the group of 250 of
 // 1,203 scrolled to it; a row answers its chapter. A screen reader meets a dialog named
-// as its opener, the focus on a named control of it, and the chapter on show told
-// selected; Return on a row answers it as a tap does.
+// as its opener, the focus on the row of the chapter on show, told selected; ▼ moves on
+// to the next row, and Return on a row answers it as a tap does.
 TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
     kx::applyAppFont();
     for (const auto& [size, name] : {std::pair{QSize(390, 844), "story_picker_sheet.png"},
@@ -168,8 +168,12 @@ TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
             dialogs << node->text(QAccessible::Name);
         EXPECT_EQ(dialogs, QStringList{"Danh sách chương"}) << name;
         const auto focused = [&] { return fixture.view().activeFocusItem(); };
-        ASSERT_TRUE(kxtest::runUntil([&] { return focused() && body->isAncestorOf(focused()) && !kxtest::accessibleName(focused()).isEmpty(); }))
+        ASSERT_TRUE(kxtest::runUntil([&] { return focused() == current; }))
             << name << " " << (focused() ? focused()->objectName().toStdString() : "none");
+        EXPECT_FALSE(kxtest::accessibleName(current).isEmpty()) << name;
+        // The focus stays there: the dialog's own keeper does not take it back to its top.
+        kxtest::runFor(500);
+        EXPECT_EQ(focused(), current) << name;
         for (const char* row : {"story-picker-250", "story-picker-251"}) {
             QAccessibleInterface* node = QAccessible::queryAccessibleInterface(findInWindow(fixture.view(), row));
             ASSERT_NE(node, nullptr) << row;
@@ -181,7 +185,9 @@ TEST_F(StoryChapterPickerTest, SheetAndDialogAnswerTheChapterTapped) {
         if (size.width() == 390) {
             kxtest::clickItem(&fixture.view(), other);
         } else {
-            other->forceActiveFocus(Qt::TabFocusReason);
+            kxtest::pressKey(&fixture.view(), Qt::Key_Down);
+            ASSERT_TRUE(kxtest::runUntil([&] { return focused() == other; }))
+                << (focused() ? focused()->objectName().toStdString() : "none");
             kxtest::pressKey(&fixture.view(), Qt::Key_Return);
         }
         ASSERT_TRUE(kxtest::runUntil([&] { return answer.has_value(); }));

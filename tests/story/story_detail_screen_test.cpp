@@ -289,7 +289,10 @@ TEST_F(StoryDetailTest, ThePartSheetAndThePageDialogAreNamedDialogsThatGiveTheFo
 }
 
 // Paging from the keyboard: the page moved to is told ("Trang 2 trên 25") while the focus
-// stays on the pager button pressed over the list; a moment later the alert is gone.
+// stays on a named pager control over the list all along: the one pressed there, the same
+// one for a press on the pager under the list (it hides while the page loads, and the
+// page scrolls up to the list's heading), or the page label when that control has
+// nothing to lead to on the new page. A moment later the alert is gone.
 TEST_F(StoryDetailTest, APageMovedToIsToldAndThePagerKeepsTheFocus) {
     kx::applyAppFont();
     kxtest::DeviceScope scope(kx::DeviceKind::desktop, false,
@@ -306,28 +309,77 @@ TEST_F(StoryDetailTest, APageMovedToIsToldAndThePagerKeepsTheFocus) {
     fixture.settle();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&fixture.view());
     const auto focused = [&] { return fixture.view().activeFocusItem(); };
+    const auto describe = [](QQuickItem* item) {
+        return item ? item->objectName() + "|" + kxtest::accessibleName(item) : QString("none");
+    };
     EXPECT_EQ(shown->pageTold(), "");
-    // The pager over the list (the one under it hides while a page loads).
-    QQuickItem* next = nullptr;
-    kxtest::visibleInWindow(fixture.view(), [&](QQuickItem* item) {
-        if (item->objectName() == "story-page-next" && (!next || item->mapToScene({0, 0}).y() < next->mapToScene({0, 0}).y()))
-            next = item;
-        return false;
-    });
-    ASSERT_NE(next, nullptr);
-    next->forceActiveFocus(Qt::TabFocusReason);
-    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
-    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == 2; }));
-    fixture.settle();
-    const QList<QAccessibleInterface*> told = kxtest::readableNamed(window, "Trang 2 trên 25");
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0]->role(), QAccessible::AlertMessage);
-    EXPECT_EQ(focused(), next) << (focused() ? focused()->objectName().toStdString() + " " + focused()->metaObject()->className() + " " +
-                                                 kxtest::accessibleName(focused()).toStdString()
-                                           : "none");
+    // The control named `name` of the pager over the list (`top`) or under it.
+    const auto control = [&](bool top, const char* name) {
+        QQuickItem* found = nullptr;
+        QQuickItem* list = fixture.find("story-detail-list");
+        const auto y = [&](QQuickItem* item) { return item->mapToItem(list, QPointF(0, 0)).y(); };
+        kxtest::visibleInWindow(fixture.view(), [&](QQuickItem* item) {
+            if (item->objectName() == name && (!found || (top ? y(item) < y(found) : y(item) > y(found))))
+                found = item;
+            return false;
+        });
+        return found;
+    };
+
+    struct Press {
+        bool top;
+        const char* button;
+        int page;
+        const char* focusAfter;  // a control of the pager over the list
+    };
+    const Press presses[] = {
+        {true, "story-page-next", 2, "story-page-next"},
+        {false, "story-page-next", 3, "story-page-next"},
+        {false, "story-page-last", 25, "story-page-label"},
+        {true, "story-page-first", 1, "story-page-label"},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(std::string(press.top ? "over " : "under ") + press.button);
+        QQuickItem* button = control(press.top, press.button);
+        ASSERT_NE(button, nullptr);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QStringList focusPath;
+        const QMetaObject::Connection watch = QObject::connect(&fixture.view(), &QQuickWindow::activeFocusItemChanged,
+                                                               [&] { focusPath << describe(focused()); });
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == press.page; }));
+        fixture.settle();
+        QObject::disconnect(watch);
+        QQuickItem* after = control(true, press.focusAfter);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(focused(), after) << describe(focused()).toStdString();
+        for (const QString& step : focusPath)
+            EXPECT_FALSE(step.endsWith('|') || step == "none") << "unnamed on the way: " << focusPath.join(", ").toStdString();
+        EXPECT_LE(focusPath.size(), 1) << focusPath.join(", ").toStdString();
+        const QString page = QStringLiteral("Trang %1 trên 25").arg(press.page);
+        const QList<QAccessibleInterface*> told = kxtest::readableNamed(window, page);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0]->role(), QAccessible::AlertMessage);
+    }
     ASSERT_TRUE(kxtest::runUntil([&] { return shown->pageTold().isEmpty(); }, kx::StoryDetailState::toldMs * 3));
     fixture.settle();
-    EXPECT_TRUE(kxtest::readableNamed(window, "Trang 2 trên 25").isEmpty());
+    EXPECT_TRUE(kxtest::readableNamed(window, "Trang 1 trên 25").isEmpty());
+
+    // The page dialog opened from the label under the list: as it closes it gives the
+    // focus back to that label, which passes it on to the one over the list.
+    QQuickItem* asker = control(false, "story-page-label");
+    ASSERT_NE(asker, nullptr);
+    asker->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return kxtest::visibleInWindow(fixture.view(), "story-page-input") != nullptr; }));
+    kxtest::visibleInWindow(fixture.view(), "story-page-input")->setProperty("text", "9");
+    kxtest::visibleInWindow(fixture.view(), "story-page-go")->forceActiveFocus(Qt::TabFocusReason);
+    kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+    ASSERT_TRUE(kxtest::runUntil([&] { return shown->chaptersView() == "list" && shown->currentPage() == 9; }));
+    QQuickItem* overList = control(true, "story-page-label");
+    ASSERT_TRUE(kxtest::runUntil([&] { return focused() == overList; })) << describe(focused()).toStdString();
+    kxtest::runFor(500);
+    EXPECT_EQ(focused(), overList) << describe(focused()).toStdString();
 }
 
 }  // namespace

@@ -427,8 +427,9 @@ TEST_F(StoryReaderTest, FontSheetFocusesItsFirstControlAndChecksTheCurrentChoice
 // "Chương trước": the new chapter is told once its text shows, in the words of the page's
 // one heading (the top bar's; the heading over the text is only drawn), the button keeps
 // the focus, and a moment later the heading alone reads the chapter. Back on the first
-// chapter "Chương trước" has none to go to: the focus goes onto "Danh sách chương". The
-// first chapter shown is not told: the page opening says it.
+// chapter "Chương trước" has none to go to: the focus goes onto "Danh sách chương". While
+// the chapter loads the chapter buttons stay, and the focus never rests on anything
+// unnamed. The first chapter shown is not told: the page opening says it.
 TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
     kx::applyAppFont();
     for (const QSize size : {QSize(480, 844), QSize(1280, 800)}) {
@@ -477,8 +478,20 @@ TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
             ASSERT_NE(item, nullptr);
             ASSERT_NE(after, nullptr);
             item->forceActiveFocus(Qt::TabFocusReason);
+            QStringList focusPath;
+            const QMetaObject::Connection watch =
+                QObject::connect(&fixture.view(), &QQuickWindow::activeFocusItemChanged, [&] {
+                    QQuickItem* now = focused();
+                    focusPath << (now ? now->objectName() + "|" + kxtest::accessibleName(now) : QString("none"));
+                });
             kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+            EXPECT_TRUE(reader->changing());
+            EXPECT_TRUE(fixture.find("story-reader-bottom")->isVisible()) << "while the chapter loads";
             ASSERT_TRUE(kxtest::runUntil([&] { return reader->n() != from && reader->bodyView() == "text"; }));
+            EXPECT_FALSE(reader->changing());
+            QObject::disconnect(watch);
+            const QString afterStep = QString(press.focusAfter) + "|" + QString::fromUtf8(press.spoken);
+            EXPECT_TRUE(focusPath.isEmpty() || focusPath == QStringList{afterStep}) << focusPath.join(", ").toStdString();
             fixture.settle();
             const QString title = reader->title();
             EXPECT_EQ(reader->chapterTold(), title);

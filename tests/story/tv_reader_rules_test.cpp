@@ -122,6 +122,27 @@ TEST(TvReaderTextKeys, APageIsFourFifthsOfTheViewWithinTheRange) {
     EXPECT_DOUBLE_EQ(kx::tvReaderScrollTarget(-20, 500, -20, -300, 1), -20);
 }
 
+// The place told after a page key: the paragraph at the top of the view (the heading's
+// item counts as the first paragraph) and the end of the chapter.
+TEST(TvReaderTextKeys, ThePlaceToldIsTheParagraphAtTheTopAndTheEnd) {
+    struct Case {
+        int firstItem;
+        int paragraphs;
+        bool atEnd;
+        const char* told;
+    };
+    const Case cases[] = {
+        {0, 40, false, "Đoạn 1 trên 40"},
+        {1, 40, false, "Đoạn 1 trên 40"},
+        {12, 40, false, "Đoạn 12 trên 40"},
+        {33, 40, true, "Đoạn 33 trên 40, cuối chương"},
+        {41, 40, true, "Đoạn 40 trên 40, cuối chương"},
+        {0, 1, true, "Đoạn 1 trên 1, cuối chương"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kx::tvReaderPlaceText(c.firstItem, c.paragraphs, c.atEnd), QString::fromUtf8(c.told)) << c.told;
+}
+
 class TvReaderBarTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -151,14 +151,35 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     EXPECT_TRUE(fixture->find("tv-reader-next")->isVisible());
     EXPECT_FALSE(fixture->find("tv-reader-prev")->property("canFocus").toBool());
 
-    // ▼ scrolls by 0.8 of the visible height.
+    // ▼ scrolls by 0.8 of the visible height, and a screen reader is told the paragraph
+    // it reached, as an alert that passes.
+    QAccessible::setActive(true);
+    const auto told = [&] {
+        QStringList alerts;
+        for (QAccessibleInterface* node : kxtest::readableWithRole(QAccessible::queryAccessibleInterface(&fixture->view()),
+                                                                   QAccessible::AlertMessage))
+            alerts << node->text(QAccessible::Name);
+        return alerts;
+    };
+    EXPECT_EQ(told(), QStringList{});
     const double viewport = fixture->find("story-text")->height();
     const double start = offset();
     press(Qt::Key_Down);
     ASSERT_TRUE(kxtest::runUntil([&] { return std::abs(offset() - (start + 0.8 * viewport)) < 1; }));
     EXPECT_EQ(focusName(), "tv-reader-text");
+    // The paragraph at the top now, of the 40.
+    const int top = fixture->find("story-text")->property("contentY").toInt() + 24;
+    int firstItem = -1;
+    QMetaObject::invokeMethod(fixture->find("story-text"), "indexAt", Q_RETURN_ARG(int, firstItem), Q_ARG(qreal, 10),
+                              Q_ARG(qreal, top));
+    ASSERT_GT(firstItem, 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return !told().isEmpty(); }));
+    EXPECT_EQ(told(), QStringList{QStringLiteral("Đoạn %1 trên 40").arg(firstItem)});
+    EXPECT_TRUE(kxtest::runUntil([&] { return told().isEmpty(); }, kx::TvReaderViewState::toldMs + 1000));
     press(Qt::Key_Up);
     ASSERT_TRUE(kxtest::runUntil([&] { return std::abs(offset() - start) < 1; }));
+    ASSERT_TRUE(kxtest::runUntil([&] { return !told().isEmpty(); }));
+    EXPECT_EQ(told(), QStringList{"Đoạn 1 trên 40"});
     // ▲ at the start is not used: the focus goes up to the header.
     press(Qt::Key_Up);
     ASSERT_TRUE(kxtest::runUntil([&] { return focusName() != "tv-reader-text"; }));
@@ -177,13 +198,16 @@ TEST_F(TvReaderViewTest, PageKeysScrollArrowsLeaveAtTheEnds) {
     kxtest::runFor(250);
     EXPECT_EQ(focusName(), "tv-reader-text");
     EXPECT_NEAR(offset(), end, 1);
+    ASSERT_TRUE(kxtest::runUntil([&] { return tv()->placeTold().endsWith(", cuối chương"); }));
+    EXPECT_TRUE(tv()->placeTold().startsWith("Đoạn ")) << tv()->placeTold().toStdString();
+    EXPECT_TRUE(tv()->placeTold().contains(" trên 40")) << tv()->placeTold().toStdString();
     press(Qt::Key_Down);
     EXPECT_TRUE(focusBecomes("tv-reader-next"));
 }
 
 // The text area that takes the focus is named by the chapter: a reader hears the new one
-// as it comes, and reads it twice at most on the page (the header's heading and the text
-// area; the heading drawn over the text is not read again).
+// as it comes, and only there (neither the header's title nor the heading drawn over the
+// text reads it again).
 TEST_F(TvReaderViewTest, SideArrowsChangeChapterAndTheNewTextTakesTheFocus) {
     show(1);
     ASSERT_FALSE(HasFatalFailure());
@@ -203,11 +227,10 @@ TEST_F(TvReaderViewTest, SideArrowsChangeChapterAndTheNewTextTakesTheFocus) {
     {
         const QString title = reader()->title();
         EXPECT_EQ(QAccessible::queryAccessibleInterface(fixture->view().activeFocusItem())->text(QAccessible::Name), title);
-        QList<int> roles;
-        for (QAccessibleInterface* node : kxtest::readableNamed(QAccessible::queryAccessibleInterface(&fixture->view()), title))
-            roles << node->role();
-        EXPECT_EQ(roles.size(), 2);
-        EXPECT_EQ(roles.count(QAccessible::Heading), 1);
+        const QList<QAccessibleInterface*> named =
+            kxtest::readableNamed(QAccessible::queryAccessibleInterface(&fixture->view()), title);
+        ASSERT_EQ(named.size(), 1);
+        EXPECT_EQ(named.first()->object(), fixture->view().activeFocusItem());
     }
     press(Qt::Key_Right, true);  // held
     ASSERT_TRUE(showsChapter(3));

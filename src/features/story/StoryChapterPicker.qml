@@ -56,8 +56,8 @@ Popup {
         }
     }
 
-    // A dialog named as its opener; the focus starts on its first control and stays
-    // among them.
+    // A dialog named as its opener; the focus stays among its controls. It starts on the
+    // first one, and goes to the row of the chapter on show once its group is listed.
     contentItem: KxFocusKeeper {
         objectName: "story-picker-body"
         Accessible.role: Accessible.Dialog
@@ -154,11 +154,27 @@ Popup {
                 clip: true
                 model: picker.bodyView === "list" ? picker.entries : []
                 // Each group starts scrolled to the current chapter with two rows above it.
+                // The opening group also gives that row the focus, so Return answers the
+                // chapter on show and the arrows move on from it.
                 property int placedFrom: 0
                 function placeFirst() {
                     if (count > 0 && placedFrom !== picker.from) {
+                        const opening = placedFrom === 0
                         placedFrom = picker.from
                         positionViewAtIndex(Math.round(picker.firstOffset / 52), ListView.Beginning)
+                        if (opening)
+                            focusCurrent()
+                    }
+                }
+                function focusCurrent() {
+                    const entries = picker.entries
+                    for (let i = 0; i < entries.length; ++i) {
+                        if (entries[i].kind !== "chapter" || entries[i].current !== true)
+                            continue
+                        const entry = itemAtIndex(i)
+                        if (entry)
+                            entry.tap.forceActiveFocus(Qt.OtherFocusReason)
+                        return
                     }
                 }
                 onCountChanged: Qt.callLater(placeFirst)
@@ -166,6 +182,7 @@ Popup {
                 delegate: Item {
                     id: entryItem
                     required property var modelData
+                    readonly property Item tap: row
                     width: ListView.view.width
                     height: 52
                     objectName: modelData.kind === "part" ? modelData.key : ""

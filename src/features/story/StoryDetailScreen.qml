@@ -69,7 +69,10 @@ Rectangle {
             width: Math.min(parent.width, 980)
             x: (parent.width - width) / 2
             clip: true
-            model: detail.entries
+            // Rows without data of their own, one per entry: a new page of chapters
+            // fills the rows in place rather than resetting the list.
+            readonly property var rows: detail.entries
+            model: TvCellCountModel { count: list.rows.length }
             bottomMargin: 24
 
             // The list keeps its first row in place when the header above it grows, as the
@@ -79,24 +82,13 @@ Rectangle {
             onMovementStarted: keepTop = false
             onContentHeightChanged: if (keepTop) positionViewAtBeginning()
 
-            // The control that moved the page (a pager button, the part pick): the list
-            // gives the focus to its new first row as the page's chapters come, so it goes
-            // back to that control, shown again by then.
-            property Item pagedFrom: null
-            onCurrentItemChanged: if (pagedFrom) Qt.callLater(() => {
-                const from = list.pagedFrom
-                if (!from || detail.chaptersView !== "list")
-                    return
-                list.pagedFrom = null
-                if (from.visible && !from.activeFocus)
-                    from.forceActiveFocus(Qt.OtherFocusReason)
-            })
+            // No current row: a list would give that row the focus as a page's chapters
+            // come, away from the control that moved the page (a pager button, the part
+            // pick), which keeps it.
+            currentIndex: -1
             Connections {
                 target: detail
-                function onHeadingRequested() {
-                    list.pagedFrom = list.Window.activeFocusItem
-                    scrollLater.restart()
-                }
+                function onHeadingRequested() { scrollLater.restart() }
             }
             // After the frame that shows the new page, bring the heading up over 200 ms.
             Timer {
@@ -114,6 +106,7 @@ Rectangle {
             header: Column {
                 id: head
                 readonly property real headingY: heading.y
+                readonly property Item pager: headPager
                 x: page.side
                 width: list.width - 2 * page.side
                 topPadding: 12
@@ -251,11 +244,15 @@ Rectangle {
                     Accessible.description: detail.currentPartTitle
                     onPressed: detail.choosePart()
                 }
-                StoryPager { story: detail }
+                StoryPager {
+                    id: headPager
+                    story: detail
+                }
             }
             delegate: Item {
                 id: entryItem
-                required property var modelData
+                required property int index
+                readonly property var modelData: list.rows[index] || ({})
                 x: page.side
                 width: list.width - 2 * page.side
                 height: modelData.kind === "part" ? 40 : tile.height
@@ -307,10 +304,13 @@ Rectangle {
                         title: "Chưa có chương nào"
                         message: "Truyện đang được cập nhật."
                     }
+                    // It hides while the new page loads, and the page scrolls up to the
+                    // chapter heading: the pager there holds the focus.
                     StoryPager {
                         anchors.centerIn: parent
                         visible: detail.chaptersView === "list"
                         story: detail
+                        focusHolder: list.headerItem ? list.headerItem.pager : null
                     }
                 }
             }

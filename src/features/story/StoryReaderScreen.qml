@@ -30,13 +30,24 @@ Rectangle {
     }
 
     // A chapter button: inactive (a tap without a handler) when there is no such chapter.
+    // While the chapter moved to loads it stays usable, so that the focus stays on it (a
+    // press does nothing then); when it has no chapter after that, it hands the focus to
+    // `handOff` before it leaves the focus order.
     component NavButton: StoryTap {
         id: nav
         property string label: ""
         property string icon: ""
         property bool leading: true
         property bool active: true
+        property Item handOff: null
+        readonly property bool usable: active || root.readerState.changing
         signal go()
+        Component.onCompleted: enabled = usable
+        onUsableChanged: {
+            if (!usable && activeFocus && handOff)
+                handOff.forceActiveFocus(Qt.OtherFocusReason)
+            enabled = usable
+        }
         width: Math.min(navRow.implicitWidth + 16, 150)
         height: 44
         radius: 10
@@ -45,7 +56,6 @@ Rectangle {
             root.pressedNav = nav
             go()
         }
-        enabled: active
         Row {
             id: navRow
             anchors.centerIn: parent
@@ -177,7 +187,9 @@ Rectangle {
             Rectangle {
                 id: bottom
                 objectName: "story-reader-bottom"
-                visible: reader.bodyView === "text" || reader.bodyView === "noText"
+                // Kept while a chapter moved to in place loads: the focus stays on the
+                // chapter button pressed or the chapter list.
+                visible: reader.bodyView === "text" || reader.bodyView === "noText" || reader.changing
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: bottomColumn.implicitHeight + 16
@@ -206,6 +218,7 @@ Rectangle {
                         height: 44
                         NavButton {
                             objectName: "story-prev"
+                            handOff: chaptersButton
                             anchors.left: parent.left
                             label: "Chương trước"
                             icon: KxIcons.back
@@ -225,6 +238,7 @@ Rectangle {
                         }
                         NavButton {
                             objectName: "story-next"
+                            handOff: chaptersButton
                             anchors.right: parent.right
                             label: "Chương sau"
                             icon: KxIcons.chevronRight

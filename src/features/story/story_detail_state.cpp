@@ -392,6 +392,7 @@ void StoryDetailState::tvCellFocusChanged(qint64 n, bool focused) {
 
 void StoryDetailState::goFrom(qint64 from) {
     m_pageStart = std::max<qint64>(from, 1);
+    emit pageMoving(currentPage());
     followChapterPage();
     emit changed();
     emit headingRequested();

@@ -170,6 +170,9 @@ signals:
     void changed();
     // The page start changed by the person: bring the chapter heading into view.
     void headingRequested();
+    // The page of chapters is about to move to `page`, before anything on show changes:
+    // a control that hides meanwhile hands the focus on first.
+    void pageMoving(int page);
     void statusChanged();
     void toldChanged();
 

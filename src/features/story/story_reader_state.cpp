@@ -119,6 +119,8 @@ void StoryReaderState::watchChapter() {
 
 void StoryReaderState::deliver(const AsyncValue<ChapterContent>& value) {
     m_shown = value;
+    if (value.showsError())
+        m_changing = false;
     emit changed();
     if (value.hasValue() && !(m_content && *m_content == value.value()))
         spawnDetached(afterFrame(value.value()));
@@ -138,6 +140,7 @@ QCoro::Task<> StoryReaderState::takeIn(ChapterContent content) {
     QPointer<StoryReaderState> self(this);
     ProviderContainer* container = m_container;
     m_content = content;
+    m_changing = false;
     releasePrefetch();
     emit changed();
     if (m_tellChapter) {
@@ -212,6 +215,10 @@ bool StoryReaderState::nextEnabled() const {
     return m_content && m_content->next.has_value();
 }
 
+bool StoryReaderState::changing() const {
+    return m_changing && !m_content && !(m_shown && m_shown->showsError());
+}
+
 QObject* StoryReaderState::audioObject() const {
     return m_audio.get();
 }
@@ -240,6 +247,7 @@ void StoryReaderState::goTo(qint64 target, std::optional<bool> autoplay) {
         return;
     m_autoplayNext = autoplay.value_or(m_audio->playing());
     m_n = target;
+    m_changing = m_changing || m_content.has_value();
     m_content.reset();
     m_tellChapter = true;
     emit changed();

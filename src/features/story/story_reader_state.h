@@ -43,6 +43,9 @@ class StoryReaderState : public ScreenViewState {
     Q_PROPERTY(QString noTextMessage READ noTextMessage NOTIFY changed)
     Q_PROPERTY(bool prevEnabled READ prevEnabled NOTIFY changed)
     Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY changed)
+    // A chapter moved to in place from one on show is on its way (not failed): the page
+    // keeps its chapter buttons meanwhile, so that the focus stays on the one pressed.
+    Q_PROPERTY(bool changing READ changing NOTIFY changed)
     // The chapter moved to in place, in its heading's words, told to a screen reader as its
     // content shows (the heading changes without a word otherwise); empty on the first
     // chapter, and again a moment after the telling so that the heading alone reads it.
@@ -90,6 +93,7 @@ public:
     QString noTextMessage() const;
     bool prevEnabled() const;
     bool nextEnabled() const;
+    bool changing() const;
     QString chapterTold() const { return m_told.text(); }
     // How long a chapter stays told.
     static constexpr int toldMs = 2000;
@@ -175,6 +179,8 @@ private:
     bool m_disposed = false;
     // A chapter moved to is told once its content is taken in.
     bool m_tellChapter = false;
+    // Set by a move from a chapter on show; cleared as a chapter is taken in or fails.
+    bool m_changing = false;
     PassingText m_told{toldMs};
 };
 

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace kx {
 
@@ -46,7 +47,15 @@ double tvReaderScrollTarget(double offset, double viewport, double start, double
     return std::clamp(offset + direction * 0.8 * viewport, start, std::max(start, end));
 }
 
-TvReaderViewState::TvReaderViewState(QObject* parent) : QObject(parent) {}
+QString tvReaderPlaceText(int firstItem, int paragraphs, bool atEnd) {
+    const QString place =
+        QStringLiteral("Đoạn %1 trên %2").arg(std::clamp(firstItem, 1, std::max(paragraphs, 1))).arg(paragraphs);
+    return atEnd ? place + QStringLiteral(", cuối chương") : place;
+}
+
+TvReaderViewState::TvReaderViewState(QObject* parent) : QObject(parent) {
+    connect(&m_placeTold, &PassingText::changed, this, &TvReaderViewState::placeToldChanged);
+}
 
 void TvReaderViewState::setReader(StoryReaderState* reader) {
     if (reader == m_reader)
@@ -224,8 +233,16 @@ void TvReaderViewState::closePanel() {
 
 void TvReaderViewState::scrollPage(int direction) {
     const std::optional<ScrollRange> range = scrollRange();
-    if (range)
-        emit scrollTo(tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction));
+    if (!range)
+        return;
+    m_paging = true;
+    emit scrollTo(tvReaderScrollTarget(range->offset, range->viewport, range->start, range->end, direction));
+}
+
+void TvReaderViewState::scrollEnded(int firstItem) {
+    if (!std::exchange(m_paging, false) || !m_reader || !m_reader->content())
+        return;
+    m_placeTold.tell(tvReaderPlaceText(firstItem, int(m_reader->paragraphs().size()), atBottom()));
 }
 
 void TvReaderViewState::focusAfterFrame(FocusTarget target) {

@@ -8,6 +8,7 @@
 #include "data/models/story.h"
 #include "features/story/story_reader_state.h"
 #include "features/story/story_reader_style.h"
+#include "ui/passing_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,12 @@ TvReaderKeyResult tvReaderTextKey(int key, bool autoRepeat, const TvReaderKeyFac
 // start..end.
 double tvReaderScrollTarget(double offset, double viewport, double start, double end, int direction);
 
+// Where the text stands after a page key, told to a screen reader: the paragraph at the
+// top of the view (`firstItem` is the list's item there, 0 the heading) of `paragraphs`,
+// and the end of the chapter once it is reached: "Đoạn 12 trên 40", "Đoạn 33 trên 40,
+// cuối chương".
+QString tvReaderPlaceText(int firstItem, int paragraphs, bool atEnd);
+
 class TvReaderViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -63,6 +70,9 @@ class TvReaderViewState : public QObject {
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY changed)
     Q_PROPERTY(kx::StoryReaderTextStyle bodyStyle READ bodyStyle NOTIFY changed)
     Q_PROPERTY(kx::StoryReaderTextStyle headingStyle READ headingStyle NOTIFY changed)
+    // Where a page key moved the text to (tvReaderPlaceText), told to a screen reader for
+    // a moment once the scroll has ended; the text area's name stays the chapter's.
+    Q_PROPERTY(QString placeTold READ placeTold NOTIFY placeToldChanged)
 
 public:
     static constexpr double sizeFactor = 1.35;
@@ -89,6 +99,9 @@ public:
     bool hasContent() const;
     StoryReaderTextStyle bodyStyle() const;
     StoryReaderTextStyle headingStyle() const;
+    QString placeTold() const { return m_placeTold.text(); }
+    // How long a place stays told.
+    static constexpr int toldMs = 2000;
 
     // Whether the text is scrolled to its start or end; both without a laid-out list.
     bool atTop() const;
@@ -102,12 +115,16 @@ public:
     Q_INVOKABLE void closePanel();
     // One page up (−1) or down (+1); nothing without a laid-out list.
     Q_INVOKABLE void scrollPage(int direction);
+    // The view's scroll has ended with `firstItem` at the top: after a page key, the
+    // place is told.
+    Q_INVOKABLE void scrollEnded(int firstItem);
 
 signals:
     void readerChanged();
     void focusTargetsChanged();
     void panelOpenChanged();
     void changed();
+    void placeToldChanged();
     // Animate the list's offset to `offset` (scrollMs, ease-out).
     void scrollTo(double offset);
 
@@ -135,6 +152,9 @@ private:
     QPointer<QQuickItem> m_scroller;
     bool m_panelOpen = false;
     std::optional<ChapterContent> m_lastContent;
+    PassingText m_placeTold{toldMs};
+    // A page key's scroll is on its way: its end tells the place.
+    bool m_paging = false;
 };
 
 }  // namespace kx

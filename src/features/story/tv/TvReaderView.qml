@@ -29,6 +29,12 @@ FocusScope {
         color: "#0A0F0C"
     }
 
+    // Where a page key moved the text to, told once it has scrolled there.
+    KxAnnouncement {
+        objectName: "tv-reader-place-told"
+        text: tv.placeTold
+    }
+
     Item {
         id: column
         objectName: "tv-reader-column"
@@ -65,8 +71,9 @@ FocusScope {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     style: TvReaderControls.text(22, "#F4F2ED", Font.Bold)
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    // The text area holding the focus is named by the chapter, and a new
+                    // chapter is heard there: a reader hears the label once, not here too.
+                    Accessible.ignored: true
                 }
                 KxText {
                     objectName: "tv-reader-hint"
@@ -155,6 +162,8 @@ FocusScope {
                         property: "contentY"
                         duration: 180
                         easing.type: Easing.OutCubic
+                        // The item a little under the view's top edge is the one read on.
+                        onFinished: tv.scrollEnded(Math.max(0, textList.indexAt(textList.width / 2, textList.contentY + 24)))
                     }
                     delegate: Item {
                         id: item
@@ -176,8 +185,8 @@ FocusScope {
                             textFormat: Text.PlainText
                             Accessible.role: item.index === 0 ? Accessible.Heading : Accessible.StaticText
                             Accessible.name: text
-                            // The header's heading and the text area holding the focus
-                            // read the chapter's label: not a third time here.
+                            // The text area holding the focus reads the chapter's label:
+                            // not a second time here.
                             Accessible.ignored: item.index === 0
                         }
                     }
