@@ -302,11 +302,7 @@ TEST_P(SignInFormFocus, AnErrorTakesTheFocusToTheFieldAtFault) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->text(QAccessible::Description), c.error);
-        bool alerted = false;
-        for (QAccessibleInterface* alert : kxtest::readableWithRole(
-                 QAccessible::queryAccessibleInterface(&page->view()), QAccessible::AlertMessage))
-            alerted = alerted || alert->text(QAccessible::Name) == c.error;
-        EXPECT_TRUE(alerted);
+        EXPECT_TRUE(kxtest::faultTold(QAccessible::queryAccessibleInterface(&page->view()), node, c.error));
     }
 }
 

@@ -394,11 +394,7 @@ TEST_F(SecurityPageFlow, APasswordChangeErrorTakesTheFocusToTheFieldAtFault) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->text(QAccessible::Description), c.error);
-        bool alerted = false;
-        for (QAccessibleInterface* alert : kxtest::readableWithRole(
-                 QAccessible::queryAccessibleInterface(&view->view()), QAccessible::AlertMessage))
-            alerted = alerted || alert->text(QAccessible::Name) == c.error;
-        EXPECT_TRUE(alerted);
+        EXPECT_TRUE(kxtest::faultTold(QAccessible::queryAccessibleInterface(&view->view()), node, c.error));
     }
 }
 

@@ -51,6 +51,18 @@ inline QList<QAccessibleInterface*> readableWithRole(QAccessibleInterface* root,
     return found;
 }
 
+// Whether a reader hears a field's fault: the field's description is `error`, and an alert
+// of the same text stands in the tree under `root`.
+inline bool faultTold(QAccessibleInterface* root, QAccessibleInterface* field, const QString& error) {
+    if (!field || field->text(QAccessible::Description) != error)
+        return false;
+    for (QAccessibleInterface* alert : readableWithRole(root, QAccessible::AlertMessage)) {
+        if (alert->text(QAccessible::Name) == error)
+            return true;
+    }
+    return false;
+}
+
 // The node's actions, first the one a reader uses.
 inline QStringList actionsOf(QAccessibleInterface* node) {
     QAccessibleActionInterface* actions = node ? node->actionInterface() : nullptr;
