@@ -426,16 +426,7 @@ TEST_F(SecurityPageFlow, APasswordChangeKeepsTheFocusOnItsButtonWhileItSends) {
     while (form && !form->property("formState").isValid())
         form = form->parentItem();
     ASSERT_NE(form, nullptr);
-    auto inForm = [&](const QString& name) -> QQuickItem* {
-        QList<QQuickItem*> items{form};
-        while (!items.isEmpty()) {
-            QQuickItem* item = items.takeFirst();
-            if (item->objectName() == name)
-                return item;
-            items += item->childItems();
-        }
-        return nullptr;
-    };
+    auto inForm = [&](const QString& name) { return kxtest::findInVisualTree(form, name); };
     auto typeInForm = [&](const QString& name, const QString& text) {
         QQuickItem* field = inForm(name);
         ASSERT_NE(field, nullptr) << name.toStdString();

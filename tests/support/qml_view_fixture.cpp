@@ -69,12 +69,17 @@ QQuickItem* QmlViewFixture::find(const QString& objectName) const {
             return child;
     }
     // Items made by repeaters and loaders are in the visual tree only.
-    QList<QQuickItem*> pending = rootItem->childItems();
+    return findInVisualTree(rootItem, objectName);
+}
+
+QQuickItem* findInVisualTree(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == objectName)
+        if (item && item->objectName() == objectName)
             return item;
-        pending += item->childItems();
+        if (item)
+            pending += item->childItems();
     }
     return nullptr;
 }

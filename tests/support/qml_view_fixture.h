@@ -15,6 +15,10 @@ namespace kxtest {
 // A QML file kept beside a test source: besideTest(__FILE__, "Sample.qml").
 QUrl besideTest(const char* testSourceFile, const QString& fileName);
 
+// The first item named `objectName` at or under `root` in the visual tree, breadth first;
+// items made by repeaters and loaders are found there only.
+QQuickItem* findInVisualTree(QQuickItem* root, const QString& objectName);
+
 class QmlViewFixture {
 public:
     explicit QmlViewFixture(QSize size = QSize(1280, 800));
