@@ -26,6 +26,16 @@ QString focusedControl(QQuickWindow& window) {
     return QStringLiteral("(none)");
 }
 
+// Shows the sample page under the mini window in `fixture`, focused and settled.
+::testing::AssertionResult openSample(kxtest::QmlViewFixture& fixture, const QVariantMap& properties = {}) {
+    if (!fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniOverPageSample.qml")), properties))
+        return ::testing::AssertionFailure() << fixture.errors().toStdString();
+    if (!kxtest::activate(fixture.view()))
+        return ::testing::AssertionFailure() << "the window did not take the focus";
+    fixture.settle();
+    return ::testing::AssertionSuccess();
+}
+
 QRectF sceneBox(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
 }
@@ -40,11 +50,7 @@ TEST(MiniOverPage, TabReachesTheMiniWindowAfterThePageAndThePageScrollsClearOfIt
                           Case{true, QSize(1280, 800), QStringLiteral("page-0")}}) {
         SCOPED_TRACE(c.desktop ? "desktop" : "phone");
         kxtest::QmlViewFixture fixture(c.size);
-        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniOverPageSample.qml")),
-                                 {{QStringLiteral("desktop"), c.desktop}}))
-            << fixture.errors().toStdString();
-        ASSERT_TRUE(kxtest::activate(fixture.view()));
-        fixture.settle();
+        ASSERT_TRUE(openSample(fixture, {{QStringLiteral("desktop"), c.desktop}}));
         QQuickWindow& window = fixture.view();
         QQuickItem* mini = fixture.find(QStringLiteral("sample-mini"));
         ASSERT_NE(mini, nullptr);
@@ -110,11 +116,7 @@ TEST(MiniOverPage, ShiftTabFromTheMiniWindowGoesToTheLastControlInView) {
     for (const bool desktop : {false, true}) {
         SCOPED_TRACE(desktop ? "desktop" : "phone");
         kxtest::QmlViewFixture fixture(desktop ? QSize(1280, 800) : QSize(480, 844));
-        ASSERT_TRUE(fixture.load(kxtest::besideTest(__FILE__, QStringLiteral("MiniOverPageSample.qml")),
-                                 {{QStringLiteral("desktop"), desktop}, {QStringLiteral("lazyList"), true}}))
-            << fixture.errors().toStdString();
-        ASSERT_TRUE(kxtest::activate(fixture.view()));
-        fixture.settle();
+        ASSERT_TRUE(openSample(fixture, {{QStringLiteral("desktop"), desktop}, {QStringLiteral("lazyList"), true}}));
         QQuickWindow& window = fixture.view();
         QQuickItem* list = fixture.find(QStringLiteral("sample-list"));
         ASSERT_NE(list, nullptr);
