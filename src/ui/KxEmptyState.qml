@@ -8,6 +8,8 @@ KxEmptyStateItem {
 
     // Off where the page gives its first focus elsewhere (a TV page's "Quay lại").
     property bool actionAutofocus: true
+    // The action's button, when it shows.
+    readonly property Item actionItem: body.actionItem
 
     layout: FormFactor.layout
     implicitWidth: body.implicitWidth

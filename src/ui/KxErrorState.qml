@@ -9,6 +9,8 @@ KxErrorStateItem {
 
     // Off where the page gives its first focus elsewhere (a TV page's "Quay lại").
     property bool retryAutofocus: true
+    // The retry button, when it shows.
+    readonly property Item retryItem: body.actionItem
 
     layout: FormFactor.layout
     implicitWidth: body.implicitWidth

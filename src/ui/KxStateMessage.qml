@@ -12,6 +12,8 @@ KxStateMessageItem {
     property string message: ""
     // Usually a button; none for no action.
     property Component action: null
+    // The action's control once made.
+    readonly property Item actionItem: actionLoader.item
     property color accent: Theme.textMuted
     property color tileColor: Theme.surface
 

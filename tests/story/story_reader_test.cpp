@@ -510,6 +510,48 @@ TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
     }
 }
 
+// A chapter moved to from the keys that fails to load hides the chapter buttons with the
+// focus on one: "Thử lại" takes the focus, named, so the keys can try again.
+TEST_F(StoryReaderTest, AChapterThatFailsAfterAMoveGivesTheFocusToTryAgain) {
+    kx::applyAppFont();
+    for (const QSize size : {QSize(480, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        if (!service) {
+            service = std::make_unique<devservice::DevService>(
+                devservice::DevServiceOptions{devservice::sampleDataDir(), kxtest::testTls().keysDir});
+            ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
+            base = service->origin();
+        }
+        kxtest::DeviceScope scope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
+                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                            kx::appDatabaseProvider.overrideWithValue(db),
+                                                            kx::apiBaseResolverProvider.overrideWithValue(
+                                                                kx::ApiBaseResolver([this] { return base; })),
+                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        kxtest::QmlViewFixture fixture(size);
+        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}))
+            << fixture.errors().toStdString();
+        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "text"; }));
+        fixture.settle();
+        // The service goes: the next chapter cannot be had.
+        service.reset();
+        QQuickItem* next = fixture.find("story-next");
+        ASSERT_NE(next, nullptr);
+        next->forceActiveFocus(Qt::TabFocusReason);
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "error"; }));
+        QQuickItem* focused = nullptr;
+        ASSERT_TRUE(kxtest::runUntil([&] {
+            focused = fixture.view().activeFocusItem();
+            return focused && focused->isVisible() && kxtest::accessibleName(focused) == QStringLiteral("Thử lại");
+        })) << (focused ? focused->objectName().toStdString() + " / " + kxtest::accessibleName(focused).toStdString()
+                        : std::string("nothing"));
+    }
+}
+
 // The audio bar's menus from the keyboard: Return on the voice, speed or options button
 // opens a menu named as its button, the focus on the choice in use (the first one for the
 // options), no item without a name (the options' rule is only drawn), and Escape gives

@@ -15,6 +15,19 @@ Item {
 
     signal retry()
 
+    // Gives "Thử lại" the keyboard focus; false when it does not show.
+    function focusRetry() {
+        if (loader.item && loader.item.retryItem && loader.item.retryItem.visible) {
+            loader.item.retryItem.forceActiveFocus(Qt.OtherFocusReason)
+            return true
+        }
+        if (loader.item && loader.item.actionItem && loader.item.actionItem.visible) {
+            loader.item.actionItem.forceActiveFocus(Qt.OtherFocusReason)
+            return true
+        }
+        return false
+    }
+
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
 

@@ -162,11 +162,19 @@ Rectangle {
                 }
 
                 StoryErrorView {
+                    id: readerError
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 32, 420)
                     visible: reader.bodyView === "error"
                     texts: reader.errorTexts
                     onRetry: reader.retry()
+                    // A chapter that fails after a move hides the chapter buttons, and the
+                    // focus with them: "Thử lại" takes it, unless a control still holds it.
+                    onVisibleChanged: if (visible) Qt.callLater(() => {
+                        const now = Window.activeFocusItem
+                        if (readerError.visible && (!now || !now.visible || !now.activeFocusOnTab))
+                            readerError.focusRetry()
+                    })
                 }
 
                 Column {
