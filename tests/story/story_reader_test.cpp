@@ -10,11 +10,14 @@
 #include "data/db/kv_keys.h"
 #include "data/repositories/story_library.h"
 #include "data/repositories/story_providers.h"
+#include "device_scope.h"
 #include "devservice/dev_service.h"
 #include "devservice/sample_data.h"
 #include "features/story/audio/mpv_story_audio_engine.h"
 #include "features/story/audio/story_audio_controller.h"
 #include "features/story/story_reader_state.h"
+#include "input_events.h"
+#include "qml_view_fixture.h"
 #include "test_support.h"
 #include "test_tls.h"
 #include "ui/frame_scheduler.h"
@@ -67,6 +70,23 @@ protected:
             engines.push_back(engine);
             co_return engine;
         };
+    }
+
+    // The phone layout for a narrow window, else the desktop one, over this test's service.
+    kxtest::DeviceScope deviceFor(QSize size) {
+        return kxtest::DeviceScope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
+                                   std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
+                                                             kx::appDatabaseProvider.overrideWithValue(db),
+                                                             kx::apiBaseResolverProvider.overrideWithValue(
+                                                                 kx::ApiBaseResolver([this] { return base; })),
+                                                             kx::storyAudioEngineFactoryProvider.overrideWithValue(
+                                                                 engineFactory())});
+    }
+
+    // Shows the reader page on chapter 1 in `fixture`, with the window focused.
+    static bool showPage(kxtest::QmlViewFixture& fixture) {
+        return fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}) &&
+               kxtest::activate(fixture.view());
     }
 
     // Opens the reader on `n` and ends frames until that chapter is taken in.
@@ -273,13 +293,10 @@ TEST_F(StoryReaderTest, PreferencesAreReadAtOpeningAndStoredOnEachChange) {
 
 }  // namespace
 
-#include "device_scope.h"
-#include "qml_view_fixture.h"
 
 #include <QAccessible>
 #include <QTest>
 #include "features/story/story_audio_bar_state.h"
-#include "input_events.h"
 #include "reader_tree.h"
 #include "theme/app_fonts.h"
 
@@ -434,16 +451,9 @@ TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
     kx::applyAppFont();
     for (const QSize size : {QSize(480, 844), QSize(1280, 800)}) {
         SCOPED_TRACE(size.width());
-        kxtest::DeviceScope scope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
-                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
-                                                            kx::appDatabaseProvider.overrideWithValue(db),
-                                                            kx::apiBaseResolverProvider.overrideWithValue(
-                                                                kx::ApiBaseResolver([this] { return base; })),
-                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        const kxtest::DeviceScope scope = deviceFor(size);
         kxtest::QmlViewFixture fixture(size);
-        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}))
-            << fixture.errors().toStdString();
-        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        ASSERT_TRUE(showPage(fixture)) << fixture.errors().toStdString();
         QAccessible::setActive(true);
         auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
         ASSERT_NE(reader, nullptr);
@@ -522,16 +532,9 @@ TEST_F(StoryReaderTest, AChapterThatFailsAfterAMoveGivesTheFocusToTryAgain) {
             ASSERT_NE(service->listen(0), 0) << service->errorString().toStdString();
             base = service->origin();
         }
-        kxtest::DeviceScope scope(size.width() < 600 ? kx::DeviceKind::phone : kx::DeviceKind::desktop, false,
-                                  std::vector<kx::Override>{kx::apiClientProvider.overrideWithValue(client),
-                                                            kx::appDatabaseProvider.overrideWithValue(db),
-                                                            kx::apiBaseResolverProvider.overrideWithValue(
-                                                                kx::ApiBaseResolver([this] { return base; })),
-                                                            kx::storyAudioEngineFactoryProvider.overrideWithValue(engineFactory())});
+        const kxtest::DeviceScope scope = deviceFor(size);
         kxtest::QmlViewFixture fixture(size);
-        ASSERT_TRUE(fixture.load(QUrl("qrc:/Korvanta/features/story/StoryReaderScreen.qml"), {{"slug", "demo"}, {"chapter", 1}}))
-            << fixture.errors().toStdString();
-        ASSERT_TRUE(kxtest::activate(fixture.view()));
+        ASSERT_TRUE(showPage(fixture)) << fixture.errors().toStdString();
         auto* reader = fixture.root()->property("readerState").value<kx::StoryReaderState*>();
         ASSERT_NE(reader, nullptr);
         ASSERT_TRUE(kxtest::runUntil([&] { return reader->bodyView() == "text"; }));
