@@ -517,6 +517,24 @@ TEST_F(StoryReaderTest, MovingToAChapterTellsItAndKeepsTheFocusOnTheButton) {
             EXPECT_EQ(named(title), QList<int>{QAccessible::Heading});
             EXPECT_EQ(focused(), after) << focusName();
         }
+        // The page goes under a dialog and comes back (the chapter list, say), which then
+        // gives the focus back to its opener: the button last pressed does not take it.
+        QQuickItem* next = fixture.find("story-next");
+        ASSERT_NE(next, nullptr);
+        next->forceActiveFocus(Qt::TabFocusReason);
+        const int from = reader->n();
+        kxtest::pressKey(&fixture.view(), Qt::Key_Return);
+        ASSERT_TRUE(kxtest::runUntil([&] { return reader->n() != from && !reader->changing(); }));
+        QQuickItem* chapters = fixture.find("story-chapters");
+        ASSERT_NE(chapters, nullptr);
+        chapters->forceActiveFocus(Qt::TabFocusReason);
+        fixture.root()->setVisible(false);
+        kxtest::runFor(50);
+        fixture.root()->setVisible(true);
+        // Where a closing dialog leaves the focus for a moment, before its opener takes it.
+        fixture.root()->forceActiveFocus(Qt::OtherFocusReason);
+        kxtest::runFor(100);
+        EXPECT_NE(focused(), next) << "the last chapter button pressed took the focus";
     }
 }
 

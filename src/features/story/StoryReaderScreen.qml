@@ -15,6 +15,11 @@ Rectangle {
     // The chapter button pressed: the bottom area hides while the chapter it asked for
     // loads, and gives the focus back to it once shown again.
     property Item pressedNav: null
+    // A move that kept the bottom area in place ends with the focus where it is: the
+    // button pressed is forgotten, or a later return of the area (from a dialog over the
+    // page) would take the focus back to it.
+    readonly property bool moving: reader.changing
+    onMovingChanged: if (!moving && (reader.bodyView === "text" || reader.bodyView === "noText")) pressedNav = null
 
     color: "#0A0F0C"
 
